@@ -1,0 +1,146 @@
+#include "platform/HostPath.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/Sjis.h"
+#include "platform/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// Decodes UTF-8 into code points; malformed bytes pass as themselves.
+std::u32string Decode(std::string_view s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        uint8_t b = static_cast<uint8_t>(s[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        if (i + n > s.size()) n = 1;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+// Case folding of the letters that occur in Shift-JIS names: ASCII, full-width Latin, Greek, Cyrillic.
+char32_t Fold(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
+    if (c >= 0x0391 && c <= 0x03A9) return c + 32;
+    if (c >= 0x0410 && c <= 0x042F) return c + 32;
+    if (c == 0x0401) return 0x0451;
+    return c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    std::u32string x = Decode(a), y = Decode(b);
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (Fold(x[i]) != Fold(y[i])) return false;
+    return true;
+}
+
+// Splits a stored path at its separators; reports whether it is absolute.
+std::vector<std::string> SplitStored(std::string_view stored, bool& absolute) {
+    absolute = false;
+    if (stored.size() >= 2 && stored[1] == ':' &&
+        ((stored[0] >= 'A' && stored[0] <= 'Z') || (stored[0] >= 'a' && stored[0] <= 'z'))) {
+        absolute = true;
+        stored.remove_prefix(2);
+    }
+    std::vector<std::string> parts;
+    std::string cur;
+    bool first = true;
+    ForEachSjisChar(stored, [&](size_t i, size_t n) {
+        if (n == 1 && (stored[i] == '\\' || stored[i] == '/')) {
+            if (first && cur.empty()) absolute = true;
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur.append(stored.substr(i, n));
+        }
+        first = false;
+    });
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+}  // namespace
+
+fs::path ToHostPath(std::string_view stored) {
+    bool absolute = false;
+    std::vector<std::string> parts = SplitStored(stored, absolute);
+    fs::path result = absolute ? fs::path("/") : fs::path();
+    bool resolving = true;  // once a component is missing, the rest cannot exist either
+    for (const std::string& part : parts) {
+        std::string name = SjisToUtf8(part);
+        if (name == "." || name == "..") {
+            result /= name;
+            continue;
+        }
+        fs::path exact = result / name;
+        std::error_code ec;
+        if (resolving && !fs::exists(exact, ec)) {
+            std::string found;
+            fs::path dir = result.empty() ? fs::path(".") : result;
+            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string entry = it->path().filename().string();
+                if (SameName(entry, name) && (found.empty() || entry < found)) found = entry;
+            }
+            if (!found.empty()) {
+                result /= found;
+                continue;
+            }
+            resolving = false;
+        }
+        result = exact;
+    }
+    return result;
+}
+
+std::string FromHostPath(const fs::path& host) {
+    std::string s = Utf8ToSjis(host.string());
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+std::string CurrentFolderStored() {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    if (ec) return std::string();
+    std::string s = FromHostPath(cwd);
+    while (s.size() > 1 && s.back() == '\\') s.pop_back();
+    return s;
+}
+
+FILE* OpenFile(std::string_view stored, const char* mode) {
+    std::string m;
+    for (const char* p = mode; *p; ++p)
+        if (*p != 't') m.push_back(*p);
+    fs::path host = ToHostPath(stored);
+    if (host.empty()) return nullptr;
+    return std::fopen(host.c_str(), m.c_str());
+}
+
+bool ListFolder(std::string_view stored, std::vector<FolderEntry>& out) {
+    out.clear();
+    fs::path host = stored.empty() ? fs::path(".") : ToHostPath(stored);
+    std::error_code ec;
+    fs::directory_iterator it(host, ec);
+    if (ec) return false;
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        FolderEntry e;
+        e.name = Utf8ToSjis(it->path().filename().string());
+        std::error_code ec2;
+        e.isFolder = it->is_directory(ec2);
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return !ec;
+}
+
+}  // namespace platform

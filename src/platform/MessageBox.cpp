@@ -1,0 +1,110 @@
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/Headless.h"
+#include "platform/TextCodec.h"
+
+namespace platform {
+namespace {
+
+std::mutex mutex;
+std::deque<int> answers;
+std::vector<ShownMessageBox> shown;
+
+int DefaultAnswer(UINT type) {
+    switch (type & 0xF) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return IDYES;
+        default:
+            return IDOK;
+    }
+}
+
+int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
+    std::lock_guard<std::mutex> lock(mutex);
+    int answer = DefaultAnswer(type);
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    shown.push_back({std::string(text), std::string(caption), type, answer});
+    std::fprintf(stderr, "[message box] %s: %s -> %d\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str(),
+                 answer);
+    return answer;
+}
+
+int ShowReal(std::string_view text, std::string_view caption, UINT type) {
+    std::string utext = SjisToUtf8(text), ucaption = SjisToUtf8(caption);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    // SDL lays the buttons out in the order given; the Windows order is kept.
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
+            break;
+        case MB_YESNO:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+                       {0, IDNO, "No"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
+            break;
+        default:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
+            break;
+    }
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    switch (type & 0xF0) {
+        case MB_ICONERROR: flags = SDL_MESSAGEBOX_ERROR; break;
+        case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
+        default: break;
+    }
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.title = ucaption.c_str();
+    data.message = utext.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+        // No display to show it on: answer as the headless box does, and leave a trace.
+        return ShowHeadless(text, caption, type);
+    }
+    return pressed;
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) {
+    return IsHeadless() ? ShowHeadless(text, caption, type) : ShowReal(text, caption, type);
+}
+
+void QueueMessageBoxAnswer(int answer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    answers.push_back(answer);
+}
+
+void ClearMessageBoxAnswers() {
+    std::lock_guard<std::mutex> lock(mutex);
+    answers.clear();
+}
+
+std::vector<ShownMessageBox> ShownMessageBoxes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return shown;
+}
+
+void ClearShownMessageBoxes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    shown.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "support/Log.h"
+
+#include <cstdio>
+
+#include "platform/HostPath.h"
+#include "platform/WindowMessages.h"
+#include "support/MesBox.h"
+
+int bDebugMode = 0;
+std::string szDebugLogPath;
+std::atomic<int> bDebugLogStarted{0};
+std::string szReportPath;
+std::atomic<int> bForceQuit{0};
+std::atomic<HWND> hMainWnd{nullptr};
+
+namespace {
+
+// Lines end in CR LF, as the Windows text mode writes them, so that existing tools read the files.
+void PutLine(FILE* f, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fwrite("\r\n", 1, 2, f);
+}
+
+// Appends one line to the report; the report is only ever appended to, never created here.
+int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
+    if (szReportPath.empty()) return 0;
+    FILE* f = platform::OpenFile(szReportPath, "rt+");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    PutLine(f, text);
+    if (copyToLog) WriteDebugLog(text);
+    if (showBox) ErrorBox(text);
+    std::fclose(f);
+    return 1;
+}
+
+}  // namespace
+
+void SetDebugLog(int enable, const std::string& path) {
+    bDebugMode = enable;
+    szDebugLogPath = path;
+}
+
+void WriteDebugLog(const std::string& text) {
+    if (!bDebugMode) return;
+    // The first write of a run truncates the log; later writes append, even when that first open failed.
+    bool first = bDebugLogStarted.exchange(1) == 0;
+    FILE* f = platform::OpenFile(szDebugLogPath, first ? "wt" : "at");
+    if (!f) return;
+    std::fseek(f, 0, SEEK_END);
+    PutLine(f, text);
+    std::fclose(f);
+}
+
+void WriteErrorLog(const std::string& text) { WriteDebugLog(text); }
+
+void WriteDebugLogF(const char* format, ...) {
+    if (!bDebugMode) return;
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    WriteDebugLog(text);
+}
+
+void FatalStop(HWND hwnd) {
+    bForceQuit.store(1);
+    platform::PostWindowMessage(hwnd, WM_CLOSE, 0, 0);
+}
+
+void FatalErrorF(HWND hwnd, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    WriteDebugLog(text);
+    // The debug log is off in normal runs: the report keeps the reason for the stop.
+    AppendReportLine(text, false, false);
+    FatalStop(hwnd);
+}
+
+int CreateReport(const std::string& path) {
+    FILE* f = platform::OpenFile(path, "wt");
+    if (!f) return 0;
+    std::fclose(f);
+    szReportPath = path;
+    return 1;
+}
+
+int WriteReport(const std::string& text) { return AppendReportLine(text, false, false); }
+
+int WriteReportF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    return AppendReportLine(text, false, false);
+}
+
+int WriteReportLogF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    return AppendReportLine(text, true, false);
+}
+
+int WriteReportErrorF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    return AppendReportLine(text, true, true);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The debug log (off in normal runs), the error report that every run creates afresh, and the fatal
+// stop through which any thread ends the program in order: set the quit flag, post WM_CLOSE to the
+// main window, carry on until the window thread closes.
+#include <atomic>
+#include <string>
+
+#include "platform/Types.h"
+#include "support/StrFormat.h"
+
+extern int bDebugMode;
+extern std::string szDebugLogPath;
+extern std::atomic<int> bDebugLogStarted;
+extern std::string szReportPath;
+// The quit flag: set by every fatal stop and never cleared.
+extern std::atomic<int> bForceQuit;
+// The main window, set by the shell once it exists and cleared when it is destroyed.
+extern std::atomic<HWND> hMainWnd;
+
+void SetDebugLog(int enable, const std::string& path);
+void WriteDebugLog(const std::string& text);
+void WriteErrorLog(const std::string& text);
+void WriteDebugLogF(const char* format, ...) RT_PRINTF(1, 2);
+void FatalErrorF(HWND hwnd, const char* format, ...) RT_PRINTF(2, 3);
+
+// Sets the quit flag and posts WM_CLOSE to the window; never waits.
+void FatalStop(HWND hwnd);
+
+int CreateReport(const std::string& path);
+int WriteReport(const std::string& text);
+int WriteReportF(const char* format, ...) RT_PRINTF(1, 2);
+int WriteReportLogF(const char* format, ...) RT_PRINTF(1, 2);
+int WriteReportErrorF(const char* format, ...) RT_PRINTF(1, 2);

@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Headless.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
+#include "support/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "rt-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    path_ = made ? fs::path(made) : fs::temp_directory_path();
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    // Read-only files left by a test must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    WriteBytes(p, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void ResetProgramState() {
+    bForceQuit.store(0);
+    hMainWnd.store(nullptr);
+    SetDebugLog(0, "");
+    bDebugLogStarted.store(0);
+    szReportPath.clear();
+    platform::SetHeadless(true);
+    platform::ClearMessageBoxAnswers();
+    platform::ClearShownMessageBoxes();
+    platform::ResetWindowMessages();
+}
+
+}  // namespace testing_support

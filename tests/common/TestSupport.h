@@ -1,0 +1,34 @@
+#pragma once
+// Shared pieces of the test programs.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder that becomes the working folder for the test
+// (the program works relative to its own folder) and is removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& p);
+std::string ReadText(const std::filesystem::path& p);
+void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
+void WriteText(const std::filesystem::path& p, const std::string& text);
+
+// Puts the program-wide state that tests touch back to the state of a fresh start: quit flag off,
+// no posted messages, no report or debug log, headless boxes with no answers queued.
+void ResetProgramState();
+
+}  // namespace testing_support
