@@ -31,4 +31,18 @@ void WriteText(const std::filesystem::path& p, const std::string& text);
 // no posted messages, no report or debug log, headless boxes with no answers queued.
 void ResetProgramState();
 
+// Limits the size of the files the process writes (RLIMIT_FSIZE) while it lives: a write beyond the
+// limit fails with EFBIG instead of raising SIGXFSZ. Stands in for a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t previousSoft_;
+    void (*previousHandler_)(int);
+};
+
 }  // namespace testing_support

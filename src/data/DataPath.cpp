@@ -1,0 +1,163 @@
+#include "data/DataPath.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/HostPath.h"
+#include "support/FileUtil.h"
+#include "support/MesBox.h"
+
+namespace fs = std::filesystem;
+
+std::string strDataPath[DP_COUNT];
+std::string strFileExt[FE_COUNT];
+
+const char* const szDataFolder[DATA_FOLDER_COUNT] = {
+    "user_data",       "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+    "data",            "data\\database",   "data\\stg4",           "data\\stg4\\old_ver", "data\\work",
+    "data\\plt4",      "bmp",              "bmp\\back",            "bmp\\chara_sp",  "bmp\\effect",
+    "bmp\\picture",    "bmp\\sword",       "bmp\\convert",         "bmp\\plt",       "bmp\\hbt",
+    "wave",            "bgm",
+};
+
+std::string tblCharaVarLabel[9] = {"1 キャラ変数-1", "2 キャラ変数-2", "3 キャラ変数-3", "4 キャラ変数-4", "5 キャラ変数-5",
+                                   "6 キャラ変数-6", "7 キャラ変数-7", "8 キャラ変数-8", ""};
+std::string tblOperationLabel[8] = {"＝", "＋", "－", "×", "÷", "÷ X の余り", "X ％", ""};
+std::string tblCompareLabel[9] = {"である", "でない", "以上", "以下", "より上", "より下", "の倍数である", "の倍数でない", ""};
+std::string tblCondSenseLabel[3] = {"なら", "でないなら", ""};
+std::string tblColorLabel[11] = {"なし", "白", "黒", "赤", "緑", "青", "黄", "赤紫", "青紫", "4色", ""};
+
+void InitDataPaths() {
+    static const char* const paths[DP_COUNT] = {
+        "data\\",
+        "default\\",
+        "data\\stg4\\",
+        "data\\stg4\\old_ver\\",
+        "data\\work\\",
+        "data_backup\\",
+        "e_data\\",
+        "e_data\\SheetSize.dat",
+        "e_data\\EditConfig.dat",
+        "e_data_backup\\",
+        "data\\PrjOption.dat",
+        "default\\PrjOption.dat",
+        "data\\CommonPalette.cplt4",
+        "default\\CommonPalette.cplt4",
+        "data\\GValInfo.dat",
+        "default\\GValInfo.dat",
+        "data\\stg4\\Default.stg4_***",
+        "default\\stg4\\Default.stg4_***",
+        "data\\WorldMap.dat",
+        "default\\WorldMap.dat",
+        "data\\database\\AnimeSet.dat",
+        "default\\database\\AnimeSet.dat",
+        "data\\database\\Anime.dat",
+        "default\\database\\Anime.dat",
+        "data\\database\\Bmp_CharaExc.dat",
+        "default\\database\\Bmp_CharaExc.dat",
+        "data\\database\\SwordType.dat",
+        "default\\database\\SwordType.dat",
+        "data\\database\\Effect.dat",
+        "default\\database\\Effect.dat",
+        "data\\database\\CharaEffect.dat",
+        "default\\database\\CharaEffect.dat",
+        "data\\database\\ScrEffect.dat",
+        "default\\database\\ScrEffect.dat",
+        "data\\database\\Picture.dat",
+        "default\\database\\Picture.dat",
+        "data\\database\\Sound.dat",
+        "default\\database\\Sound.dat",
+        "data\\database\\Bgm.dat",
+        "default\\database\\Bgm.dat",
+        "data\\System.dat",
+        "default\\System.dat",
+        "data\\stg4\\c",
+        "user_data\\story\\",
+        "user_data\\challenge\\",
+        "user_data\\free\\",
+        "user_data\\rpl4\\",
+        "user_data\\story\\Story",
+        "user_data\\challenge\\Challenge.dat",
+        "user_data\\Free.dat",
+        "user_data\\Replay.dat",
+        "user_data\\Option.dat",
+        "user_data\\",
+        "user_data\\KeyConfig.dat",
+        "user_data\\Boot.dat",
+        "user_data\\Window.dat",
+    };
+    for (int i = 0; i < DP_COUNT; ++i) strDataPath[i] = paths[i];
+}
+
+void InitFileExts() {
+    static const char* const exts[FE_COUNT] = {"cplt4", "stg4", "plt4", "rpl4", "rkg"};
+    for (int i = 0; i < FE_COUNT; ++i) strFileExt[i] = exts[i];
+}
+
+namespace {
+
+// The tables are filled before the entry point runs, right after their strings are constructed.
+const bool tablesFilled = (InitDataPaths(), InitFileExts(), true);
+
+bool IsFolder(const std::string& stored) {
+    std::error_code ec;
+    return fs::is_directory(platform::ToHostPath(stored), ec);
+}
+
+bool CopyFileBytes(const fs::path& from, const fs::path& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    size_t got = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, got, out) == got;
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+// Copies everything below `from` into the existing folder `to`; false at the first failure.
+bool CopyFolderContents(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::directory_iterator it(from, ec);
+    if (ec) return false;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return false;
+        fs::path target = to / it->path().filename();
+        if (it->is_directory(ec)) {
+            if (!fs::create_directory(target, ec) || !CopyFolderContents(it->path(), target)) return false;
+        } else if (!CopyFileBytes(it->path(), target)) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+}  // namespace
+
+int CreateDefaultData(HWND owner) {
+    if (IsFolder(strDataPath[DP_DATA])) return 1;
+    if (!IsFolder(strDataPath[DP_DEFAULT])) return 0;
+    if (MesBox("データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO) != IDYES)
+        return 0;
+    fs::path from = platform::ToHostPath(strDataPath[DP_DEFAULT]);
+    fs::path to = platform::ToHostPath(strDataPath[DP_DATA]);
+    std::error_code ec;
+    if (fs::create_directory(to, ec) && CopyFolderContents(from, to)) return 1;
+    // Only a folder made here is removed; a file named data is left alone (DeleteFolder cannot list it).
+    if (!ec) DeleteFolder(strDataPath[DP_DATA]);
+    return 0;
+}
+
+void CreateDataFolders() {
+    for (const char* folder : szDataFolder) ::mkdir(platform::ToHostPath(folder).c_str(), 0777);
+}

@@ -1,0 +1,82 @@
+#include "support/LoadFile.h"
+
+#include <cstdio>
+
+#include "platform/HostPath.h"
+
+cLoadFile::cLoadFile(std::vector<uint8_t> bytes) : m_vData(std::move(bytes)) {}
+
+std::unique_ptr<cLoadFile> cLoadFile::Open(const std::string& path) {
+    FILE* fp = platform::OpenFile(path, "rb");
+    if (!fp) return nullptr;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    // A folder opens on Linux but cannot be read; it is no file.
+    bool bad = std::ferror(fp) != 0;
+    std::fclose(fp);
+    if (bad) return nullptr;
+    return std::make_unique<cLoadFile>(std::move(bytes));
+}
+
+bool cLoadFile::ReadBytes(void* dst, size_t n) {
+    if (n > Left()) {
+        m_bFailed = true;
+        return false;
+    }
+    if (n) std::memcpy(dst, m_vData.data() + m_nPos, n);
+    m_nPos += n;
+    return true;
+}
+
+bool cLoadFile::Skip(size_t n) {
+    if (n > Left()) {
+        m_bFailed = true;
+        return false;
+    }
+    m_nPos += n;
+    return true;
+}
+
+bool cLoadFile::ReadCount(int32_t& count, size_t minSize) {
+    int32_t n = 0;
+    if (!Read(n)) return false;
+    if (n < 0 || static_cast<uint64_t>(n) * (minSize ? minSize : 1) > Left()) {
+        m_bFailed = true;
+        return false;
+    }
+    count = n;
+    return true;
+}
+
+bool cLoadFile::TakeString(const uint8_t*& bytes, size_t& size) {
+    int32_t length = 0;
+    if (!Read(length)) return false;
+    // L = 1 is the empty string with no bytes after it.
+    size = length == 1 ? 0 : static_cast<size_t>(length);
+    if (length < 1 || size > Left()) {
+        m_bFailed = true;
+        return false;
+    }
+    bytes = m_vData.data() + m_nPos;
+    m_nPos += size;
+    return true;
+}
+
+bool cLoadFile::ReadString(std::string& text) {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!TakeString(bytes, size)) return false;
+    // A length whose bytes hold no zero byte keeps all of them.
+    const void* zero = size ? std::memchr(bytes, 0, size) : nullptr;
+    size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : size;
+    text.assign(reinterpret_cast<const char*>(bytes), used);
+    return true;
+}
+
+bool cLoadFile::SkipString() {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    return TakeString(bytes, size);
+}

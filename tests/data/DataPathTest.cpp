@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "TestSupport.h"
+#include "data/DataPath.h"
+#include "platform/MessageBox.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+TEST(DataPathTest, ProjectFilesPairWithTheirDefaultCopies) {
+    for (int i = DP_PRJOPTION; i < DP_CHALLENGESTAGE; i += 2) {
+        const std::string& data = strDataPath[i];
+        ASSERT_EQ(data.compare(0, 5, "data\\"), 0) << data;
+        EXPECT_EQ(strDataPath[i + 1], "default\\" + data.substr(5));
+    }
+    EXPECT_EQ(strDataPath[DP_SYSTEM], "data\\System.dat");
+    EXPECT_EQ(strDataPath[DP_STORYDIR + 2], "user_data\\free\\");
+    EXPECT_EQ(strDataPath[DP_WINDOW], "user_data\\Window.dat");
+    EXPECT_EQ(strFileExt[FE_STAGE], "stg4");
+    EXPECT_EQ(strFileExt[FE_RANKING], "rkg");
+}
+
+class DefaultDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+
+    // Every file and folder below a folder with the bytes of the files.
+    static std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root) {
+        std::map<std::string, std::vector<uint8_t>> tree;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            tree[fs::relative(e.path(), root).string()] =
+                e.is_directory() ? std::vector<uint8_t>{'/'} : ReadBytes(e.path());
+        return tree;
+    }
+    TempFolder folder;
+};
+
+TEST_F(DefaultDataTest, NothingIsAskedWithoutBothFolders) {
+    EXPECT_EQ(CreateDefaultData(nullptr), 0);
+    fs::create_directory("data");
+    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+TEST_F(DefaultDataTest, NoKeepsTheProjectUnmade) {
+    WriteText("default/System.dat", "sys");
+    platform::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(CreateDefaultData(nullptr), 0);
+    EXPECT_FALSE(fs::exists("data"));
+    auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "データが存在しません！デフォルトデータを作成しますか？\n");
+    EXPECT_EQ(boxes[0].caption, "デフォルトデータ作成の確認");
+    EXPECT_EQ(boxes[0].type, MB_YESNO);
+}
+
+TEST_F(DefaultDataTest, YesCopiesTheDefaultProjectExactly) {
+    WriteText("default/System.dat", "sys");
+    WriteBytes("default/database/Anime.dat", {0, 1, 2, 0xFF});
+    WriteBytes("default/stg4/\xE3\x82\xB9\xE3\x83\x86.stg4_001", std::vector<uint8_t>(200000, 7));  // ステ
+    fs::create_directories("default/stg4/old_ver");
+    platform::QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_EQ(Tree("data"), Tree("default"));
+    EXPECT_EQ(Tree("data").size(), 6u);
+}
+
+TEST_F(DefaultDataTest, AFailedCopyLeavesNoProjectBehind) {
+    WriteText("default/a/System.dat", "sys");
+    WriteBytes("default/b/big.dat", std::vector<uint8_t>(100000, 1));
+    platform::QueueMessageBoxAnswer(IDYES);
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(CreateDefaultData(nullptr), 0);
+    }
+    EXPECT_FALSE(fs::exists("data"));
+    EXPECT_TRUE(fs::exists("default/b/big.dat"));
+}
+
+TEST_F(DefaultDataTest, FoldersAreMadeOnEveryStartPastFailures) {
+    // A file where bmp should be: the bmp folders fail, the rest are still made.
+    WriteText("bmp", "");
+    fs::create_directories("User_Data/Story");
+    CreateDataFolders();
+    CreateDataFolders();
+    EXPECT_TRUE(fs::is_regular_file("bmp"));
+    for (const char* f : {"User_Data/Story", "User_Data/challenge", "User_Data/free", "User_Data/rpl4",
+                          "data/database", "data/stg4/old_ver", "data/work", "data/plt4", "wave", "bgm"})
+        EXPECT_TRUE(fs::is_directory(f)) << f;
+    EXPECT_FALSE(fs::exists("user_data")) << "an existing folder is found whatever its case";
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator("."), fs::recursive_directory_iterator()), 14);
+}
