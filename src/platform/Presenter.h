@@ -1,0 +1,51 @@
+#pragma once
+// The hand-over of finished frames from the thread that draws to the window thread. The drawing side
+// hands over a whole picture converted to 32 bits; the window side takes the newest one when it
+// can show it (older frames that it never took are simply replaced). Headless, the last frame stays
+// for tests and screenshots.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+// A picture of 0x00RRGGBB pixels, rows top-down without padding.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    // 1 for the first frame presented, counting up; 0 for no frame.
+    uint64_t serial = 0;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+class Presenter {
+public:
+    // Drawing side: copies the picture (pitch in pixels) and wakes the window side.
+    void PresentFrame(const uint32_t* pixels, int width, int height, int pitch);
+
+    // Window side: takes the newest frame not taken before; false when there is none.
+    bool TakeNewestFrame(Frame& out);
+    // A copy of the last frame presented, taken or not (tests, screenshots).
+    Frame LastFrame();
+    uint64_t FramesPresented();
+
+    // Called on the drawing thread after each frame, so that the window thread's event loop can wake
+    // up (the shell installs a function that pushes an event to it); nothing by default.
+    void SetFrameReadyNotifier(std::function<void()> notify);
+
+    // Forgets every frame (tests).
+    void Reset();
+
+private:
+    std::mutex mutex_;
+    Frame last_;
+    uint64_t taken_ = 0;
+    std::function<void()> notify_;
+};
+
+Presenter& GetPresenter();
+
+}  // namespace platform

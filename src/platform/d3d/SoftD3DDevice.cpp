@@ -1,0 +1,682 @@
+#include "platform/d3d/SoftD3DDevice.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "platform/DisplayHost.h"
+#include "platform/Presenter.h"
+#include "platform/d3d/PixelPipeline.h"
+
+namespace platform::d3d {
+
+// Bytes of textures held in the default and managed pools of one device.
+class VideoMemory {
+public:
+    bool Take(uint64_t bytes) {
+        uint64_t used = used_.load();
+        do {
+            if (used + bytes > Driver().videoMemoryBytes) return false;
+        } while (!used_.compare_exchange_weak(used, used + bytes));
+        return true;
+    }
+    void Give(uint64_t bytes) { used_ -= bytes; }
+
+private:
+    std::atomic<uint64_t> used_{0};
+};
+
+namespace {
+
+DriverConfig& Config() {
+    static DriverConfig config;
+    return config;
+}
+
+bool KnownFormat(D3DFORMAT f) {
+    return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_R5G6B5 || f == D3DFMT_A1R5G5B5;
+}
+
+bool IsPow2(UINT v) { return v != 0 && (v & (v - 1)) == 0; }
+
+uint64_t SurfaceBytes(UINT w, UINT h, D3DFORMAT f) { return uint64_t{w} * h * BytesPerPixelOf(f); }
+
+// Texel coordinates keep 8 bits below the texel, as sampling hardware does, so that a coordinate
+// that lands on a texel edge within rounding picks the same texel on every machine.
+int TexelIndex(double coord, int size, DWORD address) {
+    double t = std::floor(coord * size * 256.0 + 0.5) / 256.0;
+    long long i = static_cast<long long>(std::floor(t));
+    if (address == D3DTADDRESS_CLAMP) return static_cast<int>(std::clamp<long long>(i, 0, size - 1));
+    long long m = i % size;
+    return static_cast<int>(m < 0 ? m + size : m);
+}
+
+uint32_t RoundChannel(double v) { return static_cast<uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
+
+}  // namespace
+
+DriverConfig& Driver() { return Config(); }
+void ResetDriver() { Config() = DriverConfig{}; }
+
+ChannelLayout LayoutOf(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8: return kLayoutA8R8G8B8;
+    case D3DFMT_R5G6B5: return kLayoutR5G6B5;
+    case D3DFMT_A1R5G5B5: return kLayoutA1R5G5B5;
+    default: return kLayoutX8R8G8B8;
+    }
+}
+
+int BytesPerPixelOf(D3DFORMAT format) { return format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5 ? 2 : 4; }
+
+// ---- surfaces, textures, buffers
+
+Surface::Surface(const D3DSURFACE_DESC& desc, bool lockable, std::shared_ptr<VideoMemory> memory)
+    : desc_(desc), lockable_(lockable), memory_(std::move(memory)) {
+    pixels_.Reset(static_cast<int>(desc.Width), static_cast<int>(desc.Height), BytesPerPixelOf(desc.Format));
+}
+
+Surface::~Surface() {
+    if (memory_) memory_->Give(SurfaceBytes(desc_.Width, desc_.Height, desc_.Format));
+}
+
+HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+    if (!locked || !lockable_ || locked_) return D3DERR_INVALIDCALL;
+    int x = 0, y = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > pixels_.Width() || rect->bottom > pixels_.Height() ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        x = rect->left;
+        y = rect->top;
+    }
+    locked_ = true;
+    locked->Pitch = pixels_.Pitch();
+    locked->pBits = pixels_.Row(y) + x * pixels_.BytesPerPixel();
+    return D3D_OK;
+}
+
+HRESULT Surface::UnlockRect() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return D3D_OK;
+}
+
+HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) const {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = desc_;
+    return D3D_OK;
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT level, std::shared_ptr<Surface>* out) {
+    if (level != 0 || !out) return D3DERR_INVALIDCALL;
+    *out = level0_;
+    return D3D_OK;
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    if (level != 0) return D3DERR_INVALIDCALL;
+    HRESULT hr = level0_->GetDesc(desc);
+    if (SUCCEEDED(hr)) desc->Type = D3DRTYPE_SURFACE;
+    return hr;
+}
+
+HRESULT Buffer::Lock(UINT offset, UINT size, void** data, DWORD) {
+    if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+    locked_ = true;
+    *data = bytes_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT Buffer::Unlock() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return D3D_OK;
+}
+
+// ---- the device
+
+struct Device::Vertex {
+    double x = 0, y = 0;
+    double a = 255, r = 255, g = 255, b = 255;
+    double u = 0, v = 0;
+};
+
+Device::Device(const D3DPRESENT_PARAMETERS& pp, const D3DCAPS9& caps, std::shared_ptr<VideoMemory> memory)
+    : pp_(pp), caps_(caps), memory_(std::move(memory)) {
+    CreateBackBuffer();
+}
+
+Device::~Device() = default;
+
+void Device::CreateBackBuffer() {
+    D3DSURFACE_DESC desc;
+    desc.Format = pp_.BackBufferFormat;
+    desc.Usage = D3DUSAGE_RENDERTARGET;
+    desc.Pool = D3DPOOL_DEFAULT;
+    desc.Width = pp_.BackBufferWidth;
+    desc.Height = pp_.BackBufferHeight;
+    backBuffer_ = std::make_shared<Surface>(desc, (pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, nullptr);
+    renderTarget_ = backBuffer_;
+    // The states a new or reset device starts with.
+    renderStates_.fill(0);
+    renderStates_[D3DRS_ZENABLE] = 0;
+    renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    renderStates_[D3DRS_CULLMODE] = 3;
+    renderStates_[D3DRS_ALPHABLENDENABLE] = FALSE;
+    renderStates_[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    renderStates_[D3DRS_COLORVERTEX] = TRUE;
+    renderStates_[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    for (auto& s : samplerStates_) {
+        s.fill(0);
+        s[D3DSAMP_ADDRESSU] = s[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        s[D3DSAMP_MAGFILTER] = s[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    }
+    stageStates_.fill(0);
+    stageStates_[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    stageStates_[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    stageStates_[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    stageStates_[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    stageStates_[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    stageStates_[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+}
+
+HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) const {
+    if (!caps) return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
+}
+
+HRESULT Device::TestCooperativeLevel() const {
+    switch (state_) {
+    case State::Lost: return D3DERR_DEVICELOST;
+    case State::NotReset: return D3DERR_DEVICENOTRESET;
+    default: return D3D_OK;
+    }
+}
+
+void Device::LoseDevice() { state_ = State::Lost; }
+void Device::AllowReset() {
+    if (state_ == State::Lost) state_ = State::NotReset;
+}
+
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
+    ++counters_.reset;
+    if (!pp) return D3DERR_INVALIDCALL;
+    if (state_ == State::Lost) return D3DERR_DEVICELOST;
+    renderTarget_.reset();
+    texture_.reset();
+    stream_.reset();
+    indices_.reset();
+    if (backBuffer_.use_count() > 1) return D3DERR_INVALIDCALL;
+    for (auto& w : defaultPool_)
+        if (!w.expired()) return D3DERR_INVALIDCALL;
+    defaultPool_.clear();
+    D3DPRESENT_PARAMETERS next = *pp;
+    if (next.Windowed && (next.BackBufferWidth == 0 || next.BackBufferHeight == 0)) {
+        RECT rc = CurrentDisplayHost().ClientRectOnScreen(next.hDeviceWindow);
+        next.BackBufferWidth = static_cast<UINT>(rc.right - rc.left);
+        next.BackBufferHeight = static_cast<UINT>(rc.bottom - rc.top);
+    }
+    if (next.BackBufferCount == 0) next.BackBufferCount = 1;
+    pp_ = next;
+    *pp = next;
+    inScene_ = false;
+    CreateBackBuffer();
+    state_ = State::Ok;
+    return D3D_OK;
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
+    ++counters_.present;
+    if (inScene_) return D3DERR_INVALIDCALL;
+    if (state_ != State::Ok) return D3DERR_DEVICELOST;
+    if (pp_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) vblank_.Wait();
+    const PixelBuffer& px = backBuffer_->Pixels();
+    ChannelLayout layout = backBuffer_->Layout();
+    presentBuffer_.resize(static_cast<size_t>(px.Width()) * px.Height());
+    for (int y = 0; y < px.Height(); ++y) {
+        uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
+        if (px.BytesPerPixel() == 4) {
+            std::memcpy(out, px.Row(y), static_cast<size_t>(px.Width()) * 4);
+            for (int x = 0; x < px.Width(); ++x) out[x] &= 0x00FFFFFF;
+        } else {
+            for (int x = 0; x < px.Width(); ++x) out[x] = ExpandArgb(px.Get(x, y), layout) & 0x00FFFFFF;
+        }
+    }
+    GetPresenter().PresentFrame(presentBuffer_.data(), px.Width(), px.Height(), px.Width());
+    return D3D_OK;
+}
+
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, std::shared_ptr<Surface>* out) {
+    if (swapChain != 0 || index != 0 || !out) return D3DERR_INVALIDCALL;
+    *out = backBuffer_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetDialogBoxMode(BOOL) { return pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER ? D3D_OK : D3DERR_INVALIDCALL; }
+
+HRESULT Device::BeginScene() {
+    ++counters_.beginScene;
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+    ++counters_.endScene;
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
+    ++counters_.clear;
+    if (!renderTarget_ || (count != 0 && !rects)) return D3DERR_INVALIDCALL;
+    if (!(flags & D3DCLEAR_TARGET)) return D3D_OK;
+    PixelBuffer& px = renderTarget_->Pixels();
+    uint32_t value = PackArgb(color, renderTarget_->Layout());
+    RECT whole{0, 0, px.Width(), px.Height()};
+    for (DWORD i = 0; i < (count ? count : 1); ++i) {
+        RECT r = count ? rects[i] : whole;
+        int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
+        int rr = std::min<int>(r.right, px.Width()), b = std::min<int>(r.bottom, px.Height());
+        if (l < rr && t < b) px.Fill(l, t, rr - l, b - t, value);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderTarget(DWORD index, const std::shared_ptr<Surface>& target) {
+    ++counters_.setRenderTarget;
+    if (index != 0 || !target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+    renderTarget_ = target;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(DWORD index, std::shared_ptr<Surface>* out) const {
+    if (index != 0 || !out || !renderTarget_) return D3DERR_INVALIDCALL;
+    *out = renderTarget_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state >= renderStates_.size()) return D3DERR_INVALIDCALL;
+    renderStates_[state] = value;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
+    if (state >= renderStates_.size() || !value) return D3DERR_INVALIDCALL;
+    *value = renderStates_[state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    if (sampler >= samplerStates_.size() || type >= samplerStates_[0].size()) return D3DERR_INVALIDCALL;
+    samplerStates_[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const {
+    if (sampler >= samplerStates_.size() || type >= samplerStates_[0].size() || !value) return D3DERR_INVALIDCALL;
+    *value = samplerStates_[sampler][type];
+    return D3D_OK;
+}
+
+// Only stage 0 exists: the program never enables a second stage.
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    if (stage != 0 || type >= stageStates_.size()) return D3DERR_INVALIDCALL;
+    stageStates_[type] = value;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const {
+    if (stage != 0 || type >= stageStates_.size() || !value) return D3DERR_INVALIDCALL;
+    *value = stageStates_[type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, const std::shared_ptr<Texture>& texture) {
+    if (stage != 0) return D3DERR_INVALIDCALL;
+    texture_ = texture;
+    return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, const std::shared_ptr<VertexBuffer>& vb, UINT offset, UINT stride) {
+    if (stream != 0) return D3DERR_INVALIDCALL;
+    stream_ = vb;
+    streamOffset_ = offset;
+    streamStride_ = stride;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(const std::shared_ptr<IndexBuffer>& ib) {
+    indices_ = ib;
+    return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD fvf) {
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+bool Device::FetchVertex(UINT index, Vertex& out) const {
+    uint64_t at = streamOffset_ + uint64_t{index} * streamStride_;
+    UINT size = 16 + (fvf_ & D3DFVF_DIFFUSE ? 4 : 0) + (fvf_ & D3DFVF_TEX1 ? 8 : 0);
+    if (!stream_ || at + size > stream_->Length()) return false;
+    const uint8_t* p = stream_->Data() + at;
+    float f[2];
+    std::memcpy(f, p, 8);
+    out.x = f[0];
+    out.y = f[1];
+    p += 16;
+    D3DCOLOR diffuse = 0xFFFFFFFF;
+    if (fvf_ & D3DFVF_DIFFUSE) {
+        std::memcpy(&diffuse, p, 4);
+        p += 4;
+    }
+    Color8 c = FromArgb(diffuse);
+    out.a = c.a;
+    out.r = c.r;
+    out.g = c.g;
+    out.b = c.b;
+    if (fvf_ & D3DFVF_TEX1) {
+        std::memcpy(f, p, 8);
+        out.u = f[0];
+        out.v = f[1];
+    }
+    return true;
+}
+
+HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type) const {
+    if (!inScene_ || !renderTarget_ || !(fvf_ & D3DFVF_XYZRHW) || streamStride_ == 0) return D3DERR_INVALIDCALL;
+    if (type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLELIST) return D3DERR_INVALIDCALL;
+    if (!KnownStageOp(stageStates_[D3DTSS_COLOROP]) || !KnownStageOp(stageStates_[D3DTSS_ALPHAOP]))
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+    ++counters_.drawPrimitive;
+    if (HRESULT hr = CheckDraw(type); FAILED(hr)) return hr;
+    for (UINT i = 0; i < primitiveCount; ++i) {
+        UINT first = type == D3DPT_TRIANGLESTRIP ? startVertex + i : startVertex + 3 * i;
+        Vertex v[3];
+        for (int k = 0; k < 3; ++k)
+            if (!FetchVertex(first + k, v[k])) return D3DERR_INVALIDCALL;
+        // Every second triangle of a strip is wound the other way round.
+        if (type == D3DPT_TRIANGLESTRIP && (i & 1)) std::swap(v[0], v[1]);
+        DrawTriangle(v[0], v[1], v[2]);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
+                                     UINT primitiveCount) {
+    ++counters_.drawIndexedPrimitive;
+    if (HRESULT hr = CheckDraw(type); FAILED(hr)) return hr;
+    if (!indices_) return D3DERR_INVALIDCALL;
+    auto indexAt = [&](UINT k, UINT& out) {
+        uint64_t at = uint64_t{k} * 2;
+        if (at + 2 > indices_->Length()) return false;
+        uint16_t i;
+        std::memcpy(&i, indices_->Data() + at, 2);
+        int64_t vertex = int64_t{baseVertex} + i;
+        if (vertex < 0) return false;
+        out = static_cast<UINT>(vertex);
+        return true;
+    };
+    for (UINT i = 0; i < primitiveCount; ++i) {
+        UINT first = type == D3DPT_TRIANGLESTRIP ? startIndex + i : startIndex + 3 * i;
+        Vertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            UINT index;
+            if (!indexAt(first + k, index) || !FetchVertex(index, v[k])) return D3DERR_INVALIDCALL;
+        }
+        if (type == D3DPT_TRIANGLESTRIP && (i & 1)) std::swap(v[0], v[1]);
+        DrawTriangle(v[0], v[1], v[2]);
+    }
+    return D3D_OK;
+}
+
+// Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
+// a top or a left edge, so that the two triangles of a quad cover each pixel once.
+void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) {
+    const Vertex* a = &a0;
+    const Vertex* b = &b0;
+    const Vertex* c = &c0;
+    double area = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+    if (area == 0) return;
+    DWORD cull = renderStates_[D3DRS_CULLMODE];
+    if ((cull == 2 && area > 0) || (cull == 3 && area < 0)) return;
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    ++counters_.trianglesDrawn;
+
+    PixelBuffer& target = renderTarget_->Pixels();
+    int minX = std::max(0, static_cast<int>(std::ceil(std::min({a->x, b->x, c->x}))));
+    int maxX = std::min(target.Width() - 1, static_cast<int>(std::floor(std::max({a->x, b->x, c->x}))));
+    int minY = std::max(0, static_cast<int>(std::ceil(std::min({a->y, b->y, c->y}))));
+    int maxY = std::min(target.Height() - 1, static_cast<int>(std::floor(std::max({a->y, b->y, c->y}))));
+    if (minX > maxX || minY > maxY) return;
+
+    struct Edge {
+        double x0, y0, dx, dy;
+        bool inclusive;
+        double At(double px, double py) const { return dx * (py - y0) - dy * (px - x0); }
+        bool Inside(double px, double py) const {
+            double e = At(px, py);
+            return e > 0 || (e == 0 && inclusive);
+        }
+    };
+    auto edge = [](const Vertex* p, const Vertex* q) {
+        double dx = q->x - p->x, dy = q->y - p->y;
+        return Edge{p->x, p->y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
+    };
+    const Edge e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+
+    // Each attribute is a plane over the screen: value = f(a) + dfdx * (x - a.x) + dfdy * (y - a.y).
+    auto plane = [&](double fa, double fb, double fc, double& dfdx, double& dfdy) {
+        dfdx = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
+        dfdy = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
+    };
+    double g[6][2];
+    const double Vertex::*fields[6] = {&Vertex::a, &Vertex::r, &Vertex::g, &Vertex::b, &Vertex::u, &Vertex::v};
+    for (int k = 0; k < 6; ++k) plane(a->*fields[k], b->*fields[k], c->*fields[k], g[k][0], g[k][1]);
+    auto value = [&](int k, double px, double py) {
+        return a->*fields[k] + g[k][0] * (px - a->x) + g[k][1] * (py - a->y);
+    };
+
+    const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
+    const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
+    const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
+    const Color8 factor = FromArgb(renderStates_[D3DRS_TEXTUREFACTOR]);
+    const bool blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
+    const DWORD srcBlend = renderStates_[D3DRS_SRCBLEND], dstBlend = renderStates_[D3DRS_DESTBLEND];
+    Surface* tex = texture_ ? &texture_->Level0() : nullptr;
+    const ChannelLayout texLayout = tex ? tex->Layout() : ChannelLayout{};
+    const ChannelLayout targetLayout = renderTarget_->Layout();
+    const DWORD addressU = samplerStates_[0][D3DSAMP_ADDRESSU], addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
+
+    for (int py = minY; py <= maxY; ++py) {
+        for (int px = minX; px <= maxX; ++px) {
+            if (!e0.Inside(px, py) || !e1.Inside(px, py) || !e2.Inside(px, py)) continue;
+            Color8 diffuse{RoundChannel(value(0, px, py)), RoundChannel(value(1, px, py)), RoundChannel(value(2, px, py)),
+                           RoundChannel(value(3, px, py))};
+            Color8 texel{255, 0, 0, 0};
+            if (tex) {
+                const PixelBuffer& tp = tex->Pixels();
+                int tx = TexelIndex(value(4, px, py), tp.Width(), addressU);
+                int ty = TexelIndex(value(5, px, py), tp.Height(), addressV);
+                texel = FromArgb(ExpandArgb(tp.Get(tx, ty), texLayout));
+            }
+            auto arg = [&](DWORD which, uint32_t Color8::*ch) {
+                switch (which) {
+                case D3DTA_TEXTURE: return texel.*ch;
+                case D3DTA_TFACTOR: return factor.*ch;
+                default: return diffuse.*ch;
+                }
+            };
+            Color8 out;
+            uint32_t Color8::*rgb[3] = {&Color8::r, &Color8::g, &Color8::b};
+            for (auto ch : rgb)
+                StageChannel(colorOp, arg(colorArg[0], ch), arg(colorArg[1], ch), factor.a, diffuse.*ch, out.*ch);
+            if (colorOp == D3DTOP_DISABLE)
+                out.a = diffuse.a;
+            else
+                StageChannel(alphaOp, arg(alphaArg[0], &Color8::a), arg(alphaArg[1], &Color8::a), factor.a, diffuse.a,
+                             out.a);
+            if (blend) {
+                Color8 dst = FromArgb(ExpandArgb(target.Get(px, py), targetLayout));
+                uint32_t sf = BlendFactor(srcBlend, out.a), df = BlendFactor(dstBlend, out.a);
+                out = Color8{BlendChannel(out.a, dst.a, sf, df), BlendChannel(out.r, dst.r, sf, df),
+                             BlendChannel(out.g, dst.g, sf, df), BlendChannel(out.b, dst.b, sf, df)};
+            }
+            target.Set(px, py, PackArgb(ToArgb(out), targetLayout));
+        }
+    }
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              std::shared_ptr<Texture>* out) {
+    if (!out || width == 0 || height == 0 || levels > 1 || !KnownFormat(format)) return D3DERR_INVALIDCALL;
+    if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) return D3DERR_INVALIDCALL;
+    if ((caps_.TextureCaps & D3DPTEXTURECAPS_POW2) && (!IsPow2(width) || !IsPow2(height))) return D3DERR_INVALIDCALL;
+    if ((caps_.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) && width != height) return D3DERR_INVALIDCALL;
+    bool renderTarget = usage & D3DUSAGE_RENDERTARGET;
+    bool dynamic = usage & D3DUSAGE_DYNAMIC;
+    if (renderTarget && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+    if (dynamic && (pool == D3DPOOL_MANAGED || !(caps_.Caps2 & D3DCAPS2_DYNAMICTEXTURES))) return D3DERR_INVALIDCALL;
+    std::shared_ptr<VideoMemory> memory;
+    if (pool != D3DPOOL_SYSTEMMEM) {
+        if (!memory_->Take(SurfaceBytes(width, height, format))) return D3DERR_OUTOFVIDEOMEMORY;
+        memory = memory_;
+    }
+    D3DSURFACE_DESC desc;
+    desc.Format = format;
+    desc.Usage = usage;
+    desc.Pool = pool;
+    desc.Width = width;
+    desc.Height = height;
+    bool lockable = !renderTarget && (pool != D3DPOOL_DEFAULT || dynamic);
+    auto level = std::make_shared<Surface>(desc, lockable, std::move(memory));
+    if (pool == D3DPOOL_DEFAULT) defaultPool_.push_back(level);
+    *out = std::make_shared<Texture>(std::move(level));
+    return D3D_OK;
+}
+
+HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                            std::shared_ptr<Surface>* out) {
+    if (!out || width == 0 || height == 0 || !KnownFormat(format) || pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc;
+    desc.Format = format;
+    desc.Pool = pool;
+    desc.Width = width;
+    desc.Height = height;
+    auto surface = std::make_shared<Surface>(desc, true, nullptr);
+    if (pool == D3DPOOL_DEFAULT) defaultPool_.push_back(surface);
+    *out = std::move(surface);
+    return D3D_OK;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD, DWORD, D3DPOOL, std::shared_ptr<VertexBuffer>* out) {
+    if (!out || length == 0) return D3DERR_INVALIDCALL;
+    if (Driver().failVertexBuffers > 0) {
+        --Driver().failVertexBuffers;
+        return E_OUTOFMEMORY;
+    }
+    *out = std::make_shared<VertexBuffer>(length);
+    return D3D_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD, D3DFORMAT format, D3DPOOL, std::shared_ptr<IndexBuffer>* out) {
+    if (!out || length == 0 || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
+    *out = std::make_shared<IndexBuffer>(length);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTargetData(const std::shared_ptr<Surface>& target, const std::shared_ptr<Surface>& dest) {
+    if (!target || !dest || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET) || dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
+    if (target->Desc().Format != dest->Desc().Format || target->Desc().Width != dest->Desc().Width ||
+        target->Desc().Height != dest->Desc().Height || dest->IsLocked())
+        return D3DERR_INVALIDCALL;
+    dest->Pixels() = target->Pixels();
+    return D3D_OK;
+}
+
+HRESULT Device::UpdateSurface(const std::shared_ptr<Surface>& src, const RECT* srcRect,
+                              const std::shared_ptr<Surface>& dest, const POINT* destPoint) {
+    if (!src || !dest || src->Desc().Pool != D3DPOOL_SYSTEMMEM || dest->Desc().Pool != D3DPOOL_DEFAULT ||
+        src->Desc().Format != dest->Desc().Format || src->IsLocked())
+        return D3DERR_INVALIDCALL;
+    const PixelBuffer& s = src->Pixels();
+    PixelBuffer& d = dest->Pixels();
+    RECT r = srcRect ? *srcRect : RECT{0, 0, s.Width(), s.Height()};
+    POINT p = destPoint ? *destPoint : POINT{0, 0};
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || r.right > s.Width() || r.bottom > s.Height() || p.x < 0 ||
+        p.y < 0 || p.x + w > d.Width() || p.y + h > d.Height())
+        return D3DERR_INVALIDCALL;
+    int bpp = s.BytesPerPixel();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(d.Row(p.y + y) + p.x * bpp, s.Row(r.top + y) + r.left * bpp, static_cast<size_t>(w) * bpp);
+    return D3D_OK;
+}
+
+// ---- the Direct3D object
+
+HRESULT Direct3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
+    if (adapter != 0 || type != D3DDEVTYPE_HAL || !caps) return D3DERR_INVALIDCALL;
+    const DriverConfig& d = Driver();
+    caps->DeviceType = D3DDEVTYPE_HAL;
+    caps->AdapterOrdinal = 0;
+    caps->Caps2 = d.caps2;
+    caps->Caps3 = d.caps3;
+    caps->TextureCaps = d.textureCaps;
+    caps->MaxTextureWidth = d.maxTextureWidth;
+    caps->MaxTextureHeight = d.maxTextureHeight;
+    return D3D_OK;
+}
+
+HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const {
+    if (adapter != 0 || !mode) return D3DERR_INVALIDCALL;
+    DisplayHost& host = CurrentDisplayHost();
+    RECT rc = host.ClientRectOnScreen(nullptr);
+    mode->Width = static_cast<UINT>(rc.right - rc.left);
+    mode->Height = static_cast<UINT>(rc.bottom - rc.top);
+    mode->RefreshRate = static_cast<UINT>(host.DesktopRefreshRate());
+    mode->Format = host.DesktopBitsPerPixel() == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+    return D3D_OK;
+}
+
+HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+                                std::shared_ptr<Device>* out) {
+    if (adapter != 0 || type != D3DDEVTYPE_HAL || !pp || !out) return D3DERR_INVALIDCALL;
+    const DriverConfig& d = Driver();
+    if ((flags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && !d.hardwareVertexProcessing) return D3DERR_NOTAVAILABLE;
+    if ((flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) && !d.softwareVertexProcessing) return D3DERR_NOTAVAILABLE;
+    if (!KnownFormat(pp->BackBufferFormat)) return D3DERR_INVALIDCALL;
+    if (pp->Windowed && (pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0)) {
+        RECT rc = CurrentDisplayHost().ClientRectOnScreen(window);
+        pp->BackBufferWidth = static_cast<UINT>(rc.right - rc.left);
+        pp->BackBufferHeight = static_cast<UINT>(rc.bottom - rc.top);
+    }
+    if (pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
+    if (pp->BackBufferCount == 0) pp->BackBufferCount = 1;
+    D3DCAPS9 caps;
+    GetDeviceCaps(adapter, type, &caps);
+    *out = std::make_shared<Device>(*pp, caps, std::make_shared<VideoMemory>());
+    return D3D_OK;
+}
+
+std::shared_ptr<Direct3D9> Direct3DCreate9(UINT sdkVersion) {
+    if (sdkVersion != D3D_SDK_VERSION || !Driver().direct3DAvailable) return nullptr;
+    return std::make_shared<Direct3D9>();
+}
+
+}  // namespace platform::d3d
