@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/Presenter.h"
+#include "platform/d3d/D3DX.h"
+#include "platform/d3d/SoftD3DDevice.h"
+
+using namespace platform::d3d;
+
+namespace {
+
+class SoftD3DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDriver();
+        platform::GetPresenter().Reset();
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        pp.Windowed = TRUE;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+        // The states the graphics library sets on every device.
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    void TearDown() override { ResetDriver(); }
+
+    std::shared_ptr<Texture> MakeTexture(UINT w, UINT h, D3DFORMAT f, DWORD usage, D3DPOOL pool) {
+        std::shared_ptr<Texture> t;
+        EXPECT_EQ(dev->CreateTexture(w, h, 1, usage, f, pool, &t), D3D_OK);
+        return t;
+    }
+
+    // One quad of the program's layout: destination pixels minus 0.5, source pixels over the texture size.
+    void DrawQuad(const std::shared_ptr<Texture>& tex, float dx, float dy, float dw, float dh, float sx, float sy,
+                  float sw, float sh, D3DCOLOR color = 0xFFFFFFFF) {
+        float tw = tex ? static_cast<float>(tex->Level0().Desc().Width) : 1;
+        float th = tex ? static_cast<float>(tex->Level0().Desc().Height) : 1;
+        D3DTLVERTEX v[4] = {
+            {dx - 0.5f, dy - 0.5f, 0, 1, color, sx / tw, sy / th},
+            {dx - 0.5f, dy + dh - 0.5f, 0, 1, color, sx / tw, (sy + sh) / th},
+            {dx + dw - 0.5f, dy - 0.5f, 0, 1, color, (sx + sw) / tw, sy / th},
+            {dx + dw - 0.5f, dy + dh - 0.5f, 0, 1, color, (sx + sw) / tw, (sy + sh) / th},
+        };
+        std::shared_ptr<VertexBuffer> vb;
+        ASSERT_EQ(dev->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
+        void* p;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+        std::memcpy(p, v, sizeof v);
+        vb->Unlock();
+        dev->SetTexture(0, tex);
+        dev->SetStreamSource(0, vb, 0, 28);
+        dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ASSERT_EQ(dev->BeginScene(), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        ASSERT_EQ(dev->EndScene(), D3D_OK);
+    }
+
+    void SetStage(DWORD colorOp, DWORD alphaOp, DWORD arg2 = D3DTA_DIFFUSE) {
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG2, arg2);
+        dev->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+        dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg2);
+    }
+
+    // A managed texture whose pixel (x, y) is 0xFF000000 | x << 8 | y: every texel is recognisable.
+    std::shared_ptr<Texture> Numbered(UINT w, UINT h) {
+        auto t = MakeTexture(w, h, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) t->Level0().Pixels().Set(x, y, 0xFF000000u | x << 8 | y);
+        return t;
+    }
+
+    uint32_t Back(int x, int y) { return dev->BackBufferSurface().Pixels().Get(x, y) & 0xFFFFFF; }
+
+    std::shared_ptr<Direct3D9> d3d;
+    D3DPRESENT_PARAMETERS pp;
+    std::shared_ptr<Device> dev;
+};
+
+}  // namespace
+
+TEST_F(SoftD3DTest, WindowedBackBufferTakesTheClientSize) {
+    EXPECT_EQ(pp.BackBufferWidth, 640u);
+    EXPECT_EQ(pp.BackBufferHeight, 480u);
+    EXPECT_EQ(pp.BackBufferCount, 1u);
+}
+
+TEST_F(SoftD3DTest, OneToOneQuadCoversExactlyItsPixelsWithTheRightTexels) {
+    SetStage(D3DTOP_MODULATE, D3DTOP_SELECTARG1);
+    auto tex = Numbered(64, 32);
+    DrawQuad(tex, 10, 20, 8, 4, 3, 5, 8, 4);
+    for (int y = 18; y < 26; ++y)
+        for (int x = 8; x < 20; ++x) {
+            bool inside = x >= 10 && x < 18 && y >= 20 && y < 24;
+            uint32_t expect = inside ? static_cast<uint32_t>((x - 10 + 3) << 8 | (y - 20 + 5)) : 0u;
+            EXPECT_EQ(Back(x, y), expect) << x << "," << y;
+        }
+    EXPECT_EQ(dev->Counters().trianglesDrawn, 2);
+}
+
+TEST_F(SoftD3DTest, StretchedAndMirroredSourcesSamplePixelCentres) {
+    SetStage(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    auto tex = Numbered(64, 64);
+    // Doubled: destination column i shows source column i / 2.
+    DrawQuad(tex, 0, 0, 8, 1, 0, 0, 4, 1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Back(i, 0) >> 8, static_cast<uint32_t>(i / 2)) << i;
+    // Halved: column i shows source 2i + 1 (the centre of the pair lies on the texel edge).
+    DrawQuad(tex, 0, 1, 4, 1, 0, 0, 8, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Back(i, 1) >> 8, static_cast<uint32_t>(2 * i + 1)) << i;
+    // A negative source width reflects the cell: 32..47 drawn from (48, -16) shows 47 .. 32.
+    DrawQuad(tex, 0, 2, 16, 1, 48, 0, -16, 1);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Back(i, 2) >> 8, static_cast<uint32_t>(47 - i)) << i;
+}
+
+TEST_F(SoftD3DTest, NonPowerOfTwoTextureSizesSampleExactly) {
+    SetStage(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    auto tex = Numbered(100, 60);
+    DrawQuad(tex, 0, 0, 100, 60, 0, 0, 100, 60);
+    for (int y = 0; y < 60; y += 7)
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(Back(x, y), static_cast<uint32_t>(x << 8 | y)) << x << "," << y;
+}
+
+struct StageCase {
+    const char* name;
+    DWORD colorOp, alphaOp, arg2;
+    uint32_t texel, diffuse, factor, dest;
+    uint32_t expect;  // the back buffer's colour afterwards
+};
+
+class StageOpTest : public SoftD3DTest, public ::testing::WithParamInterface<StageCase> {};
+
+// Worked values of the pipeline's arithmetic (PixelPipeline.h), blended SRCALPHA / INVSRCALPHA onto `dest`.
+const StageCase kStageCases[] = {
+    {"modulate_white_keeps_texel", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_DIFFUSE, 0xFF806040, 0xFFFFFFFF, 0, 0,
+     0x806040},
+    {"modulate_rounds", D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0xFF808080, 0xFF808080, 0, 0, 0x404040},
+    {"half_alpha_blend", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_DIFFUSE, 0xFFFF0000, 0x80FFFFFF, 0, 0x0000FF,
+     0x80007F},
+    {"transparent_texel_leaves_dest", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_DIFFUSE, 0x00FFFFFF, 0xFFFFFFFF, 0,
+     0x123456, 0x123456},
+    {"add_saturates", D3DTOP_ADD, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0xFFF01008, 0xFF20F010, 0, 0, 0xFFFF18},
+    {"selectarg2_tfactor", D3DTOP_SELECTARG2, D3DTOP_SELECTARG2, D3DTA_TFACTOR, 0xFF000000, 0xFFFFFFFF, 0xFF336699, 0,
+     0x336699},
+    {"blendfactoralpha", D3DTOP_BLENDFACTORALPHA, D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0xFFFFFFFF, 0xFFFFFFFF,
+     0x80000000, 0, 0x808080},
+    {"alpha_disable_takes_diffuse", D3DTOP_SELECTARG1, D3DTOP_DISABLE, D3DTA_DIFFUSE, 0x00ABCDEF, 0xFFFFFFFF, 0,
+     0x111111, 0xABCDEF},
+};
+
+TEST_P(StageOpTest, MatchesTheWorkedValue) {
+    const StageCase& c = GetParam();
+    SetStage(c.colorOp, c.alphaOp, c.arg2);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+    auto tex = MakeTexture(1, 1, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+    tex->Level0().Pixels().Set(0, 0, c.texel);
+    dev->BackBufferSurface().Pixels().Set(5, 5, c.dest);
+    DrawQuad(tex, 5, 5, 1, 1, 0, 0, 1, 1, c.diffuse);
+    EXPECT_EQ(Back(5, 5), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, StageOpTest, ::testing::ValuesIn(kStageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoftD3DTest, SixteenBitTargetsRoundTripAndKeepTheAlphaBit) {
+    auto rt = MakeTexture(4, 4, D3DFMT_A1R5G5B5, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    std::shared_ptr<Surface> level;
+    rt->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(dev->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(level->Pixels().Get(0, 0), 0x8000u | 31u << 10 | 16u << 5);
+    EXPECT_EQ(level->ReadArgb(3, 3), 0xFFFF8400u) << "5-bit 16 widens to 132";
+    // Half-transparent white over opaque orange stays opaque (alpha 191 rounds to the set bit).
+    SetStage(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+    DrawQuad(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, 0x80FFFFFF);
+    EXPECT_EQ(level->Pixels().Get(0, 0) >> 15, 1u);
+}
+
+TEST_F(SoftD3DTest, TheTwoTrianglesOfARotatedQuadNeverDrawAPixelTwice) {
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetStage(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // Additive blending makes a pixel drawn twice show 2; the quad is turned by 30 degrees.
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    const float c = 0.8660254f, s = 0.5f;
+    auto at = [&](float u, float v) { return std::pair{100 + u * c - v * s - 0.5f, 100 + u * s + v * c - 0.5f}; };
+    auto [x0, y0] = at(-20, -10);
+    auto [x1, y1] = at(-20, 10);
+    auto [x2, y2] = at(20, -10);
+    auto [x3, y3] = at(20, 10);
+    D3DTLVERTEX v[4] = {{x0, y0, 0, 1, 0xFF010101, 0, 0}, {x1, y1, 0, 1, 0xFF010101, 0, 0},
+                        {x2, y2, 0, 1, 0xFF010101, 0, 0}, {x3, y3, 0, 1, 0xFF010101, 0, 0}};
+    std::shared_ptr<VertexBuffer> vb;
+    dev->CreateVertexBuffer(112, 0, 0x144, D3DPOOL_MANAGED, &vb);
+    void* p;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, v, sizeof v);
+    vb->Unlock();
+    dev->SetTexture(0, nullptr);
+    dev->SetStreamSource(0, vb, 0, 28);
+    dev->SetFVF(0x144);
+    dev->BeginScene();
+    dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    dev->EndScene();
+    int covered = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 60; x < 140; ++x) {
+            uint32_t b = Back(x, y) & 0xFF;
+            ASSERT_LE(b, 1u) << x << "," << y;
+            covered += static_cast<int>(b);
+        }
+    EXPECT_NEAR(covered, 800, 40) << "the quad's area is 40 x 20";
+}
+
+TEST_F(SoftD3DTest, CullingFollowsTheRenderState) {
+    dev->SetRenderState(D3DRS_CULLMODE, 3);
+    SetStage(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+    DrawQuad(nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(Back(1, 1), 0u) << "the program's quads are wound the way the default culling removes";
+}
+
+TEST_F(SoftD3DTest, DrawingOutsideASceneAndUnknownOperationsAreRefused) {
+    std::shared_ptr<VertexBuffer> vb;
+    dev->CreateVertexBuffer(112, 0, 0x144, D3DPOOL_MANAGED, &vb);
+    dev->SetStreamSource(0, vb, 0, 28);
+    dev->SetFVF(0x144);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    dev->BeginScene();
+    EXPECT_EQ(dev->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 2), D3DERR_INVALIDCALL) << "past the buffer's end";
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, 24);
+    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL) << "inside a scene";
+}
+
+TEST_F(SoftD3DTest, CapsDecideWhichTexturesExist) {
+    Driver().textureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY;
+    Driver().maxTextureWidth = Driver().maxTextureHeight = 1024;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    std::shared_ptr<Texture> t;
+    EXPECT_EQ(dev->CreateTexture(100, 100, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->CreateTexture(128, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->CreateTexture(2048, 2048, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    // The extension library fits sizes itself.
+    EXPECT_EQ(D3DXCreateTexture(dev.get(), 300, 200, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    EXPECT_EQ(t->Level0().Desc().Width, 512u);
+    EXPECT_EQ(t->Level0().Desc().Height, 512u);
+}
+
+TEST_F(SoftD3DTest, VideoMemoryRunsOutForDefaultAndManagedPoolsOnly) {
+    Driver().videoMemoryBytes = 64 * 64 * 4;
+    std::shared_ptr<Texture> a, b;
+    EXPECT_EQ(dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a), D3D_OK);
+    EXPECT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &b), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(dev->CreateTexture(64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &b), D3D_OK);
+    a.reset();
+    EXPECT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &b), D3D_OK) << "released memory returns";
+}
+
+TEST_F(SoftD3DTest, LocksFollowThePoolRules) {
+    auto rt = MakeTexture(8, 8, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    auto managed = MakeTexture(8, 8, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(rt->Level0().LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL) << "render targets are read back instead";
+    ASSERT_EQ(managed->Level0().LockRect(&lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(lr.Pitch, 32);
+    EXPECT_EQ(managed->Level0().LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL) << "already locked";
+    EXPECT_EQ(managed->Level0().UnlockRect(), D3D_OK);
+    EXPECT_EQ(managed->Level0().UnlockRect(), D3DERR_INVALIDCALL);
+    std::shared_ptr<Surface> back;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    EXPECT_EQ(back->LockRect(&lr, nullptr, 0), D3D_OK) << "the back buffer is lockable";
+    back->UnlockRect();
+}
+
+TEST_F(SoftD3DTest, RenderTargetsAreReadBackAndWrittenBack) {
+    auto rt = MakeTexture(4, 4, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    std::shared_ptr<Surface> level, copy;
+    rt->GetSurfaceLevel(0, &level);
+    dev->SetRenderTarget(0, level);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1, 0);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(dev->GetRenderTargetData(level, copy), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.pBits)[0], 0xFF102030u);
+    static_cast<uint32_t*>(lr.pBits)[1] = 0xFFABCDEF;
+    EXPECT_EQ(dev->UpdateSurface(copy, nullptr, level, nullptr), D3DERR_INVALIDCALL) << "still locked";
+    copy->UnlockRect();
+    ASSERT_EQ(dev->UpdateSurface(copy, nullptr, level, nullptr), D3D_OK);
+    EXPECT_EQ(level->Pixels().Get(1, 0), 0xFFABCDEFu);
+}
+
+TEST_F(SoftD3DTest, LostDeviceResetsOnlyWhenAllowedAndEveryDefaultResourceIsGone) {
+    auto rt = MakeTexture(4, 4, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    auto managed = MakeTexture(4, 4, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+    std::shared_ptr<Surface> back;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    dev->LoseDevice();
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(dev->Reset(&pp), D3DERR_DEVICELOST);
+    dev->AllowReset();
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL) << "a render target is still held";
+    rt.reset();
+    EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL) << "the old back buffer is still held";
+    back.reset();
+    EXPECT_EQ(dev->Reset(&pp), D3D_OK) << "managed textures survive a reset";
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+    DWORD cull;
+    dev->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, 3u) << "a reset puts the states back to their defaults";
+}
+
+TEST_F(SoftD3DTest, PresentHandsTheBackBufferToThePresenter) {
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0);
+    RECT r{10, 10, 20, 20};
+    dev->Clear(1, &r, D3DCLEAR_TARGET, 0x80FF0000, 1, 0);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    platform::Frame f = platform::GetPresenter().LastFrame();
+    ASSERT_EQ(f.width, 640);
+    ASSERT_EQ(f.height, 480);
+    EXPECT_EQ(f.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(f.At(15, 15), 0xFF0000u) << "the presented frame carries no alpha";
+    EXPECT_EQ(f.At(20, 20), 0x0000FFu);
+}
+
+TEST_F(SoftD3DTest, FailingDevicePiecesAreSettable) {
+    Driver().hardwareVertexProcessing = false;
+    std::shared_ptr<Device> other;
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &other),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &other), D3D_OK);
+    Driver().failVertexBuffers = 1;
+    std::shared_ptr<VertexBuffer> vb;
+    EXPECT_EQ(dev->CreateVertexBuffer(112, 0, 0x144, D3DPOOL_MANAGED, &vb), E_OUTOFMEMORY);
+    EXPECT_EQ(dev->CreateVertexBuffer(112, 0, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
+    Driver().direct3DAvailable = false;
+    EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+}

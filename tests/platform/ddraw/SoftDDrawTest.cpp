@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "platform/DisplayHost.h"
+#include "platform/Presenter.h"
+#include "platform/ddraw/SoftDDraw.h"
+
+using namespace platform::ddraw;
+
+namespace {
+
+class SoftDDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDriver();
+        platform::GetPresenter().Reset();
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd), DD_OK);
+    }
+    void TearDown() override { ResetDriver(); }
+
+    // A full-screen display of the given depth with its flip chain.
+    void OpenFullScreen(int bpp) {
+        ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT), DD_OK);
+        ASSERT_EQ(dd->SetDisplayMode(640, 480, bpp, 60, 0), DD_OK);
+        DDSURFACEDESC2 d;
+        d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        d.dwBackBufferCount = 1;
+        d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        ASSERT_EQ(dd->CreateSurface(&d, &primary), DD_OK);
+        DDSCAPS2 caps;
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    }
+
+    std::shared_ptr<Surface> Offscreen(int w, int h, bool system = false) {
+        DDSURFACEDESC2 d;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        d.dwWidth = w;
+        d.dwHeight = h;
+        d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (system ? DDSCAPS_SYSTEMMEMORY : 0);
+        std::shared_ptr<Surface> s;
+        EXPECT_EQ(dd->CreateSurface(&d, &s), DD_OK);
+        return s;
+    }
+
+    std::shared_ptr<DirectDraw> dd;
+    std::shared_ptr<Surface> primary, back;
+};
+
+}  // namespace
+
+TEST_F(SoftDDrawTest, BltFastWithTheSourceKeySkipsKeyedPixels) {
+    OpenFullScreen(16);
+    auto src = Offscreen(4, 1);
+    const uint32_t pixels[4] = {0x1111, 0xF81F, 0x2222, 0xF81F};
+    for (int x = 0; x < 4; ++x) src->Pixels().Set(x, 0, pixels[x]);
+    DDCOLORKEY key{0xF81F, 0xF81F};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    back->Pixels().Fill(0, 0, 8, 1, 0x7777);
+    ASSERT_EQ(back->BltFast(2, 0, src.get(), nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+    const uint32_t expect[8] = {0x7777, 0x7777, 0x1111, 0x7777, 0x2222, 0x7777, 0x7777, 0x7777};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(back->Pixels().Get(x, 0), expect[x]) << x;
+    ASSERT_EQ(back->BltFast(3, 0, src.get(), nullptr, DDBLTFAST_NOCOLORKEY), DD_OK);
+    EXPECT_EQ(back->Pixels().Get(4, 0), 0xF81Fu) << "without the key flag every pixel is copied";
+    EXPECT_EQ(back->BltFast(638, 0, src.get(), nullptr, 0), DDERR_INVALIDRECT) << "BltFast never clips";
+}
+
+TEST_F(SoftDDrawTest, BltStretchesByWholePixelsAndFillsColours) {
+    OpenFullScreen(32);
+    auto src = Offscreen(2, 1);
+    src->Pixels().Set(0, 0, 0xAA);
+    src->Pixels().Set(1, 0, 0xBB);
+    RECT dr{0, 0, 5, 1};
+    ASSERT_EQ(back->Blt(&dr, src.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    const uint32_t expect[5] = {0xAA, 0xAA, 0xAA, 0xBB, 0xBB};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(back->Pixels().Get(x, 0), expect[x]) << x;
+    DDBLTFX fx;
+    fx.dwFillColor = 0x00123456;
+    RECT fill{1, 1, 3, 2};
+    ASSERT_EQ(back->Blt(&fill, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(back->Pixels().Get(2, 1), 0x123456u);
+    EXPECT_EQ(back->Pixels().Get(3, 1), 0u);
+    RECT outside{-1, 0, 3, 1};
+    EXPECT_EQ(back->Blt(&outside, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);
+}
+
+TEST_F(SoftDDrawTest, FlipPresentsThroughThePaletteAtEightBits) {
+    OpenFullScreen(8);
+    PALETTEENTRY entries[256] = {};
+    entries[7] = PALETTEENTRY{10, 20, 30, PC_RESERVED};
+    std::shared_ptr<Palette> pal;
+    ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &pal), DD_OK);
+    ASSERT_EQ(primary->SetPalette(pal), DD_OK);
+    back->Pixels().Fill(0, 0, 640, 480, 7);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    platform::Frame f = platform::GetPresenter().LastFrame();
+    ASSERT_EQ(f.width, 640);
+    EXPECT_EQ(f.At(100, 100), 0x0A141Eu);
+    uint64_t shown = f.serial;
+    PALETTEENTRY bright{200, 100, 50, 0};
+    ASSERT_EQ(pal->SetEntries(0, 7, 1, &bright), DD_OK);
+    f = platform::GetPresenter().LastFrame();
+    EXPECT_GT(f.serial, shown) << "a palette change shows at once";
+    EXPECT_EQ(f.At(0, 0), 0xC86432u);
+}
+
+TEST_F(SoftDDrawTest, SixteenBitFormatAndLocks) {
+    OpenFullScreen(16);
+    DDPIXELFORMAT pf;
+    ASSERT_EQ(primary->GetPixelFormat(&pf), DD_OK);
+    EXPECT_EQ(pf.dwRGBBitCount, 16u);
+    EXPECT_EQ(pf.dwRBitMask, 0xF800u);
+    EXPECT_EQ(pf.dwGBitMask, 0x07E0u);
+    EXPECT_EQ(pf.dwBBitMask, 0x001Fu);
+    auto s = Offscreen(3, 2);
+    DDSURFACEDESC2 d;
+    ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(d.lPitch, 8);
+    static_cast<uint16_t*>(d.lpSurface)[4] = 0xBEEF;
+    EXPECT_EQ(back->BltFast(0, 0, s.get(), nullptr, 0), DDERR_SURFACEBUSY) << "a locked source cannot be read";
+    EXPECT_EQ(s->Lock(nullptr, &d, 0, nullptr), DDERR_SURFACEBUSY);
+    RECT r{0, 0, 1, 1};
+    EXPECT_EQ(s->Blt(&r, back.get(), &r, 0, nullptr), DDERR_SURFACEBUSY);
+    ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(s->Unlock(nullptr), DDERR_NOTLOCKED);
+    EXPECT_EQ(s->Pixels().Get(0, 1), 0xBEEFu);
+}
+
+TEST_F(SoftDDrawTest, LostSurfacesRefuseWorkUntilRestored) {
+    OpenFullScreen(16);
+    auto video = Offscreen(4, 4);
+    auto system = Offscreen(4, 4, true);
+    video->Pixels().Set(0, 0, 0x1234);
+    system->Pixels().Set(0, 0, 0x1234);
+    dd->LoseSurfaces();
+    EXPECT_EQ(primary->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(video->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(system->IsLost(), DD_OK) << "system memory is never lost";
+    EXPECT_EQ(back->BltFast(0, 0, video.get(), nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(video->Restore(), DD_OK);
+    EXPECT_EQ(video->IsLost(), DD_OK);
+    EXPECT_EQ(video->Pixels().Get(0, 0), 0u) << "a restored surface holds no picture";
+    EXPECT_EQ(system->Pixels().Get(0, 0), 0x1234u);
+}
+
+TEST_F(SoftDDrawTest, VideoMemoryRunsOutAndSystemMemoryCanFail) {
+    OpenFullScreen(32);
+    Driver().videoMemoryBytes = 64 * 64 * 4;
+    DDSURFACEDESC2 d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = d.dwHeight = 64;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    std::shared_ptr<Surface> a, b;
+    ASSERT_EQ(dd->CreateSurface(&d, &a), DD_OK);
+    EXPECT_EQ(dd->CreateSurface(&d, &b), DDERR_OUTOFVIDEOMEMORY);
+    d.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;
+    EXPECT_EQ(dd->CreateSurface(&d, &b), DD_OK);
+    Driver().failSystemSurfaces = 1;
+    EXPECT_EQ(dd->CreateSurface(&d, &b), DDERR_OUTOFMEMORY);
+}
+
+TEST_F(SoftDDrawTest, EveryObjectKeepsTheDirectDrawObjectAlive) {
+    OpenFullScreen(16);
+    std::weak_ptr<DirectDraw> weak = dd;
+    auto leftover = Offscreen(2, 2);
+    primary.reset();
+    back.reset();
+    dd.reset();
+    EXPECT_FALSE(weak.expired()) << "a surface not released shows as a leak";
+    leftover.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(SoftDDrawTest, WindowModeUsesTheDesktopDepthAndClientSize) {
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    EXPECT_EQ(dd->SetDisplayMode(640, 480, 16, 0, 0), DDERR_NOEXCLUSIVEMODE);
+    DDSURFACEDESC2 d;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd->CreateSurface(&d, &primary), DD_OK);
+    EXPECT_EQ(primary->BitsPerPixel(), 32);
+    EXPECT_EQ(primary->Pixels().Width(), 640);
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    EXPECT_EQ(dd->CreateSurface(&d, &back), DDERR_NOEXCLUSIVEMODE);
+}
+
+TEST_F(SoftDDrawTest, BitmapsAreDrawnMirroredCellByCell) {
+    OpenFullScreen(32);
+    platform::Bitmap bmp;
+    bmp.width = 8;
+    bmp.height = 1;
+    bmp.bitCount = 24;
+    for (uint32_t x = 0; x < 8; ++x) bmp.pixels.push_back(x);
+    auto s = Offscreen(8, 1);
+    // Each 4-pixel cell onto itself with a negative width.
+    for (int k = 0; k < 2; ++k) {
+        RECT dr{k * 4, 0, k * 4 + 4, 1};
+        ASSERT_EQ(s->DrawBitmap(dr, bmp, (k + 1) * 4, 0, -4, 1), DD_OK);
+    }
+    const uint32_t expect[8] = {3, 2, 1, 0, 7, 6, 5, 4};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(s->Pixels().Get(x, 0), expect[x]) << x;
+}
