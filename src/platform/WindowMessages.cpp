@@ -1,15 +1,60 @@
 #include "platform/WindowMessages.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+
+#include "platform/ThreadHost.h"
 
 namespace platform {
 namespace {
 
+struct Request {
+    WindowMessage message;
+    bool done = false;
+    LRESULT result = 0;
+};
+
 std::mutex mutex;
+std::condition_variable answered;
 std::deque<WindowMessage> queue;
 std::map<UINT, size_t> posted;
+std::deque<std::shared_ptr<Request>> requests;
+WindowProcedure procedure;
+std::thread::id server;
+bool serving = false;
+
+// Called with the lock held.
+void AnswerWaitingRequestsWithZero() {
+    for (auto& r : requests) r->done = true;
+    requests.clear();
+    answered.notify_all();
+}
+
+void ServeWaitingRequests() {
+    for (;;) {
+        std::shared_ptr<Request> r;
+        WindowProcedure proc;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!serving || server != std::this_thread::get_id() || requests.empty()) return;
+            r = requests.front();
+            requests.pop_front();
+            proc = procedure;
+        }
+        // Unlocked: the procedure may post or send in its turn.
+        LRESULT result = proc(r->message.hwnd, r->message.msg, r->message.wParam, r->message.lParam);
+        std::lock_guard<std::mutex> lock(mutex);
+        r->result = result;
+        r->done = true;
+        answered.notify_all();
+    }
+}
 
 }  // namespace
 
@@ -21,6 +66,7 @@ bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TakeWindowMessage(WindowMessage& out) {
+    ServeWaitingRequests();
     std::lock_guard<std::mutex> lock(mutex);
     if (queue.empty()) return false;
     out = queue.front();
@@ -38,6 +84,48 @@ void ResetWindowMessages() {
     std::lock_guard<std::mutex> lock(mutex);
     queue.clear();
     posted.clear();
+    serving = false;
+    procedure = nullptr;
+    AnswerWaitingRequestsWithZero();
+}
+
+void ServeWindowRequests(WindowProcedure proc) {
+    std::lock_guard<std::mutex> lock(mutex);
+    procedure = std::move(proc);
+    server = std::this_thread::get_id();
+    serving = true;
+}
+
+void StopServingWindowRequests() {
+    std::lock_guard<std::mutex> lock(mutex);
+    serving = false;
+    AnswerWaitingRequestsWithZero();
+}
+
+LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ThreadWaitPoint();
+    if (!hwnd) return 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!serving) return 0;
+    if (server == std::this_thread::get_id()) {
+        WindowProcedure proc = procedure;
+        lock.unlock();
+        return proc(hwnd, msg, wParam, lParam);
+    }
+    auto r = std::make_shared<Request>();
+    r->message = {hwnd, msg, wParam, lParam};
+    requests.push_back(r);
+    while (!r->done) {
+        // The quit message does not wake this wait; it is looked for every millisecond.
+        answered.wait_for(lock, std::chrono::milliseconds(1));
+        if (r->done) break;
+        if (IsQuitPending()) {
+            // Given up before the window thread took it: it is not served later either.
+            requests.erase(std::remove(requests.begin(), requests.end(), r), requests.end());
+            return 0;
+        }
+    }
+    return r->result;
 }
 
 }  // namespace platform

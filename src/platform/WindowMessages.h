@@ -1,7 +1,9 @@
 #pragma once
-// Messages posted to the program's windows from any thread (what PostMessage does on Windows). The
-// window thread takes them in order; posting never blocks.
+// Messages to the program's windows from any thread: posted ones (what PostMessage does on Windows),
+// which the window thread takes in order and never waits for, and sent requests (what SendMessage
+// does from another thread), whose sender waits until the window thread has answered.
 #include <cstddef>
+#include <functional>
 
 #include "platform/Types.h"
 
@@ -14,11 +16,26 @@ struct WindowMessage {
     LPARAM lParam = 0;
 };
 
+using WindowProcedure = std::function<LRESULT(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)>;
+
 bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Takes the oldest posted message; false when none is waiting.
+// Takes the oldest posted message; false when none is waiting. On the window thread it first answers
+// every waiting request through the window procedure, as the Windows message functions do.
 bool TakeWindowMessage(WindowMessage& out);
 // How many messages of this kind were posted since the start or the last reset (tests watch WM_CLOSE).
 size_t CountPostedWindowMessages(UINT msg);
+// Forgets every message and stops serving requests (answering the waiting ones with 0).
 void ResetWindowMessages();
+
+// The calling thread becomes the window thread, answering requests through the procedure.
+void ServeWindowRequests(WindowProcedure procedure);
+// The window thread is going away: waiting and later requests are answered with 0 at once.
+void StopServingWindowRequests();
+
+// Sends a request and waits for the window procedure's result. The window thread itself calls the
+// procedure directly. The result is 0 without waiting for a null window or while no window thread
+// serves, and 0 as soon as WM_QUIT reaches the sending thread: a thread told to quit must be able to
+// take its quit message even when the window thread is busy stopping it.
+LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The thread object through which the shell runs its game, interlude, ranking and stage-loading
+// threads. Waiting is done by polling with 1 ms sleeps of the program's clock.
+#include "platform/ThreadHost.h"
+#include "platform/Types.h"
+
+class cThread {
+public:
+    cThread() = default;
+    // Stops a thread that is still running when the object goes away.
+    ~cThread();
+    cThread(const cThread&) = delete;
+    cThread& operator=(const cThread&) = delete;
+
+    // 1 when the thread runs, 0 when it cannot be created (the handle then stays 0).
+    int Start(platform::ThreadProcedure procedure, void* argument);
+    // Polls until the thread has ended, then closes the handle.
+    void Wait();
+    // Both return 1 when there is no thread or the call succeeded. A suspended thread parks at its
+    // next wait point.
+    int Suspend();
+    int Resume();
+    // Posts WM_QUIT and waits up to 200 polls of 1 ms; a thread still running after them is logged and
+    // left to run on by itself.
+    void Exit();
+
+    DWORD m_dwThreadId = 0;
+    platform::ThreadHandle m_hThread = nullptr;
+};

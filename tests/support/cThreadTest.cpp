@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "ScopedClock.h"
+#include "TestSupport.h"
+#include "platform/ThreadHost.h"
+#include "platform/WindowMessages.h"
+#include "support/Log.h"
+#include "support/cThread.h"
+
+using namespace testing_support;
+
+namespace {
+
+const HWND kMainWnd = reinterpret_cast<HWND>(0x100);
+const std::string kExitLines = "Exit A\r\nExit B\r\nExit C\r\nExit D\r\nExit E\r\n";
+
+// Waits (in real time, generously) until the condition holds, doing the window thread's work meanwhile.
+bool Eventually(const std::function<bool()>& done, const std::function<void()>& meanwhile = [] {}) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Exit and Wait poll with 1 ms sleeps of the program's clock. With this clock a sleep lasts until the
+// thread has ended, so a thread that quits is never taken for one that will not, however slow the
+// machine.
+class UntilEndedClock : public platform::Clock {
+public:
+    explicit UntilEndedClock(const cThread& thread) : thread_(thread) {}
+    uint32_t NowMs() override { return platform::SystemClock().NowMs(); }
+    int64_t NowTicks() override { return platform::SystemClock().NowTicks(); }
+    int64_t TicksPerSecond() override { return platform::SystemClock().TicksPerSecond(); }
+    void SleepMs(uint32_t) override { Eventually([&] { return !platform::IsThreadRunning(thread_.m_hThread); }); }
+
+private:
+    const cThread& thread_;
+};
+
+void ServeOnce() {
+    platform::WindowMessage m;
+    platform::TakeWindowMessage(m);
+}
+
+class cThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        SetDebugLog(1, "RU_Didu.txt");
+        CreateReport("Report_Game.txt");
+    }
+    void TearDown() override { ResetProgramState(); }
+
+    TempFolder folder;
+};
+
+// A game loop: takes its thread messages (its wait point) once per pass and ends at WM_QUIT; WM_APP
+// and everything else is discarded.
+struct GameLoopState {
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<int> passes{0};
+};
+
+int GameLoop(void* argument) {
+    auto& state = *static_cast<GameLoopState*>(argument);
+    state.answer.store(platform::SendWindowMessage(kMainWnd, WM_USER + 1, 20, 22));
+    for (;;) {
+        platform::ThreadMessage m;
+        while (platform::PeekThreadMessage(m))
+            if (m.msg == WM_QUIT) return 1;
+        state.passes.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(cThreadTest, StartRequestSuspendResumeExitInOrder) {
+    std::vector<UINT> served;
+    platform::ServeWindowRequests([&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        EXPECT_EQ(hwnd, kMainWnd);
+        served.push_back(msg);
+        return static_cast<LRESULT>(wParam) + lParam;
+    });
+    GameLoopState state;
+    cThread th;
+    ASSERT_EQ(th.Start(GameLoop, &state), 1);
+    EXPECT_NE(th.m_dwThreadId, 0u);
+    EXPECT_TRUE(platform::PostThreadMessage(th.m_dwThreadId, WM_APP, 0, 0)) << "the start handshake";
+
+    ASSERT_TRUE(Eventually([&] { return state.answer.load() != -1; }, ServeOnce));
+    EXPECT_EQ(state.answer.load(), 42);
+    EXPECT_EQ(served, std::vector<UINT>{WM_USER + 1});
+
+    EXPECT_EQ(th.Suspend(), 1);
+    ASSERT_TRUE(Eventually([&] { return platform::IsThreadParked(th.m_hThread); }));
+    int passes = state.passes.load();
+    EXPECT_EQ(th.Resume(), 1);
+    ASSERT_TRUE(Eventually([&] { return state.passes.load() > passes + 1; })) << "runs again";
+    EXPECT_FALSE(platform::IsThreadParked(th.m_hThread));
+
+    UntilEndedClock clock(th);
+    ScopedClock use(clock);
+    th.Exit();
+    EXPECT_EQ(th.m_hThread, nullptr);
+    EXPECT_EQ(ReadText("RU_Didu.txt"), kExitLines);
+    EXPECT_EQ(ReadText("Report_Game.txt"), "");
+}
+
+TEST_F(cThreadTest, ExitTakesEverySuspensionAway) {
+    GameLoopState state;
+    state.answer.store(0);
+    cThread th;
+    ASSERT_EQ(th.Start(
+                  [](void* argument) {
+                      auto& s = *static_cast<GameLoopState*>(argument);
+                      for (;;) {
+                          platform::ThreadMessage m;
+                          if (platform::PeekThreadMessage(m) && m.msg == WM_QUIT) return 1;
+                          s.passes.fetch_add(1);
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      }
+                  },
+                  &state),
+              1);
+    EXPECT_EQ(th.Suspend(), 1);
+    EXPECT_EQ(th.Suspend(), 1);
+    ASSERT_TRUE(Eventually([&] { return platform::IsThreadParked(th.m_hThread); }));
+
+    UntilEndedClock clock(th);
+    ScopedClock use(clock);
+    th.Exit();
+    EXPECT_EQ(ReadText("RU_Didu.txt"), kExitLines) << "it took its quit message: not left running";
+    EXPECT_EQ(ReadText("Report_Game.txt"), "");
+}
+
+TEST_F(cThreadTest, IdleThreadObjectDoesNothing) {
+    cThread th;
+    th.Exit();
+    th.Wait();
+    EXPECT_EQ(th.Suspend(), 1);
+    EXPECT_EQ(th.Resume(), 1);
+    EXPECT_EQ(th.m_dwThreadId, 0u);
+    EXPECT_EQ(th.m_hThread, nullptr);
+    EXPECT_EQ(ReadText("RU_Didu.txt"), "") << "no line written, not even the log created";
+}
+
+int ReturnAtOnce(void*) { return 0; }
+
+TEST_F(cThreadTest, WaitAndExitOnAnEndedThreadReturnAtOnce) {
+    cThread th;
+    ASSERT_EQ(th.Start(ReturnAtOnce, nullptr), 1);
+    ASSERT_TRUE(Eventually([&] { return !platform::IsThreadRunning(th.m_hThread); }));
+    DWORD id = th.m_dwThreadId;
+    EXPECT_TRUE(platform::PostThreadMessage(id, WM_APP, 0, 0)) << "accepted while the handle is open";
+    // A clock that may not be slept on: neither call polls.
+    platform::FakeClock clock;
+    ScopedClock use(clock);
+    th.Wait();
+    EXPECT_EQ(th.m_hThread, nullptr);
+    EXPECT_EQ(th.m_dwThreadId, id);
+    EXPECT_FALSE(platform::PostThreadMessage(id, WM_APP, 0, 0));
+
+    ASSERT_EQ(th.Start(ReturnAtOnce, nullptr), 1);
+    EXPECT_NE(th.m_dwThreadId, id) << "started again under a new id";
+    ASSERT_TRUE(Eventually([&] { return !platform::IsThreadRunning(th.m_hThread); }));
+    th.Exit();
+    EXPECT_EQ(th.m_hThread, nullptr);
+    EXPECT_EQ(clock.NowMs(), 0u);
+    EXPECT_EQ(ReadText("RU_Didu.txt"), kExitLines);
+}
+
+struct Stubborn {
+    std::atomic<int> release{0};
+    std::atomic<int> finished{0};
+};
+
+// Takes no messages until it is released.
+int IgnoreQuit(void* argument) {
+    auto& s = *static_cast<Stubborn*>(argument);
+    while (!s.release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.finished.store(1);
+    return 0;
+}
+
+TEST_F(cThreadTest, ThreadIgnoringQuitIsLeftRunningAfterThePolls) {
+    Stubborn stubborn;
+    cThread th;
+    ASSERT_EQ(th.Start(IgnoreQuit, &stubborn), 1);
+    DWORD id = th.m_dwThreadId;
+    platform::FakeClock clock;
+    {
+        ScopedClock use(clock);
+        th.Exit();
+    }
+    EXPECT_EQ(clock.NowMs(), 200u) << "200 polls of 1 ms";
+    EXPECT_EQ(th.m_hThread, nullptr);
+    std::string line = "Exit: thread " + std::to_string(id) + " did not quit after 200 polls and was left running";
+    EXPECT_EQ(ReadText("RU_Didu.txt"), "Exit A\r\nExit B\r\nExit C\r\n" + line + "\r\nExit D\r\nExit E\r\n");
+    EXPECT_EQ(ReadText("Report_Game.txt"), line + "\r\n");
+    EXPECT_FALSE(platform::PostThreadMessage(id, WM_QUIT, 0, 0));
+
+    stubborn.release.store(1);
+    EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; })) << "it ran on by itself";
+}
+
+TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Both outlive the thread, which is still running when the process ends.
+            auto* never = new Stubborn;
+            auto* th = new cThread;
+            platform::FakeClock clock;
+            ScopedClock use(clock);
+            th->Start(IgnoreQuit, never);
+            th->Exit();
+            std::exit(th->m_hThread == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A thread that waits for its messages.
+struct Receiver {
+    std::vector<UINT> taken;
+    int last = -2;
+};
+
+int Receive(void* argument) {
+    auto& r = *static_cast<Receiver*>(argument);
+    platform::ThreadMessage m;
+    while ((r.last = platform::GetThreadMessage(m)) == 1) r.taken.push_back(m.msg);
+    r.taken.push_back(m.msg);
+    return 0;
+}
+
+TEST_F(cThreadTest, GetThreadMessageWaitsAndEndsAtQuit) {
+    Receiver receiver;
+    cThread th;
+    ASSERT_EQ(th.Start(Receive, &receiver), 1);
+    EXPECT_TRUE(platform::PostThreadMessage(th.m_dwThreadId, WM_APP, 1, 2));
+    EXPECT_TRUE(platform::PostThreadMessage(th.m_dwThreadId, WM_USER + 5, 0, 0));
+    UntilEndedClock clock(th);
+    ScopedClock use(clock);
+    th.Exit();
+    EXPECT_EQ(receiver.taken, (std::vector<UINT>{WM_APP, WM_USER + 5, WM_QUIT}));
+    EXPECT_EQ(receiver.last, 0);
+
+    platform::ThreadMessage m;
+    EXPECT_EQ(platform::GetThreadMessage(m), -1) << "this thread has no queue";
+    EXPECT_FALSE(platform::PeekThreadMessage(m));
+    EXPECT_FALSE(platform::PostThreadMessage(0, WM_APP, 0, 0));
+}
+
+}  // namespace
