@@ -18,6 +18,18 @@ P* Relocate(P* address, const cDataRecord* from, const cDataRecord* to) {
                                 reinterpret_cast<uintptr_t>(to));
 }
 
+// The reference list of a copy: the other record's entries, each moved onto the copy.
+template <class Ref, class P>
+void CopyRefList(cVector<Ref>& to, const cVector<Ref>& from, P* Ref::*address, cDataRecord* owner) {
+    to.resize(from.size());
+    for (size_t i = 0; i < to.size(); ++i) {
+        Ref ref = from[i];
+        ref.*address = Relocate(ref.*address, ref.lpOwner, owner);
+        ref.lpOwner = owner;
+        to[i] = ref;
+    }
+}
+
 }  // namespace
 
 cDataRecord::cDataRecord(const cDataRecord& other) { CopyRefs(other); }
@@ -31,20 +43,8 @@ cDataRecord& cDataRecord::operator=(const cDataRecord& other) {
 }
 
 void cDataRecord::CopyRefs(const cDataRecord& other) {
-    m_vFieldRef.resize(other.m_vFieldRef.size());
-    for (size_t i = 0; i < m_vFieldRef.size(); ++i) {
-        FIELDREF ref = other.m_vFieldRef[i];
-        ref.lpData = Relocate(ref.lpData, ref.lpOwner, this);
-        ref.lpOwner = this;
-        m_vFieldRef[i] = ref;
-    }
-    m_vStringRef.resize(other.m_vStringRef.size());
-    for (size_t i = 0; i < m_vStringRef.size(); ++i) {
-        STRINGREF ref = other.m_vStringRef[i];
-        ref.lpString = Relocate(ref.lpString, ref.lpOwner, this);
-        ref.lpOwner = this;
-        m_vStringRef[i] = ref;
-    }
+    CopyRefList(m_vFieldRef, other.m_vFieldRef, &FIELDREF::lpData, this);
+    CopyRefList(m_vStringRef, other.m_vStringRef, &STRINGREF::lpString, this);
 }
 
 void cDataRecord::ClearRefs() {
