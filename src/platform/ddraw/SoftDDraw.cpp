@@ -166,6 +166,7 @@ HRESULT Surface::Flip(Surface*, DWORD) {
 
 HRESULT Surface::GetAttachedSurface(const DDSCAPS2* caps, std::shared_ptr<Surface>* out) {
     if (!caps || !out) return DDERR_INVALIDPARAMS;
+    if (Driver().failAttachedSurface) return DDERR_GENERIC;
     if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !backBuffer_) return DDERR_NOTFOUND;
     *out = backBuffer_;
     return DD_OK;
