@@ -44,8 +44,11 @@ uint64_t SurfaceBytes(UINT w, UINT h, D3DFORMAT f) { return uint64_t{w} * h * By
 // Texel coordinates keep 8 bits below the texel, as sampling hardware does, so that a coordinate
 // that lands on a texel edge within rounding picks the same texel on every machine.
 int TexelIndex(double coord, int size, DWORD address) {
-    double t = std::floor(coord * size * 256.0 + 0.5) / 256.0;
-    long long i = static_cast<long long>(std::floor(t));
+    double s = coord * size * 256.0 + 0.5;
+    long long q = static_cast<long long>(s);
+    if (static_cast<double>(q) > s) --q;
+    long long i = q >> 8;
+    if (i >= 0 && i < size) return static_cast<int>(i);
     if (address == D3DTADDRESS_CLAMP) return static_cast<int>(std::clamp<long long>(i, 0, size - 1));
     long long m = i % size;
     return static_cast<int>(m < 0 ? m + size : m);
@@ -467,9 +470,8 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
     struct Edge {
         double x0, y0, dx, dy;
         bool inclusive;
-        double At(double px, double py) const { return dx * (py - y0) - dy * (px - x0); }
         bool Inside(double px, double py) const {
-            double e = At(px, py);
+            double e = dx * (py - y0) - dy * (px - x0);
             return e > 0 || (e == 0 && inclusive);
         }
     };
@@ -477,19 +479,18 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
         double dx = q->x - p->x, dy = q->y - p->y;
         return Edge{p->x, p->y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
     };
-    const Edge e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+    const Edge edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
 
     // Each attribute is a plane over the screen: value = f(a) + dfdx * (x - a.x) + dfdy * (y - a.y).
-    auto plane = [&](double fa, double fb, double fc, double& dfdx, double& dfdy) {
-        dfdx = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
-        dfdy = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
-    };
     double g[6][2];
     const double Vertex::*fields[6] = {&Vertex::a, &Vertex::r, &Vertex::g, &Vertex::b, &Vertex::u, &Vertex::v};
-    for (int k = 0; k < 6; ++k) plane(a->*fields[k], b->*fields[k], c->*fields[k], g[k][0], g[k][1]);
-    auto value = [&](int k, double px, double py) {
-        return a->*fields[k] + g[k][0] * (px - a->x) + g[k][1] * (py - a->y);
-    };
+    for (int k = 0; k < 6; ++k) {
+        double fa = a->*fields[k], fb = b->*fields[k], fc = c->*fields[k];
+        g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
+        g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
+    }
+    const bool flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g &&
+                             a->g == c->g && a->b == b->b && a->b == c->b;
 
     const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
     const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
@@ -497,22 +498,60 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
     const Color8 factor = FromArgb(renderStates_[D3DRS_TEXTUREFACTOR]);
     const bool blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
     const DWORD srcBlend = renderStates_[D3DRS_SRCBLEND], dstBlend = renderStates_[D3DRS_DESTBLEND];
+    const bool standardBlend = blend && srcBlend == D3DBLEND_SRCALPHA && dstBlend == D3DBLEND_INVSRCALPHA;
     Surface* tex = texture_ ? &texture_->Level0() : nullptr;
     const ChannelLayout texLayout = tex ? tex->Layout() : ChannelLayout{};
+    const PixelBuffer* texPixels = tex ? &tex->Pixels() : nullptr;
     const ChannelLayout targetLayout = renderTarget_->Layout();
     const DWORD addressU = samplerStates_[0][D3DSAMP_ADDRESSU], addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
+    uint32_t Color8::*const rgb[3] = {&Color8::r, &Color8::g, &Color8::b};
 
+    Color8 diffuse{RoundChannel(a->a), RoundChannel(a->r), RoundChannel(a->g), RoundChannel(a->b)};
+    // The plain blit (texture times opaque white) gives the texel itself: MODULATE with 255 is exact.
+    const bool whiteDiffuse = flatDiffuse && ToArgb(diffuse) == 0xFFFFFFFF;
+    auto texelOp = [&](DWORD op, const DWORD* args) {
+        return (op == D3DTOP_SELECTARG1 && args[0] == D3DTA_TEXTURE) ||
+               (op == D3DTOP_MODULATE && whiteDiffuse &&
+                ((args[0] == D3DTA_TEXTURE && (args[1] == D3DTA_DIFFUSE || args[1] == D3DTA_CURRENT)) ||
+                 (args[1] == D3DTA_TEXTURE && (args[0] == D3DTA_DIFFUSE || args[0] == D3DTA_CURRENT))));
+    };
+    const bool passTexel = tex && texelOp(colorOp, colorArg) && texelOp(alphaOp, alphaArg);
     for (int py = minY; py <= maxY; ++py) {
-        for (int px = minX; px <= maxX; ++px) {
-            if (!e0.Inside(px, py) || !e1.Inside(px, py) || !e2.Inside(px, py)) continue;
-            Color8 diffuse{RoundChannel(value(0, px, py)), RoundChannel(value(1, px, py)), RoundChannel(value(2, px, py)),
-                           RoundChannel(value(3, px, py))};
+        // The row's span: each edge bounds it on one side; the estimate is moved onto the exact edge test.
+        int left = minX, right = maxX;
+        for (const Edge& e : edges) {
+            if (e.dy == 0) {
+                if (!e.Inside(minX, py)) left = maxX + 1;
+                continue;
+            }
+            double cross = e.x0 + e.dx * (py - e.y0) / e.dy;
+            int guess = static_cast<int>(std::clamp(std::floor(cross), minX - 1.0, maxX + 1.0));
+            if (e.dy > 0) {  // inside to the left of the edge
+                while (guess >= minX && !e.Inside(guess, py)) --guess;
+                while (guess + 1 <= maxX && e.Inside(guess + 1, py)) ++guess;
+                right = std::min(right, guess);
+            } else {  // inside to the right
+                ++guess;
+                while (guess <= maxX && !e.Inside(guess, py)) ++guess;
+                while (guess - 1 >= minX && e.Inside(guess - 1, py)) --guess;
+                left = std::max(left, guess);
+            }
+        }
+        if (left > right) continue;
+        double rowBase[6];
+        for (int k = 0; k < 6; ++k) rowBase[k] = a->*fields[k] + g[k][1] * (py - a->y) - g[k][0] * a->x;
+        // Upright quads read one texture row per screen row.
+        int rowTexelY = tex && g[5][0] == 0 ? TexelIndex(rowBase[5], texPixels->Height(), addressV) : -1;
+        for (int px = left; px <= right; ++px) {
+            if (!flatDiffuse)
+                diffuse = Color8{RoundChannel(rowBase[0] + g[0][0] * px), RoundChannel(rowBase[1] + g[1][0] * px),
+                                 RoundChannel(rowBase[2] + g[2][0] * px), RoundChannel(rowBase[3] + g[3][0] * px)};
             Color8 texel{255, 0, 0, 0};
             if (tex) {
-                const PixelBuffer& tp = tex->Pixels();
-                int tx = TexelIndex(value(4, px, py), tp.Width(), addressU);
-                int ty = TexelIndex(value(5, px, py), tp.Height(), addressV);
-                texel = FromArgb(ExpandArgb(tp.Get(tx, ty), texLayout));
+                int tx = TexelIndex(rowBase[4] + g[4][0] * px, texPixels->Width(), addressU);
+                int ty = rowTexelY >= 0 ? rowTexelY
+                                        : TexelIndex(rowBase[5] + g[5][0] * px, texPixels->Height(), addressV);
+                texel = FromArgb(ExpandArgb(texPixels->Get(tx, ty), texLayout));
             }
             auto arg = [&](DWORD which, uint32_t Color8::*ch) {
                 switch (which) {
@@ -522,19 +561,27 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
                 }
             };
             Color8 out;
-            uint32_t Color8::*rgb[3] = {&Color8::r, &Color8::g, &Color8::b};
-            for (auto ch : rgb)
+            if (passTexel) {
+                out = texel;
+            } else {
+                for (auto ch : rgb)
                 StageChannel(colorOp, arg(colorArg[0], ch), arg(colorArg[1], ch), factor.a, diffuse.*ch, out.*ch);
-            if (colorOp == D3DTOP_DISABLE)
-                out.a = diffuse.a;
-            else
-                StageChannel(alphaOp, arg(alphaArg[0], &Color8::a), arg(alphaArg[1], &Color8::a), factor.a, diffuse.a,
-                             out.a);
+                if (colorOp == D3DTOP_DISABLE)
+                    out.a = diffuse.a;
+                else
+                    StageChannel(alphaOp, arg(alphaArg[0], &Color8::a), arg(alphaArg[1], &Color8::a), factor.a,
+                                 diffuse.a, out.a);
+            }
             if (blend) {
-                Color8 dst = FromArgb(ExpandArgb(target.Get(px, py), targetLayout));
-                uint32_t sf = BlendFactor(srcBlend, out.a), df = BlendFactor(dstBlend, out.a);
-                out = Color8{BlendChannel(out.a, dst.a, sf, df), BlendChannel(out.r, dst.r, sf, df),
-                             BlendChannel(out.g, dst.g, sf, df), BlendChannel(out.b, dst.b, sf, df)};
+                // The usual blend of the program: fully transparent pixels leave the target as it is and
+                // opaque ones replace it, exactly as the arithmetic gives.
+                if (standardBlend && out.a == 0) continue;
+                if (!standardBlend || out.a != 255) {
+                    Color8 dst = FromArgb(ExpandArgb(target.Get(px, py), targetLayout));
+                    uint32_t sf = BlendFactor(srcBlend, out.a), df = BlendFactor(dstBlend, out.a);
+                    out = Color8{BlendChannel(out.a, dst.a, sf, df), BlendChannel(out.r, dst.r, sf, df),
+                                 BlendChannel(out.g, dst.g, sf, df), BlendChannel(out.b, dst.b, sf, df)};
+                }
             }
             target.Set(px, py, PackArgb(ToArgb(out), targetLayout));
         }
