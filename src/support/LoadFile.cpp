@@ -39,13 +39,17 @@ bool cLoadFile::Skip(size_t n) {
     return true;
 }
 
-bool cLoadFile::ReadCount(int32_t& count, size_t minSize) {
-    int32_t n = 0;
-    if (!Read(n)) return false;
+bool cLoadFile::FitsCount(int32_t n, size_t minSize) {
     if (n < 0 || static_cast<uint64_t>(n) * (minSize ? minSize : 1) > Left()) {
         m_bFailed = true;
         return false;
     }
+    return true;
+}
+
+bool cLoadFile::ReadCount(int32_t& count, size_t minSize) {
+    int32_t n = 0;
+    if (!Read(n) || !FitsCount(n, minSize)) return false;
     count = n;
     return true;
 }
@@ -79,4 +83,16 @@ bool cLoadFile::SkipString() {
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     return TakeString(bytes, size);
+}
+
+bool cLoadFile::ReadStrings(std::vector<std::string>& list) {
+    int32_t n = 0;
+    // Every entry takes at least its length word.
+    if (!ReadCount(n, 4)) return false;
+    std::vector<std::string> loaded(static_cast<size_t>(n));
+    for (std::string& text : loaded) {
+        if (!ReadString(text)) return false;
+    }
+    list = std::move(loaded);
+    return true;
 }

@@ -46,12 +46,27 @@ public:
         list.resize(static_cast<size_t>(n));
         return ReadBytes(list.data(), list.size() * sizeof(T));
     }
+    // A counted list of plain values whose stored count of 0 or less means "nothing stored": the list
+    // keeps what it held (the defaults of a fresh record). A positive count replaces it as ReadValues.
+    template <RecordValue T>
+    bool ReadValuesOrKeep(std::vector<T>& list) {
+        int32_t n = 0;
+        if (!Read(n)) return false;
+        if (n <= 0) return true;
+        if (!FitsCount(n, sizeof(T))) return false;
+        list.resize(static_cast<size_t>(n));
+        return ReadBytes(list.data(), list.size() * sizeof(T));
+    }
     // One string entry: int32 L = length + 1, then (unless L is 1) L bytes ending in a zero byte. The
     // string becomes the bytes before the first zero byte. L below 1 or beyond the file fails.
     bool ReadString(std::string& text);
     bool SkipString();
+    // A counted list of string entries; the list is replaced only when the whole list could be read.
+    bool ReadStrings(std::vector<std::string>& list);
 
 private:
+    // A count of n items of at least minSize bytes each fits in the rest of the file; fails it if not.
+    bool FitsCount(int32_t n, size_t minSize);
     bool TakeString(const uint8_t*& bytes, size_t& size);
 
     std::vector<uint8_t> m_vData;

@@ -65,6 +65,14 @@ bool cSaveFile::WriteString(const std::string& text) {
     return WriteBytes(text.data(), text.size()) && Write('\0');
 }
 
+bool cSaveFile::WriteStrings(const std::vector<std::string>& list) {
+    if (!WriteCount(list.size())) return false;
+    for (const std::string& text : list) {
+        if (!WriteString(text.substr(0, text.find('\0')))) return false;
+    }
+    return true;
+}
+
 int cSaveFile::Commit() {
     if (!m_fp) return 0;
     bool ok = !m_bFailed && std::fflush(m_fp) == 0 && ::fsync(::fileno(m_fp)) == 0;

@@ -37,6 +37,8 @@ public:
     // One string entry: int32 length + 1, then the bytes and a zero byte (nothing more when empty).
     // The text must hold no zero byte.
     bool WriteString(const std::string& text);
+    // A counted list of string entries, each cut at its first zero byte (the file's strings end there).
+    bool WriteStrings(const std::vector<std::string>& list);
 
     // Flushes, syncs and closes the temporary file, then renames it over the target. 1 on success;
     // 0 when anything failed, and then the temporary file is gone and the target as it was.

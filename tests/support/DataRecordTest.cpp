@@ -487,3 +487,45 @@ TEST(LoadFileTest, AFailedFileReadsNothingMore) {
     EXPECT_EQ(values, (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(exact.Left(), 0u);
 }
+
+TEST(LoadFileTest, ValueListsThatKeepTheirContentsWhenNothingIsStored) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool ok;
+        std::vector<int32_t> list;
+    };
+    const Case cases[] = {
+        {RecordBytes().I32(0).bytes, true, {7, 8}},
+        {RecordBytes().I32(-4).bytes, true, {7, 8}},
+        {RecordBytes().I32(3).I32(1).I32(2).I32(3).bytes, true, {1, 2, 3}},
+        {RecordBytes().I32(3).I32(1).I32(2).bytes, false, {7, 8}},
+        {RecordBytes().I32(0x7FFFFFFF).bytes, false, {7, 8}},
+    };
+    for (const Case& c : cases) {
+        cLoadFile file(c.bytes);
+        std::vector<int32_t> list = {7, 8};
+        EXPECT_EQ(file.ReadValuesOrKeep(list), c.ok);
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(file.Failed(), !c.ok);
+    }
+}
+
+TEST_F(DataRecordTest, StringListsAreCutAtZeroBytesAndReplacedOnlyWhenWhole) {
+    std::unique_ptr<cSaveFile> out = OpenSaveFile("s.dat");
+    ASSERT_TRUE(out);
+    out->WriteStrings({"ab", "", std::string("c\0d", 3)});
+    ASSERT_EQ(CloseDataFile(std::move(out)), 1);
+    const std::vector<uint8_t> expected =
+        RecordBytes().U32(967).I32(3).Str("ab").Str("").Str("c").bytes;
+    EXPECT_EQ(ReadBytes("s.dat"), expected);
+
+    cLoadFile whole(std::vector<uint8_t>(expected.begin() + 4, expected.end()));
+    std::vector<std::string> list = {"old"};
+    EXPECT_TRUE(whole.ReadStrings(list));
+    EXPECT_EQ(list, (std::vector<std::string>{"ab", "", "c"}));
+
+    cLoadFile cut(std::vector<uint8_t>(expected.begin() + 4, expected.end() - 1));
+    list = {"old"};
+    EXPECT_FALSE(cut.ReadStrings(list));
+    EXPECT_EQ(list, std::vector<std::string>{"old"});
+}
