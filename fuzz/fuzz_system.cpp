@@ -1,0 +1,34 @@
+// Loads arbitrary bytes as data\System.dat: the record body with the gates of the header's version,
+// the 17 trailing lists, the upgrade of older versions, the padding of short lists and the clearing
+// of menu music; then what the scenes read of it. No input may crash, hang or allocate without bound.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/system/SystemData.h"
+#include "platform/WindowMessages.h"
+#include "support/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dwDataVersion = DATA_VERSION;
+    bRemoveCR = size & 1;
+    // Surplus fields post a close request each; start every input from a quiet program.
+    bForceQuit.store(0);
+    platform::ResetWindowMessages();
+    SetBgmCountSource([]() -> size_t { return 12; });
+
+    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    if (!file) return 0;
+    cSystemData rec;
+    rec.Load(*file);
+    CloseDataFile(std::move(file));
+
+    for (int kind = GK_STORY; kind < GAME_KIND_COUNT; ++kind) rec.CountRankingKinds(kind);
+    rec.CenterMenuX(320, 10, 2, 1);
+    rec.CenterMenuX(320, 26, 2, 1);
+    for (int item = 0; item < static_cast<int>(rec.m_vStatusItem.size()); ++item) {
+        rec.IsStatusLow(item, 33, 100);
+        rec.IsStatusLow(item, 1, 0);
+    }
+    return 0;
+}
