@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "TestSupport.h"
 #include "platform/ThreadHost.h"
 #include "platform/WindowMessages.h"
@@ -53,12 +53,10 @@ TEST_F(WindowRequestTest, RequestsAreAnsweredWhileTheWindowThreadTakesItsMessage
         done.store(1);
     });
     std::vector<UINT> taken;
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done.load() && std::chrono::steady_clock::now() < limit) {
+    EXPECT_TRUE(testing_support::Eventually([&] { return done.load() == 1; }, [&] {
         platform::WindowMessage m;
         if (platform::TakeWindowMessage(m)) taken.push_back(m.msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    }));
     sender.join();
     EXPECT_EQ(answers, (std::vector<LRESULT>{2, 4, 6}));
     EXPECT_EQ(asked, (std::vector<UINT>{WM_USER + 1, WM_USER + 1, WM_USER + 1}));
@@ -99,10 +97,7 @@ TEST_F(WindowRequestTest, QuitReleasesASenderThatTheWindowThreadDoesNotServe) {
     ASSERT_NE(th, nullptr);
     // The window thread is busy stopping the thread and takes no messages meanwhile.
     EXPECT_TRUE(platform::PostThreadMessage(id, WM_QUIT, 0, 0));
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (platform::IsThreadRunning(th) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(platform::IsThreadRunning(th));
+    ASSERT_TRUE(testing_support::Eventually([&] { return !platform::IsThreadRunning(th); }));
     platform::CloseThread(th);
     EXPECT_EQ(sender.answer.load(), 0);
     EXPECT_EQ(sender.quitTaken.load(), 1) << "the quit message is still there to be taken";

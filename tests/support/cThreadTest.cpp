@@ -3,10 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "ScopedClock.h"
 #include "TestSupport.h"
 #include "platform/ThreadHost.h"
@@ -20,17 +20,6 @@ namespace {
 
 const HWND kMainWnd = reinterpret_cast<HWND>(0x100);
 const std::string kExitLines = "Exit A\r\nExit B\r\nExit C\r\nExit D\r\nExit E\r\n";
-
-// Waits (in real time, generously) until the condition holds, doing the window thread's work meanwhile.
-bool Eventually(const std::function<bool()>& done, const std::function<void()>& meanwhile = [] {}) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        meanwhile();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Exit and Wait poll with 1 ms sleeps of the program's clock. With this clock a sleep lasts until the
 // thread has ended, so a thread that quits is never taken for one that will not, however slow the
@@ -116,21 +105,10 @@ TEST_F(cThreadTest, StartRequestSuspendResumeExitInOrder) {
 }
 
 TEST_F(cThreadTest, ExitTakesEverySuspensionAway) {
+    // No window thread serves here: the loop's request is answered with 0 at once.
     GameLoopState state;
-    state.answer.store(0);
     cThread th;
-    ASSERT_EQ(th.Start(
-                  [](void* argument) {
-                      auto& s = *static_cast<GameLoopState*>(argument);
-                      for (;;) {
-                          platform::ThreadMessage m;
-                          if (platform::PeekThreadMessage(m) && m.msg == WM_QUIT) return 1;
-                          s.passes.fetch_add(1);
-                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                      }
-                  },
-                  &state),
-              1);
+    ASSERT_EQ(th.Start(GameLoop, &state), 1);
     EXPECT_EQ(th.Suspend(), 1);
     EXPECT_EQ(th.Suspend(), 1);
     ASSERT_TRUE(Eventually([&] { return platform::IsThreadParked(th.m_hThread); }));
