@@ -14,3 +14,7 @@ public:
     int32_t m_bEnabled = 0;  // menus list only the enabled entries
     std::string m_strText;
 };
+
+// The entries a menu shows, in order: the indexes of its enabled entries, or entry 0 alone when none
+// is enabled (nothing for a menu without entries).
+cVector<int> EnabledMenuEntries(const cVector<cMenuItem>& menu);

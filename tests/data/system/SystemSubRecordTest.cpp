@@ -114,6 +114,26 @@ TEST_F(SystemSubRecordTest, InsertAtKeepsTheLengthAndLosesTheLastElement) {
     EXPECT_EQ(bForceQuit.load(), 0);
 }
 
+TEST_F(SystemSubRecordTest, MenusShowTheirEnabledEntries) {
+    struct Case {
+        std::vector<int32_t> enabled;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, "0,1,2"}, {{0, 1, 0, 1}, "1,3"}, {{0, 0, 0}, "0"}, {{0, 5}, "1"}, {{}, ""},
+    };
+    for (const Case& c : cases) {
+        cVector<cMenuItem> menu(c.enabled.size());
+        for (size_t i = 0; i < menu.size(); ++i) menu[i].m_bEnabled = c.enabled[i];
+        EXPECT_EQ(JoinValues(EnabledMenuEntries(menu)), c.shown);
+    }
+    // A project that turned the replay entry off.
+    cSystemData rec;
+    rec.m_vTitleMenu[4].m_bEnabled = 0;
+    EXPECT_EQ(JoinValues(EnabledMenuEntries(rec.m_vTitleMenu)), "0,1,2,3,5,6");
+    EXPECT_EQ(JoinValues(EnabledMenuEntries(rec.m_vOptionMenu)), "0,1,2,3,4,5,6,7,8,9");
+}
+
 TEST_F(SystemSubRecordTest, CountRankingKinds) {
     struct Case {
         int32_t ranking;
