@@ -1,0 +1,36 @@
+#include "data/event/KeyCondData.h"
+
+#include "media/input/InputDevice.h"
+
+static_assert(cKeyCondData::KEY_NUM == cInputDevice::kDirConditions + cInputDevice::kButtonConditions,
+              "a key-input step holds one state per run list of the input device");
+
+cKeyCondData::cKeyCondData() {
+    RegisterFields(dwDataVersion);
+    Clear();
+}
+
+void cKeyCondData::RegisterFields(uint32_t version) {
+    ClearRefs();
+    AddField1(&m_bFacing, 1);
+    AddField2(&m_nTimeMin, 1);
+    AddField2(&m_nTimeMax, 1);
+    AddField1(&m_bAnyTime, 1);
+    AddField1(&m_nLogic, 1);
+}
+
+void cKeyCondData::Load(cLoadFile& file) {
+    cDataRecord::Load(file);
+    // A count of 0 keeps the states the step had.
+    file.ReadValuesOrKeep<int8_t>(m_vKey);
+}
+
+void cKeyCondData::Save(cSaveFile& file) {
+    cDataRecord::Save(file);
+    file.WriteValues<int8_t>(m_vKey);
+}
+
+void cKeyCondData::SetDefaults() {
+    Clear();
+    m_vKey.resize(KEY_NUM);
+}
