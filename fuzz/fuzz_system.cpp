@@ -5,9 +5,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/ProjectRefs.h"
 #include "data/system/SystemData.h"
 #include "platform/WindowMessages.h"
 #include "support/Log.h"
+
+namespace {
+
+// A loaded project with a music table of twelve entries.
+class cFuzzProject : public cProjectRefs {
+public:
+    int32_t TableSize(DbTable table) const override { return 12; }
+    int32_t SwordTime(int32_t type) const override { return 0; }
+    bool KeepTestPlayFlows() const override { return false; }
+};
+
+const cFuzzProject fuzzProject;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dwDataVersion = DATA_VERSION;
@@ -15,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Surplus fields post a close request each; start every input from a quiet program.
     bForceQuit.store(0);
     platform::ResetWindowMessages();
-    SetBgmCountSource([]() -> size_t { return 12; });
+    SetProjectRefs(&fuzzProject);
 
     std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
     if (!file) return 0;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "data/ProjectRefs.h"
 #include "support/FileUtil.h"
 
 cSystemData recSystem;
 
 namespace {
-
-BgmCountSource pfnBgmCount = nullptr;
 
 // The compatibility switches in file order, each with the data version that added it.
 struct COMPATSWITCH {
@@ -43,10 +42,6 @@ void PadFrom(cVector<T>& list, const cVector<T>& defaults, size_t minimum) {
 }
 
 }  // namespace
-
-void SetBgmCountSource(BgmCountSource source) { pfnBgmCount = source; }
-
-size_t CountBgmTable() { return pfnBgmCount ? pfnBgmCount() : 0; }
 
 cSystemData::cSystemData() {
     RegisterFields(dwDataVersion);
@@ -135,7 +130,7 @@ void cSystemData::Load(cLoadFile& file) {
         file.ReadStrings(m_vReplayOrderLabel);
     }
     LoadRecordList(file, m_vIniKey);
-    if (version < dwDataVersion) Upgrade(version);
+    if (version < dwDataVersion) Upgrade();
     PadLists();
     ClampMenuBgm();
 }
@@ -182,7 +177,9 @@ void cSystemData::PadLists() {
 }
 
 void cSystemData::ClampMenuBgm() {
-    const size_t count = CountBgmTable();
+    const cProjectRefs* refs = GetProjectRefs();
+    if (!refs) return;
+    const uint32_t count = static_cast<uint32_t>(std::max(refs->TableSize(DbTable::Bgm), 0));
     for (int32_t& bgm : m_vMenuBgm) {
         // A negative entry counts as a huge index and goes as well.
         if (static_cast<uint32_t>(bgm) >= count) bgm = 0;

@@ -8,7 +8,6 @@
 // then the two strings) and the 17 trailing lists in the order of the members below. Byte and integer
 // lists are an int32 count and the raw values (a count of 0 keeps the defaults); sub-record lists an
 // int32 count and the bodies; string lists an int32 count and the string entries.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,13 +31,6 @@ constexpr int STORY_MENU_COUNT = 4;
 constexpr int OPTION_MENU_COUNT = 10;
 constexpr int INI_KEY_COUNT = 11;
 
-// The number of entries of the music table, which the menu music entries index. The system data does
-// not hold that table: whoever loads the database points this at it before the system data is loaded.
-// Without a source the table counts as empty.
-using BgmCountSource = size_t (*)();
-void SetBgmCountSource(BgmCountSource source);
-size_t CountBgmTable();
-
 class cSystemData : public cDataRecord {
 public:
     // The defaults of a new project.
@@ -48,9 +40,10 @@ public:
     void Save(cSaveFile& file) override;
 
     void SetDefaults();
-    // Brings a record just loaded from a file of an older version to the current layout.
-    void Upgrade(uint32_t fileVersion);
-    // Menu music entries that point past the music table become 0 (no music).
+    // Brings a record just loaded from a file of an older version (dwFileVersion) to the current layout.
+    void Upgrade();
+    // Menu music entries that point past the music table of the loaded project (ProjectRefs.h) become 0
+    // (no music); before a project is installed they stay as they are.
     void ClampMenuBgm();
 
     // The number of result kinds that game kind `kind` ranks; 0 when it has no ranking.

@@ -144,7 +144,7 @@ TEST_F(SystemDataTest, ShortListsArePaddedFromTheDefaults) {
 
 TEST_F(SystemDataTest, MenuMusicPastTheMusicTableIsCleared) {
     struct Case {
-        size_t tableSize;
+        int32_t tableSize;
         std::vector<int32_t> stored;
         std::string loaded;
     };
@@ -155,11 +155,11 @@ TEST_F(SystemDataTest, MenuMusicPastTheMusicTableIsCleared) {
         {0, {0, 0, 0, 0, 0, 1}, "0,0,0,0,0,0"},
     };
     for (const Case& c : cases) {
-        bgmCount = 100;
+        SetBgmCount(100);
         cSystemData rec;
         rec.m_vMenuBgm.assign(c.stored.begin(), c.stored.end());
         SystemFile(rec);
-        bgmCount = c.tableSize;
+        SetBgmCount(c.tableSize);
         cSystemData loaded;
         ASSERT_EQ(loaded.LoadFromFile("sys.dat"), 1);
         EXPECT_EQ(JoinValues(loaded.m_vMenuBgm), c.loaded) << c.tableSize;
@@ -168,6 +168,14 @@ TEST_F(SystemDataTest, MenuMusicPastTheMusicTableIsCleared) {
         SystemFile(rec);
         EXPECT_EQ(JoinValues(rec.m_vMenuBgm), c.loaded);
     }
+    // Before start-up has installed the loaded project nothing is known of its music table.
+    SetProjectRefs(nullptr);
+    cSystemData rec;
+    rec.m_vMenuBgm = {-1, 13, 1000, 11, 2, 2};
+    SystemFile(rec);
+    cSystemData loaded;
+    ASSERT_EQ(loaded.LoadFromFile("sys.dat"), 1);
+    EXPECT_EQ(JoinValues(loaded.m_vMenuBgm), "-1,13,1000,11,2,2");
 }
 
 TEST_F(SystemDataTest, TheScratchFieldOfVersions221To259IsReadAndDropped) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../event/EventTestSupport.h"
 #include "TestSupport.h"
 #include "data/system/SystemData.h"
 
@@ -75,13 +76,10 @@ protected:
         testing_support::ResetProgramState();
         dwDataVersion = DATA_VERSION;
         bRemoveCR = 0;
-        SetBgmCountSource([]() -> size_t { return bgmCount; });
-        bgmCount = 16;
+        SetBgmCount(16);
     }
-    void TearDown() override {
-        SetBgmCountSource(nullptr);
-        testing_support::ResetProgramState();
-    }
-    static inline size_t bgmCount = 16;
+    void TearDown() override { testing_support::ResetProgramState(); }
+    void SetBgmCount(int32_t count) { project.sizes[DbTable::Bgm] = count; }
     testing_support::TempFolder folder;
+    event_test::FakeProject project;
 };

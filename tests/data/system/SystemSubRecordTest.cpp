@@ -6,28 +6,10 @@
 #include "data/system/SystemLabels.h"
 #include "support/Log.h"
 
-class SystemSubRecordTest : public SystemDataFixture {
-protected:
-    // One body of `rec` saved at `version`, without the file header.
-    static std::vector<uint8_t> BodyAt(cDataRecord& rec, uint32_t version) {
-        const uint32_t current = dwDataVersion;
-        dwDataVersion = version;
-        std::unique_ptr<cSaveFile> file = OpenSaveFile("body.dat");
-        rec.Save(*file);
-        CloseDataFile(std::move(file));
-        dwDataVersion = current;
-        std::vector<uint8_t> bytes = testing_support::ReadBytes("body.dat");
-        return std::vector<uint8_t>(bytes.begin() + 4, bytes.end());
-    }
-    template <class T>
-    static int LoadBody(T& rec, uint32_t version, const std::vector<uint8_t>& body) {
-        std::vector<uint8_t> bytes = RecordBytes().U32(version).bytes;
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        std::unique_ptr<cLoadFile> file = OpenLoadFile(bytes);
-        rec.Load(*file);
-        return CloseDataFile(std::move(file));
-    }
-};
+class SystemSubRecordTest : public SystemDataFixture {};
+
+using event_test::BodyAt;
+using event_test::LoadBody;
 
 TEST_F(SystemSubRecordTest, StatusItemFieldsFollowTheirVersions) {
     cStatusItem item;
@@ -38,9 +20,9 @@ TEST_F(SystemSubRecordTest, StatusItemFieldsFollowTheirVersions) {
     item.m_nLowThreshold = 5;
     item.m_bLowPercent = 6;
     item.m_strLabel = "HP";
-    EXPECT_EQ(BodyAt(item, 967), RecordBytes().I32(6).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).I32(1).Str("HP").bytes);
-    EXPECT_EQ(BodyAt(item, 586), RecordBytes().I32(4).I32(1).I32(2).I32(3).I32(4).I32(1).Str("HP").bytes);
-    EXPECT_EQ(BodyAt(item, 203), RecordBytes().I32(3).I32(1).I32(2).I32(3).I32(1).Str("HP").bytes);
+    EXPECT_EQ(BodyAt(967, item), RecordBytes().I32(6).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).I32(1).Str("HP").bytes);
+    EXPECT_EQ(BodyAt(586, item), RecordBytes().I32(4).I32(1).I32(2).I32(3).I32(4).I32(1).Str("HP").bytes);
+    EXPECT_EQ(BodyAt(203, item), RecordBytes().I32(3).I32(1).I32(2).I32(3).I32(1).Str("HP").bytes);
 
     // Before 204 every gauge showed its number.
     struct Case {
@@ -52,7 +34,7 @@ TEST_F(SystemSubRecordTest, StatusItemFieldsFollowTheirVersions) {
         cStatusItem source;
         cStatusItem loaded;
         loaded.m_nLowThreshold = 77;
-        ASSERT_EQ(LoadBody(loaded, c.version, BodyAt(source, c.version)), 1);
+        ASSERT_EQ(LoadBody(c.version, BodyAt(c.version, source), loaded), 1);
         EXPECT_EQ(loaded.m_bShowValue, c.showValue) << c.version;
         EXPECT_EQ(loaded.m_nLowThreshold, c.threshold) << c.version;
     }
@@ -62,13 +44,13 @@ TEST_F(SystemSubRecordTest, RankingConfigKeepsItsResultKindsWhenNoneAreStored) {
     cRankingConfig config;
     config.m_bRanking = 1;
     config.m_vResultKind = {1, 0, 1};
-    EXPECT_EQ(BodyAt(config, 967), RecordBytes().I32(1).I32(1).I32(0).I32(3).U8(1).U8(0).U8(1).bytes);
+    EXPECT_EQ(BodyAt(967, config), RecordBytes().I32(1).I32(1).I32(0).I32(3).U8(1).U8(0).U8(1).bytes);
 
     cRankingConfig loaded;
     loaded.m_vResultKind = {1, 1, 1, 1, 1};
-    ASSERT_EQ(LoadBody(loaded, 967, RecordBytes().I32(1).I32(0).I32(0).I32(0).bytes), 1);
+    ASSERT_EQ(LoadBody(967, RecordBytes().I32(1).I32(0).I32(0).I32(0).bytes, loaded), 1);
     EXPECT_EQ(loaded.m_vResultKind, (cVector<uint8_t>{1, 1, 1, 1, 1}));
-    ASSERT_EQ(LoadBody(loaded, 967, BodyAt(config, 967)), 1);
+    ASSERT_EQ(LoadBody(967, BodyAt(967, config), loaded), 1);
     EXPECT_EQ(loaded.m_vResultKind, (cVector<uint8_t>{1, 0, 1}));
     EXPECT_EQ(cRankingConfig().m_vResultKind, (cVector<uint8_t>{0, 0, 0, 0, 0}));
 }
@@ -77,16 +59,16 @@ TEST_F(SystemSubRecordTest, SettingsKeysStoreKindValueKeyText) {
     cSystemIniKey key;
     EXPECT_EQ(key.m_nKind, 0);
     key.SetText("FreeStage", "a.stg");
-    EXPECT_EQ(BodyAt(key, 967), RecordBytes().I32(2).I32(1).I32(0).I32(2).Str("FreeStage").Str("a.stg").bytes);
+    EXPECT_EQ(BodyAt(967, key), RecordBytes().I32(2).I32(1).I32(0).I32(2).Str("FreeStage").Str("a.stg").bytes);
     key.SetInt("Bpp", 16);
     EXPECT_EQ(key.m_nKind, 0);
     EXPECT_EQ(key.m_strText, "a.stg") << "SetInt leaves the text default alone";
-    EXPECT_EQ(BodyAt(key, 967), RecordBytes().I32(2).I32(0).I32(16).I32(2).Str("Bpp").Str("a.stg").bytes);
+    EXPECT_EQ(BodyAt(967, key), RecordBytes().I32(2).I32(0).I32(16).I32(2).Str("Bpp").Str("a.stg").bytes);
 
     cMenuItem item;
     EXPECT_EQ(item.m_bEnabled, 1);
     item.m_strText = "もどる";
-    EXPECT_EQ(BodyAt(item, 967), RecordBytes().I32(1).I32(1).I32(1).Str("もどる").bytes);
+    EXPECT_EQ(BodyAt(967, item), RecordBytes().I32(1).I32(1).I32(1).Str("もどる").bytes);
 }
 
 TEST_F(SystemSubRecordTest, InsertAtKeepsTheLengthAndLosesTheLastElement) {

@@ -322,7 +322,8 @@ TEST_F(SystemUpgradeTest, EachStepAppliesToItsVersionsOnly) {
             for (uint32_t version : run ? row.runs : row.skips) {
                 cSystemData s;
                 row.prepare(s);
-                s.Upgrade(version);
+                dwFileVersion = version;
+                s.Upgrade();
                 EXPECT_EQ(row.show(s), run ? row.ran : row.skipped) << "step " << row.step << " at " << version;
             }
         }
@@ -346,11 +347,11 @@ TEST_F(SystemUpgradeTest, MenuMusicOfVersion941PlaysTheFreePlayMusicOnTheNewScre
     old.m_vMenuBgmLoop = {1, 1, 1, 0};
     const std::vector<uint8_t> file = SystemFileAt(old, 941);
     struct Case {
-        size_t tableSize;
+        int32_t tableSize;
         std::string music;
     };
     for (const Case& c : {Case{9, "5,6,7,8,8,8"}, Case{8, "5,6,7,0,0,0"}}) {
-        bgmCount = c.tableSize;
+        SetBgmCount(c.tableSize);
         cSystemData rec;
         ASSERT_EQ(LoadSystem(rec, file), 1);
         EXPECT_EQ(JoinValues(rec.m_vMenuBgm), c.music) << c.tableSize;
