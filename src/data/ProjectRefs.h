@@ -1,9 +1,9 @@
 #pragma once
 // What records read of the rest of the project while they are loaded and normalised: how many entries
 // each database table holds (references past the end are reset), the frames of a sword type, and
-// whether flows flagged for test play stay in loaded flow lists. Start-up installs the source that
-// answers from the loaded database, the system data and the test-play flag, before the first palette
-// is loaded. Until one is installed, references are left as loaded and test-play flows are removed,
+// whether flows flagged for test play stay in loaded flow lists. Start-up installs a
+// cLoadedProjectRefs once the database and the system data are loaded, before the first palette is
+// loaded. Until one is installed, references are left as loaded and test-play flows are removed,
 // as outside a test play with the system data's switch off.
 #include <cstdint>
 
@@ -17,6 +17,19 @@ public:
     virtual int32_t SwordTime(int32_t type) const = 0;
     // During a test play, or when the system data's m_bKeepTestPlayFlows is set.
     virtual bool KeepTestPlayFlows() const = 0;
+};
+
+// The program's source: the loaded database (recDatabase) and system data (recSystem), and whether
+// the entry point started a test play.
+class cLoadedProjectRefs : public cProjectRefs {
+public:
+    explicit cLoadedProjectRefs(bool testPlay) : m_bTestPlay(testPlay) {}
+    int32_t TableSize(DbTable table) const override;
+    int32_t SwordTime(int32_t type) const override;
+    bool KeepTestPlayFlows() const override;
+
+private:
+    bool m_bTestPlay;
 };
 
 // The source stays owned by the caller and must outlive every load; null uninstalls it.
