@@ -126,6 +126,19 @@ FILE* OpenFile(std::string_view stored, const char* mode) {
     return std::fopen(host.c_str(), m.c_str());
 }
 
+bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out) {
+    FILE* fp = OpenFile(stored, "rb");
+    if (!fp) return false;
+    out.clear();
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) out.insert(out.end(), chunk, chunk + got);
+    // A folder opens on Linux but cannot be read; it is no file.
+    bool bad = std::ferror(fp) != 0;
+    std::fclose(fp);
+    return !bad;
+}
+
 bool ListFolder(std::string_view stored, std::vector<FolderEntry>& out) {
     out.clear();
     fs::path host = stored.empty() ? fs::path(".") : ToHostPath(stored);

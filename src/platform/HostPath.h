@@ -1,6 +1,7 @@
 #pragma once
 // Stored paths are Windows paths: Shift-JIS bytes with backslashes, relative to the program's folder
 // (the working folder). This is the one place where they meet the host file system.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,9 @@ std::string CurrentFolderStored();
 
 // fopen of a stored path. The 't' of a C text mode is dropped: the program writes its own "\r\n".
 FILE* OpenFile(std::string_view stored, const char* mode);
+
+// The whole file at a stored path; false when it cannot be opened or read (a folder among them).
+bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out);
 
 // Names (stored form) of the entries of a folder, sorted by name; empty when it cannot be listed.
 struct FolderEntry {

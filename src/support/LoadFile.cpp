@@ -1,22 +1,12 @@
 #include "support/LoadFile.h"
 
-#include <cstdio>
-
 #include "platform/HostPath.h"
 
 cLoadFile::cLoadFile(std::vector<uint8_t> bytes) : m_vData(std::move(bytes)) {}
 
 std::unique_ptr<cLoadFile> cLoadFile::Open(const std::string& path) {
-    FILE* fp = platform::OpenFile(path, "rb");
-    if (!fp) return nullptr;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    // A folder opens on Linux but cannot be read; it is no file.
-    bool bad = std::ferror(fp) != 0;
-    std::fclose(fp);
-    if (bad) return nullptr;
+    if (!platform::ReadWholeFile(path, bytes)) return nullptr;
     return std::make_unique<cLoadFile>(std::move(bytes));
 }
 
