@@ -88,13 +88,24 @@ void DrawAndPresentFrame() {
 
 }  // namespace
 
+// The offscreen driver loads the system's EGL library, which leaks inside itself when it is unloaded;
+// the leak checker of the sanitizer build would fail the test for it, so that build uses the dummy
+// driver, which shows the same software-rendered window without EGL.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kVideoDriver = "dummy";
+#else
+constexpr const char* kVideoDriver = "offscreen";
+#endif
+
 // What `make run` shows: a frame drawn by the software device, handed to the window thread and shown
-// in a real SDL window (the offscreen video driver), reads back exactly as drawn, scaled by two.
+// in a real SDL window (the offscreen or the dummy video driver), reads back exactly as drawn, scaled by two.
 TEST(FrameWindowTest, TheWindowShowsExactlyThePresentedFrame) {
     testing_support::TempFolder folder;
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    // The software renderer: the same pixels on every machine, and no graphics driver is loaded.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1280, 960, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
