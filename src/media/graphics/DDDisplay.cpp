@@ -205,6 +205,23 @@ std::shared_ptr<ddraw::Palette> CreateStartPalette(bool window) {
     return pal;
 }
 
+// Above 8 bits the palette only names colours and the channel layout comes from the primary surface;
+// at 8 bits the palette is the display's own.
+int SetUpPalette(bool window, int depth) {
+    lpDDPal = CreateStartPalette(window);
+    if (!lpDDPal) {
+        WriteReport("CreatePalette Err");
+        return CREATEPALETTE_ERR;
+    }
+    if (depth > 8) {
+        DDReadColorMasks(cmSurface);
+    } else if (FAILED(PrimarySD.lpDDS->lpDDSurface->SetPalette(lpDDPal))) {
+        WriteReport("SetPalette Err");
+        return SETPALETTE_ERR;
+    }
+    return 0;
+}
+
 int CreateDirectDrawAndPrimary(DWORD cooperation, DDSURFACEDESC2& primary) {
     if (FAILED(ddraw::DirectDrawCreateEx(nullptr, &lpDD))) {
         WriteReport("DirectDrawCreateEx Err");
@@ -249,17 +266,7 @@ int InitDirectDrawFullScreen() {
         return GETATTACHEDSURFACE_ERR;
     }
     if (!DDCreateSurface(&FadeSD, nScreenWidth, nScreenHeight, 0, 1, 0, 0, 0)) return CREATESURFACE_ERR;
-    lpDDPal = CreateStartPalette(false);
-    if (!lpDDPal) {
-        WriteReport("CreatePalette Err");
-        return CREATEPALETTE_ERR;
-    }
-    if (nBpp > 8) {
-        DDReadColorMasks(cmSurface);
-    } else if (FAILED(PrimarySD.lpDDS->lpDDSurface->SetPalette(lpDDPal))) {
-        WriteReport("SetPalette Err");
-        return SETPALETTE_ERR;
-    }
+    if (int code = SetUpPalette(false, nBpp)) return code;
     HideCursor();
     return 0;
 }
@@ -281,17 +288,7 @@ int InitDirectDrawWindow() {
     if (!DDCreateSurface(&BackBuffer, w, h, 0, BackBuffer.nDDMemory, 0, 0, 0) ||
         !DDCreateSurface(&FadeSD, w, h, 0, 1, 0, 0, 0))
         return CREATESURFACE_ERR;
-    lpDDPal = CreateStartPalette(true);
-    if (!lpDDPal) {
-        WriteReport("CreatePalette Err");
-        return CREATEPALETTE_ERR;
-    }
-    if (nDesktopBpp > 8) {
-        DDReadColorMasks(cmSurface);
-    } else if (FAILED(PrimarySD.lpDDS->lpDDSurface->SetPalette(lpDDPal))) {
-        WriteReport("SetPalette Err");
-        return SETPALETTE_ERR;
-    }
+    if (int code = SetUpPalette(true, nDesktopBpp)) return code;
     if (FAILED(lpDD->CreateClipper(0, &lpDDClipper))) {
         WriteReport("CreateClipper Err");
         return CLIPPER_ERR;
