@@ -110,6 +110,8 @@ bool cSmf::ReadTrack(const uint8_t* p, const uint8_t* end, Track& track, uint64_
         if (p == end) return false;
         uint8_t status = running;
         if (*p & 0x80) status = *p++;
+        // Data bytes before any status belong to no event.
+        if (status == 0) return false;
         running = status;
         size_t left = static_cast<size_t>(end - p);
         if (status == 0xFF && left >= 2 && p[0] == 0x2F && p[1] == 0x00) {

@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DeltaOfFiveBytes", File(0, 96, {Track({0x81, 0x80, 0x80, 0x80, 0x00, 0xFF, 0x2F, 0x00})}),
                 "トラックが壊れている"},
         Refusal{"SecondTrackMissing", Cat({Header(1, 2, 96), Ended(kNote)}), "トラックが壊れている"},
+        Refusal{"NoStatusYet", File(0, 96, {Ended({0x00, 0x3C, 0x64})}), "トラックが壊れている"},
         Refusal{"EndOfTrackCut", File(0, 96, {Track({0x00, 0xFF, 0x2F})}), "トラックが壊れている"}),
     [](const auto& info) { return std::string(info.param.name); });
 
