@@ -1,0 +1,69 @@
+#pragma once
+// Ogg Vorbis files made by the tests: a sine tone encoded with libvorbisenc.
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ogg_encode {
+
+inline void PutPage(std::vector<uint8_t>& out, const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+// `seconds` of a sine of `hz` at `amplitude`, mono at `rate`.
+inline std::vector<uint8_t> Sine(double seconds, long rate, double hz, float amplitude) {
+    std::vector<uint8_t> out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, rate, 0.4f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet headers[3];
+    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+    for (ogg_packet& h : headers) ogg_stream_packetin(&stream, &h);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page)) PutPage(out, page);
+
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page)) PutPage(out, page);
+            }
+        }
+    };
+    long total = static_cast<long>(seconds * rate);
+    for (long done = 0; done < total;) {
+        int n = static_cast<int>(std::min<long>(1024, total - done));
+        float** buffer = vorbis_analysis_buffer(&dsp, n);
+        for (int i = 0; i < n; ++i)
+            buffer[0][i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz * (done + i) / rate));
+        vorbis_analysis_wrote(&dsp, n);
+        drain();
+        done += n;
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    while (ogg_stream_flush(&stream, &page)) PutPage(out, page);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+}  // namespace ogg_encode
