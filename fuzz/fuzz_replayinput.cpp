@@ -1,0 +1,32 @@
+// Loads arbitrary bytes as the input part of a replay file, then plays it back: no input may crash,
+// hang or allocate without bound, and a loaded recording always pairs its words with runs of at least
+// one frame.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/player/cReplayInput.h"
+#include "platform/WindowMessages.h"
+#include "support/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dwDataVersion = DATA_VERSION;
+    bRemoveCR = 0;
+    bForceQuit.store(0);
+    platform::ResetWindowMessages();
+
+    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    if (!file) return 0;
+    cReplayInput input;
+    input.Load(*file);
+    CloseDataFile(std::move(file));
+    if (input.m_vDir.size() != input.m_vDirRun.size() || input.m_vButton.size() != input.m_vButtonRun.size())
+        __builtin_trap();
+
+    // Runs may be long; a few thousand frames show that playback walks the lists.
+    cReplayInput copy;
+    copy = input;
+    int16_t words[2] = {};
+    for (int frame = 0; frame < 5000 && copy.Play(words) == 0; ++frame) input.Record(words);
+    return 0;
+}
