@@ -1,0 +1,87 @@
+#pragma once
+// How block, character and item palette entries take properties from other entries, and how they
+// find the entries they name. An entry names a source entry by (m_nInheritFrom, m_nInheritIndex):
+// source 1 is the matching list of the common palette recCommonPalette, source 2 the matching stage
+// palette of recStage, whichever record the entry itself belongs to. One switch per property group
+// (m_vInherit) says which groups come from the source. The inheritance is resolved once, when the
+// entry is loaded, against the lists as they stand at that moment: palettes are loaded in index
+// order into lists that already hold default entries, so an entry that names a later entry of its
+// own list takes that entry's defaults.
+//
+// The three entry classes keep the members this file reads under the same names: m_nInheritFrom
+// (int8), m_nInheritIndex (int16) and m_vInherit (switch bytes). Each class gives its groups as a
+// table of copy functions, group i at index i.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "data/ProjectRefs.h"
+#include "support/DataRecord.h"
+#include "support/cVector.h"
+
+class cBlockPalette;
+class cCharaPalette;
+class cItemPalette;
+
+enum { PAL_NONE = 0, PAL_COMMON = 1, PAL_STAGE = 2 };
+
+// The list that source `from` names for entries of class T: the common palette's (1) or recStage's
+// (2); null for any other source.
+template <class T>
+const cVector<T>* PaletteSourceList(int from);
+template <>
+const cVector<cBlockPalette>* PaletteSourceList<cBlockPalette>(int from);
+template <>
+const cVector<cCharaPalette>* PaletteSourceList<cCharaPalette>(int from);
+template <>
+const cVector<cItemPalette>* PaletteSourceList<cItemPalette>(int from);
+
+// The entry counts of the common palette and of recStage's palettes, for the palette references of
+// commands.
+cPaletteSizes CommonPaletteSizes();
+cPaletteSizes StagePaletteSizes();
+
+// Whether (from, index) names an entry of the common or the stage palette that does not exist. A
+// negative index names none (the files store int16 indices, and the authoring tool writes none below
+// 0). Other sources are not references to a palette and are never missing.
+template <class T>
+bool IsMissingPaletteRef(int from, int32_t index) {
+    const cVector<T>* list = PaletteSourceList<T>(from);
+    return list && (index < 0 || static_cast<size_t>(index) >= list->size());
+}
+
+// Copies one property group from the source entry.
+template <class T>
+using InheritGroup = void (*)(T& to, const T& from);
+
+// Copies the switched-on groups from the source entry. Nothing happens without a source (index 0 or
+// source 0); a source entry that does not exist turns the inheritance off (the index stays). With a
+// source number other than 1 and 2 the entry is its own source, which changes nothing. Switches beyond
+// the class's groups have no meaning and are passed over.
+template <class T, size_t N>
+void InheritGroups(T& entry, const InheritGroup<T> (&groups)[N]) {
+    if (entry.m_nInheritIndex == 0 || entry.m_nInheritFrom == PAL_NONE) return;
+    const cVector<T>* list = PaletteSourceList<T>(entry.m_nInheritFrom);
+    if (!list) return;
+    if (IsMissingPaletteRef<T>(entry.m_nInheritFrom, entry.m_nInheritIndex)) {
+        entry.m_nInheritFrom = PAL_NONE;
+        return;
+    }
+    const T& source = (*list)[static_cast<size_t>(entry.m_nInheritIndex)];
+    if (&source == &entry) return;
+    const size_t switches = entry.m_vInherit.size();
+    for (size_t i = 0; i < switches && i < N; ++i)
+        if (entry.m_vInherit[i]) groups[i](entry, source);
+}
+
+// The reference check shared by all entries: a reference to an entry that does not exist is cleared.
+template <class T>
+void CheckInheritRef(T& entry) {
+    if (!IsMissingPaletteRef<T>(entry.m_nInheritFrom, entry.m_nInheritIndex)) return;
+    entry.m_nInheritFrom = PAL_NONE;
+    entry.m_nInheritIndex = 0;
+}
+
+// Whether a database index names an entry of the loaded project's table; negative indices name none.
+// Before a project is installed every index counts as existing (references are left as loaded).
+bool DbRefExists(DbTable table, int32_t index);

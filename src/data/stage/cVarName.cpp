@@ -1,0 +1,11 @@
+#include "data/stage/cVarName.h"
+
+cVarName::cVarName() {
+    RegisterFields(dwDataVersion);
+    Clear();
+}
+
+void cVarName::RegisterFields(uint32_t version) {
+    ClearRefs();
+    AddString(&m_strName);
+}
