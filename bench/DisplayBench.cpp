@@ -1,14 +1,17 @@
-// The display's two costs: how many 640 x 480 frames the Direct3D path presents per second headless
-// (present, conversion to 32 bits, hand-over to the window side), and one full-screen blit of each
-// back end as a multiple of copying the same bytes with memcpy.
+// The display's costs: how many 640 x 480 frames the Direct3D path presents per second headless
+// (present, conversion to 32 bits, hand-over to the window side), one full-screen blit of each back
+// end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
+// end, each as a multiple of copying one frame's bytes with memcpy.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "media/graphics/DDBatch.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
-#include "media/graphics/DDQuad.h"
+#include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
 #include "platform/Presenter.h"
 
@@ -66,7 +69,9 @@ void BM_Direct3DPresentHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_Direct3DPresentHeadless)->Unit(benchmark::kMillisecond);
 
+// Argument: 1 with the device's look-up path for upright 32-bit quads, 0 with its general path.
 void BM_Direct3DFullScreenBlit(benchmark::State& state) {
+    d3d::Driver().fastQuads = state.range(0) != 0;
     Display display(1);
     DDSURFACEDATA src;
     DDCreateSurface(&src, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0);
@@ -76,14 +81,15 @@ void BM_Direct3DFullScreenBlit(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        DDDrawQuad(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, 640, 480, 1);
+        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, 1);
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
     SetRatio(state, total);
     DDEndScene();
     DDReleaseSurface(&src);
+    d3d::ResetDriver();
 }
-BENCHMARK(BM_Direct3DFullScreenBlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Direct3DFullScreenBlit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_DirectDrawFullScreenBlit(benchmark::State& state) {
     Display display(0);
@@ -92,13 +98,70 @@ void BM_DirectDrawFullScreenBlit(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        BackBuffer.lpDDS->lpDDSurface->BltFast(0, 0, src.lpDDS->lpDDSurface.get(), nullptr,
-                                                DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, 1);
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
     SetRatio(state, total);
     DDReleaseSurface(&src);
 }
 BENCHMARK(BM_DirectDrawFullScreenBlit)->Unit(benchmark::kMillisecond);
+
+// A 256 x 256 sheet of 64 cells of 32 x 32: each cell a coloured square on the transparent colour
+// with a translucent-free border, about half of its pixels keyed out.
+void MakeSpriteSheet(DDSURFACEDATA& sheet) {
+    DDCreateSurface(&sheet, 256, 256, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0);
+    DDClearSurface(&sheet, 0);
+    for (int cell = 0; cell < 64; ++cell) {
+        int x = cell % 8 * 32, y = cell / 8 * 32;
+        DWORD color = lpDTCon ? 0xFF000000u | (cell * 0x03050Fu) : (cell * 0x03050Fu) | 0x010101u;
+        DDFillRectColor(&sheet, x + 4, y + 4, 24, 12, color);
+        DDFillRectColor(&sheet, x + 10, y + 16, 12, 12, color);
+    }
+}
+
+// One frame: 500 keyed blits and 100 blits at half alpha (under DirectDraw, where the blit colour
+// and operations do nothing, these are plain keyed blits), all through one sorting batch under
+// Direct3D.
+void DrawSpriteFrame(DDSURFACEDATA& sheet, uint32_t& seed) {
+    auto next = [&seed](int range) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    DDBeginBatch(1);
+    for (int i = 0; i < 600; ++i) {
+        if (i == 500) {
+            DDSetColor(0x80FFFFFF);
+            DDSetAlphaOp(D3DTOP_MODULATE);
+        }
+        int cell = next(64);
+        DDBlt(&BackBuffer, next(640 - 32), next(480 - 32), 32, 32, &sheet, cell % 8 * 32, cell / 8 * 32, 1);
+    }
+    DDResetColor();
+    DDResetAlphaOp();
+    DDEndBatch();
+}
+
+// Arguments: the back end (1 Direct3D, 0 DirectDraw) and, under Direct3D, the device's look-up path
+// (1) or its general path (0).
+void BM_SpriteFrame(benchmark::State& state) {
+    const int direct3D = static_cast<int>(state.range(0));
+    d3d::Driver().fastQuads = state.range(1) != 0;
+    Display display(direct3D);
+    DDSURFACEDATA sheet;
+    MakeSpriteSheet(sheet);
+    uint32_t seed = 1;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        DrawSpriteFrame(sheet, seed);
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    SetRatio(state, total);
+    state.SetLabel(direct3D ? "Direct3D" : "DirectDraw");
+    DDEndScene();
+    DDReleaseSurface(&sheet);
+    d3d::ResetDriver();
+}
+BENCHMARK(BM_SpriteFrame)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

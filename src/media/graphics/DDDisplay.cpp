@@ -1,6 +1,10 @@
 #include "media/graphics/DDDisplay.h"
 
+#include "media/graphics/DDBatch.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplayHooks.h"
+#include "media/graphics/DDFill.h"
+#include "media/graphics/DDMesBox.h"
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSurface.h"
@@ -8,6 +12,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/MessageBox.h"
 #include "support/Log.h"
+#include "support/MesBox.h"
 #include "support/Timer.h"
 
 namespace {
@@ -38,11 +43,6 @@ const char* FormatName(D3DFORMAT f) {
     case D3DFMT_R5G6B5: return "R5G6B5";
     case D3DFMT_A1R5G5B5: return "A1R5G5B5";
     default: return "";
-    }
-}
-
-void HideCursor() {
-    while (CurrentDisplayHost().ShowCursor(false) >= 0) {
     }
 }
 
@@ -166,8 +166,8 @@ int InitDirect3D() {
     back.nMemType = DTMEMORYTYPE_VIDEO_RT;
     back.bRenderTarget = 1;
     back.bColorKey = 0;
-    hr = lpDevice->CreateVertexBuffer(4 * sizeof(D3DTLVERTEX), D3DUSAGE_WRITEONLY,
-                                      D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_MANAGED, &back.lpVB);
+    hr = lpDevice->CreateVertexBuffer(4 * sizeof(D3DTLVERTEX), D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED,
+                                      &back.lpVB);
     if (FAILED(hr)) {
         WriteReportF("Back CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
         return 0;
@@ -184,7 +184,7 @@ int InitDirect3D() {
     if (DDCreateSurface(&WorkSD, BackBuffer.nWidth, BackBuffer.nHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0))
         WorkSD.szName = "WorkSD";
 
-    if (nWindowMode == 0) HideCursor();
+    if (nWindowMode == 0) DDHideCursor();
     return 1;
 }
 
@@ -267,7 +267,7 @@ int InitDirectDrawFullScreen() {
     }
     if (!DDCreateSurface(&FadeSD, nScreenWidth, nScreenHeight, 0, 1, 0, 0, 0)) return CREATESURFACE_ERR;
     if (int code = SetUpPalette(false, nBpp)) return code;
-    HideCursor();
+    DDHideCursor();
     return 0;
 }
 
@@ -351,11 +351,16 @@ BOOL DDInit(int bD3D, HWND hwnd, int width, int height, int bpp, int vsync, int 
     bDDInitialized = 1;
     bDDInitOnce = 1;
     SetDisplayHooks(&GraphicsDisplayHooks());
+    // System boxes would hide behind a full-screen picture: boxes go over the display instead.
+    SetMesBoxRoute(nWindowMode == 0 ? DDMesBox : nullptr);
     return TRUE;
 }
 
 void DDRelease() {
     SetDisplayHooks(nullptr);
+    SetMesBoxRoute(nullptr);
+    DDResetBatches();
+    DDResetFillBatch();
     if (lpDD) {
         ReleaseSurfaceTable();
         lpDDClipper.reset();
@@ -381,6 +386,11 @@ void DDRelease() {
 }
 
 void DDEnd() { DDRelease(); }
+
+void DDHideCursor() {
+    while (CurrentDisplayHost().ShowCursor(false) >= 0) {
+    }
+}
 
 int DDPresent(DWORD fps, int show, DDSURFACEDATA* font) {
     if (!lpDTCon || !lpDevice) return 1;
@@ -446,8 +456,7 @@ void DDFlushVirBackBuffer(DDSURFACEDATA* target, DDSURFACEDATA* source) {
     if (!lpDTCon || !target || !source) return;
     lpDTCon->bFlushVirBack = 1;
     DDSetAlphaOp(D3DTOP_DISABLE);
-    DDDrawQuad(&BackBuffer, 0, 0, source->nWidth, source->nHeight, &VirBackBuffer, 0, 0, source->nWidth,
-               source->nHeight, 0);
+    DDBlt(target, 0, 0, source->nWidth, source->nHeight, source, 0, 0, 0);
     DDResetAlphaOp();
     lpDTCon->bFlushVirBack = 0;
 }

@@ -27,6 +27,9 @@ void DDResetColorOp();
 void DDSetAlphaOp(D3DTEXTUREOP op);
 void DDResetAlphaOp();
 
+// ShowCursor(FALSE) until the cursor's display count is below 0.
+void DDHideCursor();
+
 void DDAdjustTextureSize(int& width, int& height);
 int DDCheckTextureSize(UINT width, UINT height);
 void DDInitRenderStates();

@@ -1,5 +1,6 @@
 #include "media/graphics/DDDisplayHooks.h"
 
+#include "media/graphics/DDBmpText.h"
 #include "media/graphics/DDState.h"
 
 bool DDDisplayHooks::HasDirect3D() { return lpDTCon != nullptr; }
@@ -13,9 +14,10 @@ unsigned DDDisplayHooks::MonitorFrequency() {
     return hz;
 }
 
-// The frame-rate overlay is drawn with the bitmap-font text of the batched blits, which the library
-// does not have yet: until then the overlay shows nothing.
-void DDDisplayHooks::BmpTextOut(int, int, int, int, DDSURFACEDATA*, const std::string&) {}
+void DDDisplayHooks::BmpTextOut(int x, int y, int cellWidth, int cellHeight, DDSURFACEDATA* sheet,
+                                const std::string& text) {
+    DDBmpTextOut(&BackBuffer, x, y, cellWidth, cellHeight, sheet, text);
+}
 
 DDDisplayHooks& GraphicsDisplayHooks() {
     static DDDisplayHooks hooks;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "media/graphics/DDBatch.h"
+#include "media/graphics/DDFill.h"
+#include "support/MesBox.h"
+
 int bDirect3D = 0;
 int bDDInitialized = 0;
 BYTE bDDInitOnce = 0;
@@ -101,6 +105,9 @@ void FreeDDControl() {
 }
 
 void ResetGraphicsState() {
+    DDResetBatches();
+    DDResetFillBatch();
+    SetMesBoxRoute(nullptr);
     FreeDTControl();
     FreeDDControl();
     lstD3DSurface.clear();

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
+#include "media/graphics/DDFill.h"
 #include "media/graphics/DDPalette.h"
+#include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSurfaceLock.h"
 #include "platform/BmpReader.h"
 #include "platform/d3d/D3DX.h"
@@ -12,8 +15,6 @@
 #include "support/MesBox.h"
 
 namespace {
-
-constexpr DWORD kQuadFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A texture that cannot be created in system memory leaves the program without a picture it needs:
 // the application's message, then the fatal stop.
@@ -37,14 +38,6 @@ void ClearDeviceObjects(DTDATA& dt) {
 }
 
 bool IsEmptyPath(const std::string& path) { return path == "E"; }
-
-// DDraw surfaces start filled with palette number 0, the transparent colour.
-void FillWithPaletteZero(DDSURFACEDATA* sd, int w, int h) {
-    DDBLTFX fx;
-    fx.dwFillColor = PalNumToRGB(0);
-    RECT r{0, 0, w, h};
-    sd->lpDDS->lpDDSurface->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-}
 
 BOOL CreateSurfaceD3D(DDSURFACEDATA* sd, int w, int h, int bColorKey, int nDDMemory, int nMemType, int bAlias,
                       int bRestore) {
@@ -146,9 +139,11 @@ BOOL CreateSurfaceDDraw(DDSURFACEDATA* sd, int w, int h, int bColorKey, int nDDM
         DDCOLORKEY key{dwTransmit, dwTransmit};
         if (FAILED(sd->lpDDS->lpDDSurface->SetColorKey(DDCKEY_SRCBLT, &key))) WriteReport("SetColorKey Err");
     }
-    FillWithPaletteZero(sd, w, h);
+    // The size is the record's before the fill, which is clipped to it: a new surface starts filled
+    // with palette number 0, the transparent colour, all over.
     sd->nWidth = sd->nTexWidth = w;
     sd->nHeight = sd->nTexHeight = h;
+    DDFillRect(sd, 0, 0, w, h, 0);
     sd->nDDMemory = used;
     return TRUE;
 }
@@ -332,23 +327,17 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int bCol
     return 0;
 }
 
-// The mirrored copy is the software blit of each cell from the unmirrored picture with a negative
-// source width: loaded textures are never render targets.
+// Cell k of the copy is cell k of the unmirrored picture drawn with a negative source width.
 BOOL DDCreateMirror(DDSURFACEDATA* sd, DDSURFACEDATA* temp, int nMirrorW, int nMirrorH) {
     if (!lpDTCon || nMirrorW == 0 || nMirrorH != 0) return TRUE;
-    if (!sd || !sd->lpDT || !temp || !temp->lpDT || !temp->lpDT->lpSurface) return FALSE;
+    if (!sd || !sd->lpDT || !temp) return FALSE;
     if (sd->lpDT->bRenderTarget && DDSetRenderTarget(0, sd)) {
         lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, lpDTCon->dwTransmit_32, 1.0f, 0);
         DDSetRenderTarget(0, lpDTCon->lpParkSD);
     }
-    DDSurfaceLock dst, src;
-    if (!dst.Lock(sd, nBpp) || !src.Lock(temp, nBpp)) return TRUE;
-    int cells = temp->nWidth / nMirrorW;
-    for (int y = 0; y < temp->nHeight && y < sd->nHeight; ++y)
-        for (int x = 0; x < cells * nMirrorW && x < sd->nWidth; ++x) {
-            const BYTE* from = src.m_lpBits + (static_cast<size_t>(y) * src.m_nPitch + MirrorPosition(x, nMirrorW)) * src.m_nByte;
-            std::copy(from, from + dst.m_nByte, dst.m_lpBits + (static_cast<size_t>(y) * dst.m_nPitch + x) * dst.m_nByte);
-        }
+    for (int k = 0; k < temp->nWidth / nMirrorW; ++k)
+        DDBltStretch(sd, k * nMirrorW, 0, nMirrorW, temp->nHeight, temp, (k + 1) * nMirrorW, 0, -nMirrorW,
+                     temp->nHeight, 0);
     return TRUE;
 }
 

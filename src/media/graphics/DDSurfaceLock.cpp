@@ -1,5 +1,7 @@
 #include "media/graphics/DDSurfaceLock.h"
 
+#include <algorithm>
+
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDSurface.h"
 #include "support/Log.h"
@@ -8,7 +10,7 @@
 BOOL DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2& desc, void*& bits, int bpp) {
     if (lpDTCon) {
         WriteDebugLog("D3DではDDLockは未対応");
-        return TRUE;
+        return FALSE;
     }
     if (!sd || !sd->lpDDS || !sd->lpDDS->lpDDSurface) return FALSE;
     desc = DDSURFACEDESC2{};
@@ -83,4 +85,14 @@ void DDSurfaceLock::Unlock() {
     } else if (dt.lpSurface) {
         if (FAILED(dt.lpSurface->UnlockRect())) WriteDebugLog("D3D_OK != m_lpSD->lpDT->lpSurface->UnlockRect();");
     }
+}
+
+int DDSurfaceLock::Width() const {
+    if (!m_lpSD) return 0;
+    return lpDTCon ? std::min(m_lpSD->nWidth, m_lpSD->nTexWidth) : m_lpSD->nWidth;
+}
+
+int DDSurfaceLock::Height() const {
+    if (!m_lpSD) return 0;
+    return lpDTCon ? std::min(m_lpSD->nHeight, m_lpSD->nTexHeight) : m_lpSD->nHeight;
 }

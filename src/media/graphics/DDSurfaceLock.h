@@ -4,7 +4,8 @@
 // system-memory copy and writes it back on unlock).
 #include "media/graphics/DDState.h"
 
-// DirectDraw: locks the whole surface; for bpp 8, 16, 24 or 32 bits receives the first pixel.
+// DirectDraw: locks the whole surface; for bpp 8, 16, 24 or 32 bits receives the first pixel. Under
+// Direct3D there is nothing to lock this way: FALSE.
 BOOL DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2& desc, void*& bits, int bpp);
 
 class DDSurfaceLock {
@@ -16,6 +17,10 @@ public:
 
     BOOL Lock(DDSURFACEDATA* sd, int bpp);
     void Unlock();
+    // The pixels of the locked picture that its buffer holds: a texture that the device made smaller
+    // than the picture holds only its own.
+    int Width() const;
+    int Height() const;
 
     // The locked surface after alias and back-buffer redirection; null when nothing is locked.
     DDSURFACEDATA* m_lpSD = nullptr;

@@ -401,9 +401,34 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type) const {
     return D3D_OK;
 }
 
+void Device::RecordDraws(bool on) {
+    recordDraws_ = on;
+    draws_.clear();
+}
+
+void Device::Record(const std::vector<UINT>& indices) {
+    DrawRecord r;
+    r.stream = stream_.get();
+    r.target = renderTarget_.get();
+    r.texture = texture_.get();
+    for (UINT index : indices) {
+        uint64_t at = streamOffset_ + uint64_t{index} * streamStride_;
+        D3DTLVERTEX v{};
+        if (stream_ && at + sizeof v <= stream_->Length()) std::memcpy(&v, stream_->Data() + at, sizeof v);
+        r.vertices.push_back(v);
+    }
+    draws_.push_back(std::move(r));
+}
+
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     ++counters_.drawPrimitive;
     if (HRESULT hr = CheckDraw(type); FAILED(hr)) return hr;
+    if (recordDraws_) {
+        std::vector<UINT> used;
+        UINT count = type == D3DPT_TRIANGLESTRIP ? primitiveCount + 2 : 3 * primitiveCount;
+        for (UINT k = 0; k < count; ++k) used.push_back(startVertex + k);
+        Record(used);
+    }
     for (UINT i = 0; i < primitiveCount; ++i) {
         UINT first = type == D3DPT_TRIANGLESTRIP ? startVertex + i : startVertex + 3 * i;
         Vertex v[3];
@@ -431,6 +456,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
         out = static_cast<UINT>(vertex);
         return true;
     };
+    if (recordDraws_) {
+        std::vector<UINT> used;
+        UINT count = type == D3DPT_TRIANGLESTRIP ? primitiveCount + 2 : 3 * primitiveCount;
+        for (UINT k = 0; k < count; ++k) {
+            UINT index;
+            if (indexAt(startIndex + k, index)) used.push_back(index);
+        }
+        Record(used);
+    }
     for (UINT i = 0; i < primitiveCount; ++i) {
         UINT first = type == D3DPT_TRIANGLESTRIP ? startIndex + i : startIndex + 3 * i;
         Vertex v[3];
@@ -442,6 +476,43 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
         DrawTriangle(v[0], v[1], v[2]);
     }
     return D3D_OK;
+}
+
+const Device::StageTable& Device::StageTableFor(uint32_t diffuse, uint32_t factor) {
+    StageTable& t = stageTable_;
+    const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
+    const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
+    const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
+    if (t.valid && t.colorOp == colorOp && t.alphaOp == alphaOp && t.colorArg[0] == colorArg[0] &&
+        t.colorArg[1] == colorArg[1] && t.alphaArg[0] == alphaArg[0] && t.alphaArg[1] == alphaArg[1] &&
+        t.diffuse == diffuse && t.factor == factor)
+        return t;
+    t.valid = true;
+    t.colorOp = colorOp;
+    t.alphaOp = alphaOp;
+    std::copy(colorArg, colorArg + 2, t.colorArg);
+    std::copy(alphaArg, alphaArg + 2, t.alphaArg);
+    t.diffuse = diffuse;
+    t.factor = factor;
+    const Color8 d = FromArgb(diffuse), f = FromArgb(factor);
+    for (uint32_t v = 0; v < 256; ++v) {
+        auto arg = [&](DWORD which, uint32_t Color8::*ch) {
+            return which == D3DTA_TEXTURE ? v : which == D3DTA_TFACTOR ? f.*ch : d.*ch;
+        };
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        StageChannel(colorOp, arg(colorArg[0], &Color8::r), arg(colorArg[1], &Color8::r), f.a, d.r, r);
+        StageChannel(colorOp, arg(colorArg[0], &Color8::g), arg(colorArg[1], &Color8::g), f.a, d.g, g);
+        StageChannel(colorOp, arg(colorArg[0], &Color8::b), arg(colorArg[1], &Color8::b), f.a, d.b, b);
+        if (colorOp == D3DTOP_DISABLE)
+            a = d.a;
+        else
+            StageChannel(alphaOp, arg(alphaArg[0], &Color8::a), arg(alphaArg[1], &Color8::a), f.a, d.a, a);
+        t.r[v] = static_cast<uint8_t>(r);
+        t.g[v] = static_cast<uint8_t>(g);
+        t.b[v] = static_cast<uint8_t>(b);
+        t.a[v] = static_cast<uint8_t>(a);
+    }
+    return t;
 }
 
 // Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
@@ -516,6 +587,20 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
                  (args[1] == D3DTA_TEXTURE && (args[0] == D3DTA_DIFFUSE || args[0] == D3DTA_CURRENT))));
     };
     const bool passTexel = tex && texelOp(colorOp, colorArg) && texelOp(alphaOp, alphaArg);
+
+    // Upright quads from a 32-bit texture with one vertex colour onto a 32-bit target (every blit of a
+    // 32-bit display): the stage is looked up per channel and each screen column's texel column once
+    // per triangle; the pixels are exactly those of the general path below.
+    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 && target.BytesPerPixel() == 4 && flatDiffuse &&
+                      g[4][1] == 0 && g[5][0] == 0 && (!blend || standardBlend);
+    const StageTable* table = fast && !passTexel ? &StageTableFor(ToArgb(diffuse), ToArgb(factor)) : nullptr;
+    const bool targetAlpha = targetLayout.maxA != 0;
+    if (fast) {
+        texelColumns_.resize(static_cast<size_t>(maxX - minX + 1));
+        const double uBase = a->u + g[4][1] * (minY - a->y) - g[4][0] * a->x;
+        for (int px = minX; px <= maxX; ++px)
+            texelColumns_[px - minX] = TexelIndex(uBase + g[4][0] * px, texPixels->Width(), addressU);
+    }
     for (int py = minY; py <= maxY; ++py) {
         // The row's span: each edge bounds it on one side; the estimate is moved onto the exact edge test.
         int left = minX, right = maxX;
@@ -542,6 +627,29 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
         for (int k = 0; k < 6; ++k) rowBase[k] = a->*fields[k] + g[k][1] * (py - a->y) - g[k][0] * a->x;
         // Upright quads read one texture row per screen row.
         int rowTexelY = tex && g[5][0] == 0 ? TexelIndex(rowBase[5], texPixels->Height(), addressV) : -1;
+        if (fast) {
+            const uint8_t* texRow = texPixels->Row(rowTexelY);
+            uint8_t* row = target.Row(py);
+            for (int px = left; px <= right; ++px) {
+                uint32_t c;
+                std::memcpy(&c, texRow + 4 * texelColumns_[px - minX], 4);
+                if (table) c = table->Apply(c);
+                const uint32_t sa = c >> 24;
+                if (blend && sa != 255) {
+                    if (sa == 0) continue;
+                    uint32_t d;
+                    std::memcpy(&d, row + 4 * px, 4);
+                    if (!targetAlpha) d |= 0xFF000000u;
+                    uint32_t mixed = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        mixed |= BlendChannel((c >> shift) & 0xFF, (d >> shift) & 0xFF, sa, 255 - sa) << shift;
+                    c = mixed;
+                }
+                if (!targetAlpha) c &= 0x00FFFFFF;
+                std::memcpy(row + 4 * px, &c, 4);
+            }
+            continue;
+        }
         for (int px = left; px <= right; ++px) {
             if (!flatDiffuse)
                 diffuse = Color8{RoundChannel(rowBase[0] + g[0][0] * px), RoundChannel(rowBase[1] + g[1][0] * px),

@@ -34,6 +34,9 @@ struct DriverConfig {
     uint64_t videoMemoryBytes = 512ull * 1024 * 1024;
     // The next n calls of CreateVertexBuffer fail with E_OUTOFMEMORY.
     int failVertexBuffers = 0;
+    // Upright 32-bit quads take the device's look-up path (the same pixels as the general one, which
+    // tests and benchmarks compare it with when this is off).
+    bool fastQuads = true;
 };
 
 DriverConfig& Driver();
@@ -113,6 +116,16 @@ struct DeviceCounters {
     int reset = 0;
 };
 
+// One draw call as the device saw it (tests of batching and of the quads the library builds): the
+// vertex buffer it read, the render target, the texture and the vertices of its triangles in the
+// order they were fetched.
+struct DrawRecord {
+    const VertexBuffer* stream = nullptr;
+    const Surface* target = nullptr;
+    const Texture* texture = nullptr;
+    std::vector<D3DTLVERTEX> vertices;
+};
+
 class Device {
 public:
     Device(const D3DPRESENT_PARAMETERS& pp, const D3DCAPS9& caps, std::shared_ptr<VideoMemory> memory);
@@ -162,6 +175,9 @@ public:
     void LoseDevice();
     void AllowReset();
     const DeviceCounters& Counters() const { return counters_; }
+    // Draw calls are remembered from RecordDraws(true) until RecordDraws(false), which forgets them.
+    void RecordDraws(bool on);
+    const std::vector<DrawRecord>& Draws() const { return draws_; }
     bool InScene() const { return inScene_; }
     Surface& BackBufferSurface() { return *backBuffer_; }
 
@@ -171,8 +187,23 @@ private:
 
     void CreateBackBuffer();
     bool FetchVertex(UINT index, Vertex& out) const;
+    void Record(const std::vector<UINT>& indices);
     HRESULT CheckDraw(D3DPRIMITIVETYPE type) const;
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+
+    // Texture stage 0 with one vertex colour: each output channel depends on the same channel of the
+    // texel alone, so the stage is a table per channel, kept while the set-up stays the same.
+    struct StageTable {
+        bool valid = false;
+        DWORD colorOp = 0, alphaOp = 0, colorArg[2] = {}, alphaArg[2] = {};
+        uint32_t diffuse = 0, factor = 0;
+        uint8_t a[256], r[256], g[256], b[256];
+        uint32_t Apply(uint32_t argb) const {
+            return uint32_t{a[argb >> 24]} << 24 | uint32_t{r[(argb >> 16) & 0xFF]} << 16 |
+                   uint32_t{g[(argb >> 8) & 0xFF]} << 8 | b[argb & 0xFF];
+        }
+    };
+    const StageTable& StageTableFor(uint32_t diffuse, uint32_t factor);
 
     D3DPRESENT_PARAMETERS pp_;
     D3DCAPS9 caps_;
@@ -192,6 +223,10 @@ private:
     std::array<DWORD, 8> stageStates_{};
     std::vector<std::weak_ptr<Surface>> defaultPool_;
     DeviceCounters counters_;
+    StageTable stageTable_;
+    std::vector<int> texelColumns_;
+    bool recordDraws_ = false;
+    std::vector<DrawRecord> draws_;
     VerticalBlank vblank_;
     std::vector<uint32_t> presentBuffer_;
 };

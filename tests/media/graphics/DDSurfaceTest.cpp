@@ -6,21 +6,6 @@
 using testing_support::BmpSpec;
 using testing_support::WriteBmp;
 
-namespace {
-
-// A 24-bit picture whose pixel (x, y) is 0x00xxyy, so that every pixel is recognisable.
-BmpSpec Numbered(int w, int h) {
-    BmpSpec s{w, h, 24, {}, {}};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixels.push_back(static_cast<uint32_t>(x << 8 | y));
-    return s;
-}
-
-uint32_t TexelOf(DDSURFACEDATA& sd, int x, int y) { return sd.lpDT->lpSurface->Pixels().Get(x, y); }
-uint32_t PixelOf(DDSURFACEDATA& sd, int x, int y) { return sd.lpDDS->lpDDSurface->Pixels().Get(x, y); }
-
-}  // namespace
-
 TEST(MirrorPositionTest, CellsAreReflectedInPlace) {
     const int cases[][3] = {{0, 16, 15}, {15, 16, 0}, {16, 16, 31}, {31, 16, 16}, {5, 16, 10}, {40, 32, 55}};
     for (const auto& c : cases) EXPECT_EQ(MirrorPosition(c[0], c[1]), c[2]) << c[0] << " in cells of " << c[1];

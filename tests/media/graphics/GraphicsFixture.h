@@ -7,12 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "BmpFixture.h"
 #include "TestSupport.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
 #include "support/Log.h"
+
+// A 24-bit picture whose pixel (x, y) is 0x00xxyy, so that every pixel is recognisable.
+inline testing_support::BmpSpec Numbered(int w, int h) {
+    testing_support::BmpSpec s{w, h, 24, {}, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixels.push_back(static_cast<uint32_t>(x << 8 | y));
+    return s;
+}
+
+// A pixel of a surface's own picture: the texture (or back buffer) under Direct3D, the DirectDraw
+// surface otherwise.
+inline uint32_t TexelOf(DDSURFACEDATA& sd, int x, int y) { return sd.lpDT->lpSurface->Pixels().Get(x, y); }
+inline uint32_t PixelOf(DDSURFACEDATA& sd, int x, int y) { return sd.lpDDS->lpDDSurface->Pixels().Get(x, y); }
 
 class GraphicsTest : public ::testing::Test {
 protected:

@@ -346,3 +346,57 @@ TEST_F(SoftD3DTest, FailingDevicePiecesAreSettable) {
     Driver().direct3DAvailable = false;
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
 }
+
+// The look-up path for upright 32-bit quads must give exactly the pixels of the general path: the
+// same quads (stretched, halved, mirrored, off the edges, wrapping, translucent, every stage
+// operation) are drawn both ways over the same picture onto a 32-bit render target and the
+// X8R8G8B8 back buffer.
+TEST_F(SoftD3DTest, UprightQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
+    struct Quad {
+        float dx, dy, dw, dh, sx, sy, sw, sh;
+        D3DCOLOR diffuse;
+        DWORD colorOp, alphaOp, arg2;
+    };
+    const Quad quads[] = {
+        {3, 4, 32, 32, 0, 0, 32, 32, 0xFFFFFFFF, D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE},
+        {-7, -5, 40, 24, 10, 3, 20, 12, 0x80FFFFFF, D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_DIFFUSE},
+        {50, 10, 13, 9, 40, 30, -26, 18, 0xC0408020, D3DTOP_ADD, D3DTOP_MODULATE, D3DTA_DIFFUSE},
+        {20, 40, 30, 30, 90, 70, 70, -50, 0xFF102030, D3DTOP_SELECTARG2, D3DTOP_SELECTARG1, D3DTA_TFACTOR},
+        {60, 50, 17, 23, 5, 5, 60, 60, 0x7FFFFFFF, D3DTOP_BLENDFACTORALPHA, D3DTOP_DISABLE, D3DTA_TFACTOR},
+        {0, 0, 100, 80, 0, 0, 100, 80, 0xFFFFFFFF, D3DTOP_SELECTARG1, D3DTOP_DISABLE, D3DTA_DIFFUSE},
+        {90, 70, 40, 40, 3, 7, 41, 37, 0x40FF00FF, D3DTOP_MODULATE2X, D3DTOP_SELECTARG2, D3DTA_DIFFUSE},
+    };
+    // Every alpha occurs in the texture: transparent, opaque and in between.
+    auto tex = MakeTexture(100, 80, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+    uint32_t seed = 7;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            seed = seed * 214013u + 2531011u;
+            uint32_t v = seed ^ (seed >> 13) * 0x9E3779B9u;
+            uint32_t alpha = (x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? 255 : v >> 24;
+            tex->Level0().Pixels().Set(x, y, alpha << 24 | (v & 0xFFFFFF));
+        }
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x9060A0C0);
+    auto rt = MakeTexture(128, 96, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    std::shared_ptr<Surface> level;
+    rt->GetSurfaceLevel(0, &level);
+    std::shared_ptr<Surface> back;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    for (const std::shared_ptr<Surface>& target : {level, back}) {
+        platform::PixelBuffer pictures[2];
+        for (bool fast : {true, false}) {
+            Driver().fastQuads = fast;
+            ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
+            ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80336699, 1.0f, 0), D3D_OK);
+            for (const Quad& q : quads) {
+                SetStage(q.colorOp, q.alphaOp, q.arg2);
+                DrawQuad(tex, q.dx, q.dy, q.dw, q.dh, q.sx, q.sy, q.sw, q.sh, q.diffuse);
+            }
+            pictures[fast] = target->Pixels();
+        }
+        ASSERT_EQ(pictures[0].Pitch(), pictures[1].Pitch());
+        for (int y = 0; y < pictures[0].Height(); ++y)
+            ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
+        EXPECT_NE(pictures[1].Get(10, 10), pictures[1].Get(120, 90)) << "the quads drew something";
+    }
+}

@@ -1,0 +1,81 @@
+#include "GraphicsFixture.h"
+#include "media/graphics/DDMesBox.h"
+#include "media/graphics/DDSurface.h"
+#include "media/graphics/DDSurfaceLock.h"
+#include "platform/MessageBox.h"
+#include "support/MesBox.h"
+
+TEST_F(GraphicsTest, DirectDrawLockIsRefusedUnderDirect3D) {
+    ASSERT_TRUE(Open(1, 32, 1));
+    DDSURFACEDESC2 desc;
+    int untouched = 0;
+    void* bits = &untouched;
+    EXPECT_FALSE(DDLock(&WorkSD, desc, bits, 32));
+    EXPECT_EQ(bits, &untouched);
+    EXPECT_EQ(DebugLines().back(), "D3DではDDLockは未対応");
+}
+
+TEST_F(GraphicsTest, LockedRenderTargetsAreReadBackAndWrittenBack) {
+    ASSERT_TRUE(Open(1, 32, 1));
+    DDSURFACEDATA rt;
+    ASSERT_TRUE(DDCreateSurface(&rt, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    rt.lpDT->lpSurface->Pixels().Set(1, 1, 0xFF010203);
+    {
+        DDSurfaceLock lock;
+        ASSERT_TRUE(lock.Lock(&rt, 32));
+        EXPECT_EQ(lock.m_nPitch, 8);
+        EXPECT_EQ(lock.m_nByte, 4);
+        uint32_t* row1 = reinterpret_cast<uint32_t*>(lock.m_lpBits) + lock.m_nPitch;
+        EXPECT_EQ(row1[1], 0xFF010203u) << "read back";
+        row1[2] = 0xFF0A0B0C;
+        EXPECT_EQ(TexelOf(rt, 2, 1), 0u) << "the texture changes on unlock";
+    }
+    EXPECT_EQ(TexelOf(rt, 2, 1), 0xFF0A0B0Cu);
+
+    DDSurfaceLock back;
+    ASSERT_TRUE(back.Lock(&BackBuffer, 32));
+    EXPECT_EQ(back.m_lpSD, &BackBuffer);
+    EXPECT_EQ(back.m_lpBits, BackBuffer.lpDT->lpSurface->Pixels().Bits()) << "the back buffer itself";
+    back.Unlock();
+    DDSetVirBackBuffer(1);
+    ASSERT_TRUE(back.Lock(&BackBuffer, 32));
+    EXPECT_EQ(back.m_lpSD, &VirBackBuffer);
+    back.Unlock();
+    EXPECT_EQ(back.m_lpSD, nullptr);
+    EXPECT_EQ(back.m_lpBits, nullptr);
+}
+
+TEST_F(GraphicsTest, MessageBoxesInAWindowAreOrdinaryBoxesOfTheDisplayWindow) {
+    ASSERT_TRUE(DDInit(1, reinterpret_cast<HWND>(0x1234), 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    int cursor = platform::HeadlessDisplay().Get().cursorCount;
+    EXPECT_EQ(DDMesBox("本文", "題", MB_OK), 1);
+    auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "本文");
+    EXPECT_EQ(boxes[0].caption, "題");
+    EXPECT_EQ(platform::HeadlessDisplay().Get().cursorCount, cursor);
+    MesBox("system", "box", MB_OK);
+    EXPECT_EQ(platform::ShownMessageBoxes().size(), 2u) << "in a window MesBox needs no route";
+}
+
+TEST_F(GraphicsTest, FullScreenBoxesGoOverTheDisplay) {
+    for (int direct3D : {1, 0}) {
+        platform::ClearShownMessageBoxes();
+        platform::HeadlessDisplay().Set({});
+        ASSERT_TRUE(Open(direct3D, 32, 0));
+        ASSERT_EQ(platform::HeadlessDisplay().Get().cursorCount, -1);
+        if (direct3D) DDBeginScene();
+        EXPECT_EQ(ErrorBox("描画できません"), 1);
+        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(platform::ShownMessageBoxes()[0].caption, "エラー");
+        EXPECT_EQ(platform::HeadlessDisplay().Get().cursorCount, -1) << "the cursor is hidden again";
+        if (direct3D) {
+            EXPECT_EQ(lpDTCon->bInScene, 0) << "the scene ends for the box";
+        }
+        DDRelease();
+    }
+    // Without a display the dialog-box mode cannot be entered.
+    nWindowMode = 0;
+    EXPECT_EQ(DDMesBox("本文", "題", MB_OK), 0);
+    EXPECT_EQ(DebugLines().back(), "DDMesBox 失敗! 本文, 題");
+}
