@@ -3,19 +3,12 @@
 // one frame.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "FuzzInput.h"
 #include "data/player/cReplayInput.h"
-#include "platform/WindowMessages.h"
-#include "support/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = 0;
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, 0);
     if (!file) return 0;
     cReplayInput input;
     input.Load(*file);

@@ -4,20 +4,12 @@
 // allocate without bound.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "FuzzInput.h"
 #include "data/world/cWorldMapData.h"
-#include "platform/WindowMessages.h"
-#include "support/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = size & 1;
-    // Entries naming switches or variables past the lists post a close request each.
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, size & 1);
     if (!file) return 0;
     cWorldMapData map;
     map.Load(*file);

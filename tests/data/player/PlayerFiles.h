@@ -39,20 +39,18 @@ inline Bytes Slice(const Bytes& bytes, size_t at, size_t n) {
     return Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
 }
 
-class PlayerTest : public ::testing::Test {
+// Every test also starts with the default system data and world map, and a folder of its own.
+class PlayerTest : public event_test::EventTest {
 protected:
     void SetUp() override {
-        testing_support::ResetProgramState();
-        dwDataVersion = DATA_VERSION;
-        dwFileVersion = DATA_VERSION;
-        bRemoveCR = 1;
+        EventTest::SetUp();
         recSystem = cSystemData();
         recWorldMap = cWorldMapData();
     }
     void TearDown() override {
         recSystem = cSystemData();
         recWorldMap = cWorldMapData();
-        testing_support::ResetProgramState();
+        EventTest::TearDown();
     }
     testing_support::TempFolder folder;
 };
