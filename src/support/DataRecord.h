@@ -132,16 +132,27 @@ private:
 // list changes only when the whole list was read. minBody is the fewest bytes one element's body can
 // take in any version, which bounds the count by what is left of the file.
 template <class T>
-void LoadRecordList(cLoadFile& file, cVector<T>& list, const T& element = T(), size_t minBody = MIN_BODY_SIZE) {
+void LoadRecordElements(cLoadFile& file, int32_t count, cVector<T>& list, const T& element) {
     static_assert(std::is_base_of_v<cDataRecord, T>, "a sub-record list holds records");
-    int32_t count = 0;
-    if (!file.ReadCount(count, minBody)) return;
     cVector<T> loaded;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         loaded.push_back(element);
         loaded.back().Load(file);
     }
     if (!file.Failed()) list = std::move(loaded);
+}
+
+template <class T>
+void LoadRecordList(cLoadFile& file, cVector<T>& list, const T& element = T(), size_t minBody = MIN_BODY_SIZE) {
+    int32_t count = 0;
+    if (file.ReadCount(count, minBody)) LoadRecordElements(file, count, list, element);
+}
+
+// The same for lists whose readers have always taken a negative count as an empty list.
+template <class T>
+void LoadRecordListOrEmpty(cLoadFile& file, cVector<T>& list, const T& element = T(), size_t minBody = MIN_BODY_SIZE) {
+    int32_t count = 0;
+    if (file.ReadCountOrZero(count, minBody)) LoadRecordElements(file, count, list, element);
 }
 
 template <class T>

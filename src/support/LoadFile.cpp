@@ -44,6 +44,15 @@ bool cLoadFile::ReadCount(int32_t& count, size_t minSize) {
     return true;
 }
 
+bool cLoadFile::ReadCountOrZero(int32_t& count, size_t minSize) {
+    int32_t n = 0;
+    if (!Read(n)) return false;
+    if (n < 0) n = 0;
+    if (!FitsCount(n, minSize)) return false;
+    count = n;
+    return true;
+}
+
 bool cLoadFile::TakeString(const uint8_t*& bytes, size_t& size) {
     int32_t length = 0;
     if (!Read(length)) return false;

@@ -37,6 +37,8 @@ public:
     // An int32 count of items that take at least minSize (> 0) bytes each. A negative count, or more
     // items than the rest of the file can hold, fails.
     bool ReadCount(int32_t& count, size_t minSize);
+    // The same for lists whose readers have always taken a negative count as an empty list.
+    bool ReadCountOrZero(int32_t& count, size_t minSize);
     // A counted list of plain values: int32 n, then the n values' bytes. The list is replaced only
     // when the whole list could be read.
     template <RecordValue T>

@@ -1,0 +1,12 @@
+#include "data/player/cStageClear.h"
+
+cStageClear::cStageClear() {
+    RegisterFields(dwDataVersion);
+    Clear();
+}
+
+void cStageClear::RegisterFields(uint32_t version) {
+    ClearRefs();
+    AddField4(&m_bCleared, 1);
+    AddField4(&m_nBest, 1);
+}

@@ -1,0 +1,42 @@
+#include "platform/LocalTime.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+std::atomic<bool> fixed{false};
+SYSTEMTIME fixedTime{};
+
+}  // namespace
+
+void GetLocalTime(SYSTEMTIME* time) {
+    if (fixed.load()) {
+        *time = fixedTime;
+        return;
+    }
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    time->wYear = static_cast<WORD>(local.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time->wDay = static_cast<WORD>(local.tm_mday);
+    time->wHour = static_cast<WORD>(local.tm_hour);
+    time->wMinute = static_cast<WORD>(local.tm_min);
+    // A leap second shows as 59, as Windows shows it.
+    time->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(ms < 0 ? 0 : ms);
+}
+
+namespace platform {
+
+void SetFixedLocalTime(const SYSTEMTIME* time) {
+    if (time) fixedTime = *time;
+    fixed.store(time != nullptr);
+}
+
+}  // namespace platform
