@@ -8,6 +8,7 @@
 
 #include "FuzzInput.h"
 #include "data/player/cPlayState.h"
+#include "data/system/SystemData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, size & 1);
