@@ -92,6 +92,15 @@ TEST_F(PlayStateTest, SaveLoadSaveKeepsAPlayedState) {
     EXPECT_EQ(back.m_vCarryOver[0].m_Chara.m_nScale, 3);
     EXPECT_EQ(back.m_vClearRecord.At(0).m_strStageKey, "A_c005_3.");
     EXPECT_EQ(back.m_vSavedVar.At(1000), -8);
+
+    // A snapshot is a whole copy of its own.
+    cPlayState snapshot;
+    snapshot = s;
+    s.m_nMapX = 0;
+    s.m_strStageName.clear();
+    s.m_vCarryOver[0].m_Chara.m_nScale = 1;
+    s.m_vClearRecord.clear();
+    EXPECT_EQ(File(snapshot), first);
 }
 
 TEST_F(PlayStateTest, OlderFilesAreBroughtToTheCurrentMeaning) {
