@@ -92,17 +92,38 @@ HRESULT Surface::Blt(const RECT* destRect, Surface* src, const RECT* srcRect, DW
     bool keyed = (flags & DDBLT_KEYSRC) && src->hasColorKey_;
     DDCOLORKEY key = src->colorKey_;
     int dw = dr.right - dr.left, dh = dr.bottom - dr.top, sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+    // Each destination column takes the same source column on every row.
+    columns_.resize(static_cast<size_t>(drawn.right - drawn.left));
+    for (int x = drawn.left; x < drawn.right; ++x)
+        columns_[x - drawn.left] = sr.left + static_cast<int>(int64_t{x - dr.left} * sw / dw);
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         int syy = sr.top + static_cast<int>(int64_t{y - dr.top} * sh / dh);
-        for (int x = drawn.left; x < drawn.right; ++x) {
-            int sxx = sr.left + static_cast<int>(int64_t{x - dr.left} * sw / dw);
-            uint32_t v = from->Get(sxx, syy);
-            if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
-            pixels_.Set(x, y, v);
+        switch (pixels_.BytesPerPixel()) {
+        case 4: CopyRow<uint32_t>(*from, syy, y, drawn.left, keyed, key); break;
+        case 2: CopyRow<uint16_t>(*from, syy, y, drawn.left, keyed, key); break;
+        case 1: CopyRow<uint8_t>(*from, syy, y, drawn.left, keyed, key); break;
+        default:
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                uint32_t v = from->Get(columns_[i], syy);
+                if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
+                pixels_.Set(drawn.left + static_cast<int>(i), y, v);
+            }
         }
     }
     Changed();
     return DD_OK;
+}
+
+template <typename Pixel>
+void Surface::CopyRow(const PixelBuffer& from, int sy, int y, int left, bool keyed, const DDCOLORKEY& key) {
+    const uint8_t* in = from.Row(sy);
+    uint8_t* out = pixels_.Row(y) + static_cast<size_t>(left) * sizeof(Pixel);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Pixel v;
+        std::memcpy(&v, in + static_cast<size_t>(columns_[i]) * sizeof v, sizeof v);
+        if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
+        std::memcpy(out + i * sizeof v, &v, sizeof v);
+    }
 }
 
 HRESULT Surface::BltFast(DWORD x, DWORD y, Surface* src, const RECT* srcRect, DWORD flags) {

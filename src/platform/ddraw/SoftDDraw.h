@@ -91,6 +91,9 @@ private:
     friend class DirectDraw;
     HRESULT CheckBlitTarget() const;
     void Changed();
+    // One row of a blit, through the source columns of columns_.
+    template <typename Pixel>
+    void CopyRow(const PixelBuffer& from, int sy, int y, int left, bool keyed, const DDCOLORKEY& key);
 
     std::shared_ptr<DirectDraw> owner_;
     int bpp_;
@@ -104,6 +107,7 @@ private:
     std::shared_ptr<Palette> palette_;
     std::shared_ptr<Clipper> clipper_;
     std::shared_ptr<Surface> backBuffer_;
+    std::vector<int> columns_;
 };
 
 class Palette {
