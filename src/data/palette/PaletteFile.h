@@ -27,6 +27,14 @@ void SavePaletteList(cSaveFile& file, cVector<T>& list, size_t prefix = 0);
 constexpr uint32_t SHOT_SHEET_RENUMBER_VERSION = 219;
 void MigrateShotGraphic(int8_t kind, int16_t& graphic);
 
+// The default element of an entry's sub-list, made once: a stage of many entries would otherwise build
+// and throw one away per entry and list.
+template <class T>
+const T& DefaultElement() {
+    static const T element;
+    return element;
+}
+
 // Whether the calling thread has been told to quit; the palette loaders stop at the next entry then.
 bool PaletteLoadCancelled();
 
@@ -36,6 +44,10 @@ void LoadPaletteList(cLoadFile& file, cVector<T>& list, size_t minBody, size_t p
     if (!file.ReadCount(count, minBody + prefix)) return;
     constexpr size_t kNameable = 32768;
     const T element;
+    // Entries do not move once made: a copy of an entry costs as much as making it.
+    cVector<T> loaded;
+    loaded.reserve(static_cast<size_t>(count));
+    list.swap(loaded);
     list.assign(std::min(static_cast<size_t>(count), kNameable), element);
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         if (PaletteLoadCancelled()) file.Fail();

@@ -88,7 +88,7 @@ void cBlockPalette::Load(cLoadFile& file) {
     file.Read(m_nY);
     // A count of 0 or less keeps the switches the entry had.
     file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond);
+    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
     RunMigrations(*this, kBlockMigrations, dwFileVersion);
     Inherit();
     CheckRefs();

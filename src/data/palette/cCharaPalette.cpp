@@ -224,7 +224,7 @@ void cCharaPalette::Load(cLoadFile& file) {
     file.Read(m_nY);
     file.Read(m_nCarryItem);
     file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond);
+    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
     LoadFlowList(file, m_vFlow);
     if (!KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     RunMigrations(*this, kCharaMigrations, dwFileVersion);

@@ -84,8 +84,8 @@ void cItemPalette::Load(cLoadFile& file) {
     file.Read(m_nX);
     file.Read(m_nY);
     file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond);
-    LoadRecordList(file, m_vCmd, cCmdData(), CMD_MIN_BODY);
+    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
+    LoadRecordList(file, m_vCmd, DefaultElement<cCmdData>(), CMD_MIN_BODY);
     RunMigrations(*this, kItemMigrations, dwFileVersion);
     Inherit();
     CheckRefs();

@@ -1,0 +1,84 @@
+// Reading a large stage for play: a map of 1000 x 1000 blocks with 10,000 placed characters, once with
+// a ground of ten block rows (10,000 placed blocks) and once with every cell holding a block
+// (1,000,000 placed blocks). Measured: cStageData::Load of recStage from the file, and the whole
+// LoadStageForPlay (trailer check, the read on the loading thread, header and hero copies).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/stage/LoadStageForPlay.h"
+#include "data/stage/cStageData.h"
+#include "platform/HostPath.h"
+#include "support/RecordFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMapSize = 1000;
+constexpr int kCharacters = 10000;
+
+// The stage file, written once per block count into a folder of its own.
+const std::string& StageFile(int blockRows) {
+    static std::string paths[2];
+    std::string& path = paths[blockRows == kMapSize ? 1 : 0];
+    if (!path.empty()) return path;
+    dwDataVersion = DATA_VERSION;
+    const fs::path folder = fs::temp_directory_path() / "rt-stage-bench";
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    path = "big" + std::to_string(blockRows) + ".stg4_001";
+    cStageData stage;
+    stage.m_nWidth = stage.m_nHeight = kMapSize;
+    stage.m_vBlockPlace.resize(static_cast<size_t>(blockRows) * kMapSize);
+    for (size_t i = 0; i < stage.m_vBlockPlace.size(); ++i) {
+        cBlockPalette& block = stage.m_vBlockPlace[i];
+        block.m_nGraphic = 1;
+        block.m_nX = static_cast<int16_t>(i % kMapSize);
+        block.m_nY = static_cast<int16_t>(kMapSize - blockRows + static_cast<int>(i / kMapSize));
+    }
+    stage.m_vCharaPlace.resize(kCharacters);
+    for (int i = 0; i < kCharacters; ++i) {
+        cCharaPalette& chara = stage.m_vCharaPlace[static_cast<size_t>(i)];
+        chara.m_nGraphic = 2;
+        chara.m_nOperate = i == 0 ? 0 : 1;
+        chara.m_nX = static_cast<int16_t>(i % kMapSize);
+        chara.m_nY = static_cast<int16_t>(i / kMapSize * 90);
+        chara.m_vFlow.resize(1);
+        chara.m_vFlow[0].m_nTrigger = 1;
+        chara.m_vFlow[0].m_vCmd.resize(2);
+    }
+    stage.SaveToFile(path);
+    return path;
+}
+
+void SetCounters(benchmark::State& state, const std::string& path) {
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(platform::ToHostPath(path))) / 1e6;
+    state.counters["blocks"] = static_cast<double>(recStage.m_vBlockPlace.size());
+    state.counters["characters"] = static_cast<double>(recStage.m_vCharaPlace.size());
+}
+
+void BM_StageLoad(benchmark::State& state) {
+    const std::string& path = StageFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!recStage.LoadFromFile(path)) state.SkipWithError("the stage did not load");
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, path);
+}
+
+void BM_LoadStageForPlay(benchmark::State& state) {
+    const std::string& path = StageFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!LoadStageForPlay(path.c_str(), 0, &recStageOrg, &recHero)) state.SkipWithError("the stage did not load");
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, path);
+}
+
+// The argument is the number of block rows from the bottom that are filled.
+BENCHMARK(BM_StageLoad)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadStageForPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
