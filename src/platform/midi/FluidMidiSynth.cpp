@@ -1,5 +1,6 @@
 #include "platform/midi/FluidMidiSynth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <mutex>
@@ -19,6 +20,14 @@ void QuietFluidSynth() {
     });
 }
 
+// FluidSynth may be built to load a SoundFont's samples on a pool of OpenMP threads. They are loaded
+// on the calling thread instead: loading happens once, and a pool of threads that the program does not
+// know of would outlive every player.
+void LoadOnThisThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 }  // namespace
 
 std::unique_ptr<FluidMidiSynth> FluidMidiSynth::Create(int rate, const std::string& soundFont) {
@@ -33,6 +42,7 @@ std::unique_ptr<FluidMidiSynth> FluidMidiSynth::Create(int rate, const std::stri
     fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
     fluid_settings_setstr(s->settings_, "player.timing-source", "sample");
     s->synth_ = new_fluid_synth(s->settings_);
+    LoadOnThisThread();
     if (!s->synth_ || fluid_synth_sfload(s->synth_, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
     return s;
 }

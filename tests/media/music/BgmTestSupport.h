@@ -17,7 +17,7 @@ protected:
         CreateReport("Report_Game.txt");
         std::copy(OggFileTable, OggFileTable + kBgmEntries, ogg);
         std::copy(MidiFileTable, MidiFileTable + kBgmEntries, midi);
-        testing_support::WriteBytes("bgm/a.mid", smf_bytes::File(0, 480, {smf_bytes::Ended({0x00, 0x90, 0x3C, 0x64})}));
+        testing_support::WriteBytes("bgm/a.mid", smf_bytes::File(0, 480, {smf_bytes::Ended({0x00, 0x90, 0x3C, 0x64}, {0x83, 0x60})}));
     }
     void TearDown() override {
         bgm.Release();
