@@ -1,6 +1,5 @@
 #include "media/music/GGS4.h"
 
-#include <memory>
 #include <string>
 
 #include "platform/HostPath.h"
@@ -18,7 +17,9 @@ const char* const kExportNames[GGS4_ExportCount] = {
     "GGS4ClearList",        "GGS4EnumList",         "GGS4GetSmfInformation",
 };
 
-std::unique_ptr<cGGS4> binding;
+// A plain pointer: the music manager may let the library go while the program's objects are torn
+// down at exit.
+cGGS4* binding = nullptr;
 
 template <typename F>
 F Export(GGS4Export which) {
@@ -40,7 +41,8 @@ int GGS4Load() {
 int GGS4Unload() {
     if (binding) {
         binding->CloseDevice();
-        binding.reset();
+        delete binding;
+        binding = nullptr;
     }
     if (!hGGS4) return 0;
     int result = platform::FreeGGS4Library(hGGS4);
@@ -50,8 +52,8 @@ int GGS4Unload() {
 }
 
 cGGS4* GGS4Instance() {
-    if (!binding) binding = std::make_unique<cGGS4>();
-    return binding.get();
+    if (!binding) binding = new cGGS4;
+    return binding;
 }
 
 int cGGS4::OpenDevice(int device, int window) {
