@@ -4,6 +4,7 @@
 
 #include "media/graphics/DDBatch.h"
 #include "media/graphics/DDFill.h"
+#include "media/graphics/DDPaletteEffect.h"
 #include "support/MesBox.h"
 
 int bDirect3D = 0;
@@ -107,6 +108,7 @@ void FreeDDControl() {
 void ResetGraphicsState() {
     DDResetBatches();
     DDResetFillBatch();
+    DDResetFades();
     SetMesBoxRoute(nullptr);
     FreeDTControl();
     FreeDDControl();
