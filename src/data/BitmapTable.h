@@ -1,0 +1,41 @@
+#pragma once
+// The system's fixed surfaces: the 72 definition rows the display turns into the surface table, the
+// rows each scene reloads, and the definitions of the fonts' digit strips.
+#include <vector>
+
+#include "data/BitmapDesc.h"
+
+constexpr int BITMAP_COUNT = 72;
+constexpr int BMP_BLOCK = 2;
+constexpr int BMP_CHARA1 = 4;
+constexpr int BMP_ITEM = 40;
+constexpr int BMP_MARK = 43;
+constexpr int BMP_WINDOW = 46;
+constexpr int BMP_ACCESSORY = 50;
+constexpr int BMP_SYMBOL = 51;
+constexpr int BMP_WORLDBACK = 55;
+constexpr int BMP_BACKGROUND1 = 56;
+constexpr int BMP_SCREENWORK = 68;
+
+extern BitmapDesc bmpDesc[BITMAP_COUNT];
+void InitBitmapTable();
+
+// The rows of the surface table whose lpAlias names another row, as {row, row it mirrors}.
+struct SurfaceAlias {
+    int row;
+    int target;
+};
+extern const std::vector<SurfaceAlias> vecSurfaceAlias;
+
+// The rows each user loads, in the order it loads them.
+extern const std::vector<int> vecStartUpRows;
+extern const std::vector<int> vecPlaySceneRows;
+extern const std::vector<int> vecStageBackRows;
+extern const std::vector<int> vecTitleRows;
+extern const std::vector<int> vecWorldMapRows;
+extern const std::vector<int> vecMenuRows;
+extern const std::vector<int> vecStoryMenuRows;
+
+constexpr int DIGIT_COUNT = 3;
+extern BitmapDesc bmpDigitDesc[DIGIT_COUNT];
+void InitDigitDesc();
