@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/event/CondData.h"
 #include "support/DataRecord.h"
 #include "support/cVector.h"
 
@@ -33,6 +34,26 @@ template <class T>
 const T& DefaultElement() {
     static const T element;
     return element;
+}
+
+// What every entry body holds after its base record, up to its own lists: int16 m_nX, int16 m_nY,
+// the carried item (characters only, else null), the switches (int32 count and bytes; a count of 0 or
+// less keeps the switches the entry had) and the conditions.
+template <class T>
+void LoadEntryHead(cLoadFile& file, T& entry, int32_t* carry) {
+    file.Read(entry.m_nX);
+    file.Read(entry.m_nY);
+    if (carry) file.Read(*carry);
+    file.ReadValuesOrKeep<uint8_t>(entry.m_vInherit);
+    LoadRecordList(file, entry.m_vCond, DefaultElement<cCondData>());
+}
+template <class T>
+void SaveEntryHead(cSaveFile& file, T& entry, const int32_t* carry) {
+    file.Write(entry.m_nX);
+    file.Write(entry.m_nY);
+    if (carry) file.Write(*carry);
+    file.WriteValues<uint8_t>(entry.m_vInherit);
+    SaveRecordList(file, entry.m_vCond);
 }
 
 // Whether the calling thread has been told to quit; the palette loaders stop at the next entry then.

@@ -54,6 +54,24 @@ bool IsMissingPaletteRef(int from, int32_t index) {
 template <class T>
 using InheritGroup = void (*)(T& to, const T& from);
 
+// The groups every kind of entry has, under the same member names.
+template <class T>
+void InheritName(T& to, const T& from) {
+    to.m_strName = from.m_strName;
+}
+template <class T>
+void InheritConditions(T& to, const T& from) {
+    to.m_vCond = from.m_vCond;
+    to.m_nCondMode = from.m_nCondMode;
+    to.m_bCondOnce = from.m_bCondOnce;
+}
+template <class T>
+void InheritGraphic(T& to, const T& from) {
+    to.m_nGraphicKind = from.m_nGraphicKind;
+    to.m_nGraphic = from.m_nGraphic;
+    to.m_nGraphicSub = from.m_nGraphicSub;
+}
+
 // Copies the switched-on groups from the source entry. Nothing happens without a source (index 0 or
 // source 0); a source entry that does not exist turns the inheritance off (the index stays). With a
 // source number other than 1 and 2 the entry is its own source, which changes nothing. Switches beyond

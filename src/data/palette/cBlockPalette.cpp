@@ -10,17 +10,9 @@ namespace {
 using Block = cBlockPalette;
 
 const InheritGroup<Block> kBlockGroups[BLOCK_GROUP_COUNT] = {
-    [](Block& to, const Block& from) { to.m_strName = from.m_strName; },
-    [](Block& to, const Block& from) {
-        to.m_vCond = from.m_vCond;
-        to.m_nCondMode = from.m_nCondMode;
-        to.m_bCondOnce = from.m_bCondOnce;
-    },
-    [](Block& to, const Block& from) {
-        to.m_nGraphicKind = from.m_nGraphicKind;
-        to.m_nGraphic = from.m_nGraphic;
-        to.m_nGraphicSub = from.m_nGraphicSub;
-    },
+    InheritName<Block>,
+    InheritConditions<Block>,
+    InheritGraphic<Block>,
     [](Block& to, const Block& from) { to.m_nLayer = from.m_nLayer; },
     [](Block& to, const Block& from) { to.m_bHidden = from.m_bHidden; },
     [](Block& to, const Block& from) {
@@ -84,11 +76,7 @@ void cBlockPalette::RegisterFields(uint32_t version) {
 
 void cBlockPalette::Load(cLoadFile& file) {
     cDataRecord::Load(file);
-    file.Read(m_nX);
-    file.Read(m_nY);
-    // A count of 0 or less keeps the switches the entry had.
-    file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
+    LoadEntryHead(file, *this, nullptr);
     RunMigrations(*this, kBlockMigrations, dwFileVersion);
     Inherit();
     CheckRefs();
@@ -97,10 +85,7 @@ void cBlockPalette::Load(cLoadFile& file) {
 void cBlockPalette::Save(cSaveFile& file) {
     CheckRefs();
     cDataRecord::Save(file);
-    file.Write(m_nX);
-    file.Write(m_nY);
-    file.WriteValues<uint8_t>(m_vInherit);
-    SaveRecordList(file, m_vCond);
+    SaveEntryHead(file, *this, nullptr);
 }
 
 void cBlockPalette::Inherit() { InheritGroups(*this, kBlockGroups); }

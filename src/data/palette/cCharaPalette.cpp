@@ -10,18 +10,14 @@ namespace {
 using Chara = cCharaPalette;
 
 const InheritGroup<Chara> kCharaGroups[CHARA_GROUP_COUNT] = {
-    [](Chara& to, const Chara& from) { to.m_strName = from.m_strName; },
+    InheritName<Chara>,
     [](Chara& to, const Chara& from) {
         to.m_nOperate = from.m_nOperate;
         to.m_nInputDevice = from.m_nInputDevice;
     },
     [](Chara& to, const Chara& from) { to.m_nSide = from.m_nSide; },
     [](Chara& to, const Chara& from) { to.m_nCharaId = from.m_nCharaId; },
-    [](Chara& to, const Chara& from) {
-        to.m_vCond = from.m_vCond;
-        to.m_nCondMode = from.m_nCondMode;
-        to.m_bCondOnce = from.m_bCondOnce;
-    },
+    InheritConditions<Chara>,
     [](Chara& to, const Chara& from) { to.m_nDir = from.m_nDir; },
     [](Chara& to, const Chara& from) { to.m_nCopies = from.m_nCopies; },
     [](Chara& to, const Chara& from) {
@@ -34,11 +30,7 @@ const InheritGroup<Chara> kCharaGroups[CHARA_GROUP_COUNT] = {
         to.m_nCopyStepY = from.m_nCopyStepY;
         to.m_bCopyMirrorY = from.m_bCopyMirrorY;
     },
-    [](Chara& to, const Chara& from) {
-        to.m_nGraphicKind = from.m_nGraphicKind;
-        to.m_nGraphic = from.m_nGraphic;
-        to.m_nGraphicSub = from.m_nGraphicSub;
-    },
+    InheritGraphic<Chara>,
     [](Chara& to, const Chara& from) { to.m_nAnimeSet = from.m_nAnimeSet; },
     [](Chara& to, const Chara& from) { to.m_nZ = from.m_nZ; },
     [](Chara& to, const Chara& from) { to.m_bTransparent = from.m_bTransparent; },
@@ -220,11 +212,7 @@ void cCharaPalette::RegisterFields(uint32_t version) {
 
 void cCharaPalette::Load(cLoadFile& file) {
     cDataRecord::Load(file);
-    file.Read(m_nX);
-    file.Read(m_nY);
-    file.Read(m_nCarryItem);
-    file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
+    LoadEntryHead(file, *this, &m_nCarryItem);
     LoadFlowList(file, m_vFlow);
     if (!KeepTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     RunMigrations(*this, kCharaMigrations, dwFileVersion);
@@ -235,11 +223,7 @@ void cCharaPalette::Load(cLoadFile& file) {
 void cCharaPalette::Save(cSaveFile& file) {
     CheckRefs();
     cDataRecord::Save(file);
-    file.Write(m_nX);
-    file.Write(m_nY);
-    file.Write(m_nCarryItem);
-    file.WriteValues<uint8_t>(m_vInherit);
-    SaveRecordList(file, m_vCond);
+    SaveEntryHead(file, *this, &m_nCarryItem);
     SaveFlowList(file, m_vFlow);
 }
 

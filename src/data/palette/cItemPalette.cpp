@@ -9,19 +9,11 @@ namespace {
 using Item = cItemPalette;
 
 const InheritGroup<Item> kItemGroups[ITEM_GROUP_COUNT] = {
-    [](Item& to, const Item& from) { to.m_strName = from.m_strName; },
-    [](Item& to, const Item& from) {
-        to.m_vCond = from.m_vCond;
-        to.m_nCondMode = from.m_nCondMode;
-        to.m_bCondOnce = from.m_bCondOnce;
-    },
+    InheritName<Item>,
+    InheritConditions<Item>,
     [](Item& to, const Item& from) { to.m_nOpt5 = from.m_nOpt5; },
     [](Item& to, const Item& from) { to.m_nOpt6 = from.m_nOpt6; },
-    [](Item& to, const Item& from) {
-        to.m_nGraphicKind = from.m_nGraphicKind;
-        to.m_nGraphic = from.m_nGraphic;
-        to.m_nGraphicSub = from.m_nGraphicSub;
-    },
+    InheritGraphic<Item>,
     [](Item& to, const Item& from) { to.m_nOpt10 = from.m_nOpt10; },
     [](Item& to, const Item& from) { to.m_bHidden = from.m_bHidden; },
     [](Item& to, const Item& from) {
@@ -81,10 +73,7 @@ void cItemPalette::RegisterFields(uint32_t version) {
 
 void cItemPalette::Load(cLoadFile& file) {
     cDataRecord::Load(file);
-    file.Read(m_nX);
-    file.Read(m_nY);
-    file.ReadValuesOrKeep<uint8_t>(m_vInherit);
-    LoadRecordList(file, m_vCond, DefaultElement<cCondData>());
+    LoadEntryHead(file, *this, nullptr);
     LoadRecordList(file, m_vCmd, DefaultElement<cCmdData>(), CMD_MIN_BODY);
     RunMigrations(*this, kItemMigrations, dwFileVersion);
     Inherit();
@@ -94,10 +83,7 @@ void cItemPalette::Load(cLoadFile& file) {
 void cItemPalette::Save(cSaveFile& file) {
     CheckRefs();
     cDataRecord::Save(file);
-    file.Write(m_nX);
-    file.Write(m_nY);
-    file.WriteValues<uint8_t>(m_vInherit);
-    SaveRecordList(file, m_vCond);
+    SaveEntryHead(file, *this, nullptr);
     SaveRecordList(file, m_vCmd);
 }
 

@@ -110,11 +110,11 @@ inline Bytes DefaultBody(Entry kind) {
     return EntryBody(kind, DATA_VERSION, {kind == Entry::Block ? FieldValues{{12, 0}} : FieldValues{}});
 }
 
-// A counted list of bodies, each placed entry preceded by its int32.
-inline RecordBytes& AddList(RecordBytes& b, const std::vector<Bytes>& bodies, bool placed = false) {
+// A counted list of bodies, each placed entry preceded by its int32 (the program writes 0).
+inline RecordBytes& AddList(RecordBytes& b, const std::vector<Bytes>& bodies, bool placed = false, int32_t prefix = 0) {
     b.I32(static_cast<int32_t>(bodies.size()));
     for (const Bytes& body : bodies) {
-        if (placed) b.I32(0);
+        if (placed) b.I32(prefix);
         b.Raw(body.data(), body.size());
     }
     return b;

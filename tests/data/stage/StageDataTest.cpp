@@ -305,6 +305,24 @@ TEST_F(StageDataTest, EntriesPlacedOutsideTheMapAreKept) {
     EXPECT_EQ(PlacedBlockCell(1, 2, 6), 11 + (12 << 6));
 }
 
+TEST_F(StageDataTest, TheWordBeforeEachPlacedEntryIsIgnoredAndSavedAs0) {
+    StageParts parts;
+    const Bytes block = DefaultBody(Entry::Block), chara = DefaultBody(Entry::Chara), item = DefaultBody(Entry::Item);
+    parts.blockPal = {block, block};
+    parts.charaPal = {chara, chara};
+    parts.itemPal = {item, item};
+    parts.blockPlace = {EntryBody(Entry::Block, DATA_VERSION, {{{5, 3}}, "", 1, 2})};
+    parts.charaPlace = {chara, chara};
+    parts.itemPlace = {item};
+    parts.placePrefix = static_cast<int32_t>(0xDEADBEEF);
+    cStageData stage;
+    ASSERT_EQ(LoadStage(stage, StageFile(DATA_VERSION, parts)), 1);
+    EXPECT_EQ(stage.m_vBlockPlace[0].m_nGraphic, 3);
+    EXPECT_EQ(stage.m_vCharaPlace.size(), 2u);
+    parts.placePrefix = 0;
+    EXPECT_EQ(SavedStage(stage), StageFile(DATA_VERSION, parts));
+}
+
 TEST_F(StageDataTest, TheReplayImageTakesTheHeaderOfTheStageAsLoaded) {
     cStageData header;
     header.m_strName = "as loaded";

@@ -84,6 +84,7 @@ struct StageParts {
     std::array<Area, 5> areas = {Area{}, Area{}, Area{}, Area{1, 1, 1, 1, 0, 0, 0, 0}, Area{1, 1, 1, 1, 10, 10, 10, 10}};
     std::vector<Bytes> blockPal, charaPal, itemPal;
     std::vector<Bytes> blockPlace, charaPlace, itemPlace;
+    int32_t placePrefix = 0;
     std::vector<Layer> layers;
     std::vector<std::string> varNames;
     // The trailer of files from version 173; another value stands for a damaged file.
@@ -100,9 +101,9 @@ inline std::vector<uint8_t> StageFile(uint32_t v, const StageParts& s) {
     AddList(b, s.blockPal);
     AddList(b, s.charaPal);
     AddList(b, s.itemPal);
-    AddList(b, s.blockPlace, true);
-    AddList(b, s.charaPlace, true);
-    AddList(b, s.itemPlace, true);
+    AddList(b, s.blockPlace, true, s.placePrefix);
+    AddList(b, s.charaPlace, true, s.placePrefix);
+    AddList(b, s.itemPlace, true, s.placePrefix);
     b.I32(static_cast<int32_t>(s.layers.size()));
     for (const Layer& layer : s.layers) b.Raw(LayerBody(v, layer).data(), LayerBody(v, layer).size());
     b.I32(static_cast<int32_t>(s.varNames.size()));
