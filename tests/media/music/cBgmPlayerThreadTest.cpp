@@ -25,7 +25,12 @@ TEST_P(BgmStreamPlayerTest, MidiPlaysThroughTheStreamPlayers) {
     EXPECT_EQ(player->m_nState, 1);
     EXPECT_EQ(player->m_bLoop, 1);
     music_test::Render(10);
-    EXPECT_EQ(music_test::LogLines(platform::TakeMidiLog()), (Calls{"0: 90 3C 64"}));
+    // The callback thread may already have rewound the one-note file for its loop, which turns the
+    // notes off; whether it got there within these frames depends on scheduling, the note does not.
+    Calls lines = music_test::LogLines(platform::TakeMidiLog());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "0: 90 3C 64");
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].find("notes off"), std::string::npos) << lines[i];
     EXPECT_EQ(bgm.m_vChannelState[0], cBgmPlayer::CHANNEL_MIDI);
 
     bgm.SetEntry(0, "bgm\\Title.ogg", 100);
