@@ -1,0 +1,241 @@
+#include <cstdlib>
+
+#include "FontFixture.h"
+#include "FramePng.h"
+#include "media/graphics/DDBlt.h"
+#include "support/Log.h"
+
+using namespace font_testing;
+
+namespace {
+
+const BackEnd kBackEnds[] = {{"d3d32", 1, 32}, {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}};
+
+class FontLayoutTest : public FontTest, public ::testing::WithParamInterface<BackEnd> {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        OpenDisplay(GetParam().direct3D, GetParam().bpp);
+    }
+};
+
+}  // namespace
+
+TEST_P(FontLayoutTest, FixedCellsMeasureCharactersNotBytes) {
+    Font font;
+    MakeFont(font, 0);
+    const struct {
+        std::string text;
+        int w, h;
+    } cases[] = {{"ab\nあ", 32, 32}, {"漢字とabc", 96, 16}, {"a\n\nbcd", 48, 48}, {"", 0, 16}};
+    for (const auto& c : cases) {
+        int w = -1, h = -1;
+        font.MeasureText(c.text, w, h);
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
+    }
+}
+
+TEST_P(FontLayoutTest, SpacesAdvanceOneCellAndDrawNothing) {
+    for (int cache : {0, 1}) {
+        Font font;
+        MakeFont(font, cache);
+        const auto shifted = Draw([&] { font.TextOut(&BackBuffer, 20, 10, "　漢 A\nB"); });
+        const auto alone = Draw([&] {
+            font.TextOut(&BackBuffer, 36, 10, "漢");
+            font.TextOut(&BackBuffer, 68, 10, "A");
+            font.TextOut(&BackBuffer, 20, 26, "B");
+        });
+        EXPECT_GT(Ink(alone, 36, 10, 16, 16), 10) << "the glyph is drawn at all";
+        EXPECT_EQ(Ink(shifted, 0, 0, 36, 26), 0) << "cache " << cache;
+        EXPECT_EQ(Differences(shifted, alone), 0) << "cache " << cache;
+    }
+}
+
+TEST_P(FontLayoutTest, CachedGlyphsMatchTheFontsOwn) {
+    // Without the shadow, which an atlas cell cuts off at its edge.
+    Font cached, plain;
+    cached.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 1);
+    plain.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 0);
+    ASSERT_TRUE(cached.m_lpFastFont_Half && cached.m_lpFastFont);
+    const std::string text = "Score:\xB1\xB2 ０１あア漢\n[x]";
+    const auto fromAtlas = Draw([&] { cached.TextOut(&BackBuffer, 8, 8, text); });
+    const auto direct = Draw([&] { plain.TextOut(&BackBuffer, 8, 8, text); });
+    EXPECT_EQ(Differences(fromAtlas, direct), 0);
+    EXPECT_GT(Ink(direct, 8, 8, 16 * 12, 32), 100);
+
+    // Half-width katakana 0xB1 lies in cell (1, 11) of the single-byte atlas.
+    const auto cell = Draw([&] { DDBlt(&BackBuffer, 40, 40, 16, 16, &cached.m_lpFastFont_Half->m_sdAtlas, 16, 176, 1); });
+    const auto glyph = Draw([&] { plain.TextOut(&BackBuffer, 40, 40, "\xB1"); });
+    EXPECT_EQ(Differences(cell, glyph), 0);
+    EXPECT_GT(Ink(glyph, 40, 40, 16, 16), 5);
+
+    // The fixed set fills the double-byte atlas in order; a new character takes the next cell.
+    FastFont& atlas = *cached.m_lpFastFont;
+    EXPECT_EQ(std::string(atlas.m_lstChar[0].code, 2), "０");
+    EXPECT_EQ(std::string(atlas.m_lstChar[1].code, 2), "１");
+    EXPECT_NE(atlas.Find("漢"), nullptr) << "added when it was first drawn";
+}
+
+TEST_P(FontLayoutTest, LowercaseStripReplacesTheFontsLetters) {
+    Font font;
+    MakeFont(font, 0, true);
+    ASSERT_EQ(font.m_bSkipLower, 1);
+    const auto skipped = Draw([&] { font.TextOut(&BackBuffer, 20, 10, "abc"); });
+    const auto both = Draw([&] { font.TextOut(&BackBuffer, 20, 10, "abc", 1); });
+    const bool exact = GetParam().bpp != 16;
+    for (int k = 0; k < 3; ++k) {
+        const int x = 20 + 16 * k;
+        if (exact) EXPECT_EQ(skipped.At(x + 3, 11), Colour(kStripFirst + k)) << "strip cell " << k;
+        EXPECT_EQ(skipped.At(x, 10), skipped.At(x + 15, 11)) << "the whole top of the cell is strip";
+        EXPECT_NE(skipped.At(x, 10), skipped.At(0, 0));
+        EXPECT_EQ(Ink(skipped, x, 12, 16, 14), 0) << "no font glyph under the strip, cell " << k;
+        EXPECT_GT(Ink(both, x, 12, 16, 14), 3) << "bNoSkip draws the font's " << static_cast<char>('a' + k);
+        EXPECT_EQ(both.At(x + 3, 10), skipped.At(x + 3, 10)) << "and the strip over it";
+    }
+    EXPECT_EQ(Ink(skipped, 68, 10, 40, 16), 0) << "nothing after the third cell";
+}
+
+TEST_P(FontLayoutTest, TextWindowFitsThePanelToTheTextAndIndent) {
+    Font font;
+    MakeFont(font, 1);
+    const auto f = Draw([&] { font.TextWindow(&BackBuffer, 40, 30, 0, 0, "ABCD", 8); });
+    // 72 x 16 panel from (40, 30), framed one pixel outside.
+    const uint32_t frame = f.At(39, 29);
+    EXPECT_NE(frame, f.At(0, 0));
+    for (const auto& p : {std::pair{39, 40}, {112, 40}, {80, 29}, {80, 46}, {112, 46}})
+        EXPECT_EQ(f.At(p.first, p.second), frame) << p.first << "," << p.second;
+    EXPECT_EQ(f.At(113, 40), f.At(0, 0)) << "nothing right of the frame";
+    EXPECT_EQ(f.At(41, 31), f.At(111, 44)) << "panel inside";
+    EXPECT_NE(f.At(41, 31), frame);
+    EXPECT_EQ(Ink(f, 40, 30, 8, 16), Ink(f, 40, 30, 8, 16)) << "indent";
+    // The text starts after the indent: the panel's first eight columns hold no glyph.
+    int glyphInIndent = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 40; x < 48; ++x) glyphInIndent += f.At(x, y) != f.At(41, 31);
+    EXPECT_EQ(glyphInIndent, 0);
+}
+
+TEST_P(FontLayoutTest, FullAtlasDrawsNewCharactersDirectly) {
+    if (GetParam().direct3D) GTEST_SKIP() << "1024 cells hold the fixed set and more";
+    Font cached, plain;
+    MakeFont(cached, 1, false, 40, 30);
+    MakeFont(plain, 0, false, 40, 30);
+    FastFont& atlas = *cached.m_lpFastFont;
+    // Cells of 40 on a 640 x 480 display: 16 x 12, fewer than the fixed set.
+    ASSERT_EQ(atlas.m_nMax, 192);
+    EXPECT_EQ(atlas.m_nCount, 192);
+    for (int round = 0; round < 2; ++round) {
+        const auto a = Draw([&] { cached.TextOut(&BackBuffer, 10, 10, "漢字"); });
+        const auto b = Draw([&] { plain.TextOut(&BackBuffer, 10, 10, "漢字"); });
+        EXPECT_EQ(Differences(a, b), 0);
+        EXPECT_GT(Ink(b, 10, 10, 80, 40), 20);
+        EXPECT_EQ(atlas.m_nCount, 192);
+        EXPECT_EQ(atlas.Find("漢"), nullptr);
+    }
+}
+
+TEST_P(FontLayoutTest, LongTextsHaveNoLengthLimit) {
+    Font font;
+    MakeFont(font, 1);
+    std::string line;
+    for (int i = 0; i < 700; ++i) line += "あ";
+    int w = 0, h = 0;
+    font.MeasureText(line + "\nabc", w, h);
+    EXPECT_EQ(w, 700 * 16);
+    EXPECT_EQ(h, 32);
+    const auto printed = Draw([&] { font.Printf(&BackBuffer, 0, 0, "%s%s", line.c_str(), "x"); });
+    const auto out = Draw([&] { font.TextOut(&BackBuffer, 0, 0, line + "x"); });
+    EXPECT_EQ(Differences(printed, out), 0);
+    EXPECT_GT(Ink(out, 0, 0, kWidth, 16), 500);
+    const auto window = Draw([&] { font.PrintfWindow(&BackBuffer, 0, 40, 0, 0, "%s", line.c_str()); });
+    EXPECT_GT(Ink(window, 0, 40, kWidth, 16), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, FontLayoutTest, ::testing::ValuesIn(kBackEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FontTest, Direct3DColoursComeFromThePaletteEntry) {
+    OpenDisplay(1, 32);
+    Font font;
+    MakeFont(font, 0);
+    EXPECT_EQ(font.m_dwColor, 0xFFFF640Au);
+    EXPECT_EQ(font.m_dwShadow, 0xFF662804u);
+    const auto f = Draw([&] { font.TextOut(&BackBuffer, 10, 10, "漢"); });
+    int text = 0, shadow = 0;
+    for (int y = 10; y < 28; ++y)
+        for (int x = 10; x < 28; ++x) {
+            text += f.At(x, y) == 0xFF640A;
+            shadow += f.At(x, y) == 0x662804;
+        }
+    EXPECT_GT(text, 20);
+    EXPECT_GT(shadow, 5) << "one pixel down and right";
+}
+
+TEST_F(FontTest, FontsTakeSerialsAndJoinTheList) {
+    OpenDisplay(0, 32);
+    {
+        Font a, b;
+        MakeFont(a, 0);
+        MakeFont(b, 0);
+        EXPECT_EQ(a.m_nID, 0);
+        EXPECT_EQ(b.m_nID, 1);
+        EXPECT_EQ(lstFont, (std::list<Font*>{&a, &b}));
+        MakeFont(a, 1);
+        EXPECT_EQ(lstFont.size(), 2u) << "made again, listed once";
+    }
+    EXPECT_TRUE(lstFont.empty()) << "a destroyed font leaves the list";
+}
+
+TEST_F(FontTest, CachedFontWithoutCellsWorksWithoutAtlases) {
+    OpenDisplay(0, 32);
+    Font font;
+    font.Create("ＭＳ Ｐゴシック", 0, 16, 0, 16, kText, 0, &window, 1, kFrame, nullptr, 1);
+    EXPECT_TRUE(Has(DebugLines(), "※フォントクラスで文字間が未設定！"));
+    EXPECT_FALSE(font.m_lpFastFont);
+    int w = 0, h = 0;
+    font.MeasureText("iii\nWWW", w, h);
+    EXPECT_EQ(h, 32);
+    EXPECT_GT(w, 3 * 8) << "proportional: the widest line";
+    const auto f = Draw([&] { font.TextOut(&BackBuffer, 4, 4, "iii\nWWW"); });
+    EXPECT_GT(Ink(f, 4, 20, w, 16), Ink(f, 4, 4, w, 16)) << "W is wider than i";
+}
+
+TEST(FontFaceNameTest, CutsAtACharacterBoundaryWithinThirtyOneBytes) {
+    std::string kana;
+    for (int i = 0; i < 20; ++i) kana += "ア";
+    const struct {
+        std::string face;
+        size_t length;
+    } cases[] = {{"ＭＳ Ｐゴシック", 15}, {kana, 30}, {"a" + kana, 31}, {std::string(40, 'x'), 31}, {"", 0}};
+    for (const auto& c : cases) {
+        const std::string name = FontFaceName(c.face);
+        EXPECT_EQ(name.size(), c.length) << c.face;
+        EXPECT_EQ(c.face.compare(0, name.size(), name), 0);
+    }
+}
+
+// Japanese and ASCII text in the system's three fonts in their windows, drawn through Direct3D;
+// RT_WRITE_GOLDEN=1 writes the picture instead.
+TEST_F(FontTest, ThreeFontsMatchTheKeptPicture) {
+    OpenDisplay(1, 32);
+    Font small, normal, large;
+    small.Create("ＭＳ ゴシック", 0, 10, 10, 10, kText, 1, &window, 1, kFrame, nullptr, 1);
+    MakeFont(normal, 1);
+    large.Create("ＭＳ ゴシック", 0, 30, 32, 32, kText, 1, &window, 1, kFrame, nullptr, 0);
+    const auto frame = Draw([&] {
+        small.TextWindow(&BackBuffer, 8, 8, 0, 0, "Small 小さい字 0123\nABC xyz ｱｲｳ", 0);
+        normal.TextWindow(&BackBuffer, 8, 40, 0, 0, "ステージ1 Clear!\nスコア: 12345", 8);
+        large.TextWindow(&BackBuffer, 8, 90, 0, 0, "大きい Font", 0);
+    });
+    const std::string golden = std::string(TEST_FIXTURES_DIR) + "/graphics/text_fonts.png";
+    if (const char* write = std::getenv("RT_WRITE_GOLDEN"); write && *write == '1') {
+        ASSERT_TRUE(testing_support::WriteFramePng(golden, frame));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    platform::Frame expect;
+    ASSERT_TRUE(testing_support::ReadFramePng(golden, expect)) << golden;
+    ASSERT_EQ(expect.width, frame.width);
+    ASSERT_EQ(expect.height, frame.height);
+    EXPECT_EQ(Differences(expect, frame), 0);
+}
