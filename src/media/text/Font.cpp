@@ -63,7 +63,9 @@ std::string FontFaceName(std::string_view face) {
     return std::string(face.substr(0, end));
 }
 
-Font::~Font() {
+void Font::Release() {
+    lpFont.reset();
+    m_hFont.reset();
     FreeAtlases();
     DDReleaseSurface(&m_sdWork);
     lstFont.remove(this);

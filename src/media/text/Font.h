@@ -16,7 +16,7 @@
 class Font {
 public:
     Font() = default;
-    ~Font();
+    ~Font() { Release(); }
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -33,6 +33,9 @@ public:
     void MeasureText(const std::string& text, int& width, int& height);
     // Redraws the atlases after surface or device loss.
     void Restore();
+    // What destruction does, for the program-wide fonts at shutdown: the glyphs, both atlases and the
+    // work surface are let go, and the font leaves lstFont.
+    void Release();
 
     int m_nID = 0;
     // The glyphs the font draws with: DirectDraw's GDI font and Direct3D's extension-library font.

@@ -38,6 +38,12 @@ struct BackEnd {
 
 class FontTest : public GraphicsTest {
 protected:
+    void TearDown() override {
+        DDReleaseSurface(&window);
+        DDReleaseSurface(&strip);
+        GraphicsTest::TearDown();
+    }
+
     void OpenDisplay(int direct3D, int bpp) {
         ASSERT_TRUE(DDInit(direct3D, nullptr, kWidth, kHeight, bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
         // The palette block below eight rows of entry 0, as the project's palette bitmap has it.
