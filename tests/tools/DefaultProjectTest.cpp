@@ -1,0 +1,177 @@
+// The default project as the writer produces it: every file reads back through the program's own
+// classes and writes the same bytes, and the whole project loads the way start-up loads it, without
+// a line in the error report or a message box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "BmpFixture.h"
+#include "DefaultProject.h"
+#include "TestSupport.h"
+#include "data/DataPath.h"
+#include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
+#include "data/palette/cCommonPalette.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "data/system/SystemData.h"
+#include "data/world/cWorldMapData.h"
+#include "media/music/cSmf.h"
+#include "media/sound/WaveFile.h"
+#include "platform/BmpReader.h"
+#include "platform/MessageBox.h"
+#include "support/Log.h"
+
+namespace {
+
+using testing_support::ReadBytes;
+namespace fs = std::filesystem;
+
+std::string Host(std::string stored) {
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    return stored;
+}
+
+template <class R>
+std::vector<uint8_t> RecordRoundTrip(const std::string& path) {
+    R rec;
+    EXPECT_EQ(rec.LoadFromFile(path), 1) << path;
+    EXPECT_EQ(rec.SaveToFile("again.dat"), 1) << path;
+    return ReadBytes("again.dat");
+}
+
+template <class T>
+std::vector<uint8_t> TableRoundTrip(const std::string& path) {
+    cVector<T> table;
+    EXPECT_EQ(LoadTableFile(table, path), 1) << path;
+    std::unique_ptr<cSaveFile> file = OpenSaveFile("again.dat");
+    SaveRecordList(*file, table);
+    EXPECT_EQ(CloseDataFile(std::move(file)), 1);
+    return ReadBytes("again.dat");
+}
+
+// The bitmap as read, written again as an 8-bit file with the colour table it read.
+std::vector<uint8_t> BitmapRoundTrip(const std::string& path) {
+    platform::Bitmap bmp;
+    EXPECT_TRUE(platform::LoadBmpFile(path, bmp)) << path;
+    EXPECT_EQ(bmp.bitCount, 8) << path;
+    testing_support::BmpSpec spec{bmp.width, bmp.height, 8, {}, {}};
+    spec.pixels.assign(bmp.indices.begin(), bmp.indices.end());
+    for (int i = 0; i < bmp.colorCount; ++i) {
+        const PALETTEENTRY& c = bmp.colorTable[i];
+        spec.colors.push_back(c.peRed << 16 | c.peGreen << 8 | c.peBlue);
+    }
+    return testing_support::MakeBmp(spec);
+}
+
+class DefaultProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ResetProgramState();
+        dwDataVersion = DATA_VERSION;
+        ASSERT_TRUE(default_project::WriteProjectFiles());
+        ASSERT_TRUE(default_project::WriteMediaFiles());
+        // The first start's copy.
+        fs::copy("default", "data", fs::copy_options::recursive);
+        SetProjectRefs(nullptr);
+        recDatabase = cDatabase();
+        recSystem = cSystemData();
+        recCommonPalette = cCommonPalette();
+    }
+    void TearDown() override {
+        SetProjectRefs(nullptr);
+        recDatabase = cDatabase();
+        recSystem = cSystemData();
+        recCommonPalette = cCommonPalette();
+        recWorldMap = cWorldMapData();
+        recStage = cStageData();
+        recStageOrg = cStageData();
+        testing_support::ResetProgramState();
+    }
+    testing_support::TempFolder folder;
+};
+
+TEST_F(DefaultProjectTest, EveryProjectFileSavesTheBytesItWasLoadedFrom) {
+    using RoundTrip = std::function<std::vector<uint8_t>(const std::string&)>;
+    const std::map<int, RoundTrip> tables = {
+        {DP_ANIMESET, TableRoundTrip<cAnimeSetData>},     {DP_ANIME, TableRoundTrip<cAnimeData>},
+        {DP_BMPCHARAEXC, TableRoundTrip<cBmpCharaExcData>}, {DP_SWORDTYPE, TableRoundTrip<cSwordTypeData>},
+        {DP_EFFECT, TableRoundTrip<cEffectData>},         {DP_CHARAEFFECT, TableRoundTrip<cCharaEffectData>},
+        {DP_SCREFFECT, TableRoundTrip<cScrEffectData>},   {DP_PICTURE, TableRoundTrip<cPictureData>},
+        {DP_SOUND, TableRoundTrip<cSoundData>},           {DP_BGM, TableRoundTrip<cBgmData>},
+        {DP_SYSTEM, RecordRoundTrip<cSystemData>},        {DP_WORLDMAP, RecordRoundTrip<cWorldMapData>},
+    };
+    for (const auto& [row, roundTrip] : tables) {
+        const std::string& path = strDataPath[row + 1];
+        EXPECT_EQ(roundTrip(path), ReadBytes(Host(path))) << path;
+    }
+    // The palettes and stages check their references against the project, as in play.
+    recDatabase.Load();
+    recSystem.LoadFromFile(strDataPath[DP_SYSTEM + 1]);
+    const cLoadedProjectRefs refs(false);
+    SetProjectRefs(&refs);
+    EXPECT_EQ(RecordRoundTrip<cCommonPalette>(strDataPath[DP_COMMONPALETTE + 1]),
+              ReadBytes(Host(strDataPath[DP_COMMONPALETTE + 1])));
+    recCommonPalette.LoadFromFile(strDataPath[DP_COMMONPALETTE + 1]);
+    for (const char* stage : default_project::kStageFiles) {
+        const std::string path = std::string("default\\stg4\\") + stage;
+        EXPECT_EQ(RecordRoundTrip<cStageData>(path), ReadBytes(Host(path))) << path;
+    }
+}
+
+TEST_F(DefaultProjectTest, EveryMediaFileReadsBack) {
+    for (const std::string& path : default_project::MediaFiles()) {
+        const std::string ext = path.substr(path.size() - 3);
+        if (ext == "bmp") {
+            EXPECT_EQ(BitmapRoundTrip(path), ReadBytes(Host(path))) << path;
+        } else if (ext == "wav") {
+            WAVEDATA wave;
+            ASSERT_TRUE(ReadWaveFile(path, wave)) << path;
+            EXPECT_EQ(wave.wfx.nSamplesPerSec, 22050u);
+            EXPECT_EQ(wave.wfx.wBitsPerSample, 16);
+            EXPECT_GT(wave.nSize, 1000);
+        } else if (ext == "mid") {
+            cSmf smf(path.c_str());
+            EXPECT_FALSE(smf.m_pImage.empty()) << path;
+            EXPECT_GT(smf.m_fLength, 3.0f) << path;
+        } else {
+            const std::vector<uint8_t> bytes = ReadBytes(Host(path));
+            ASSERT_GT(bytes.size(), 4u);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+        }
+    }
+}
+
+TEST_F(DefaultProjectTest, TheProjectLoadsAsStartUpLoadsIt) {
+    ASSERT_EQ(CreateReport("Report_Game.txt"), 1);
+    const std::string reportBefore = testing_support::ReadText("Report_Game.txt");
+
+    ASSERT_EQ(LoadDatabase(), 1);
+    ASSERT_EQ(recSystem.LoadFromFile(strDataPath[DP_SYSTEM]), 1);
+    const cLoadedProjectRefs refs(false);
+    SetProjectRefs(&refs);
+    ASSERT_EQ(recWorldMap.LoadFromFile(strDataPath[DP_WORLDMAP]), 1);
+    ASSERT_EQ(LoadCommonPalette(), 1);
+    // Every stage the world map names is found by its base name and has a hero.
+    ASSERT_EQ(recWorldMap.m_vEvent.size(), 3u);
+    for (const cWorldEvent& event : recWorldMap.m_vEvent) {
+        const std::string name = strDataPath[DP_STG] + event.m_vStage.At(0).m_strStageFile;
+        cCharaPalette hero;
+        EXPECT_EQ(LoadStageForPlay(name.c_str(), 1, &recStageOrg, &hero), 1) << name;
+        EXPECT_EQ(hero.m_nOperate, 0);
+        EXPECT_GT(recStage.m_vBlockPlace.size(), 20u);
+    }
+    // Every system sound and every table entry names a file that exists.
+    for (const std::string& wave : recSystem.m_vSystemSound) EXPECT_TRUE(fs::exists(Host(wave))) << wave;
+    for (size_t i = 1; i < recDatabase.m_vBgm.size(); ++i)
+        EXPECT_TRUE(fs::exists(Host(recDatabase.m_vBgm[i].m_strFile))) << i;
+    for (size_t i = 1; i < recDatabase.m_vSound.size(); ++i)
+        EXPECT_TRUE(fs::exists(Host(recDatabase.m_vSound[i].m_strWave))) << i;
+
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), reportBefore);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+    EXPECT_EQ(bForceQuit.load(), 0);
+}
+
+}  // namespace

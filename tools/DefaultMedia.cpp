@@ -1,0 +1,513 @@
+// The media of the default project, drawn and synthesised here: 8-bit bitmaps that all share the
+// palette of bmp\plt\Palette.bmp (entry 0 is the transparent colour), PCM sound effects, standard
+// MIDI files and one Ogg Vorbis piece.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BmpFixture.h"
+#include "DefaultProject.h"
+#include "TestSupport.h"
+#include "media/music/OggEncode.h"
+#include "media/music/SmfBytes.h"
+#include "media/sound/WaveBytes.h"
+#include "platform/HostPath.h"
+
+namespace default_project {
+namespace {
+
+// ---- the palette ------------------------------------------------------------------------------------
+
+// 0 transparent, 1-15 plain colours, 16-207 twelve hue ramps of sixteen shades (the colour options
+// rotate them), 208-239 the interface colours that cycle in groups of four, 240 the window frame,
+// 241 the text, 242-255 greys.
+enum Colour {
+    KEY = 0, BLACK, WHITE, RED, GREEN, BLUE, YELLOW, PINK, DARK, GREY, BROWN, LEAF, ORANGE, SKY, NAVY, SKIN,
+    FRAME = 240, TEXT = 241,
+};
+constexpr int Ramp(int hue, int shade) { return 16 + hue * 16 + shade; }
+
+uint32_t Rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
+uint32_t HueColour(int hue, int shade) {
+    const double h = hue * 30.0, l = (shade + 1) / 17.0;
+    auto channel = [&](double offset) {
+        double k = std::fmod(offset + h / 30.0, 12.0);
+        double a = 0.8 * std::min(l, 1 - l);
+        return static_cast<int>(255 * (l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}))));
+    };
+    return Rgb(channel(0), channel(8), channel(4));
+}
+
+std::vector<uint32_t> Palette() {
+    std::vector<uint32_t> p(256);
+    const uint32_t plain[16] = {Rgb(255, 0, 255), Rgb(0, 0, 0),     Rgb(255, 255, 255), Rgb(224, 48, 48),
+                                Rgb(48, 192, 64),  Rgb(48, 80, 224), Rgb(248, 224, 64),  Rgb(240, 120, 200),
+                                Rgb(64, 64, 72),   Rgb(160, 160, 168), Rgb(136, 88, 40), Rgb(24, 112, 40),
+                                Rgb(248, 144, 32), Rgb(112, 176, 248), Rgb(24, 32, 96),  Rgb(248, 200, 160)};
+    std::copy(plain, plain + 16, p.begin());
+    for (int hue = 0; hue < 12; ++hue)
+        for (int shade = 0; shade < 16; ++shade) p[Ramp(hue, shade)] = HueColour(hue, shade);
+    for (int i = 0; i < 32; ++i) p[208 + i] = HueColour(i / 4 * 3 % 12, 6 + i % 4 * 2);
+    p[FRAME] = Rgb(200, 208, 248);
+    p[TEXT] = Rgb(255, 255, 255);
+    for (int i = 242; i < 256; ++i) p[i] = Rgb((i - 242) * 18, (i - 242) * 18, (i - 242) * 18);
+    return p;
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------
+
+struct Canvas {
+    int w, h;
+    std::vector<uint32_t> px;
+    Canvas(int width, int height, int fill = KEY) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+    void Set(int x, int y, int c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+    }
+    void Rect(int x, int y, int rw, int rh, int c) {
+        for (int j = 0; j < rh; ++j)
+            for (int i = 0; i < rw; ++i) Set(x + i, y + j, c);
+    }
+    void Frame(int x, int y, int rw, int rh, int c) {
+        Rect(x, y, rw, 1, c);
+        Rect(x, y + rh - 1, rw, 1, c);
+        Rect(x, y, 1, rh, c);
+        Rect(x + rw - 1, y, 1, rh, c);
+    }
+    // A pattern of letters, each pixel `scale` wide: '.' stays, a letter picks from `colours` by
+    // its place in "abcdefgh".
+    void Pattern(int x, int y, const std::vector<const char*>& rows, const std::vector<int>& colours, int scale = 2,
+                 bool mirror = false) {
+        for (size_t j = 0; j < rows.size(); ++j) {
+            const std::string row = rows[j];
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (row[i] < 'a' || row[i] >= 'a' + static_cast<int>(colours.size())) continue;
+                const int col = static_cast<int>(mirror ? row.size() - 1 - i : i);
+                Rect(x + col * scale, y + static_cast<int>(j) * scale, scale, scale, colours[row[i] - 'a']);
+            }
+        }
+    }
+};
+
+using Sprite = std::vector<const char*>;
+
+// 16 x 16 figures, drawn at twice their size into 32-pixel cells. a outline, b main, c light, d detail.
+const Sprite kHeroStand = {"......aaaa......", ".....abbbba.....", "....abbbbbba....", "....aaddddaa....",
+                           "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
+                           "...abbbbbbbba...", "...adabbbbada...", "...adabbbbada...", "....aabbbbaa....",
+                           ".....abaaba.....", ".....abaaba.....", "....aaba.abaa...", "....aaa...aaa..."};
+const Sprite kHeroWalk = {"......aaaa......", ".....abbbba.....", "....abbbbbba....", "....aaddddaa....",
+                          "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
+                          "...abbbbbbbbda..", "..ada.bbbbbaa...", "......bbbbba....", ".....abbaabba...",
+                          "....abba..abba..", "...abba....aba..", "...aaa......aa..", "................"};
+const Sprite kHeroJump = {"..aa..aaaa..aa..", "..ada.abbbba.da.", "...ad.bbbbbbda..", "....aaddddaa....",
+                          "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
+                          "....abbbbbba....", ".....abbbba.....", "....abba.abba...", "...abba...abba..",
+                          "...aaa.....aaa..", "................", "................", "................"};
+const Sprite kSlime = {"................", "................", "................", "................",
+                       "................", "................", ".....aaaaaa.....", "...aabbbbbbaa...",
+                       "..abbccbbbbbba..", ".abbcabbbbabbba.", ".abbbabbbbabbba.", "abbbbbbbbbbbbbba",
+                       "abbbbbbbbbbbbbba", "abbbbbbbbbbbbbba", ".abbbbbbbbbbbba.", "..aaaaaaaaaaaa.."};
+const Sprite kTurret = {"................", "......aaaa......", ".....abbbba.....", "....abccbbba....",
+                        "...abcbbbbbba...", "...abbdaadbba...", "..aabbbbbbbbaaaa", "..abbbbbbbbbbbba",
+                        "..abbbbbbbbbbbba", "..aabbbbbbbbaaaa", "...abbbbbbbba...", "...abbbbbbbba...",
+                        "..aaaaaaaaaaaa..", "..abbbbbbbbbba..", "..abbbbbbbbbba..", "..aaaaaaaaaaaa.."};
+const Sprite kBox = {"aaaaaaaaaaaaaaaa", "abbbbbbbbbbbbbba", "abccccccccccccba", "abcbbbbbbbbbbcba",
+                     "abcbdbbbbbbdbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba",
+                     "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbdbbbbbbdbcba",
+                     "abcbbbbbbbbbbcba", "abccccccccccccba", "abbbbbbbbbbbbbba", "aaaaaaaaaaaaaaaa"};
+const Sprite kCoin = {"................", ".....aaaaaa.....", "....abbbbbba....", "...abbccccbba...",
+                      "..abbcbbbbbbba..", "..abcbbddbbbba..", "..abcbbdbbbbba..", "..abcbbdbbbbba..",
+                      "..abcbbdbbbbba..", "..abcbbdbbbbba..", "..abcbbddbbbba..", "..abbbbbbbbbba..",
+                      "...abbbbbbbba...", "....abbbbbba....", ".....aaaaaa.....", "................"};
+const Sprite kHeart = {"................", "................", "...aaa....aaa...", "..abbba..abbba..",
+                       ".abccbbaabbbbba.", ".abcbbbbbbbbbba.", ".abbbbbbbbbbbba.", ".abbbbbbbbbbbba.",
+                       "..abbbbbbbbbba..", "...abbbbbbbba...", "....abbbbbba....", ".....abbbba.....",
+                       "......abba......", ".......aa.......", "................", "................"};
+const Sprite kFlag = {"....aa..........", "....adaaaaa.....", "....adbbbbbaaa..", "....adbbcbbbbba.",
+                      "....adbbbbbbbba.", "....adbbbbbbaa..", "....adaaaaaa....", "....ad..........",
+                      "....ad..........", "....ad..........", "....ad..........", "....ad..........",
+                      "....ad..........", "...aada.........", "..adddda........", "..aaaaaa........"};
+const Sprite kBullet = {"....aaaa....", "..aabbbbaa..", ".abbccbbbba.", "abbcbbbbbbba", "abbbbbbbbbba",
+                        ".abbbbbbbba.", "..aabbbbaa..", "....aaaa...."};
+
+struct SpriteUse {
+    const Sprite* sprite;
+    std::vector<int> colours;
+};
+
+// Cells of 32 pixels, left to right, `columns` to a row; cell 0 stays empty.
+void Cells(Canvas& c, int columns, const std::vector<SpriteUse>& uses) {
+    for (size_t n = 0; n < uses.size(); ++n)
+        c.Pattern(static_cast<int>((n + 1) % columns) * 32, static_cast<int>((n + 1) / columns) * 32,
+                  *uses[n].sprite, uses[n].colours);
+}
+
+void Brick(Canvas& c, int x, int y, int main, int mortar) {
+    c.Rect(x, y, 32, 32, main);
+    for (int row = 0; row < 4; ++row) {
+        c.Rect(x, y + row * 8 + 7, 32, 1, mortar);
+        for (int k = 0; k < 2; ++k) c.Rect(x + (row % 2) * 8 + k * 16 + 4, y + row * 8, 1, 7, mortar);
+    }
+}
+
+void DrawBlocks(Canvas& c) {
+    // 1 ground, 2 brick, 3 thin floor, 4 spikes, 5 question block (as the common palette numbers them).
+    c.Rect(32, 0, 32, 32, BROWN);
+    c.Rect(32, 0, 32, 8, LEAF);
+    for (int i = 0; i < 32; i += 4) c.Rect(32 + i, 8, 2, 2, LEAF);
+    Brick(c, 64, 0, Ramp(1, 7), Ramp(1, 3));
+    c.Rect(96, 0, 32, 8, Ramp(2, 9));
+    c.Rect(96, 8, 32, 2, Ramp(2, 4));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 12; ++j) c.Rect(128 + i * 8 + j / 3, 31 - j * 2 - 1, 8 - 2 * (j / 3), 2, GREY);
+    c.Pattern(160, 0, kBox, {BLACK, ORANGE, YELLOW, BROWN});
+    c.Pattern(168, 8, {"..aaaa..", ".a....a.", ".....a..", "....a...", "....a...", "........", "....a...", "........"},
+              {WHITE}, 2);
+    Brick(c, 192, 0, GREY, DARK);
+}
+
+void DrawCharacters(Canvas& c) {
+    const std::vector<int> hero = {BLACK, RED, ORANGE, SKIN};
+    const std::vector<int> slime = {BLACK, GREEN, WHITE};
+    const std::vector<int> turret = {BLACK, Ramp(8, 7), Ramp(8, 11), RED};
+    const std::vector<int> box = {BLACK, Ramp(1, 8), Ramp(1, 12), DARK};
+    Cells(c, 8, {{&kHeroStand, hero}, {&kHeroWalk, hero}, {&kHeroStand, hero}, {&kHeroJump, hero},
+                 {&kHeroStand, hero}, {&kHeroWalk, hero}, {&kHeroJump, hero}, {&kSlime, slime},
+                 {&kSlime, slime},    {&kSlime, slime},   {&kSlime, slime},    {&kSlime, slime},
+                 {&kSlime, slime},    {&kSlime, slime},   {&kSlime, slime},    {&kTurret, turret},
+                 {&kTurret, turret},  {&kTurret, turret}, {&kTurret, turret},  {&kTurret, turret},
+                 {&kTurret, turret},  {&kTurret, turret}, {&kTurret, turret},  {&kBox, box}});
+}
+
+void DrawItems(Canvas& c) {
+    c.Pattern(0, 0, kCoin, {BLACK, YELLOW, WHITE, ORANGE});
+    c.Pattern(32, 0, kHeart, {BLACK, RED, WHITE});
+    c.Pattern(64, 0, kFlag, {BLACK, GREEN, WHITE, GREY});
+}
+
+void DrawMiniItems(Canvas& c) {
+    c.Pattern(0, 0, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
+    c.Pattern(16, 0, kHeart, {BLACK, RED, WHITE}, 1);
+    c.Pattern(32, 0, kFlag, {BLACK, GREEN, WHITE, GREY}, 1);
+}
+
+void DrawShots(Canvas& c) {
+    for (int n = 0; n < 4; ++n) c.Pattern(n * 16 + 2, 4, kBullet, {BLACK, n % 2 ? RED : YELLOW, WHITE}, 1);
+}
+
+// A window panel: a frame in the frame colour around a dark translucent-looking body.
+void DrawPanel(Canvas& c) {
+    c.Rect(0, 0, c.w, c.h, NAVY);
+    c.Frame(0, 0, c.w, c.h, FRAME);
+    c.Frame(2, 2, c.w - 4, c.h - 4, Ramp(7, 10));
+}
+
+// Digits 0-9 in a 3 x 5 pixel font, drawn `scale` times into cells of `cell` pixels.
+const char* const kDigits[10][5] = {
+    {"aaa", "a.a", "a.a", "a.a", "aaa"}, {".a.", "aa.", ".a.", ".a.", "aaa"}, {"aaa", "..a", "aaa", "a..", "aaa"},
+    {"aaa", "..a", ".aa", "..a", "aaa"}, {"a.a", "a.a", "aaa", "..a", "..a"}, {"aaa", "a..", "aaa", "..a", "aaa"},
+    {"aaa", "a..", "aaa", "a.a", "aaa"}, {"aaa", "..a", ".a.", ".a.", ".a."}, {"aaa", "a.a", "aaa", "a.a", "aaa"},
+    {"aaa", "a.a", "aaa", "..a", "aaa"},
+};
+
+void Digits(Canvas& c, int x, int y, int cell, int scale, int colour) {
+    for (int d = 0; d < 10; ++d)
+        c.Pattern(x + d * cell + 1, y + 1, {kDigits[d], kDigits[d] + 5}, {colour}, scale);
+}
+
+void DrawDebugFont(Canvas& c) { Digits(c, 0, 0, 8, 1, WHITE); }
+
+void DrawAccessory(Canvas& c) {
+    c.Pattern(0, 0, {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"},
+              {BLACK, YELLOW}, 2);
+    Digits(c, 0, 32, 16, 2, WHITE);
+    for (int i = 0; i < 3; ++i) {
+        c.Rect(0, 64 + i * 8, 100, 6, DARK);
+        c.Rect(1, 65 + i * 8, 98, 4, std::vector<int>{RED, BLUE, GREEN}[i]);
+    }
+}
+
+void DrawSymbols(Canvas& c) {
+    for (int i = 0; i < 26; ++i) c.Rect(i * 16 + 5, 8, 6, 6, TEXT);
+}
+
+void DrawMarks(Canvas& c) {
+    const int colours[] = {RED, BLUE, GREEN, YELLOW, PINK, ORANGE, SKY, WHITE};
+    for (int i = 0; i < 8; ++i) {
+        c.Rect(i * 32 + 8, 8, 16, 16, colours[i]);
+        c.Frame(i * 32 + 8, 8, 16, 16, BLACK);
+    }
+}
+
+void DrawSkyScene(Canvas& c, int hills) {
+    for (int y = 0; y < c.h; ++y) c.Rect(0, y, c.w, 1, Ramp(7, std::min(15, 8 + y * 8 / c.h)));
+    for (int x = 0; x < c.w; ++x) {
+        const int top = static_cast<int>(c.h * 0.7 + std::sin(x / 40.0) * c.h * 0.06);
+        c.Rect(x, top, 1, c.h - top, hills);
+    }
+    c.Rect(0, c.h - c.h / 8, c.w, c.h / 8, BROWN);
+}
+
+void DrawTitle(Canvas& c) {
+    DrawSkyScene(c, LEAF);
+    c.Rect(120, 80, 400, 120, NAVY);
+    c.Frame(120, 80, 400, 120, FRAME);
+    c.Frame(124, 84, 392, 112, YELLOW);
+    c.Pattern(280, 104, kHeroStand, {BLACK, RED, ORANGE, SKIN}, 5);
+}
+
+void DrawLoading(Canvas& c) {
+    c.Rect(0, 0, c.w, c.h, BLACK);
+    for (int i = 0; i < 8; ++i) c.Rect(i * 20 + 4, c.h / 2 - 4, 12, 8, Ramp(7, 4 + i));
+}
+
+void DrawGameMode(Canvas& c) {
+    const int colours[] = {RED, GREEN, BLUE, ORANGE};
+    for (int i = 0; i < 4; ++i) {
+        c.Rect(i * 64 + 4, 4, 56, 56, colours[i]);
+        c.Frame(i * 64 + 4, 4, 56, 56, WHITE);
+    }
+}
+
+void DrawWords(Canvas& c) {
+    const int colours[] = {YELLOW, RED, GREEN, SKY};
+    for (int i = 0; i < 4; ++i) {
+        c.Rect(8, i * 48 + 8, 240, 32, colours[i]);
+        c.Frame(8, i * 48 + 8, 240, 32, BLACK);
+    }
+}
+
+// World-map chips, 32 x 32, five to a row: grass, road, sea, mountain (as the map's chips number them).
+void DrawWorldChips(Canvas& c) {
+    c.Rect(0, 0, 32, 32, Ramp(4, 8));
+    for (int i = 0; i < 6; ++i) c.Rect(4 + i * 5, 6 + (i * 7) % 20, 2, 3, Ramp(4, 5));
+    c.Rect(32, 0, 32, 32, Ramp(4, 8));
+    c.Rect(32, 10, 32, 12, Ramp(1, 11));
+    c.Rect(64, 0, 32, 32, Ramp(7, 6));
+    for (int i = 0; i < 4; ++i) c.Rect(68 + i * 7, 8 + i * 5, 5, 1, Ramp(7, 11));
+    c.Rect(96, 0, 32, 32, Ramp(4, 8));
+    for (int j = 0; j < 24; ++j) c.Rect(112 - j / 2, 4 + j, j + 1, 1, j < 6 ? WHITE : Ramp(1, 6));
+}
+
+// World-map events: one row per icon, column 0 before the clear and 1 after.
+void DrawWorldEvents(Canvas& c) {
+    for (int row = 0; row < 3; ++row) {
+        c.Rect(6, row * 32 + 6, 20, 20, RED);
+        c.Frame(6, row * 32 + 6, 20, 20, BLACK);
+        c.Rect(38, row * 32 + 6, 20, 20, BLUE);
+        c.Frame(38, row * 32 + 6, 20, 20, WHITE);
+        c.Pattern(12, row * 32 + 10, {kDigits[row + 1], kDigits[row + 1] + 5}, {WHITE}, 2);
+    }
+}
+
+void DrawWorldBack(Canvas& c) {
+    for (int y = 0; y < c.h; ++y) c.Rect(0, y, c.w, 1, Ramp(7, 4 + y * 4 / c.h));
+}
+
+void DrawPaletteGrid(Canvas& c) {
+    for (int i = 0; i < 256; ++i) c.Rect(i % 16 * 8, i / 16 * 8, 8, 8, i);
+}
+
+void DrawSword(Canvas& c, bool left) {
+    for (int i = 0; i < 24; ++i) c.Rect(left ? 28 - i : 4 + i, 14, 1, 4, i < 4 ? BROWN : GREY);
+}
+
+void DrawBoss(Canvas& c) {
+    c.Pattern(0, 0, kSlime, {BLACK, PINK, WHITE}, 2);
+    c.Pattern(32, 0, kSlime, {BLACK, RED, WHITE}, 2);
+}
+
+void DrawExplosion(Canvas& c) {
+    for (int n = 0; n < 4; ++n)
+        for (int r = 0; r < 4 + n * 3; ++r)
+            for (int a = 0; a < 32; ++a)
+                c.Set(n * 32 + 16 + static_cast<int>(r * std::cos(a * M_PI / 16)),
+                      16 + static_cast<int>(r * std::sin(a * M_PI / 16)), r < 4 ? YELLOW : ORANGE);
+}
+
+void DrawSign(Canvas& c) {
+    c.Rect(0, 0, c.w, c.h, BROWN);
+    c.Frame(0, 0, c.w, c.h, BLACK);
+    c.Rect(8, 8, c.w - 16, c.h - 16, SKIN);
+}
+
+struct Picture {
+    const char* path;
+    int width, height;
+    std::function<void(Canvas&)> draw;
+};
+
+std::vector<Picture> Pictures() {
+    std::vector<Picture> list = {
+        {"bmp\\plt\\Palette.bmp", 128, 128, DrawPaletteGrid},
+        {"bmp\\Debug.bmp", 128, 8, DrawDebugFont},
+        {"bmp\\Block.bmp", 320, 320, DrawBlocks},
+        {"bmp\\Character1.bmp", 256, 256, DrawCharacters},
+        {"bmp\\Shot.bmp", 64, 16, DrawShots},
+        {"bmp\\Item.bmp", 320, 320, DrawItems},
+        {"bmp\\Item_Mini.bmp", 160, 16, DrawMiniItems},
+        {"bmp\\Mark.bmp", 256, 32, DrawMarks},
+        {"bmp\\Loading.bmp", 160, 32, DrawLoading},
+        {"bmp\\Window.bmp", 64, 64, DrawPanel},
+        {"bmp\\StatusWindow.bmp", 640, 32, DrawPanel},
+        {"bmp\\Title.bmp", 640, 480, DrawTitle},
+        {"bmp\\GameMode.bmp", 256, 64, DrawGameMode},
+        {"bmp\\Accessory.bmp", 256, 96, DrawAccessory},
+        {"bmp\\Symbol.bmp", 416, 16, DrawSymbols},
+        {"bmp\\Word.bmp", 256, 192, DrawWords},
+        {"bmp\\WorldMapChip.bmp", 160, 32, DrawWorldChips},
+        {"bmp\\WorldEvent.bmp", 64, 96, DrawWorldEvents},
+        {"bmp\\WorldBack.bmp", 640, 480, DrawWorldBack},
+        {"bmp\\sword\\SwordL.bmp", 32, 32, [](Canvas& c) { DrawSword(c, true); }},
+        {"bmp\\sword\\SwordR.bmp", 32, 32, [](Canvas& c) { DrawSword(c, false); }},
+        {"bmp\\chara_sp\\Boss.bmp", 64, 32, DrawBoss},
+        {"bmp\\effect\\Explosion.bmp", 128, 32, DrawExplosion},
+        {"bmp\\picture\\Sign.bmp", 160, 96, DrawSign},
+    };
+    // The seven optional character sheets repeat the first, recoloured by a hue of their own.
+    for (int k = 2; k <= 8; ++k)
+        list.push_back({nullptr, 256, 256, [k](Canvas& c) {
+                            DrawCharacters(c);
+                            for (uint32_t& p : c.px)
+                                if (p == RED) p = Ramp(k + 2, 8);
+                        }});
+    return list;
+}
+
+std::string SheetPath(const Picture& p, size_t index) {
+    if (p.path) return p.path;
+    return "bmp\\Character" + std::to_string(index - 22) + ".bmp";
+}
+
+// ---- sound effects ----------------------------------------------------------------------------------
+
+enum Wave { SQUARE, NOISE, SINE };
+struct Effect {
+    const char* path;
+    Wave wave;
+    double from, to;  // pitch in hertz at the start and the end
+    double seconds;
+};
+const Effect kEffects[] = {
+    {"wave\\Jump.wav", SQUARE, 300, 900, 0.18},  {"wave\\Shot.wav", SQUARE, 1200, 300, 0.12},
+    {"wave\\Hit.wav", NOISE, 0, 0, 0.2},         {"wave\\PickUp.wav", SINE, 900, 1800, 0.15},
+    {"wave\\Clear.wav", SINE, 500, 1000, 0.6},   {"wave\\Cursor.wav", SQUARE, 1000, 1000, 0.04},
+    {"wave\\Decide.wav", SINE, 700, 1400, 0.12}, {"wave\\Cancel.wav", SQUARE, 500, 250, 0.12},
+};
+constexpr uint32_t kRate = 22050;
+
+std::vector<uint8_t> Synthesise(const Effect& e) {
+    const int count = static_cast<int>(e.seconds * kRate);
+    std::vector<uint8_t> samples;
+    uint32_t noise = 1;
+    double phase = 0;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / count;
+        phase += (e.from + (e.to - e.from) * t) / kRate;
+        double v = 0;
+        if (e.wave == SQUARE) v = std::fmod(phase, 1.0) < 0.5 ? 1 : -1;
+        if (e.wave == SINE) v = std::sin(2 * M_PI * phase);
+        if (e.wave == NOISE) v = ((noise = noise * 1103515245 + 12345) >> 16 & 0xFF) / 127.5 - 1;
+        const auto s = static_cast<int16_t>(v * (1 - t) * 9000);
+        wave_bytes::Put16(samples, static_cast<uint16_t>(s));
+    }
+    std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+    for (const auto& chunk : {wave_bytes::Chunk("fmt ", wave_bytes::Format(1, kRate, 16)),
+                              wave_bytes::Chunk("data", samples)})
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    return wave_bytes::Chunk("RIFF", body);
+}
+
+// ---- music ------------------------------------------------------------------------------------------
+
+struct Tune {
+    const char* path;
+    int program;  // General MIDI instrument
+    int tempo;    // beats per minute
+    const char* notes;  // scale steps from middle C: digits 1-7, '+' an octave up, '-' down, '.' a rest
+};
+const Tune kTunes[] = {
+    {"bgm\\Title.mid", 0, 100, "1 3 5 +1 5 3 4 6 +1 6 5 . 1 3 5 +1 +2 +1 7 6 5 . . ."},
+    {"bgm\\WorldMap.mid", 73, 110, "5 5 6 5 3 . 4 4 5 4 2 . 3 3 4 3 1 . 2 3 1 ."},
+    {"bgm\\Challenge.mid", 81, 140, "1 1 5 5 6 6 5 . 4 4 3 3 2 2 1 ."},
+    {"bgm\\Free.mid", 24, 100, "3 5 +1 5 3 5 +1 5 4 6 +1 6 5 . . ."},
+    {"bgm\\Replay.mid", 11, 90, "1 5 3 5 1 5 3 5 -7 5 2 5 1 . . ."},
+    {"bgm\\Option.mid", 4, 80, "1 3 5 3 2 4 6 4 1 . . ."},
+    {"bgm\\Stage1.mid", 80, 150, "1 1 3 5 5 3 1 . 2 2 4 6 6 4 2 . 3 5 +1 5 4 6 +2 6 5 . 5 . 1 . . ."},
+    {"bgm\\Stage2.mid", 33, 120, "-6 . -6 1 -7 . -5 . -6 . -6 1 2 . 1 . -6 . 3 . 2 1 -7 . -6 . . ."},
+    {"bgm\\Stage3.mid", 19, 100, "1 . 3 . 5 . +1 . 7 . 5 . 3 . 2 . 1 . . ."},
+};
+
+std::vector<uint8_t> Midi(const Tune& tune) {
+    using smf_bytes::Bytes;
+    static const int kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    const uint32_t tempo = 60000000 / tune.tempo;
+    Bytes events = {0x00, 0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
+                    static_cast<uint8_t>(tempo), 0x00, 0xC0, static_cast<uint8_t>(tune.program)};
+    int rest = 0;
+    int octave = 0;
+    for (const char* p = tune.notes; *p; ++p) {
+        if (*p == '+') octave = 12;
+        if (*p == '-') octave = -12;
+        if (*p == '.') ++rest;
+        if (*p < '1' || *p > '7') continue;
+        const auto note = static_cast<uint8_t>(60 + octave + kScale[*p - '1']);
+        // Each rest before the note delays it by an eighth (240 ticks).
+        const uint32_t wait = rest * 240u;
+        smf_bytes::Bytes delta;
+        if (wait >= 128) delta = {static_cast<uint8_t>(0x80 | (wait >> 7)), static_cast<uint8_t>(wait & 0x7F)};
+        else delta = {static_cast<uint8_t>(wait)};
+        events.insert(events.end(), delta.begin(), delta.end());
+        // Every note lasts an eighth: 240 ticks, 0x81 0x70 as a variable-length delta.
+        for (uint8_t b : {uint8_t(0x90), note, uint8_t(100), uint8_t(0x81), uint8_t(0x70), uint8_t(0x80), note,
+                          uint8_t(0)})
+            events.push_back(b);
+        rest = 0;
+        octave = 0;
+    }
+    return smf_bytes::File(0, 480, {smf_bytes::Ended(events, {0x83, 0x60})});
+}
+
+const char* const kOggPath = "bgm\\Boss.ogg";
+
+void Put(const std::string& storedPath, const std::vector<uint8_t>& bytes) {
+    std::string host = storedPath;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    testing_support::WriteBytes(host, bytes);
+}
+
+}  // namespace
+
+bool WriteMediaFiles() {
+    const std::vector<uint32_t> palette = Palette();
+    const std::vector<Picture> pictures = Pictures();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& p = pictures[i];
+        Canvas canvas(p.width, p.height);
+        p.draw(canvas);
+        Put(SheetPath(p, i), testing_support::MakeBmp({p.width, p.height, 8, canvas.px, palette}));
+    }
+    for (const Effect& e : kEffects) Put(e.path, Synthesise(e));
+    for (const Tune& t : kTunes) Put(t.path, Midi(t));
+    // A low drone for the boss, long enough to hear it loop.
+    Put(kOggPath, ogg_encode::Sine(4.0, 22050, 110.0, 0.3f));
+    return true;
+}
+
+std::vector<std::string> MediaFiles() {
+    std::vector<std::string> files;
+    const std::vector<Picture> pictures = Pictures();
+    for (size_t i = 0; i < pictures.size(); ++i) files.push_back(SheetPath(pictures[i], i));
+    for (const Effect& e : kEffects) files.push_back(e.path);
+    for (const Tune& t : kTunes) files.push_back(t.path);
+    files.push_back(kOggPath);
+    return files;
+}
+
+}  // namespace default_project

@@ -1,0 +1,528 @@
+#include "DefaultProject.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <boost/make_shared.hpp>
+
+#include "data/DataPath.h"
+#include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
+#include "data/event/CmdParams.h"
+#include "data/event/EventTables.h"
+#include "data/palette/cCommonPalette.h"
+#include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
+#include "data/world/cWorldMapData.h"
+#include "support/FileUtil.h"
+
+namespace default_project {
+
+const char* const kStageFiles[3] = {"Stage1.stg4_967", "Stage2.stg4_967", "Stage3.stg4_967"};
+
+namespace {
+
+// The name the world map asks for: play takes the newest numbered file of it.
+std::string StageBaseFile(int i) {
+    const std::string file = kStageFiles[i];
+    return file.substr(0, file.rfind('_'));
+}
+
+// Folders under the working folder; every name here is plain ASCII.
+void MakeFolders(std::initializer_list<const char*> folders) {
+    for (const char* folder : folders) {
+        std::string host = folder;
+        std::replace(host.begin(), host.end(), '\\', '/');
+        std::error_code error;
+        std::filesystem::create_directories(host, error);
+    }
+}
+
+// The default\ copy of a project file: every project path has its default\ twin in the next row.
+const std::string& DefaultPath(int row) { return strDataPath[row + 1]; }
+std::string StagePath(int i) { return "default\\stg4\\" + std::string(kStageFiles[i]); }
+
+// Written, read back and written again, so that the file is what the loader makes of it.
+template <class R>
+bool Settle(R& rec, const std::string& path) {
+    if (!rec.SaveToFile(path)) return false;
+    R loaded;
+    return loaded.LoadFromFile(path) && loaded.SaveToFile(path) && (rec = loaded, true);
+}
+
+template <class T>
+bool SaveTable(cVector<T>& table, const std::string& path) {
+    std::unique_ptr<cSaveFile> file = OpenSaveFile(path);
+    if (!file) return false;
+    SaveRecordList(*file, table);
+    return CloseDataFile(std::move(file)) == 1;
+}
+
+template <class T>
+bool SettleTable(cVector<T>& table, int row) {
+    const std::string& path = DefaultPath(row);
+    if (!SaveTable(table, path)) return false;
+    cVector<T> loaded;
+    if (!LoadTableFile(loaded, path) || !SaveTable(loaded, path)) return false;
+    table = loaded;
+    return true;
+}
+
+// ---- database -------------------------------------------------------------------------------------
+
+struct NamedFile {
+    const char* name;
+    const char* file;
+};
+
+// The sound effects; the sound table lists them from entry 1 on in this order.
+const NamedFile kSounds[] = {
+    {"ジャンプ", "wave\\Jump.wav"},  {"ショット", "wave\\Shot.wav"},   {"ダメージ", "wave\\Hit.wav"},
+    {"アイテム", "wave\\PickUp.wav"}, {"クリア", "wave\\Clear.wav"},   {"カーソル", "wave\\Cursor.wav"},
+    {"決定", "wave\\Decide.wav"},     {"キャンセル", "wave\\Cancel.wav"},
+};
+enum { SE_JUMP = 1, SE_SHOT, SE_HIT, SE_PICKUP, SE_CLEAR, SE_CURSOR, SE_DECIDE, SE_CANCEL };
+
+// The system's 17 sound slots, as sound numbers above.
+const int kSystemSounds[SYSTEM_SOUND_COUNT] = {SE_CURSOR, SE_DECIDE, SE_CANCEL, SE_JUMP,   SE_SHOT,   SE_HIT,
+                                               SE_PICKUP, SE_CLEAR,  SE_DECIDE, SE_CURSOR, SE_CANCEL, SE_HIT,
+                                               SE_CLEAR,  SE_DECIDE, SE_CANCEL, SE_PICKUP, SE_CURSOR};
+
+// The music table from entry 1 on: one piece per menu screen and per stage, and the boss's Ogg.
+const NamedFile kMusic[] = {
+    {"タイトル", "bgm\\Title.mid"},     {"ワールドマップ", "bgm\\WorldMap.mid"}, {"チャレンジ", "bgm\\Challenge.mid"},
+    {"フリープレイ", "bgm\\Free.mid"},  {"リプレイ", "bgm\\Replay.mid"},        {"オプション", "bgm\\Option.mid"},
+    {"草原", "bgm\\Stage1.mid"},        {"洞窟", "bgm\\Stage2.mid"},            {"城", "bgm\\Stage3.mid"},
+    {"ボス", "bgm\\Boss.ogg"},
+};
+enum { BGM_STAGE1 = 7, BGM_BOSS = 10 };
+
+void AddAnime(cDatabase& db, const char* name, std::initializer_list<int> cells, int time) {
+    cAnimeData anime;
+    anime.m_strName = name;
+    anime.m_vFrame.clear();
+    for (int cell : cells) {
+        cAnimeFrame frame;
+        frame.m_nCell = cell;
+        frame.m_nTime = time;
+        anime.m_vFrame.push_back(frame);
+    }
+    db.m_vAnime.push_back(anime);
+}
+
+cDatabase MakeDatabase() {
+    cDatabase db;
+    db.m_vAnimeSet[0].m_strName = "標準";
+    AddAnime(db, "歩く", {0, 1, 2, 1}, 2);
+    AddAnime(db, "ジャンプ", {3}, 1);
+
+    cSwordTypeData sword;
+    sword.m_strName = "剣";
+    sword.m_strBmpL = "bmp\\sword\\SwordL.bmp";
+    sword.m_strBmpR = "bmp\\sword\\SwordR.bmp";
+    cSwordFrame swing;
+    swing.m_nWidth = 32;
+    swing.m_nHeight = 32;
+    swing.m_nOfsX = 24;
+    swing.m_nTime = 2;
+    sword.m_vFrame.assign(1, swing);
+    db.m_vSwordType.push_back(sword);
+
+    db.m_vBmpCharaExc[1].m_strName = "ボス";
+    db.m_vBmpCharaExc[1].m_strBmp = "bmp\\chara_sp\\Boss.bmp";
+    db.m_vEffect[1].m_strName = "爆発";
+    db.m_vEffect[1].m_strBmp = "bmp\\effect\\Explosion.bmp";
+    db.m_vEffect[1].m_vFrame.clear();
+    for (int cell = 0; cell < 4; ++cell) {
+        cEffectFrame frame;
+        frame.m_nCell = cell;
+        db.m_vEffect[1].m_vFrame.push_back(frame);
+    }
+    db.m_vCharaEffect[1].m_strName = "点滅";
+    db.m_vScrEffect[1].m_strName = "揺れ";
+    db.m_vPicture[1].m_strName = "看板";
+    db.m_vPicture[1].m_strBmp = "bmp\\picture\\Sign.bmp";
+
+    db.m_vSound.resize(1);
+    for (const NamedFile& s : kSounds) {
+        cSoundData entry;
+        entry.m_strName = s.name;
+        entry.m_strWave = s.file;
+        db.m_vSound.push_back(entry);
+    }
+    db.m_vBgm.resize(1);
+    for (const NamedFile& m : kMusic) {
+        cBgmData entry;
+        entry.m_strName = m.name;
+        entry.m_strFile = m.file;
+        entry.m_nVolume = 80;
+        db.m_vBgm.push_back(entry);
+    }
+    return db;
+}
+
+bool WriteDatabase() {
+    cDatabase db = MakeDatabase();
+    if (!(SettleTable(db.m_vAnimeSet, DP_ANIMESET) && SettleTable(db.m_vAnime, DP_ANIME) &&
+          SettleTable(db.m_vBmpCharaExc, DP_BMPCHARAEXC) && SettleTable(db.m_vSwordType, DP_SWORDTYPE) &&
+          SettleTable(db.m_vEffect, DP_EFFECT) && SettleTable(db.m_vCharaEffect, DP_CHARAEFFECT) &&
+          SettleTable(db.m_vScrEffect, DP_SCREFFECT) && SettleTable(db.m_vPicture, DP_PICTURE) &&
+          SettleTable(db.m_vSound, DP_SOUND) && SettleTable(db.m_vBgm, DP_BGM)))
+        return false;
+    recDatabase = db;
+    return true;
+}
+
+// ---- system data ------------------------------------------------------------------------------------
+
+bool WriteSystem() {
+    cSystemData sys;
+    sys.m_strTitle = "ちいさな冒険";
+    for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i) sys.m_vSystemSound.At(i) = kSounds[kSystemSounds[i] - 1].file;
+    for (int k = 0; k < MENU_SCREEN_COUNT; ++k) {
+        sys.m_vMenuBgm.At(k) = k + 1;
+        sys.m_vMenuBgmLoop.At(k) = 1;
+    }
+    sys.m_nChallengeStages = 3;
+    if (!Settle(sys, DefaultPath(DP_SYSTEM))) return false;
+    recSystem = sys;
+    return true;
+}
+
+// ---- world map --------------------------------------------------------------------------------------
+
+// Chips by letter: grass, road, water, mountain (the last two block the walker).
+const char* const kWorldRows[] = {
+    "~~~~~~~~~~~~~~~~",
+    "~..........^^^.~",
+    "~.1=====2..^^^.~",
+    "~.......=......~",
+    "~.^^....=====3.~",
+    "~.^^...........~",
+    "~~~~~~~~~~~~~~~~",
+};
+
+int WorldChip(char c) {
+    switch (c) {
+        case '~': return 2;
+        case '^': return 3;
+        case '=': return 1;
+        default: return c >= '1' && c <= '3' ? 1 : 0;
+    }
+}
+
+bool WriteWorldMap() {
+    cWorldMapData map;
+    const int height = static_cast<int>(std::size(kWorldRows));
+    const int width = static_cast<int>(std::string(kWorldRows[0]).size());
+    map.SetSize(width, height);
+    map.m_strName = "ちいさな島";
+    map.m_vChip.clear();
+    const char* const chipNames[] = {"草原", "道", "海", "山"};
+    for (int i = 0; i < 4; ++i) {
+        cMapChip chip;
+        chip.m_strName = chipNames[i];
+        chip.m_nGraphic = i;
+        chip.m_bBlocked = i >= 2;
+        map.m_vChip.push_back(chip);
+    }
+    const char* const titles[] = {"ステージ1 草原", "ステージ2 洞窟", "ステージ3 城"};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const char c = kWorldRows[y][x];
+            map.m_vCell.At(x + (y << map.m_nPitch_Shift)) = WorldChip(c);
+            if (c < '1' || c > '3') continue;
+            const int n = c - '1';
+            if (n == 0) {
+                map.m_nStartX = x;
+                map.m_nStartY = y;
+            }
+            cWorldEvent event;
+            event.m_nX = x;
+            event.m_nY = y;
+            event.m_strName = titles[n];
+            cWorldStage& stage = event.m_vStage.At(0);
+            stage.m_nKind = WS_WORLD;
+            stage.m_nIcon = n;
+            stage.m_nSwitch = n + 1;
+            stage.m_nNeedSwitch = n;
+            stage.m_bAsk = 1;
+            stage.m_bReplay = 1;
+            stage.m_nAfterLastWorld = n == 2 ? ALW_TITLE : ALW_NONE;
+            stage.m_strTitle = titles[n];
+            stage.m_strStageFile = StageBaseFile(n);
+            map.m_vEvent.push_back(event);
+        }
+    }
+    return Settle(map, DefaultPath(DP_WORLDMAP));
+}
+
+// ---- event scripts ----------------------------------------------------------------------------------
+
+cCmdData Cmd(int kind, std::initializer_list<std::pair<int, int32_t>> params, int time = 0, int se = 0) {
+    cCmdData cmd;
+    cmd.m_nKind = static_cast<int8_t>(kind);
+    NormalizeCmdParams(cmd);
+    for (const auto& [index, value] : params) cmd.SetParam(index, value);
+    cmd.m_nTime = static_cast<int16_t>(time);
+    cmd.m_nSe = static_cast<int16_t>(se);
+    return cmd;
+}
+
+cCmdData ItemCmd(int flowKind, std::initializer_list<std::pair<int, int32_t>> params) {
+    cCmdData cmd = Cmd(flowKind, params);
+    cmd.m_bItemCmd = 1;
+    cmd.m_nKind = static_cast<int8_t>(flowKind - ITEM_CMD_KIND_OFFSET);
+    return cmd;
+}
+
+cCmdData ShotCmd(int count, int spread, int se) {
+    cCmdData cmd = Cmd(CMD_SHOT, {}, 10, se);
+    cmd.m_spShot = boost::make_shared<cEdShot>();
+    cmd.m_spShot->m_nCount = static_cast<int8_t>(count);
+    cmd.m_spShot->m_nSpread = static_cast<int16_t>(spread);
+    cmd.m_spShot->m_nGraphic = 1;
+    return cmd;
+}
+
+cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializer_list<cCondData> conds = {}) {
+    cFlowData flow;
+    flow.m_nTrigger = static_cast<int8_t>(trigger);
+    flow.m_vCmd.assign(cmds.begin(), cmds.end());
+    flow.m_vCond.assign(conds.begin(), conds.end());
+    return flow;
+}
+
+// A comparison of one of the character's own status values with a constant.
+cCondData StatusCond(int status, int op, int32_t value) {
+    cCondData cond;
+    cond.m_nKind = 1;
+    cond.m_nStatus = static_cast<int8_t>(status);
+    cond.m_nOperator = static_cast<int8_t>(op);
+    cond.m_nValue = value;
+    return cond;
+}
+
+enum { TRIGGER_ALWAYS = 0, TRIGGER_DEATH = 5 };
+
+// ---- the common palette -----------------------------------------------------------------------------
+
+struct BlockKind {
+    const char* name;
+    int graphic, hit, itemIndex;
+};
+// Block entries 1-5; entry 0 is the empty block.
+const BlockKind kBlocks[] = {
+    {"地面", 1, 1, 0}, {"レンガ", 2, 1, 0}, {"すり抜け床", 3, 0, 0}, {"トゲ", 4, 2, 0}, {"ハテナ", 5, 1, 1},
+};
+
+struct ItemKind {
+    const char* name;
+    int graphic, sound;
+};
+const ItemKind kItems[] = {{"コイン", 0, SE_PICKUP}, {"ハート", 1, SE_PICKUP}, {"ゴール", 2, SE_CLEAR}};
+
+cCharaPalette Chara(const char* name, int graphic, int hp, int score) {
+    cCharaPalette c;
+    c.m_strName = name;
+    c.m_nGraphic = static_cast<int16_t>(graphic);
+    c.m_nMaxHp = hp;
+    c.m_nPower = 1;
+    c.m_nScore = score;
+    return c;
+}
+
+cCommonPalette MakeCommonPalette() {
+    cCommonPalette pal;
+    for (const BlockKind& b : kBlocks) {
+        cBlockPalette entry;
+        entry.m_strName = b.name;
+        entry.m_nGraphic = static_cast<int16_t>(b.graphic);
+        entry.m_nHit = static_cast<int8_t>(b.hit);
+        entry.m_nItemFrom = b.itemIndex ? 1 : 0;
+        entry.m_nItemIndex = static_cast<int16_t>(b.itemIndex);
+        pal.m_vBlock.push_back(entry);
+    }
+
+    cCharaPalette hero = Chara("主人公", 1, 3, 0);
+    hero.m_nOperate = 0;
+    hero.m_nSide = 0;
+    hero.m_nDir = 1;
+    hero.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_JUMP, {}, 0, SE_JUMP)}));
+    cCharaPalette walker = Chara("歩く敵", 9, 1, 100);
+    walker.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 20), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
+    cCharaPalette shooter = Chara("撃つ敵", 17, 2, 200);
+    shooter.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {ShotCmd(1, 0, SE_SHOT), Cmd(CMD_WAIT, {}, 20)}));
+    cCharaPalette mover = Chara("動くブロック", 25, 1, 0);
+    mover.m_bBlockChara = 1;
+    mover.m_nFly = 1;
+    mover.m_nInvincible = 2;
+    mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_STRAIGHT, {}, 30), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
+    for (const cCharaPalette& c : {hero, walker, shooter, mover}) pal.m_vChara.push_back(c);
+
+    for (const ItemKind& k : kItems) {
+        cItemPalette item;
+        item.m_strName = k.name;
+        item.m_nGraphic = static_cast<int16_t>(k.graphic);
+        item.m_nSound = static_cast<int16_t>(k.sound);
+        pal.m_vItem.push_back(item);
+    }
+    pal.m_vItem.At(1).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 100}}));
+    pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 1}}));
+    pal.m_vItem.At(3).m_vCmd.assign(1, ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}));
+    return pal;
+}
+
+// The boss of the last stage lives in that stage's own palette: it shoots a fan of three, changes
+// its music when it is hurt, and clears the stage when it falls.
+cCharaPalette MakeBoss() {
+    cCharaPalette boss = Chara("ボス", 1, 20, 5000);
+    boss.m_nGraphicKind = 4;
+    boss.m_nScale = 2;
+    boss.m_nDeathEffect = 1;
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 30), ShotCmd(3, 30, SE_SHOT)}));
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_BGM, {{TABLE_ENTRY, BGM_BOSS}})},
+                                {StatusCond(0, COND_AT_MOST, 10)}));
+    boss.m_vFlow.back().m_bCondOnce = 1;
+    boss.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}, 0, SE_CLEAR)}));
+    return boss;
+}
+
+// ---- stages -----------------------------------------------------------------------------------------
+
+// Map letters: blocks 1-5 of the common palette, characters and items placed from it; 'K' the boss
+// from the stage palette.
+struct Placement {
+    char letter;
+    int list;  // 0 block, 1 character, 2 item
+    int index;
+};
+const Placement kLetters[] = {
+    {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'H', 1, 1}, {'w', 1, 2},
+    {'s', 1, 3}, {'m', 1, 4}, {'K', 1, -1}, {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
+};
+
+struct StageSpec {
+    const char* name;
+    int bgm;
+    int timeLimit;
+    int backColor;
+    std::vector<const char*> rows;
+};
+
+const StageSpec kStages[3] = {
+    {"草原", BGM_STAGE1, 0, 5,
+     {"",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                      c c c                                 ",
+      "           ?   ?B?B                    ===                  ",
+      "                                                   c c      ",
+      "                                  w         ===             ",
+      "              c c        ===                          h    G",
+      "     H          w                     ^^         s          ",
+      "############################   ##############################",
+      "############################   ##############################",
+      "############################   ##############################"}},
+    {"洞窟", BGM_STAGE1 + 1, 200, 1,
+     {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+      "B                                                          B",
+      "B                                                          B",
+      "B          c c c                                c c c      B",
+      "B         =======                              =====       B",
+      "B                         m                                B",
+      "B                                     s                    B",
+      "B   c c                  ?     BBB   BBB                   B",
+      "B                                                  h      GB",
+      "B H        w     s            w              w             B",
+      "BBBBBBBBBBBBBB  BBBBBBBBB^^^BBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}},
+    {"城", BGM_STAGE1 + 2, 300, 8,
+     {"BBBBBBBBBBBBBBBBBBBB",
+      "B                  B",
+      "B                  B",
+      "B                  B",
+      "B    ===     ===   B",
+      "B                  B",
+      "B  h            c  B",
+      "B ====       ====  B",
+      "B                  B",
+      "B                  B",
+      "B                  B",
+      "B H          K     B",
+      "BBBBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBBBBBBBB",
+      "BBBBBBBBBBBBBBBBBBBB"}},
+};
+
+template <class T>
+void Place(cVector<T>& list, T entry, int x, int y) {
+    entry.m_nX = static_cast<int16_t>(x);
+    entry.m_nY = static_cast<int16_t>(y);
+    list.push_back(entry);
+}
+
+cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
+    cStageData stage;
+    stage.m_strName = spec.name;
+    stage.m_nHeight = static_cast<int32_t>(spec.rows.size());
+    for (const char* row : spec.rows) stage.m_nWidth = std::max<int32_t>(stage.m_nWidth, std::string(row).size());
+    stage.m_nBgm = spec.bgm;
+    stage.m_nBgmParam = 1;
+    stage.m_bTimeLimit = spec.timeLimit > 0;
+    if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
+    stage.m_vBack.At(0).m_nFillColor = spec.backColor;
+    const cCharaPalette boss = MakeBoss();
+    bool hasBoss = false;
+    for (int y = 0; y < stage.m_nHeight; ++y) {
+        const std::string row = spec.rows[y];
+        for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+            for (const Placement& p : kLetters) {
+                if (p.letter != row[x]) continue;
+                if (p.list == 0) Place(stage.m_vBlockPlace, pal.m_vBlock.At(p.index), x, y);
+                hasBoss |= p.index < 0;
+                if (p.list == 1) Place(stage.m_vCharaPlace, p.index < 0 ? boss : pal.m_vChara.At(p.index), x, y);
+                if (p.list == 2) Place(stage.m_vItemPlace, pal.m_vItem.At(p.index), x, y);
+            }
+        }
+    }
+    if (hasBoss) stage.m_vCharaPal.push_back(boss);
+    stage.Normalize();
+    return stage;
+}
+
+}  // namespace
+
+bool WriteProjectFiles() {
+    MakeFolders({"default\\database", "default\\stg4"});
+    if (!WriteDatabase() || !WriteSystem()) return false;
+    // Palette entries and commands check their references against the project as start-up installs it.
+    static const cLoadedProjectRefs refs(false);
+    SetProjectRefs(&refs);
+    cCommonPalette pal = MakeCommonPalette();
+    bool ok = WriteWorldMap() && Settle(pal, DefaultPath(DP_COMMONPALETTE));
+    recCommonPalette = pal;
+    for (int i = 0; ok && i < 3; ++i) {
+        cStageData stage = MakeStage(kStages[i], pal);
+        ok = Settle(stage, StagePath(i));
+    }
+    SetProjectRefs(nullptr);
+    return ok;
+}
+
+std::vector<std::string> ProjectFiles() {
+    std::vector<std::string> files;
+    for (int row = DP_ANIMESET; row <= DP_SYSTEM; row += 2) files.push_back(DefaultPath(row));
+    files.push_back(DefaultPath(DP_WORLDMAP));
+    files.push_back(DefaultPath(DP_COMMONPALETTE));
+    for (int i = 0; i < 3; ++i) files.push_back(StagePath(i));
+    return files;
+}
+
+}  // namespace default_project

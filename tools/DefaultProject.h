@@ -1,0 +1,30 @@
+#pragma once
+// The writer of the bundled default project: a small but complete game made through the record
+// classes' own Save, so that the files are exactly what the loaders read. The project files go to
+// default\ (start-up copies them to data\ on the first start); the bitmaps, sound effects and music
+// go to bmp\, wave\ and bgm\ beside the program. Everything is written relative to the working
+// folder.
+#include <string>
+#include <vector>
+
+namespace default_project {
+
+// The stage files under the stage folder, in world-map order.
+extern const char* const kStageFiles[3];
+
+// Writes default\: the ten database tables, System.dat, WorldMap.dat, CommonPalette.cplt4 and the
+// three stages. Each file is settled: written, read back through its class and written again, so
+// that a load and save of it reproduces its bytes. Leaves recDatabase, recSystem and
+// recCommonPalette holding the written project. false when a file could not be written.
+bool WriteProjectFiles();
+
+// Writes the media folders: bmp\ (the fixed bitmaps, the palette picture and the pictures the
+// database names), wave\ (the sound effects) and bgm\ (a MIDI file per menu and stage, one Ogg
+// file). false on a failed write.
+bool WriteMediaFiles();
+
+// The stored paths of every file the two writers produce.
+std::vector<std::string> ProjectFiles();
+std::vector<std::string> MediaFiles();
+
+}  // namespace default_project
