@@ -19,15 +19,24 @@ namespace fs = std::filesystem;
 constexpr int kMapSize = 1000;
 constexpr int kCharacters = 10000;
 
+// The folder of the stage files, removed when the program ends.
+struct BenchFolder {
+    fs::path path = fs::temp_directory_path() / "rt-stage-bench";
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 // The stage file, written once per block count into a folder of its own.
 const std::string& StageFile(int blockRows) {
     static std::string paths[2];
     std::string& path = paths[blockRows == kMapSize ? 1 : 0];
     if (!path.empty()) return path;
+    static BenchFolder folder;
     dwDataVersion = DATA_VERSION;
-    const fs::path folder = fs::temp_directory_path() / "rt-stage-bench";
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    fs::create_directories(folder.path);
+    fs::current_path(folder.path);
     path = "big" + std::to_string(blockRows) + ".stg4_001";
     cStageData stage;
     stage.m_nWidth = stage.m_nHeight = kMapSize;
