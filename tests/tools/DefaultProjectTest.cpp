@@ -14,9 +14,11 @@
 #include "data/ProjectRefs.h"
 #include "data/database/cDatabase.h"
 #include "data/palette/cCommonPalette.h"
+#include "data/player/cStorySlot.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "media/input/InputDevice.h"
 #include "media/music/cSmf.h"
 #include "media/sound/WaveFile.h"
 #include "platform/BmpReader.h"
@@ -33,12 +35,18 @@ std::string Host(std::string stored) {
     return stored;
 }
 
+// `rec` loaded from the file and saved again.
 template <class R>
-std::vector<uint8_t> RecordRoundTrip(const std::string& path) {
-    R rec;
+std::vector<uint8_t> RecordRoundTripOf(R& rec, const std::string& path) {
     EXPECT_EQ(rec.LoadFromFile(path), 1) << path;
     EXPECT_EQ(rec.SaveToFile("again.dat"), 1) << path;
     return ReadBytes("again.dat");
+}
+
+template <class R>
+std::vector<uint8_t> RecordRoundTrip(const std::string& path) {
+    R rec;
+    return RecordRoundTripOf(rec, path);
 }
 
 template <class T>
@@ -172,6 +180,44 @@ TEST_F(DefaultProjectTest, TheProjectLoadsAsStartUpLoadsIt) {
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), reportBefore);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
     EXPECT_EQ(bForceQuit.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program-wide records are constructed before the entry point, while the data version is still 0;
+// they must read the project once start-up has set it.
+template <class R>
+std::vector<uint8_t> BuiltAtVersionZero(const std::string& path) {
+    dwDataVersion = 0;
+    R rec;
+    dwDataVersion = DATA_VERSION;
+    return RecordRoundTripOf(rec, path);
+}
+
+TEST_F(DefaultProjectTest, RecordsBuiltBeforeTheDataVersionIsSetLoadTheProject) {
+    const cLoadedProjectRefs refs(false);
+    SetProjectRefs(&refs);
+    ASSERT_EQ(LoadDatabase(), 1);
+    const std::string stage = strDataPath[DP_STG] + default_project::kStageFiles[0];
+    const std::vector<std::pair<std::string, std::function<std::vector<uint8_t>(const std::string&)>>> cases = {
+        {strDataPath[DP_SYSTEM], BuiltAtVersionZero<cSystemData>},
+        {strDataPath[DP_WORLDMAP], BuiltAtVersionZero<cWorldMapData>},
+        {strDataPath[DP_COMMONPALETTE], BuiltAtVersionZero<cCommonPalette>},
+        {stage, BuiltAtVersionZero<cStageData>},
+    };
+    for (const auto& [path, roundTrip] : cases) EXPECT_EQ(roundTrip(path), ReadBytes(Host(path))) << path;
+}
+
+// What the first frame finds of the program-wide objects nothing has touched yet.
+TEST(ProgramObjectsTest, StartWithOneInputDeviceAndNinetyNineEmptySlots) {
+    EXPECT_EQ(vecInput.size(), 1u);
+    ASSERT_EQ(vecStorySlot.size(), 99u);
+    for (const cStorySlot& slot : vecStorySlot) {
+        EXPECT_EQ(slot.m_bPresent, 0);
+        EXPECT_EQ(slot.m_stSaveTime.wYear, 0);
+    }
 }
 
 }  // namespace
