@@ -15,10 +15,10 @@ constexpr size_t PLACE_PREFIX = 4;
 // when read) and the entry's body. The list is first filled with `count` default entries and each is
 // then loaded in place, in index order, so that an entry's inheritance sees the entries before it
 // loaded and the ones after it in their default state. Only the first entries that an int16 index
-// can name are made up front; the rest are appended as they are read, which keeps a damaged count
-// from allocating far beyond what the file holds. A load that fails, or that the loading thread is
-// told to quit (WM_QUIT) in the middle of, stops at the current entry and leaves the list as far as
-// it got.
+// can name are made up front; the others are made as they are read, in room reserved for the count
+// (which the bytes left in the file bound), so that no entry is ever moved. A load that fails, or
+// that the loading thread is told to quit (WM_QUIT) in the middle of, stops at the current entry and
+// leaves the list as far as it got.
 template <class T>
 void LoadPaletteList(cLoadFile& file, cVector<T>& list, size_t minBody, size_t prefix = 0);
 template <class T>
