@@ -1,0 +1,287 @@
+#include "media/graphics/DDDistort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "media/graphics/DDBatch.h"
+#include "media/graphics/DDQuad.h"
+#include "media/graphics/DDSoftPixels.h"
+
+namespace {
+
+// A computed colour in the destination: Direct3D takes the add colour and writes it opaque; DirectDraw
+// 16 bits writes it as is, 32 bits keeps the destination's fourth byte.
+void PutColor(DDSoftPixels& px, int tx, int ty, const DDRGB& c, const DDCOLORPAIR* add) {
+    if (px.m_bD3D)
+        px.Put(tx, ty, px.Opaque(px.Split(px.AddColor(px.Pack(c), add))));
+    else if (px.m_nBpp == 32)
+        px.Put(tx, ty, (px.Dst(tx, ty) & 0xFF000000u) | px.Pack(c));
+    else
+        px.Put(tx, ty, px.Pack(c));
+}
+
+// A source pixel copied by a Direct3D software way: the add colour, then the destination's layout.
+uint32_t CopyD3D(const DDSoftPixels& px, uint32_t v, const DDCOLORPAIR* add) {
+    return px.ToDstLayout(px.AddColor(v, add));
+}
+
+int Clamp(int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); }
+
+// Channel sums and the count of the pixels that went into them. The running totals may wrap around;
+// a window's sum, taken as a difference of totals, is exact all the same.
+struct BlurSum {
+    uint32_t r = 0, g = 0, b = 0, n = 0;
+};
+
+}  // namespace
+
+BOOL DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int radiusX, int radiusY, DDSURFACEDATA* src, int sx,
+               int sy, int flags, const DDCOLORPAIR* add) {
+    if (radiusX <= 0 || radiusY <= 0 || (!lpDTCon && nBpp == 8)) return TRUE;
+    DDSoftPixels px;
+    if (!px.Lock(dst, src)) return FALSE;
+    // Visible rectangle pixels, and the part of the rectangle their windows can reach on the source:
+    // a summed-area table over that part gives every window in four look-ups.
+    const int i0 = std::max(0, -x), i1 = std::min(w, px.m_nDstW - x);
+    const int j0 = std::max(0, -y), j1 = std::min(h, px.m_nDstH - y);
+    if (i0 >= i1 || j0 >= j1) return TRUE;
+    const int l0 = Clamp(std::max<int64_t>(int64_t{i0} - radiusX, -int64_t{sx}), 0, w);
+    const int l1 = Clamp(std::min<int64_t>(int64_t{i1} + radiusX, int64_t{px.m_nSrcW} - sx), l0, w);
+    const int t0 = Clamp(std::max<int64_t>(int64_t{j0} - radiusY, -int64_t{sy}), 0, h);
+    const int t1 = Clamp(std::min<int64_t>(int64_t{j1} + radiusY, int64_t{px.m_nSrcH} - sy), t0, h);
+    const int cols = l1 - l0 + 1;
+    thread_local std::vector<BlurSum> table;
+    table.assign(static_cast<size_t>(cols) * (t1 - t0 + 1), BlurSum{});
+    for (int t = t0; t < t1; ++t) {
+        BlurSum run;
+        const BlurSum* above = &table[static_cast<size_t>(t - t0) * cols];
+        BlurSum* row = &table[static_cast<size_t>(t - t0 + 1) * cols];
+        for (int l = l0; l < l1; ++l) {
+            const int fx = sx + l, fy = sy + t;
+            if (px.InSrc(fx, fy)) {
+                const uint32_t v = px.Src(fx, fy);
+                if (flags != 1 || !px.Transparent(v)) {
+                    const DDRGB c = px.Split(v);
+                    run.r += static_cast<uint32_t>(c.r);
+                    run.g += static_cast<uint32_t>(c.g);
+                    run.b += static_cast<uint32_t>(c.b);
+                    ++run.n;
+                }
+            }
+            const BlurSum& up = above[l - l0 + 1];
+            row[l - l0 + 1] = BlurSum{up.r + run.r, up.g + run.g, up.b + run.b, up.n + run.n};
+        }
+    }
+    auto at = [&](int t, int l) -> const BlurSum& { return table[static_cast<size_t>(t - t0) * cols + (l - l0)]; };
+    for (int j = j0; j < j1; ++j) {
+        const int ta = Clamp(int64_t{j} - radiusY, t0, t1), tb = Clamp(int64_t{j} + radiusY, t0, t1);
+        for (int i = i0; i < i1; ++i) {
+            // Rectangles that reach past the source: those pixels have nothing to show.
+            if (!px.InSrc(sx + i, sy + j)) continue;
+            if (flags == 1 && px.Transparent(px.Src(sx + i, sy + j))) continue;
+            const int la = Clamp(int64_t{i} - radiusX, l0, l1), lb = Clamp(int64_t{i} + radiusX, l0, l1);
+            const BlurSum &p = at(tb, lb), &q = at(ta, lb), &r = at(tb, la), &s = at(ta, la);
+            const uint32_t n = p.n - q.n - r.n + s.n;
+            if (n == 0) continue;
+            auto mean = [n](uint32_t sum) { return static_cast<int>(sum / n); };
+            PutColor(px, x + i, y + j,
+                     {mean(p.r - q.r - r.r + s.r), mean(p.g - q.g - r.g + s.g), mean(p.b - q.b - r.b + s.b)}, add);
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+
+// The DirectDraw 16- and 32-bit colour of a mosaic block: the average of its counted pixels (16 bits
+// on the 0 ... 255 scale); false when nothing is to be drawn.
+bool BlockAverage(const DDSoftPixels& px, int fx0, int fy0, int bw, int bh, int flags, uint32_t& out) {
+    const bool wide = px.m_nBpp == 16;
+    int64_t r = 0, g = 0, b = 0, n = 0;
+    for (int fy = fy0; fy < fy0 + bh; ++fy)
+        for (int fx = fx0; fx < fx0 + bw; ++fx) {
+            if (!px.InSrc(fx, fy)) continue;
+            const uint32_t v = px.Src(fx, fy);
+            if (flags == 1 && px.IsTransmit(v)) continue;
+            const DDRGB c = px.Split(v);
+            r += wide ? c.r * 255 / px.MaxR() : c.r;
+            g += wide ? c.g * 255 / px.MaxG() : c.g;
+            b += wide ? c.b * 255 / px.MaxB() : c.b;
+            ++n;
+        }
+    if (n == 0) return false;
+    DDRGB c{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    if (wide) c = {c.r * px.MaxR() / 255, c.g * px.MaxG() / 255, c.b * px.MaxB() / 255};
+    out = px.Pack(c);
+    return !(flags == 1 && px.IsTransmit(out));
+}
+
+}  // namespace
+
+BOOL DDBltMosaic(DDSURFACEDATA* dst, int x, int y, int w, int h, int block, DDSURFACEDATA* src, int sx, int sy,
+                 int flags, const DDCOLORPAIR* add) {
+    if (block <= 0) return TRUE;
+    DDSoftPixels px;
+    if (!px.Lock(dst, src)) return FALSE;
+    const bool corner = px.m_bD3D || px.m_nBpp == 8;
+    for (int by = 0; by < h; by += block) {
+        const int bh = std::min(block, h - by);
+        for (int bx = 0; bx < w; bx += block) {
+            const int bw = std::min(block, w - bx);
+            uint32_t color;
+            if (corner) {
+                if (!px.InSrc(sx + bx, sy + by)) continue;
+                color = px.Src(sx + bx, sy + by);
+                if (flags == 1 && px.Transparent(color)) continue;
+                if (px.m_bD3D) color = CopyD3D(px, color, add);
+            } else if (!BlockAverage(px, sx + bx, sy + by, bw, bh, flags, color)) {
+                continue;
+            }
+            for (int ty = std::max(y + by, 0); ty < std::min(y + by + bh, px.m_nDstH); ++ty)
+                for (int tx = std::max(x + bx, 0); tx < std::min(x + bx + bw, px.m_nDstW); ++tx) px.Put(tx, ty, color);
+        }
+    }
+    return TRUE;
+}
+
+BOOL DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int depth, DDSURFACEDATA* src, int scx, int scy,
+               int flags, int clear, const DDCOLORPAIR* add) {
+    if (depth < 0 || radius < 0) return FALSE;
+    const int k = static_cast<int>(std::sqrt(static_cast<double>(depth) * depth + static_cast<double>(radius) * radius));
+    if (depth >= k) return FALSE;
+    DDSoftPixels px;
+    if (!px.Lock(dst, src)) return FALSE;
+    const bool clearing = clear && px.m_bD3D && px.m_nBpp == 32;
+    const double k2 = static_cast<double>(k) * k, r2 = static_cast<double>(radius) * radius;
+    for (int i = -radius; i <= radius; ++i) {
+        const int ty = cy + i;
+        if (ty < 0 || ty >= px.m_nDstH) continue;
+        for (int j = -radius; j <= radius; ++j) {
+            const int tx = cx + j;
+            if (tx < 0 || tx >= px.m_nDstW) continue;
+            const double d2 = static_cast<double>(i) * i + static_cast<double>(j) * j;
+            bool drawn = false;
+            if (d2 <= r2) {
+                const double s = std::sqrt(k2 - d2);
+                int si = i, sj = j;
+                if (s != 0) {
+                    si = static_cast<int>(static_cast<double>(i) * depth / s + 0.5);
+                    sj = static_cast<int>(static_cast<double>(j) * depth / s + 0.5);
+                }
+                const int fx = scx + sj, fy = scy + si;
+                if (px.InSrc(fx, fy)) {
+                    const uint32_t v = px.Src(fx, fy);
+                    const bool skip = px.m_bD3D ? flags == 1 && px.Transparent(v) : px.IsTransmit(v);
+                    if (!skip) {
+                        px.Put(tx, ty, px.m_bD3D ? CopyD3D(px, v, add) : v);
+                        drawn = true;
+                    }
+                }
+            }
+            if (!drawn && clearing) px.Put(tx, ty, 0);
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+
+BOOL RotateQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int pivotY, double theta,
+                DDSURFACEDATA* src, DDSURFACEDATA* origin, int sx, int sy) {
+    int sw = w, sh = h;
+    DDMapAliasRect(origin, sx, sy, sw, sh);
+    D3DTLVERTEX quad[4];
+    DDMakeBltQuad(quad, 0, 0, w, h, src, sx, sy, sw, sh, lpDTCon->dwColor);
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    const int corners[4][2] = {{0, 0}, {0, h}, {w, 0}, {w, h}};
+    for (int n = 0; n < 4; ++n) {
+        const double u = corners[n][0] - pivotX, v = corners[n][1] - pivotY;
+        quad[n].x = static_cast<float>(x - w / 2 + pivotX + u * cs - v * sn - 0.5);
+        quad[n].y = static_cast<float>(y - h / 2 + pivotY + u * sn + v * cs - 0.5);
+    }
+    DDEFFECTSTAGE stage;
+    stage.colorOp = lpDTCon->nColorOp;
+    stage.alphaOp = lpDTCon->nAlphaOp;
+    return DDDrawEffectQuad(dst, src, quad, stage) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int pivotY, int angle,
+                 DDSURFACEDATA* src, int sx, int sy, int flags) {
+    if (lpDTCon && (!dst || !src)) return TRUE;
+    const double theta = angle * std::numbers::pi / 180.0;
+    DDSURFACEDATA *to = dst, *from = src;
+    DDResolveEffectSurface(to);
+    DDResolveEffectSurface(from);
+    if (DDUseEffectQuad(to, from)) return RotateQuad(to, x, y, w, h, pivotX, pivotY, theta, from, src, sx, sy);
+    DDSoftPixels px;
+    if (!px.Lock(dst, src)) return FALSE;
+    const int s = static_cast<int>(1024 * std::sin(theta)), c = static_cast<int>(1024 * std::cos(theta));
+    const int is = static_cast<int>(1024 * std::sin(-theta)), ic = static_cast<int>(1024 * std::cos(-theta));
+    int64_t u0 = INT64_MAX, u1 = INT64_MIN, v0 = INT64_MAX, v1 = INT64_MIN;
+    for (const auto& corner : {std::pair{0, 0}, std::pair{w, 0}, std::pair{0, h}, std::pair{w, h}}) {
+        const int64_t u = corner.first - pivotX, v = corner.second - pivotY;
+        const int64_t tu = (c * u - s * v) >> 10, tv = (s * u + c * v) >> 10;
+        u0 = std::min(u0, tu);
+        u1 = std::max(u1, tu);
+        v0 = std::min(v0, tv);
+        v1 = std::max(v1, tv);
+    }
+    // The box widened by 2 on every side, and only where the destination exists.
+    const int64_t ua = std::max(u0 - 2, int64_t{-x}), ub = std::min(u1 + 2, int64_t{px.m_nDstW} - 1 - x);
+    const int64_t va = std::max(v0 - 2, int64_t{-y}), vb = std::min(v1 + 2, int64_t{px.m_nDstH} - 1 - y);
+    for (int64_t v = va; v <= vb; ++v)
+        for (int64_t u = ua; u <= ub; ++u) {
+            const int64_t ix = pivotX + ((ic * u - is * v) >> 10), iy = pivotY + ((is * u + ic * v) >> 10);
+            if (ix < 0 || iy < 0 || ix >= w || iy >= h) continue;
+            const int64_t fx = sx + ix, fy = sy + iy;
+            if (fx < 0 || fy < 0 || fx >= px.m_nSrcW || fy >= px.m_nSrcH) continue;
+            const uint32_t p = px.Src(static_cast<int>(fx), static_cast<int>(fy));
+            if (flags == 1 && (px.m_bD3D ? p == dwTransmit : px.IsTransmit(p))) continue;
+            px.Put(static_cast<int>(x + u), static_cast<int>(y + v), px.m_bD3D ? px.ToDstLayout(p) : p);
+        }
+    return TRUE;
+}
+
+int DDBltCircle(DDSURFACEDATA* dst, int cx, int cy, int halfW, int halfH, int radius, int stripH, DDSURFACEDATA* src,
+                int scx, int scy, int flags) {
+    if (radius <= 0 || stripH <= 0 || !src) return 0;
+    const int clipL = std::max(scx - halfW, 0), clipR = std::min(scx + halfW, src->nWidth);
+    auto chord = [radius](int row) {
+        const double rest = static_cast<double>(radius) * radius - static_cast<double>(row) * row;
+        // A strip moved to the half height can have its middle beyond the circle: no chord there.
+        if (rest < 0) return 0;
+        const int r = static_cast<int>(std::sqrt(rest));
+        return r == radius ? r - 1 : r;
+    };
+    auto strip = [&](int row, int rows, int r) {
+        const int from = std::max(scx - r, clipL), to = std::min(scx - r + 2 * r, clipR);
+        if (to <= from) return;
+        if (lpDTCon)
+            DDBltStretch(dst, cx + from - scx, cy + row, to - from, rows, src, from, scy + row, to - from, rows, flags);
+        else
+            DDBlt(dst, cx + from - scx, cy + row, to - from, rows, src, from, scy + row, flags);
+    };
+    DDBeginBatch(0);
+    if (stripH == 1) {
+        for (int i = radius - 1; i >= -radius; --i) {
+            if (i >= halfH) continue;
+            if (i < -halfH) break;
+            strip(i, 1, chord(i));
+        }
+    } else {
+        for (int top = radius - stripH; top >= -radius; top -= stripH) {
+            if (top + stripH - 1 < -halfH) break;
+            int row = top;
+            if (row + stripH > halfH) row = halfH - stripH;
+            if (row < -halfH) row = -halfH;
+            strip(row, stripH, chord(row + stripH / 2));
+        }
+    }
+    DDEndBatch();
+    return 1;
+}
