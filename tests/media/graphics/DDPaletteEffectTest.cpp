@@ -164,3 +164,30 @@ TEST_F(GraphicsTest, ChangeColorMultipliesTheSurfaceByTheColour) {
     EXPECT_TRUE(Has(DebugLines(), "DDrawでは DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,int nHeight,"
                                   "int nAlpha,BYTE bRed,BYTE bGreen,BYTE bBlue) は未対応"));
 }
+
+// A palette bitmap smaller than the 16 x 16 block: only the entries its pixels cover change; under
+// Direct3D transparent pixels leave their entries too.
+TEST_F(GraphicsTest, PaletteFromPixelsLeavesEntriesTheBitmapDoesNotCover) {
+    testing_support::BmpSpec small{4, 10, 24, {}, {}};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 4; ++x) small.pixels.push_back(y < 8 ? 0xFF00FF : static_cast<uint32_t>(0x10 * (x + 1) << 16 | y));
+    testing_support::WriteBmp("bmp\\Small.bmp", small);
+    for (int direct3D : {0, 1}) {
+        ASSERT_TRUE(Open(direct3D, 32, direct3D));
+        if (lpDTCon) DDSetTransmit(0x30, 0, 8);
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Small.bmp", 1, 32, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0), 0);
+        PALETTEENTRY palette[256];
+        std::fill(std::begin(palette), std::end(palette), PALETTEENTRY{9, 9, 9, 9});
+        EXPECT_EQ(DDSetPalette_UnPal(palette, &sd), 1);
+        EXPECT_EQ(Entry(palette[1]), (std::vector<int>{0x20, 0, 8, direct3D ? 255 : 0})) << direct3D;
+        EXPECT_EQ(Entry(palette[4]), (std::vector<int>{9, 9, 9, 9})) << "column 4 is outside";
+        EXPECT_EQ(Entry(palette[32]), (std::vector<int>{9, 9, 9, 9})) << "row 10 is outside";
+        // (0x30, 0, 8) is the transparent colour under Direct3D.
+        EXPECT_EQ(Entry(palette[2]), direct3D ? (std::vector<int>{9, 9, 9, 9}) : (std::vector<int>{0x30, 0, 8, 0}));
+        DDSURFACEDATA none;
+        EXPECT_EQ(DDSetPalette_UnPal(palette, &none), 0);
+        DDReleaseSurface(&sd);
+        DDRelease();
+    }
+}

@@ -9,6 +9,7 @@
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDSurface.h"
 #include "media/text/Font.h"
+#include "media/text/FontSetup.h"
 
 namespace font_testing {
 
@@ -91,6 +92,22 @@ protected:
     }
 
     DDSURFACEDATA window, strip;
+};
+
+// Direct3D with the normal font of the program made, and a font like it to draw what is expected.
+class MainFontTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        OpenDisplay(1, 32);
+        MakeFont(fontMain[1], 1);
+        MakeFont(reference, 1);
+    }
+    void TearDown() override {
+        fontMain[1].Release();
+        FontTest::TearDown();
+    }
+    Font reference;
 };
 
 }  // namespace font_testing

@@ -1,28 +1,19 @@
 #include "FontFixture.h"
 #include "media/graphics/DDFrame.h"
-#include "media/text/FontSetup.h"
 #include "media/text/StorySlotDraw.h"
 
 using namespace font_testing;
 
 namespace {
 
-class StorySlotDrawTest : public FontTest {
+class StorySlotDrawTest : public MainFontTest {
 protected:
     void SetUp() override {
-        FontTest::SetUp();
-        OpenDisplay(1, 32);
-        MakeFont(fontMain[1], 1);
-        MakeFont(reference, 1);
+        MainFontTest::SetUp();
         slots.resize(99);
         slots.At(0).m_bPresent = 1;
         slots.At(0).m_stSaveTime = SYSTEMTIME{2026, 3, 4, 5, 6, 7, 58, 900};
     }
-    void TearDown() override {
-        fontMain[1].Release();
-        FontTest::TearDown();
-    }
-    Font reference;
     cVector<cStorySlot> slots;
 };
 

@@ -1,27 +1,9 @@
 #include "FontFixture.h"
-#include "media/text/FontSetup.h"
 #include "media/text/TextMenu.h"
 
 using namespace font_testing;
 
-namespace {
-
-class TextMenuTest : public FontTest {
-protected:
-    void SetUp() override {
-        FontTest::SetUp();
-        OpenDisplay(1, 32);
-        MakeFont(fontMain[1], 1);
-        MakeFont(reference, 1);
-    }
-    void TearDown() override {
-        fontMain[1].Release();
-        FontTest::TearDown();
-    }
-    Font reference;
-};
-
-}  // namespace
+using TextMenuTest = MainFontTest;
 
 TEST_F(TextMenuTest, IndentedTextsInAPanelOfTheLongestText) {
     cSystemData system;
