@@ -77,8 +77,10 @@ void FreezePicture() {
 BOOL FadeStep(double& angle, double start, double end, PALETTEENTRY* out, int first, int last, BYTE red, BYTE green,
               BYTE blue, double step, const PALETTEENTRY* source, BYTE finish) {
     if (lpDTCon) {
-        if (finish) angle = end;
-        if (!DrawFadeQuad(angle)) return FALSE;
+        // A frame that cannot be drawn leaves the fade where it stood.
+        const double drawn = finish ? end : angle;
+        if (!DrawFadeQuad(drawn)) return FALSE;
+        angle = drawn;
     } else {
         if (angle == start) FreezePicture();
         if (finish) angle = end;

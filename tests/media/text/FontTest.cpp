@@ -3,6 +3,7 @@
 #include "FontFixture.h"
 #include "FramePng.h"
 #include "media/graphics/DDBlt.h"
+#include "media/graphics/SurfaceTable.h"
 #include "support/Log.h"
 
 using namespace font_testing;
@@ -238,4 +239,29 @@ TEST_F(FontTest, ThreeFontsMatchTheKeptPicture) {
     ASSERT_EQ(expect.width, frame.width);
     ASSERT_EQ(expect.height, frame.height);
     EXPECT_EQ(Differences(expect, frame), 0);
+}
+
+TEST_F(FontTest, SystemFontsAndTheirDigitStrips) {
+    OpenDisplay(1, 32);
+    Font fonts[FONT_COUNT];
+    FontDesc rows[FONT_COUNT] = {fdFont[0], fdFont[1], fdFont[2]};
+    ApplyFontChoice(rows, FONT_COUNT, 0, 1);
+    ASSERT_EQ(CreateFonts(fonts, rows, FONT_COUNT), 1);
+    EXPECT_EQ(fonts[1].m_lpWindowSD, &sdBitmap[46]);
+    EXPECT_EQ(fonts[1].m_lpLowerSD, &sdBitmap[51]);
+    EXPECT_EQ(fonts[1].m_nFrameColor, 240);
+    EXPECT_TRUE(fonts[0].m_lpFastFont && fonts[1].m_lpFastFont);
+    EXPECT_FALSE(fonts[2].m_lpFastFont) << "the large font keeps no atlases";
+    DDSURFACEDATA digits[FONT_COUNT];
+    ASSERT_EQ(CreateDigitSurfaces(digits, bmpDigitDesc, FONT_COUNT, fonts, rows), 1);
+    const int sizes[FONT_COUNT][2] = {{100, 10}, {160, 16}, {320, 32}};
+    for (int i = 0; i < FONT_COUNT; ++i) {
+        EXPECT_EQ(digits[i].nWidth, sizes[i][0]);
+        EXPECT_EQ(digits[i].nHeight, sizes[i][1]);
+    }
+    const auto strip = Draw([&] { DDBlt(&BackBuffer, 20, 20, 160, 16, &digits[1], 0, 0, 1); });
+    const auto text = Draw([&] { fonts[1].TextOut(&BackBuffer, 20, 20, "0123456789"); });
+    EXPECT_EQ(Differences(strip, text), 0);
+    EXPECT_GT(Ink(text, 20, 20, 160, 16), 100);
+    for (auto& sd : digits) DDReleaseSurface(&sd);
 }
