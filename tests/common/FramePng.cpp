@@ -1,8 +1,10 @@
 #include "FramePng.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace testing_support {
@@ -73,6 +75,25 @@ bool ReadFramePng(const std::filesystem::path& path, platform::Frame& frame) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+void ExpectMatchesGolden(const platform::Frame& frame, const std::string& name) {
+    const std::string golden = std::string(TEST_FIXTURES_DIR) + "/" + name + ".png";
+    if (const char* write = std::getenv("RT_WRITE_GOLDEN"); write && *write == '1') {
+        ASSERT_TRUE(WriteFramePng(golden, frame));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    platform::Frame expect;
+    ASSERT_TRUE(ReadFramePng(golden, expect)) << golden;
+    ASSERT_EQ(expect.width, frame.width);
+    ASSERT_EQ(expect.height, frame.height);
+    int differing = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.At(x, y) != expect.At(x, y) && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << frame.At(x, y) << " instead of "
+                              << expect.At(x, y);
+    EXPECT_EQ(differing, 0) << golden;
 }
 
 }  // namespace testing_support

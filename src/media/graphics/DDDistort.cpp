@@ -241,7 +241,9 @@ BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int
             const int64_t fx = sx + ix, fy = sy + iy;
             if (fx < 0 || fy < 0 || fx >= px.m_nSrcW || fy >= px.m_nSrcH) continue;
             const uint32_t p = px.Src(static_cast<int>(fx), static_cast<int>(fy));
-            if (flags == 1 && (px.m_bD3D ? p == dwTransmit : px.IsTransmit(p))) continue;
+            // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
+            // display: the format's own test keeps them out.
+            if (flags == 1 && px.Transparent(p)) continue;
             px.Put(static_cast<int>(x + u), static_cast<int>(y + v), px.m_bD3D ? px.ToDstLayout(p) : p);
         }
     return TRUE;

@@ -182,6 +182,14 @@ TEST_F(EffectTest, SixteenBitMosaicAndBlurKeepTheChannelPrecision) {
     EXPECT_EQ(TexelOf(BackBuffer, 1, 0), 5u << 11 | (2 * (10 + 1)) << 5 | 15) << "add colour, then green doubled";
     DDBltMosaic(&BackBuffer, 0, 1, 1, 1, 1, &src, 0, 0, 0, nullptr);
     EXPECT_EQ(TexelOf(BackBuffer, 0, 1), 10u << 11 | 40u << 5 | 31);
+
+    // The display's transparent colour is magenta; the texture keeps its keyed pixels as 0.
+    dwTransmit = 0xFC1F;
+    SetRow(src, 0, {0x0000, 0x801F});
+    PixelsOf(BackBuffer).Set(0, 3, 0x1234);
+    DDBltRotate(&BackBuffer, 1, 3, 2, 1, 1, 0, 0, &src, 0, 0, 1);
+    EXPECT_EQ(TexelOf(BackBuffer, 0, 3), 0x1234u) << "a keyed pixel of a rotated texture is not drawn";
+    EXPECT_EQ(TexelOf(BackBuffer, 1, 3), 0x001Fu);
 }
 
 TEST_F(EffectTest, EightBitEffectsWorkOnIndices) {

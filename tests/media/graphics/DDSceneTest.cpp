@@ -3,7 +3,6 @@
 // end from the same 8-bit bitmaps and palette, as the program starts up, and compared pixel for pixel
 // with the picture kept in tests/fixtures/graphics. RT_WRITE_GOLDEN=1 writes the pictures instead.
 #include <cmath>
-#include <cstdlib>
 
 #include "FramePng.h"
 #include "GraphicsFixture.h"
@@ -182,22 +181,7 @@ TEST_P(SceneTest, MatchesTheKeptPicture) {
         EXPECT_EQ(frame.At(100, 84), Colour(2)) << "no translucency under DirectDraw";
     }
 
-    const std::string golden = std::string(TEST_FIXTURES_DIR) + "/graphics/scene_" + b.name + ".png";
-    if (const char* write = std::getenv("RT_WRITE_GOLDEN"); write && *write == '1') {
-        ASSERT_TRUE(testing_support::WriteFramePng(golden, frame));
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    platform::Frame expect;
-    ASSERT_TRUE(testing_support::ReadFramePng(golden, expect)) << golden;
-    ASSERT_EQ(expect.width, frame.width);
-    ASSERT_EQ(expect.height, frame.height);
-    int differing = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
-            if (frame.At(x, y) != expect.At(x, y) && ++differing <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << frame.At(x, y) << " instead of "
-                              << expect.At(x, y);
-    EXPECT_EQ(differing, 0);
+    testing_support::ExpectMatchesGolden(frame, std::string("graphics/scene_") + b.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, SceneTest, ::testing::ValuesIn(kBackEnds),
