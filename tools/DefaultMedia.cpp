@@ -475,7 +475,10 @@ std::vector<uint8_t> Midi(const Tune& tune) {
 
 const char* const kOggPath = "bgm\\Boss.ogg";
 
+bool (*keepFile)(const std::string& storedPath) = nullptr;
+
 void Put(const std::string& storedPath, const std::vector<uint8_t>& bytes) {
+    if (keepFile && keepFile(storedPath)) return;
     std::string host = storedPath;
     std::replace(host.begin(), host.end(), '\\', '/');
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
@@ -483,6 +486,8 @@ void Put(const std::string& storedPath, const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+void SetMediaKeepFilter(bool (*keep)(const std::string& storedPath)) { keepFile = keep; }
 
 bool WriteMediaFiles() {
     const std::vector<uint32_t> palette = Palette();

@@ -23,6 +23,9 @@ bool WriteProjectFiles();
 // file). false on a failed write.
 bool WriteMediaFiles();
 
+// Media files for which keep() answers true are left as they are (a real project's own media).
+void SetMediaKeepFilter(bool (*keep)(const std::string& storedPath));
+
 // The stored paths of every file the two writers produce.
 std::vector<std::string> ProjectFiles();
 std::vector<std::string> MediaFiles();
