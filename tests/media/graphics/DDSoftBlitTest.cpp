@@ -2,7 +2,9 @@
 
 #include "EffectFixture.h"
 #include "media/graphics/DDBlendTable.h"
+#include "media/graphics/DDFill.h"
 #include "media/graphics/DDPalette.h"
+#include "media/graphics/DDPaletteEffect.h"
 #include "media/graphics/DDSoftBlit.h"
 
 using testing_support::BmpSpec;
@@ -224,4 +226,23 @@ TEST_F(EffectTest, BlendTableIsReadWholeOrLeftAlone) {
     FillTable(table);
     EXPECT_TRUE(DDLoadBlendTable(table, "bmp\\hbt\\hbt02.dat"));
     EXPECT_EQ(table[5], 5) << "Direct3D reads nothing";
+}
+
+TEST_F(EffectTest, ChangeColorFromWhiteIsTheHardwareAlphaOfTheColour) {
+    ASSERT_TRUE(Open(1, 32, 1));
+    DDSURFACEDATA tinted, mixed, white, colour;
+    for (DDSURFACEDATA* sd : {&tinted, &mixed, &white, &colour})
+        ASSERT_TRUE(DDCreateSurface(sd, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDClearSurfaceColor(&white, 0xFFFFFFFF);
+    DDClearSurfaceColor(&colour, 0xFF30C060);
+    for (int level : {0, 100, 255}) {
+        for (DDSURFACEDATA* sd : {&tinted, &mixed}) {
+            DDFillRectColor(sd, 0, 0, 8, 4, 0xFF2040FF);
+            DDFillRectColor(sd, 0, 4, 8, 4, 0x80FF8000);
+        }
+        DDChangeColor(&tinted, 0, 0, 8, 8, &white, level, 0x30, 0xC0, 0x60);
+        DDBltAlpha(&mixed, 0, 0, 8, 8, &colour, 0, 0, 1, byBlendTable, level);
+        for (int y = 0; y < 8; y += 4) EXPECT_EQ(TexelOf(tinted, 3, y), TexelOf(mixed, 3, y)) << level << " row " << y;
+    }
+    EXPECT_EQ(TexelOf(tinted, 0, 0), 0xFF2040FFu) << "level 255 leaves the picture";
 }
