@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
@@ -63,7 +64,13 @@ std::string ResolveFaceFile(std::string_view sjisFace) {
         if (sjisFace == a.windowsFace) name = a.installedFace;
     static std::mutex fcMutex;
     std::lock_guard<std::mutex> lock(fcMutex);
-    if (!FcInit()) return {};
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        // fontconfig keeps its configuration until it is told to let it go.
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!ready) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     // Whatever the name, the program's text is Japanese.
