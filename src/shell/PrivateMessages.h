@@ -1,0 +1,12 @@
+#pragma once
+// The requests the game threads send or post to the main window, served on the window thread.
+#include "platform/Types.h"
+
+constexpr UINT WM_NAMEENTRY = WM_USER + 1;
+constexpr UINT WM_OPENSTAGE = WM_USER + 2;
+constexpr UINT WM_OPENREPLAY = WM_USER + 3;
+constexpr UINT WM_SAVEREPLAYAS = WM_USER + 4;
+constexpr UINT WM_PLAYSE = WM_USER + 5;
+constexpr UINT WM_PLAYBGM = WM_USER + 6;
+constexpr UINT WM_SAVEREPLAY = WM_USER + 9;
+constexpr UINT WM_RESTOREDEVICE = WM_USER + 100;
