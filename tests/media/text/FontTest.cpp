@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "FontFixture.h"
 #include "FramePng.h"
 #include "media/graphics/DDBlt.h"
@@ -229,16 +227,7 @@ TEST_F(FontTest, ThreeFontsMatchTheKeptPicture) {
         normal.TextWindow(&BackBuffer, 8, 40, 0, 0, "ステージ1 Clear!\nスコア: 12345", 8);
         large.TextWindow(&BackBuffer, 8, 90, 0, 0, "大きい Font", 0);
     });
-    const std::string golden = std::string(TEST_FIXTURES_DIR) + "/graphics/text_fonts.png";
-    if (const char* write = std::getenv("RT_WRITE_GOLDEN"); write && *write == '1') {
-        ASSERT_TRUE(testing_support::WriteFramePng(golden, frame));
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    platform::Frame expect;
-    ASSERT_TRUE(testing_support::ReadFramePng(golden, expect)) << golden;
-    ASSERT_EQ(expect.width, frame.width);
-    ASSERT_EQ(expect.height, frame.height);
-    EXPECT_EQ(Differences(expect, frame), 0);
+    testing_support::ExpectMatchesGolden(frame, "graphics/text_fonts");
 }
 
 TEST_F(FontTest, SystemFontsAndTheirDigitStrips) {
