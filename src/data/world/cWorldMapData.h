@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/CursorPos.h"
+
 #include "data/world/cMapChip.h"
 #include "data/world/cWorldEvent.h"
 #include "support/DataRecord.h"
@@ -30,6 +32,8 @@ public:
     void Normalize();
     // The first event on the cell, or null.
     cWorldEvent* FindEvent(int x, int y);
+    // The same for the cell of a menu cursor entry (column, row).
+    cWorldEvent* FindEventAt(const CURSORPOS& cursor) { return FindEvent(cursor.nCol, cursor.nRow); }
     // 1 when an entry of kind "world" whose stage base name is stageName, with the same variation (or
     // none when variationOn is 0), is on the map.
     int IsStageLinked(const std::string& stageName, int variationOn, int varNo, int varValue) const;

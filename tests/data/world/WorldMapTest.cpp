@@ -227,6 +227,8 @@ TEST_F(WorldMapTest, FindEventGivesTheFirstOnTheCell) {
     EXPECT_EQ(map.FindEvent(4, 6), &map.m_vEvent[1]);
     EXPECT_EQ(map.FindEvent(0, 0), &map.m_vEvent[0]);
     EXPECT_EQ(map.FindEvent(6, 4), nullptr);
+    EXPECT_EQ(map.FindEventAt(CURSORPOS{4, 6, 99, 99}), &map.m_vEvent[1]) << "column and row, not pixels";
+    EXPECT_EQ(map.FindEventAt(CURSORPOS{6, 4, 4, 6}), nullptr);
 }
 
 TEST_F(WorldMapTest, IsStageLinkedComparesBaseNamesAndVariations) {
