@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -14,9 +15,9 @@ namespace {
 
 // A computed colour in the destination: Direct3D takes the add colour and writes it opaque; DirectDraw
 // 16 bits writes it as is, 32 bits keeps the destination's fourth byte.
-void PutColor(DDSoftPixels& px, int tx, int ty, const DDRGB& c, const DDCOLORPAIR* add) {
+void PutColor(DDSoftPixels& px, int tx, int ty, const DDRGB& c) {
     if (px.m_bD3D)
-        px.Put(tx, ty, px.Opaque(px.Split(px.AddColor(px.Pack(c), add))));
+        px.Put(tx, ty, px.Opaque(px.Split(px.AddColor(px.Pack(c)))));
     else if (px.m_nBpp == 32)
         px.Put(tx, ty, (px.Dst(tx, ty) & 0xFF000000u) | px.Pack(c));
     else
@@ -24,9 +25,7 @@ void PutColor(DDSoftPixels& px, int tx, int ty, const DDRGB& c, const DDCOLORPAI
 }
 
 // A source pixel copied by a Direct3D software way: the add colour, then the destination's layout.
-uint32_t CopyD3D(const DDSoftPixels& px, uint32_t v, const DDCOLORPAIR* add) {
-    return px.ToDstLayout(px.AddColor(v, add));
-}
+uint32_t CopyD3D(const DDSoftPixels& px, uint32_t v) { return px.ToDstLayout(px.AddColor(v)); }
 
 int Clamp(int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); }
 
@@ -38,58 +37,144 @@ struct BlurSum {
 
 }  // namespace
 
-BOOL DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int radiusX, int radiusY, DDSURFACEDATA* src, int sx,
-               int sy, int flags, const DDCOLORPAIR* add) {
-    if (radiusX <= 0 || radiusY <= 0 || (!lpDTCon && nBpp == 8)) return TRUE;
-    DDSoftPixels px;
-    if (!px.Lock(dst, src)) return FALSE;
-    // Visible rectangle pixels, and the part of the rectangle their windows can reach on the source:
-    // a summed-area table over that part gives every window in four look-ups.
-    const int i0 = std::max(0, -x), i1 = std::min(w, px.m_nDstW - x);
-    const int j0 = std::max(0, -y), j1 = std::min(h, px.m_nDstH - y);
-    if (i0 >= i1 || j0 >= j1) return TRUE;
-    const int l0 = Clamp(std::max<int64_t>(int64_t{i0} - radiusX, -int64_t{sx}), 0, w);
-    const int l1 = Clamp(std::min<int64_t>(int64_t{i1} + radiusX, int64_t{px.m_nSrcW} - sx), l0, w);
-    const int t0 = Clamp(std::max<int64_t>(int64_t{j0} - radiusY, -int64_t{sy}), 0, h);
-    const int t1 = Clamp(std::min<int64_t>(int64_t{j1} + radiusY, int64_t{px.m_nSrcH} - sy), t0, h);
+namespace {
+
+// The pixels of one depth and back end, for the blur's loops: which format is fixed when the loops
+// are compiled, so that no pixel asks again.
+template <int kBytes, bool kD3D>
+struct BlurFormat {
+    const DDSoftPixels& px;
+    // Kept here: a global would be read again after every store into the table.
+    uint32_t transmit = dwTransmit;
+    uint32_t Read(const BYTE* row, int x) const {
+        if constexpr (kBytes == 2) {
+            return static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+        } else {
+            uint32_t v;
+            std::memcpy(&v, row + 4 * x, 4);
+            return v;
+        }
+    }
+    bool Transparent(uint32_t v) const {
+        if constexpr (!kD3D) return (kBytes == 4 ? v & 0xFFFFFF : v) == transmit;
+        if constexpr (kBytes == 2) return (v & 0xA000) == 0;
+        return (v >> 24) == 0;
+    }
+    DDRGB Split(uint32_t v) const {
+        if constexpr (kBytes == 4)
+            return DDRGB{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)};
+        return px.Split(v);
+    }
+    // Writes a computed colour at pixel x of a destination row.
+    void Put(const DDSoftPixels& to, BYTE* row, int x, const DDRGB& c) const {
+        uint32_t v;
+        if constexpr (kD3D)
+            v = to.m_bAdd ? to.Opaque(to.Split(to.AddColor(to.Pack(c)))) : to.Opaque(c);
+        else if constexpr (kBytes == 4)
+            v = (Read(row, x) & 0xFF000000u) | static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
+        else
+            v = to.Pack(c);
+        if constexpr (kBytes == 2) {
+            row[2 * x] = static_cast<BYTE>(v);
+            row[2 * x + 1] = static_cast<BYTE>(v >> 8);
+        } else {
+            std::memcpy(row + 4 * x, &v, 4);
+        }
+    }
+};
+
+template <class Format>
+void Blur(DDSoftPixels& px, const Format& f, int x, int y, int w, int h, int radiusX, int radiusY, int sx, int sy,
+          int flags) {
+    // Rectangle pixels that are drawn: inside the destination, and with a source pixel to show.
+    const int i0 = Clamp(std::max<int64_t>({0, -int64_t{x}, -int64_t{sx}}), 0, w);
+    const int i1 = Clamp(std::min<int64_t>({w, int64_t{px.m_nDstW} - x, int64_t{px.m_nSrcW} - sx}), i0, w);
+    const int j0 = Clamp(std::max<int64_t>({0, -int64_t{y}, -int64_t{sy}}), 0, h);
+    const int j1 = Clamp(std::min<int64_t>({h, int64_t{px.m_nDstH} - y, int64_t{px.m_nSrcH} - sy}), j0, h);
+    if (i0 >= i1 || j0 >= j1) return;
+    // The part of the rectangle their windows reach on the source: a summed-area table over it gives
+    // every window in four look-ups. Only the rows of the current windows are kept, in a ring, so
+    // that the table stays in the cache.
+    const int l0 = std::max({0, i0 - radiusX, -sx}), l1 = std::min({w, i1 + radiusX, px.m_nSrcW - sx});
+    const int t0 = std::max({0, j0 - radiusY, -sy}), t1 = std::min({h, j1 + radiusY, px.m_nSrcH - sy});
     const int cols = l1 - l0 + 1;
+    const int ringRows = std::min(t1 - t0 + 1, 2 * radiusY + 2);
     thread_local std::vector<BlurSum> table;
-    table.assign(static_cast<size_t>(cols) * (t1 - t0 + 1), BlurSum{});
-    for (int t = t0; t < t1; ++t) {
-        BlurSum run;
-        const BlurSum* above = &table[static_cast<size_t>(t - t0) * cols];
-        BlurSum* row = &table[static_cast<size_t>(t - t0 + 1) * cols];
-        for (int l = l0; l < l1; ++l) {
-            const int fx = sx + l, fy = sy + t;
-            if (px.InSrc(fx, fy)) {
-                const uint32_t v = px.Src(fx, fy);
-                if (flags != 1 || !px.Transparent(v)) {
-                    const DDRGB c = px.Split(v);
+    table.resize(static_cast<size_t>(cols) * ringRows);
+    auto rowAt = [&](int t) { return &table[static_cast<size_t>(t % ringRows) * cols]; };
+    std::fill_n(rowAt(0), cols, BlurSum{});
+    const size_t srcPitch = static_cast<size_t>(px.m_from.m_nPitch) * px.m_from.m_nByte;
+    int built = 0;
+    auto build = [&](int upto) {
+        for (; built < upto; ++built) {
+            const BlurSum* above = rowAt(built);
+            BlurSum* row = rowAt(built + 1);
+            *row++ = BlurSum{};
+            ++above;
+            BlurSum run;
+            const BYTE* in = px.m_from.m_lpBits + static_cast<size_t>(sy + t0 + built) * srcPitch;
+            for (int l = l0; l < l1; ++l, ++above, ++row) {
+                const uint32_t v = f.Read(in, sx + l);
+                if (flags != 1 || !f.Transparent(v)) {
+                    const DDRGB c = f.Split(v);
                     run.r += static_cast<uint32_t>(c.r);
                     run.g += static_cast<uint32_t>(c.g);
                     run.b += static_cast<uint32_t>(c.b);
                     ++run.n;
                 }
+                *row = BlurSum{above->r + run.r, above->g + run.g, above->b + run.b, above->n + run.n};
             }
-            const BlurSum& up = above[l - l0 + 1];
-            row[l - l0 + 1] = BlurSum{up.r + run.r, up.g + run.g, up.b + run.b, up.n + run.n};
         }
-    }
-    auto at = [&](int t, int l) -> const BlurSum& { return table[static_cast<size_t>(t - t0) * cols + (l - l0)]; };
+    };
+    // Dividing by the count through its reciprocal: (sum + 0.5) / n lies at least 0.5 / n away from the
+    // next whole number, far more than the rounding of the product, so truncating it gives sum / n.
+    uint32_t lastN = 0;
+    double reciprocal = 0;
+    auto mean = [&](uint32_t sum) { return static_cast<int>((static_cast<double>(sum) + 0.5) * reciprocal); };
+    const size_t dstPitch = static_cast<size_t>(px.m_to.m_nPitch) * px.m_to.m_nByte;
     for (int j = j0; j < j1; ++j) {
-        const int ta = Clamp(int64_t{j} - radiusY, t0, t1), tb = Clamp(int64_t{j} + radiusY, t0, t1);
+        const int ta = std::max(j - radiusY, t0) - t0, tb = std::min(j + radiusY, t1) - t0;
+        build(tb);
+        const BlurSum* upper = rowAt(ta);
+        const BlurSum* lower = rowAt(tb);
+        const BYTE* in = px.m_from.m_lpBits + static_cast<size_t>(sy + j) * srcPitch;
+        BYTE* out = px.m_to.m_lpBits + static_cast<size_t>(y + j) * dstPitch;
         for (int i = i0; i < i1; ++i) {
-            // Rectangles that reach past the source: those pixels have nothing to show.
-            if (!px.InSrc(sx + i, sy + j)) continue;
-            if (flags == 1 && px.Transparent(px.Src(sx + i, sy + j))) continue;
-            const int la = Clamp(int64_t{i} - radiusX, l0, l1), lb = Clamp(int64_t{i} + radiusX, l0, l1);
-            const BlurSum &p = at(tb, lb), &q = at(ta, lb), &r = at(tb, la), &s = at(ta, la);
+            if (flags == 1 && f.Transparent(f.Read(in, sx + i))) continue;
+            const int la = std::max(i - radiusX, l0) - l0, lb = std::min(i + radiusX, l1) - l0;
+            const BlurSum &p = lower[lb], &q = upper[lb], &r = lower[la], &s = upper[la];
             const uint32_t n = p.n - q.n - r.n + s.n;
             if (n == 0) continue;
-            auto mean = [n](uint32_t sum) { return static_cast<int>(sum / n); };
-            PutColor(px, x + i, y + j,
-                     {mean(p.r - q.r - r.r + s.r), mean(p.g - q.g - r.g + s.g), mean(p.b - q.b - r.b + s.b)}, add);
+            if (n != lastN) {
+                lastN = n;
+                reciprocal = 1.0 / n;
+            }
+            f.Put(px, out, x + i,
+                  {mean(p.r - q.r - r.r + s.r), mean(p.g - q.g - r.g + s.g), mean(p.b - q.b - r.b + s.b)});
         }
+    }
+}
+
+}  // namespace
+
+BOOL DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int radiusX, int radiusY, DDSURFACEDATA* src, int sx,
+               int sy, int flags, const DDCOLORPAIR* add) {
+    if (radiusX <= 0 || radiusY <= 0 || (!lpDTCon && nBpp == 8)) return TRUE;
+    DDSoftPixels px;
+    if (!px.Lock(dst, src, add)) return FALSE;
+    if (w <= 0 || h <= 0) return TRUE;
+    // A window wider than the rectangle reaches no further.
+    radiusX = std::min(radiusX, w);
+    radiusY = std::min(radiusY, h);
+    if (px.m_nBpp == 16) {
+        if (px.m_bD3D)
+            Blur(px, BlurFormat<2, true>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+        else
+            Blur(px, BlurFormat<2, false>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+    } else if (px.m_bD3D) {
+        Blur(px, BlurFormat<4, true>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+    } else {
+        Blur(px, BlurFormat<4, false>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
     }
     return TRUE;
 }
@@ -125,7 +210,7 @@ BOOL DDBltMosaic(DDSURFACEDATA* dst, int x, int y, int w, int h, int block, DDSU
                  int flags, const DDCOLORPAIR* add) {
     if (block <= 0) return TRUE;
     DDSoftPixels px;
-    if (!px.Lock(dst, src)) return FALSE;
+    if (!px.Lock(dst, src, add)) return FALSE;
     const bool corner = px.m_bD3D || px.m_nBpp == 8;
     for (int by = 0; by < h; by += block) {
         const int bh = std::min(block, h - by);
@@ -136,7 +221,7 @@ BOOL DDBltMosaic(DDSURFACEDATA* dst, int x, int y, int w, int h, int block, DDSU
                 if (!px.InSrc(sx + bx, sy + by)) continue;
                 color = px.Src(sx + bx, sy + by);
                 if (flags == 1 && px.Transparent(color)) continue;
-                if (px.m_bD3D) color = CopyD3D(px, color, add);
+                if (px.m_bD3D) color = CopyD3D(px, color);
             } else if (!BlockAverage(px, sx + bx, sy + by, bw, bh, flags, color)) {
                 continue;
             }
@@ -153,7 +238,7 @@ BOOL DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int depth, DDSURF
     const int k = static_cast<int>(std::sqrt(static_cast<double>(depth) * depth + static_cast<double>(radius) * radius));
     if (depth >= k) return FALSE;
     DDSoftPixels px;
-    if (!px.Lock(dst, src)) return FALSE;
+    if (!px.Lock(dst, src, add)) return FALSE;
     const bool clearing = clear && px.m_bD3D && px.m_nBpp == 32;
     const double k2 = static_cast<double>(k) * k, r2 = static_cast<double>(radius) * radius;
     for (int i = -radius; i <= radius; ++i) {
@@ -176,7 +261,7 @@ BOOL DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int depth, DDSURF
                     const uint32_t v = px.Src(fx, fy);
                     const bool skip = px.m_bD3D ? flags == 1 && px.Transparent(v) : px.IsTransmit(v);
                     if (!skip) {
-                        px.Put(tx, ty, px.m_bD3D ? CopyD3D(px, v, add) : v);
+                        px.Put(tx, ty, px.m_bD3D ? CopyD3D(px, v) : v);
                         drawn = true;
                     }
                 }

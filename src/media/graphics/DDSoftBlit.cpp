@@ -56,7 +56,7 @@ void AlphaDirectDraw(DDSoftPixels& px, int x, int y, int w, int h, int sx, int s
 }
 
 void ColorChangeDirect3D(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy, int flags,
-                         const PALETTEENTRY& e, int level, const DDCOLORPAIR* add) {
+                         const PALETTEENTRY& e, int level) {
     const DDRGB t{e.peRed * px.MaxR() / 255, e.peGreen * px.MaxG() / 255, e.peBlue * px.MaxB() / 255};
     const float f = static_cast<float>(TintWeight(level, false)) / 255.0f;
     const float rest = 1.0f - f;
@@ -64,7 +64,7 @@ void ColorChangeDirect3D(DDSoftPixels& px, int x, int y, int w, int h, int sx, i
                 tb = rest * static_cast<float>(t.b);
     px.Walk(x, y, w, h, sx, sy, [&](int tx, int ty, uint32_t s) {
         if (flags == 1 && px.Transparent(s)) return;
-        const DDRGB c = px.Split(px.AddColor(s, add));
+        const DDRGB c = px.Split(px.AddColor(s));
         if (level == 1) {
             px.Put(tx, ty, px.Opaque({((c.r + t.r) >> 1) & px.MaxR(), ((c.g + t.g) >> 1) & px.MaxG(),
                                       ((c.b + t.b) >> 1) & px.MaxB()}));
@@ -153,9 +153,9 @@ BOOL DDBltColorChange(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACED
         return EffectQuad(to, x, y, w, h, from, src, sx, sy, 0xFFFFFFFF, stage);
     }
     DDSoftPixels px;
-    if ((!lpDTCon && nBpp == 8 && !table) || !px.Lock(dst, src)) return FALSE;
+    if ((!lpDTCon && nBpp == 8 && !table) || !px.Lock(dst, src, add)) return FALSE;
     if (px.m_bD3D)
-        ColorChangeDirect3D(px, x, y, w, h, sx, sy, flags, e, level, add);
+        ColorChangeDirect3D(px, x, y, w, h, sx, sy, flags, e, level);
     else
         ColorChangeDirectDraw(px, x, y, w, h, sx, sy, flags, e, table, palNum, level);
     return TRUE;

@@ -17,7 +17,7 @@ bool DDUseEffectQuad(const DDSURFACEDATA* dst, const DDSURFACEDATA* src) {
            src->lpDT->nMemType != DTMEMORYTYPE_SYSTEM;
 }
 
-BOOL DDSoftPixels::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
+BOOL DDSoftPixels::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src, const DDCOLORPAIR* add) {
     if (!dst || !src) return FALSE;
     m_bD3D = lpDTCon != nullptr;
     m_nBpp = nBpp;
@@ -29,50 +29,12 @@ BOOL DDSoftPixels::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
     m_nDstH = m_to.Height();
     m_nSrcW = m_from.Width();
     m_nSrcH = m_from.Height();
+    m_bAdd = m_bD3D && add && add->nColorOp == D3DTOP_ADD;
+    if (m_bAdd)
+        m_add = {static_cast<int>(add->dwColor >> 16 & 0xFF) * MaxR() / 255,
+                 static_cast<int>(add->dwColor >> 8 & 0xFF) * MaxG() / 255,
+                 static_cast<int>(add->dwColor & 0xFF) * MaxB() / 255};
     return TRUE;
-}
-
-bool DDSoftPixels::Transparent(uint32_t v) const {
-    if (!m_bD3D) return IsTransmit(v);
-    return m_nBpp == 16 ? (v & 0xA000) == 0 : (v >> 24) == 0;
-}
-
-DDRGB DDSoftPixels::Split(uint32_t v) const {
-    if (m_nBpp != 16) return DDRGB{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
-                                   static_cast<int>(v & 0xFF)};
-    const DDCOLORMASK& m = cmSurface;
-    return DDRGB{static_cast<int>(v >> m.nShiftR) & m.nMaxR, static_cast<int>(v >> m.nShiftG) & m.nMaxG,
-                 static_cast<int>(v >> m.nShiftB) & m.nMaxB};
-}
-
-uint32_t DDSoftPixels::Pack(const DDRGB& c) const {
-    if (m_nBpp != 16) return static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
-    const DDCOLORMASK& m = cmSurface;
-    return static_cast<uint32_t>(c.r << m.nShiftR | c.g << m.nShiftG | c.b << m.nShiftB);
-}
-
-uint32_t DDSoftPixels::AddColor(uint32_t v, const DDCOLORPAIR* add) const {
-    if (!m_bD3D || !add || add->nColorOp != D3DTOP_ADD) return v;
-    const DDRGB c = Split(v);
-    const int r = add->dwColor >> 16 & 0xFF, g = add->dwColor >> 8 & 0xFF, b = add->dwColor & 0xFF;
-    const DDRGB sum{std::min(c.r + r * MaxR() / 255, MaxR()), std::min(c.g + g * MaxG() / 255, MaxG()),
-                    std::min(c.b + b * MaxB() / 255, MaxB())};
-    if (m_nBpp == 16) return Pack(sum) | 0x8000;
-    return (v & 0xFF000000u) | Pack(sum);
-}
-
-uint32_t DDSoftPixels::Opaque(const DDRGB& c) const {
-    if (m_nBpp != 16) return 0xFF000000u | Pack(c);
-    if (!m_bBackLayout) return Pack(c) | 0x8000;
-    const DDCOLORMASK& k = cmBackBuffer;
-    return static_cast<uint32_t>(c.r << k.nShiftR | (c.g * 2) << k.nShiftG | c.b << k.nShiftB);
-}
-
-uint32_t DDSoftPixels::ToDstLayout(uint32_t v) const {
-    if (!m_bBackLayout) return v;
-    const DDCOLORMASK& k = cmBackBuffer;
-    const DDRGB c = Split(v);
-    return static_cast<uint32_t>(c.r << k.nShiftR | (c.g * 2) << k.nShiftG | c.b << k.nShiftB);
 }
 
 int DDDrawEffectQuad(DDSURFACEDATA* dst, DDSURFACEDATA* src, const D3DTLVERTEX quad[4], const DDEFFECTSTAGE& stage) {

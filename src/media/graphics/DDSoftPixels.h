@@ -21,8 +21,9 @@ struct DDRGB {
 
 class DDSoftPixels {
 public:
-    // FALSE when either surface is missing or cannot be locked (the lock writes its own message).
-    BOOL Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src);
+    // FALSE when either surface is missing or cannot be locked (the lock writes its own message). add
+    // is the colour pair of the call, scaled once to the channel precision.
+    BOOL Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src, const DDCOLORPAIR* add = nullptr);
 
     bool InDst(int x, int y) const { return x >= 0 && y >= 0 && x < m_nDstW && y < m_nDstH; }
     bool InSrc(int x, int y) const { return x >= 0 && y >= 0 && x < m_nSrcW && y < m_nSrcH; }
@@ -64,7 +65,7 @@ public:
 
     // Direct3D: the pair's colour added to each channel when its operation is D3DTOP_ADD (scaled to the
     // channel precision, clamped; the 16-bit alpha bit set); any other pair, or none, changes nothing.
-    uint32_t AddColor(uint32_t v, const DDCOLORPAIR* add) const;
+    uint32_t AddColor(uint32_t v) const;
     // Direct3D: a computed colour written opaque: the alpha bit or alpha 255, or the back-buffer layout.
     uint32_t Opaque(const DDRGB& c) const;
     // Direct3D: a texture-layout pixel copied as it is, or converted for the full-screen back buffer.
@@ -76,6 +77,8 @@ public:
     bool m_bBackLayout = false;
     DDSurfaceLock m_to, m_from;
     int m_nDstW = 0, m_nDstH = 0, m_nSrcW = 0, m_nSrcH = 0;
+    bool m_bAdd = false;
+    DDRGB m_add;
 
 private:
     static uint32_t Read(const DDSurfaceLock& l, int x, int y) {
@@ -87,6 +90,48 @@ private:
         return v;
     }
 };
+
+// The small conversions are inline: the software ways call them for every pixel.
+inline bool DDSoftPixels::Transparent(uint32_t v) const {
+    if (!m_bD3D) return IsTransmit(v);
+    return m_nBpp == 16 ? (v & 0xA000) == 0 : (v >> 24) == 0;
+}
+
+inline DDRGB DDSoftPixels::Split(uint32_t v) const {
+    if (m_nBpp != 16) return DDRGB{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
+                                   static_cast<int>(v & 0xFF)};
+    const DDCOLORMASK& m = cmSurface;
+    return DDRGB{static_cast<int>(v >> m.nShiftR) & m.nMaxR, static_cast<int>(v >> m.nShiftG) & m.nMaxG,
+                 static_cast<int>(v >> m.nShiftB) & m.nMaxB};
+}
+
+inline uint32_t DDSoftPixels::Pack(const DDRGB& c) const {
+    if (m_nBpp != 16) return static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
+    const DDCOLORMASK& m = cmSurface;
+    return static_cast<uint32_t>(c.r << m.nShiftR | c.g << m.nShiftG | c.b << m.nShiftB);
+}
+
+inline uint32_t DDSoftPixels::AddColor(uint32_t v) const {
+    if (!m_bAdd) return v;
+    const DDRGB c = Split(v);
+    const DDRGB sum{std::min(c.r + m_add.r, MaxR()), std::min(c.g + m_add.g, MaxG()), std::min(c.b + m_add.b, MaxB())};
+    if (m_nBpp == 16) return Pack(sum) | 0x8000;
+    return (v & 0xFF000000u) | Pack(sum);
+}
+
+inline uint32_t DDSoftPixels::Opaque(const DDRGB& c) const {
+    if (m_nBpp != 16) return 0xFF000000u | Pack(c);
+    if (!m_bBackLayout) return Pack(c) | 0x8000;
+    const DDCOLORMASK& k = cmBackBuffer;
+    return static_cast<uint32_t>(c.r << k.nShiftR | (c.g * 2) << k.nShiftG | c.b << k.nShiftB);
+}
+
+inline uint32_t DDSoftPixels::ToDstLayout(uint32_t v) const {
+    if (!m_bBackLayout) return v;
+    const DDCOLORMASK& k = cmBackBuffer;
+    const DDRGB c = Split(v);
+    return static_cast<uint32_t>(c.r << k.nShiftR | (c.g * 2) << k.nShiftG | c.b << k.nShiftB);
+}
 
 // The Direct3D hardware way of an effect blitter: the destination is a render target and the source
 // is not a system-memory texture (both already resolved).

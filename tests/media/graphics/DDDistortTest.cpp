@@ -29,6 +29,12 @@ protected:
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) PixelsOf(sd).Set(x, y, 0xFF000000u | static_cast<uint32_t>(10 * (y * 3 + x + 1)) << 16);
     }
+    // Every pixel names its place.
+    void MakePlaces(DDSURFACEDATA& sd, int w, int h) {
+        Make(sd, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) PixelsOf(sd).Set(x, y, Place(x, y));
+    }
     static V Reds(DDSURFACEDATA& sd) {
         V out;
         for (int y = 0; y < sd.nHeight; ++y)
@@ -63,9 +69,7 @@ TEST_P(Distort32Test, BlurAveragesTheWindowUpAndLeft) {
 
 TEST_P(Distort32Test, MosaicCutsBlocksFromTheTopLeft) {
     DDSURFACEDATA src, dst;
-    Make(src, 10, 10);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) PixelsOf(src).Set(x, y, Place(x, y));
+    MakePlaces(src, 10, 10);
     Make(dst, 10, 10);
     EXPECT_TRUE(DDBltMosaic(&dst, 0, 0, 10, 10, 4, &src, 0, 0, 0, nullptr));
     const bool d3d = GetParam().direct3D;
@@ -84,9 +88,7 @@ TEST_P(Distort32Test, MosaicCutsBlocksFromTheTopLeft) {
 
 TEST_P(Distort32Test, LensMagnifiesTheCentre) {
     DDSURFACEDATA src, dst;
-    Make(src, 41, 41);
-    for (int y = 0; y < 41; ++y)
-        for (int x = 0; x < 41; ++x) PixelsOf(src).Set(x, y, Place(x, y));
+    MakePlaces(src, 41, 41);
     Make(dst, 41, 41);
     EXPECT_TRUE(DDBltLens(&dst, 20, 20, 10, 10, &src, 20, 20, 0, 0, nullptr));
     EXPECT_EQ(PixelsOf(dst).Get(20, 20), Place(20, 20));
@@ -111,9 +113,7 @@ TEST_P(Distort32Test, LensMagnifiesTheCentre) {
 
 TEST_P(Distort32Test, RotationCentresTheImageOnThePoint) {
     DDSURFACEDATA src, dst;
-    Make(src, 4, 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) PixelsOf(src).Set(x, y, Place(x, y));
+    MakePlaces(src, 4, 2);
     Make(dst, 12, 8);
     EXPECT_TRUE(DDBltRotate(&dst, 5, 4, 4, 2, 2, 1, 0, &src, 0, 0, 1));
     for (int y = 0; y < 8; ++y)

@@ -153,14 +153,6 @@ protected:
         GraphicsTest::TearDown();
     }
 
-    platform::Frame Present() {
-        if (lpDTCon)
-            EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
-        else
-            EXPECT_EQ(PrimarySD.lpDDS->lpDDSurface->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-        return platform::GetPresenter().LastFrame();
-    }
-
     DDSURFACEDATA pic, sys;
 };
 
@@ -169,7 +161,7 @@ protected:
 TEST_P(EffectSheetTest, MatchesTheKeptPicture) {
     OpenSheet();
     DrawSheet();
-    const platform::Frame frame = Present();
+    const platform::Frame frame = PresentFrame();
     ASSERT_EQ(frame.width, kWidth);
     testing_support::ExpectMatchesGolden(frame, std::string("graphics/effects_") + GetParam().name);
 }

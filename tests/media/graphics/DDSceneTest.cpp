@@ -125,15 +125,6 @@ protected:
         DDResetAlphaOp();
     }
 
-    // The frame as the window would show it.
-    platform::Frame Present() {
-        if (lpDTCon)
-            EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
-        else
-            EXPECT_EQ(PrimarySD.lpDDS->lpDDSurface->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-        return platform::GetPresenter().LastFrame();
-    }
-
     DDSURFACEDATA sprites, mirrored, font;
 };
 
@@ -144,7 +135,7 @@ uint32_t Colour(int entry) { return PaletteBitmap().colors[entry]; }
 TEST_P(SceneTest, MatchesTheKeptPicture) {
     OpenScene();
     DrawScene();
-    const platform::Frame frame = Present();
+    const platform::Frame frame = PresentFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
     const BackEnd& b = GetParam();

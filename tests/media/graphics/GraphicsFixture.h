@@ -65,6 +65,15 @@ protected:
         return false;
     }
 
+    // The frame as the window would show it: presented under Direct3D, flipped under DirectDraw.
+    static platform::Frame PresentFrame() {
+        if (lpDTCon)
+            EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
+        else
+            EXPECT_EQ(PrimarySD.lpDDS->lpDDSurface->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        return platform::GetPresenter().LastFrame();
+    }
+
     // The program's display: 640 x 480 at the given depth, one back buffer, 60 Hz, no vsync.
     BOOL Open(int direct3D, int bpp, int windowMode, DDSURFACEDATA* table = nullptr, BitmapDesc* desc = nullptr,
               int count = 0) {
