@@ -257,12 +257,18 @@ TEST_F(CmdDataTest, PaletteReferences) {
     // Without shot settings the shot and summon kinds have nothing to clamp; flows are walked.
     cCmdData carrier;
     carrier.m_vFlow.resize(1);
-    carrier.m_vFlow[0].m_vCmd.resize(2);
-    carrier.m_vFlow[0].m_vCmd[0].m_nKind = CMD_SUMMON_BLOCK;
-    carrier.m_vFlow[0].m_vCmd[1].m_nKind = CMD_GET_ITEM;
-    carrier.m_vFlow[0].m_vCmd[1].m_vParam = {0, 9};
+    const int8_t bare[] = {CMD_SHOT, CMD_SWORD, CMD_SUMMON_BLOCK, CMD_SUMMON_CHARA, CMD_SUMMON_ITEM};
+    for (int8_t kind : bare) {
+        carrier.m_vFlow[0].m_vCmd.emplace_back();
+        carrier.m_vFlow[0].m_vCmd.back().m_nKind = kind;
+    }
+    carrier.m_vFlow[0].m_vCmd.emplace_back();
+    carrier.m_vFlow[0].m_vCmd.back().m_nKind = CMD_GET_ITEM;
+    carrier.m_vFlow[0].m_vCmd.back().m_vParam = {0, 9};
     ClampCmdPaletteRefs(carrier, common, stage);
-    EXPECT_EQ(carrier.m_vFlow[0].m_vCmd[1].m_vParam[1], 1);
+    EXPECT_EQ(carrier.m_vFlow[0].m_vCmd.back().m_vParam[1], 1);
+    for (size_t i = 0; i < std::size(bare); ++i) EXPECT_FALSE(carrier.m_vFlow[0].m_vCmd[i].m_spShot);
+    EXPECT_EQ(bForceQuit.load(), 0);
 }
 
 TEST_F(CmdDataTest, DamagedBodiesFailTheLoad) {

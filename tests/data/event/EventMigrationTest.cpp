@@ -201,6 +201,8 @@ const CmdSubRow kCmdSubRows[] = {
     {219, 11, [](cEdMove&, cEdShot&) {}, false, false, [](const cCmdData& c) { EXPECT_FALSE(c.m_spShot); }},
     {513, 5, [](cEdMove&, cEdShot&) {}, false, false, [](const cCmdData& c) { EXPECT_FALSE(c.m_spMove); }},
     {766, 20, [](cEdMove&, cEdShot&) {}, false, false, [](const cCmdData& c) { EXPECT_FALSE(c.m_spMove); }},
+    {881, 20, [](cEdMove&, cEdShot&) {}, false, false, [](const cCmdData& c) { EXPECT_FALSE(c.m_spMove); }},
+    {891, 20, [](cEdMove&, cEdShot&) {}, false, false, [](const cCmdData& c) { EXPECT_FALSE(c.m_spMove); }},
 };
 
 TEST_F(EventMigrationTest, CommandSubRecords) {
