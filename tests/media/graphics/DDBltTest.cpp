@@ -253,3 +253,18 @@ TEST_F(GraphicsTest, NoBltWhileTheProgramQuits) {
     DDEndBatch();
     EXPECT_EQ(Rgb(BackBuffer, 5, 3), 0x000503u);
 }
+
+TEST_F(GraphicsTest, FileSurfacesTakePathsOfAnyLength) {
+    // Project data names bitmaps with paths of any length; nothing is cut at the old 260 bytes.
+    ASSERT_TRUE(Open(1, 32, 1));
+    std::string folder;
+    for (int i = 0; i < 12; ++i) folder += std::string(30, static_cast<char>('a' + i)) + "\\";
+    const std::string path = folder + "long.bmp";
+    ASSERT_GT(path.size(), 300u);
+    WriteBmp(path, Numbered(40, 20));
+    DDSURFACEDATA src;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&src, path, 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(src.szFile, path);
+    EXPECT_EQ(src.nWidth, 40);
+    EXPECT_EQ(src.nHeight, 20);
+}
