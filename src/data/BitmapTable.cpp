@@ -2,9 +2,6 @@
 
 #include "support/StrFormat.h"
 
-BitmapDesc bmpDesc[BITMAP_COUNT];
-BitmapDesc bmpDigitDesc[DIGIT_COUNT];
-
 namespace {
 
 // Character sheets 2-8 come in rows of four: the sheet (optional), its mirrored alias, and their two
@@ -18,12 +15,6 @@ void SetCharacterSheets() {
         bmpDesc[25 + 2 * k].Set(file, 1, 1, 0, 1, 0, 1, 32, 0, 0, 0);
     }
 }
-
-const bool tablesFilled = [] {
-    InitBitmapTable();
-    InitDigitDesc();
-    return true;
-}();
 
 }  // namespace
 

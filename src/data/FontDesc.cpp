@@ -3,15 +3,6 @@
 #include "data/system/SystemLabels.h"
 #include "support/Log.h"
 
-FontDesc fdFont[FONT_COUNT];
-
-namespace {
-const bool fontsFilled = [] {
-    InitFontTable();
-    return true;
-}();
-}  // namespace
-
 void InitFontTable() {
     const int32_t heights[FONT_COUNT] = {10, 16, 30}, cells[FONT_COUNT] = {10, 16, 32}, caches[FONT_COUNT] = {2, 2, 0};
     for (int i = 0; i < FONT_COUNT; ++i)

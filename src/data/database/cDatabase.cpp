@@ -4,13 +4,6 @@
 #include "data/LoadFailure.h"
 #include "support/Log.h"
 
-cDatabase recDatabase;
-cVector<cVector<ANIMFRAME>> vecAnimeTbl;
-cVector<cVector<ANIMFRAME>> vecEffectTbl;
-cVector<cCharaEffect> vecCharaEffectTbl;
-cVector<cCharaEffect> vecCharaEffectTbl2;
-cVector<cScrEffect> vecScrEffectTbl;
-cVector<cScrEffect> vecScrEffectTbl2;
 
 namespace {
 

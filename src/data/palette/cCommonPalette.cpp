@@ -5,7 +5,6 @@
 #include "data/palette/PaletteLists.h"
 #include "support/Log.h"
 
-cCommonPalette recCommonPalette;
 
 cCommonPalette::cCommonPalette() {
     Clear();

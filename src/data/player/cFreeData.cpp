@@ -1,6 +1,5 @@
 #include "data/player/cFreeData.h"
 
-cFreeData recFree;
 
 cFreeData::cFreeData() {
     RegisterFields(dwDataVersion);

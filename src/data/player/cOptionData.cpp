@@ -4,7 +4,6 @@
 
 #include "data/RecordMigration.h"
 
-cOptionData recOption;
 
 const char* const tblReplayMsgWaitLabel[23] = {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5",
                                                "4.0", "4.5", "5.0", "5.5", "6.0", "6.5", "7.0", "7.5",

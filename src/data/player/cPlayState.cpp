@@ -7,9 +7,6 @@
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
 
-cPlayState recPlayState;
-cPlayState recPlayStart;
-cPlayState recPrevPlayStart;
 
 namespace {
 

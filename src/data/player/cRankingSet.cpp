@@ -2,7 +2,6 @@
 
 #include "data/RecordMigration.h"
 
-cRankingSet recRanking;
 
 const int32_t tblFreshRankingOrder[RANKING_KIND_COUNT] = {1, 1, 0, 1, 1};
 

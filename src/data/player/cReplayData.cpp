@@ -1,6 +1,5 @@
 #include "data/player/cReplayData.h"
 
-cReplayData recReplay;
 
 cReplayData::cReplayData() {
     RegisterFields(dwDataVersion);

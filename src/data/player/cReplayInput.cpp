@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-cReplayInput recReplayInput;
-cReplayInput recPrevReplayInput;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "support/NumberFormat.h"
 #include "support/StrFormat.h"
 
-cVector<cStorySlot> vecStorySlot(STORY_SLOT_COUNT);
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "support/Log.h"
 #include "support/MesBox.h"
 
-cCharaPalette recHero;
-cThread thLoad;
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "data/palette/PaletteInherit.h"
 #include "data/palette/PaletteLists.h"
 
-cStageData recStage;
-cStageData recStageOrg;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "data/ProjectRefs.h"
 #include "support/FileUtil.h"
 
-cSystemData recSystem;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "data/StageName.h"
 #include "support/MesBox.h"
 
-cWorldMapData recWorldMap;
 
 namespace {
 

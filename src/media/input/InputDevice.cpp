@@ -6,7 +6,6 @@
 #include "platform/Joystick.h"
 #include "platform/Keyboard.h"
 
-cVector<cInputDevice> vecInput(1);
 
 namespace {
 

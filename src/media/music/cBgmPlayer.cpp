@@ -5,7 +5,6 @@
 #include "media/music/GGS4.h"
 #include "support/FileUtil.h"
 
-cBgmPlayer bgmMain;
 
 cBgmPlayer::~cBgmPlayer() { Release(); }
 

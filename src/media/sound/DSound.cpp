@@ -9,8 +9,6 @@
 
 platform::Mixer* lpDS = nullptr;
 HWND hDSWnd = nullptr;
-cVector<DSSOUNDDATA> vecSound;
-cVector<DSSOUNDLOAD> vecSoundLoad;
 
 namespace {
 

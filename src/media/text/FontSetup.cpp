@@ -4,7 +4,6 @@
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 
-Font fontMain[FONT_COUNT];
 
 namespace {
 DDSURFACEDATA* TableRow(int row) { return row >= 0 && row < BITMAP_COUNT ? &sdBitmap[row] : nullptr; }
