@@ -9,6 +9,7 @@
 
 #include "BmpFixture.h"
 #include "DefaultProject.h"
+#include "DefaultProjectFixture.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
@@ -23,6 +24,7 @@
 #include "media/sound/WaveFile.h"
 #include "platform/BmpReader.h"
 #include "platform/MessageBox.h"
+#include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
 
 namespace {
@@ -72,33 +74,6 @@ std::vector<uint8_t> BitmapRoundTrip(const std::string& path) {
     }
     return testing_support::MakeBmp(spec);
 }
-
-class DefaultProjectTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing_support::ResetProgramState();
-        dwDataVersion = DATA_VERSION;
-        ASSERT_TRUE(default_project::WriteProjectFiles());
-        ASSERT_TRUE(default_project::WriteMediaFiles());
-        // The first start's copy.
-        fs::copy("default", "data", fs::copy_options::recursive);
-        SetProjectRefs(nullptr);
-        recDatabase = cDatabase();
-        recSystem = cSystemData();
-        recCommonPalette = cCommonPalette();
-    }
-    void TearDown() override {
-        SetProjectRefs(nullptr);
-        recDatabase = cDatabase();
-        recSystem = cSystemData();
-        recCommonPalette = cCommonPalette();
-        recWorldMap = cWorldMapData();
-        recStage = cStageData();
-        recStageOrg = cStageData();
-        testing_support::ResetProgramState();
-    }
-    testing_support::TempFolder folder;
-};
 
 TEST_F(DefaultProjectTest, EveryProjectFileSavesTheBytesItWasLoadedFrom) {
     using RoundTrip = std::function<std::vector<uint8_t>(const std::string&)>;
@@ -211,8 +186,13 @@ TEST_F(DefaultProjectTest, RecordsBuiltBeforeTheDataVersionIsSetLoadTheProject) 
 }
 
 // What the first frame finds of the program-wide objects nothing has touched yet.
-TEST(ProgramObjectsTest, StartWithOneInputDeviceAndNinetyNineEmptySlots) {
+TEST(ProgramObjectsTest, StartWithOneInputDeviceNinetyNineEmptySlotsAndOneCursorLevel) {
     EXPECT_EQ(vecInput.size(), 1u);
+    ASSERT_EQ(csrMenu.m_vStack.size(), 1u);
+    const CURSORPOS& cursor = csrMenu.m_vStack[0];
+    EXPECT_EQ((std::vector<int>{cursor.nCol, cursor.nRow, cursor.nX, cursor.nY}), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(csrMenu.m_pCur, &csrMenu.m_vStack[0]);
+    EXPECT_EQ(csrMenu.m_pPrev, nullptr);
     ASSERT_EQ(vecStorySlot.size(), 99u);
     for (const cStorySlot& slot : vecStorySlot) {
         EXPECT_EQ(slot.m_bPresent, 0);
