@@ -193,4 +193,9 @@ bool HandleKeyboardEvent(const SDL_Event& event) {
     }
 }
 
+int VirtualKeyOfEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return 0;
+    return VirtualKeyOf(event.key.keysym);
+}
+
 }  // namespace platform

@@ -11,8 +11,9 @@ union SDL_Event;
 namespace platform {
 
 // Virtual-key codes of the keys that have names; letters and digits are their upper-case ASCII codes.
+// The mouse buttons have codes in the same table (the window code reads them as keys).
 enum : int {
-    VK_CANCEL = 0x03, VK_BACK = 0x08, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_RETURN = 0x0D,
+    VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MBUTTON = 0x04, VK_BACK = 0x08, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_RETURN = 0x0D,
     VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14,
     VK_KANA = 0x15, VK_KANJI = 0x19, VK_ESCAPE = 0x1B, VK_CONVERT = 0x1C, VK_NONCONVERT = 0x1D,
     VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
@@ -55,5 +56,9 @@ int16_t GetAsyncKeyState(int vk);
 // the keyboard focus releases every key, since the releases that follow go to another window. Returns
 // true when the event was a keyboard event.
 bool HandleKeyboardEvent(const SDL_Event& event);
+
+// The virtual-key code a key press or release event stands for (what WM_KEYDOWN carries); 0 for
+// another event or a key without a code.
+int VirtualKeyOfEvent(const SDL_Event& event);
 
 }  // namespace platform

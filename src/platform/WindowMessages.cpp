@@ -22,6 +22,8 @@ struct Request {
 
 std::mutex mutex;
 std::condition_variable answered;
+// Wakes a window thread waiting for something to do.
+std::condition_variable arrived;
 std::deque<WindowMessage> queue;
 std::map<UINT, size_t> posted;
 std::deque<std::shared_ptr<Request>> requests;
@@ -62,6 +64,7 @@ bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(mutex);
     queue.push_back({hwnd, msg, wParam, lParam});
     ++posted[msg];
+    arrived.notify_all();
     return true;
 }
 
@@ -72,6 +75,12 @@ bool TakeWindowMessage(WindowMessage& out) {
     out = queue.front();
     queue.pop_front();
     return true;
+}
+
+bool WaitWindowMessage(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return arrived.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                            [] { return !queue.empty() || (serving && !requests.empty()); });
 }
 
 size_t CountPostedWindowMessages(UINT msg) {
@@ -115,6 +124,7 @@ LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto r = std::make_shared<Request>();
     r->message = {hwnd, msg, wParam, lParam};
     requests.push_back(r);
+    arrived.notify_all();
     while (!r->done) {
         // The quit message does not wake this wait; it is looked for every millisecond.
         answered.wait_for(lock, std::chrono::milliseconds(1));

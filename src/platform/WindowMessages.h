@@ -22,6 +22,8 @@ bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Takes the oldest posted message; false when none is waiting. On the window thread it first answers
 // every waiting request through the window procedure, as the Windows message functions do.
 bool TakeWindowMessage(WindowMessage& out);
+// Waits up to `timeoutMs` until a posted message or a request is waiting; true when one is (WaitMessage).
+bool WaitWindowMessage(int timeoutMs);
 // How many messages of this kind were posted since the start or the last reset (tests watch WM_CLOSE).
 size_t CountPostedWindowMessages(UINT msg);
 // Forgets every message and stops serving requests (answering the waiting ones with 0).

@@ -1,0 +1,637 @@
+#include "platform/MainWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <variant>
+
+#include "platform/FrameWindow.h"
+#include "platform/Headless.h"
+#include "platform/Joystick.h"
+#include "platform/Keyboard.h"
+#include "platform/Presenter.h"
+#include "platform/SdlDisplayHost.h"
+#include "platform/TextCodec.h"
+
+// The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
+struct PlatformWindow {
+    platform::WindowProcedure procedure;
+    DWORD style = 0;
+    std::string title;  // Shift-JIS
+    // Headless: the outer rectangle, and the one a maximised window goes back to.
+    RECT outer{};
+    RECT normal{};
+    bool iconic = false;
+    bool zoomed = false;
+    bool active = false;
+    // What WM_MOVE and WM_SIZE last told the procedure: SDL reports the moves and resizes that the
+    // program made itself once more, and those are not told twice.
+    LPARAM toldOrigin = 0;
+    WPARAM toldSizeKind = platform::SIZE_RESTORED;
+    LPARAM toldSize = 0;
+    SDL_Window* sdl = nullptr;
+    platform::FrameWindow view;
+};
+
+namespace platform {
+
+namespace {
+
+constexpr int kCaption = 19;
+constexpr int kFrame = 4;
+constexpr int kDialogFrame = 3;
+constexpr int kScrollBar = 17;
+
+// Windows sends what the program's own calls cause before the call returns; what the user does
+// waits in the queue.
+enum class Delivery { Send, Queue };
+
+struct Sides {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::atomic<PlatformWindow*> current{nullptr};
+// The messages made from window events, taken before the posted ones (window thread only).
+std::deque<WindowMessage> events;
+
+std::mutex headlessMutex;
+HeadlessDesktop headlessDesktop;
+std::deque<std::variant<InjectedEvent, int>> injected;
+
+SdlDisplayHost sdlHost;
+std::atomic<bool> frameEventQueued{false};
+
+// Two event types of our own: a frame is ready, and a display change asked for on another thread.
+Uint32 FrameReadyEvent() {
+    static const Uint32 first = SDL_RegisterEvents(2);
+    return first;
+}
+Uint32 HostCommandEvent() { return FrameReadyEvent() + 1; }
+
+// Runs on the drawing thread after each presented frame; one wake-up at a time is enough.
+void NotifyFrameReady() {
+    if (frameEventQueued.exchange(true)) return;
+    SDL_Event event{};
+    event.type = FrameReadyEvent();
+    if (SDL_PushEvent(&event) != 1) frameEventQueued = false;
+}
+
+bool Real() { return !IsHeadless(); }
+
+// SDL's video stays up from its first use to the end of the process. SIGTERM keeps its default
+// action: a second copy ends the running one with it, as Windows ends a process, and the program
+// writes its files through a temporary file, so none is left half-written. SDL's own quit on the
+// last window's close would report the close button twice.
+bool VideoReady() {
+    static const bool ready = [] {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // Without joysticks the program still runs; their events simply never come.
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        return true;
+    }();
+    return ready;
+}
+
+PlatformWindow* Find(HWND hwnd) {
+    PlatformWindow* w = current.load();
+    return w && hwnd == w ? w : nullptr;
+}
+
+int DisplayOf(const PlatformWindow* w) {
+    int index = w && w->sdl ? SDL_GetWindowDisplayIndex(w->sdl) : 0;
+    return index < 0 ? 0 : index;
+}
+
+RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+HeadlessDesktop Desktop() {
+    std::lock_guard lock(headlessMutex);
+    return headlessDesktop;
+}
+
+// The non-client area, reckoned as the window code reckons it.
+Sides FrameOf(DWORD style) {
+    Sides s;
+    if (style & WS_CAPTION) s.top += GetSystemMetrics(SM_CYCAPTION);
+    int fx = 0, fy = 0;
+    if (style & WS_THICKFRAME) {
+        fx = GetSystemMetrics(SM_CXFRAME);
+        fy = GetSystemMetrics(SM_CYFRAME);
+    } else if (style & WS_DLGFRAME) {
+        fx = GetSystemMetrics(SM_CXDLGFRAME);
+        fy = GetSystemMetrics(SM_CYDLGFRAME);
+    }
+    s.left += fx;
+    s.right += fx;
+    s.top += fy;
+    s.bottom += fy;
+    if (style & WS_HSCROLL) s.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    if (style & WS_VSCROLL) s.right += GetSystemMetrics(SM_CXVSCROLL);
+    return s;
+}
+
+bool Iconic(const PlatformWindow& w) {
+    return w.sdl ? (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_MINIMIZED) != 0 : w.iconic;
+}
+
+bool Zoomed(const PlatformWindow& w) {
+    return w.sdl ? (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_MAXIMIZED) != 0 : w.zoomed;
+}
+
+// Under SDL the frame is the window manager's: the outer rectangle is the client area.
+RECT OuterRect(const PlatformWindow& w) {
+    if (!w.sdl) return w.outer;
+    SDL_Rect r{};
+    SDL_GetWindowPosition(w.sdl, &r.x, &r.y);
+    SDL_GetWindowSize(w.sdl, &r.w, &r.h);
+    return ToRect(r);
+}
+
+RECT ClientOnScreen(const PlatformWindow& w) {
+    RECT outer = OuterRect(w);
+    Sides f = FrameOf(w.style);
+    RECT r{outer.left + f.left, outer.top + f.top, outer.right - f.right, outer.bottom - f.bottom};
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+void Deliver(PlatformWindow& w, Delivery how, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (how == Delivery::Send)
+        w.procedure(&w, msg, wParam, lParam);
+    else
+        events.push_back({&w, msg, wParam, lParam});
+}
+
+// Tells the procedure where the client area went and how big it is now (WM_MOVE, then WM_SIZE, as
+// Windows orders them), each only when it changed.
+void TellPlacement(PlatformWindow& w, Delivery how) {
+    RECT client = ClientOnScreen(w);
+    sdlHost.SetClientRectOnScreen(client);
+    LPARAM origin = MAKELPARAM(client.left, client.top);
+    if (origin != w.toldOrigin) {
+        w.toldOrigin = origin;
+        Deliver(w, how, WM_MOVE, 0, origin);
+    }
+    bool iconic = Iconic(w);
+    WPARAM kind = iconic ? SIZE_MINIMIZED : Zoomed(w) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    LPARAM size = iconic ? 0 : MAKELPARAM(client.right - client.left, client.bottom - client.top);
+    if (kind != w.toldSizeKind || size != w.toldSize) {
+        w.toldSizeKind = kind;
+        w.toldSize = size;
+        Deliver(w, how, WM_SIZE, kind, size);
+    }
+}
+
+void Activate(PlatformWindow& w, bool active, Delivery how) {
+    if (w.active == active) return;
+    w.active = active;
+    Deliver(w, how, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
+
+// The headless window's state changes; a maximised window's client area fills the work area.
+void HeadlessMinimize(PlatformWindow& w) { w.iconic = true; }
+
+void HeadlessMaximize(PlatformWindow& w) {
+    if (!w.zoomed) w.normal = w.outer;
+    w.iconic = false;
+    w.zoomed = true;
+    RECT work = Desktop().workArea;
+    Sides f = FrameOf(w.style);
+    w.outer = RECT{work.left - f.left, work.top - f.top, work.right + f.right, work.bottom + f.bottom};
+}
+
+void HeadlessRestore(PlatformWindow& w) {
+    if (w.iconic) {
+        w.iconic = false;
+        return;
+    }
+    if (w.zoomed) w.outer = w.normal;
+    w.zoomed = false;
+}
+
+WPARAM MouseKeys() {
+    KeyStates keys = TakeKeyboardSnapshot();
+    WPARAM mk = 0;
+    if (keys.IsDown(VK_LBUTTON)) mk |= MK_LBUTTON;
+    if (keys.IsDown(VK_RBUTTON)) mk |= MK_RBUTTON;
+    if (keys.IsDown(VK_MBUTTON)) mk |= MK_MBUTTON;
+    if (keys.IsDown(VK_SHIFT)) mk |= MK_SHIFT;
+    if (keys.IsDown(VK_CONTROL)) mk |= MK_CONTROL;
+    return mk;
+}
+
+void TranslateInjected(PlatformWindow& w, InjectedEvent event) {
+    switch (event) {
+        case InjectedEvent::Close: Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0); break;
+        case InjectedEvent::FocusGained: Activate(w, true, Delivery::Queue); break;
+        case InjectedEvent::FocusLost:
+            ReleaseAllKeys();
+            Activate(w, false, Delivery::Queue);
+            break;
+        case InjectedEvent::RightClick: {
+            POINT at = ScreenToClient(&w, Desktop().cursor);
+            Deliver(w, Delivery::Queue, WM_RBUTTONDOWN, MouseKeys() | MK_RBUTTON, MAKELPARAM(at.x, at.y));
+            Deliver(w, Delivery::Queue, WM_RBUTTONUP, MouseKeys(), MAKELPARAM(at.x, at.y));
+            break;
+        }
+        case InjectedEvent::Minimize:
+            HeadlessMinimize(w);
+            TellPlacement(w, Delivery::Queue);
+            break;
+        case InjectedEvent::Maximize:
+            HeadlessMaximize(w);
+            TellPlacement(w, Delivery::Queue);
+            break;
+        case InjectedEvent::Restore:
+            HeadlessRestore(w);
+            TellPlacement(w, Delivery::Queue);
+            break;
+    }
+}
+
+void PumpInjected(PlatformWindow& w) {
+    std::deque<std::variant<InjectedEvent, int>> taken;
+    {
+        std::lock_guard lock(headlessMutex);
+        taken.swap(injected);
+    }
+    for (const auto& e : taken) {
+        if (const int* vk = std::get_if<int>(&e))
+            Deliver(w, Delivery::Queue, WM_KEYDOWN, static_cast<WPARAM>(*vk), 1);
+        else
+            TranslateInjected(w, std::get<InjectedEvent>(e));
+    }
+}
+
+struct MouseButton {
+    Uint8 button;
+    int vk;
+    UINT down, up, doubleClick;
+};
+// The middle button only reaches the key table.
+constexpr MouseButton kMouseButtons[] = {
+    {SDL_BUTTON_LEFT, VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+    {SDL_BUTTON_RIGHT, VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+    {SDL_BUTTON_MIDDLE, VK_MBUTTON, 0, 0, 0},
+};
+
+void TranslateMouseButton(PlatformWindow& w, const SDL_MouseButtonEvent& e) {
+    for (const MouseButton& b : kMouseButtons) {
+        if (b.button != e.button) continue;
+        bool down = e.state == SDL_PRESSED;
+        SetKeyDown(b.vk, down);
+        if (!b.down) return;
+        // The window class asks for double clicks: every second click of a series is one.
+        UINT msg = !down ? b.up : e.clicks % 2 == 0 ? b.doubleClick : b.down;
+        Deliver(w, Delivery::Queue, msg, MouseKeys(), MAKELPARAM(e.x, e.y));
+        return;
+    }
+}
+
+void TranslateWindowEvent(PlatformWindow& w, const SDL_WindowEvent& e, bool& showFrame) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(w, true, Delivery::Queue); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Activate(w, false, Delivery::Queue); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Deliver(w, Delivery::Queue, WM_PAINT, 0, 0);
+            showFrame = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            TellPlacement(w, Delivery::Queue);
+            showFrame = true;
+            break;
+        default: break;
+    }
+}
+
+void TranslateSdlEvent(PlatformWindow& w, const SDL_Event& e, bool& showFrame) {
+    HandleKeyboardEvent(e);
+    HandleJoystickEvent(e);
+    switch (e.type) {
+        case SDL_QUIT: Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0); return;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID == SDL_GetWindowID(w.sdl)) TranslateWindowEvent(w, e.window, showFrame);
+            return;
+        case SDL_KEYDOWN:
+            // The repeat count 1, and bit 30 when the key was already down (auto-repeat).
+            if (int vk = VirtualKeyOfEvent(e))
+                Deliver(w, Delivery::Queue, WM_KEYDOWN, static_cast<WPARAM>(vk), e.key.repeat ? 0x40000001 : 1);
+            return;
+        case SDL_MOUSEMOTION:
+            Deliver(w, Delivery::Queue, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(e.motion.x, e.motion.y));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: TranslateMouseButton(w, e.button); return;
+        default: break;
+    }
+    if (e.type == FrameReadyEvent()) {
+        frameEventQueued = false;
+        showFrame = true;
+    } else if (e.type == HostCommandEvent()) {
+        sdlHost.RunQueuedCommand(e.user);
+    }
+}
+
+void PumpSdl(PlatformWindow& w) {
+    bool showFrame = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        TranslateSdlEvent(w, e, showFrame);
+        // A command may have closed the window.
+        if (current.load() != &w) return;
+    }
+    if (showFrame) w.view.ShowNewestFrame(GetPresenter());
+}
+
+void PumpEvents() {
+    PlatformWindow* w = current.load();
+    if (!w) return;
+    if (w->sdl)
+        PumpSdl(*w);
+    else
+        PumpInjected(*w);
+}
+
+bool EventsWaiting() {
+    if (!events.empty()) return true;
+    PlatformWindow* w = current.load();
+    if (!w) return false;
+    if (w->sdl) return SDL_PollEvent(nullptr) == 1;
+    std::lock_guard lock(headlessMutex);
+    return !injected.empty();
+}
+
+void ApplySdlStyle(PlatformWindow& w) {
+    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowBordered(w.sdl, (w.style & (WS_CAPTION | WS_THICKFRAME)) ? SDL_TRUE : SDL_FALSE);
+}
+
+bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
+    if (!VideoReady()) return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
+    w.sdl = SDL_CreateWindow("", x, y, width, height, flags);
+    if (!w.sdl) return false;
+    ApplySdlStyle(w);
+    if (!w.view.Attach(w.sdl)) {
+        SDL_DestroyWindow(w.sdl);
+        w.sdl = nullptr;
+        return false;
+    }
+    sdlHost.Attach(&w, w.sdl, HostCommandEvent());
+    SetDisplayHost(&sdlHost);
+    GetPresenter().SetFrameReadyNotifier(NotifyFrameReady);
+    return true;
+}
+
+void CloseSdlWindow(PlatformWindow& w) {
+    GetPresenter().SetFrameReadyNotifier(nullptr);
+    SetDisplayHost(nullptr);
+    sdlHost.Detach();
+    w.view.Detach();
+    SDL_DestroyWindow(w.sdl);
+    w.sdl = nullptr;
+}
+
+}  // namespace
+
+int GetSystemMetrics(SystemMetric metric) {
+    if (metric == SM_CXFULLSCREEN || metric == SM_CYFULLSCREEN) {
+        RECT work = GetWorkArea();
+        if (metric == SM_CXFULLSCREEN) return work.right - work.left;
+        return work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION);
+    }
+    if (Real()) return 0;
+    switch (metric) {
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL: return kScrollBar;
+        case SM_CYCAPTION: return kCaption;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: return kDialogFrame;
+        case SM_CXFRAME:
+        case SM_CYFRAME: return kFrame;
+        default: return 0;
+    }
+}
+
+HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure) {
+    if (current.load() || !procedure) return nullptr;
+    auto w = std::make_unique<PlatformWindow>();
+    w->procedure = std::move(procedure);
+    w->style = style;
+    w->outer = RECT{x, y, x + outerWidth, y + outerHeight};
+    w->normal = w->outer;
+    if (Real() && !OpenSdlWindow(*w, x, y, outerWidth, outerHeight)) return nullptr;
+    RECT client = ClientOnScreen(*w);
+    w->toldOrigin = MAKELPARAM(client.left, client.top);
+    w->toldSize = MAKELPARAM(client.right - client.left, client.bottom - client.top);
+    sdlHost.SetClientRectOnScreen(client);
+    PlatformWindow* raw = w.release();
+    current = raw;
+    // A procedure that refuses WM_CREATE makes the creation fail, as on Windows.
+    if (raw->procedure(raw, WM_CREATE, 0, 0) == -1) {
+        DestroyMainWindow(raw);
+        return nullptr;
+    }
+    return raw;
+}
+
+void DestroyMainWindow(HWND hwnd) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return;
+    w->procedure(w, WM_DESTROY, 0, 0);
+    std::erase_if(events, [w](const WindowMessage& m) { return m.hwnd == w; });
+    if (w->sdl) CloseSdlWindow(*w);
+    current = nullptr;
+    delete w;
+}
+
+bool IsMainWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+
+void ShowMainWindow(HWND hwnd, int command) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return;
+    bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
+    if (w->sdl) {
+        switch (command) {
+            case SW_HIDE: SDL_HideWindow(w->sdl); break;
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE: SDL_MinimizeWindow(w->sdl); break;
+            case SW_SHOWMAXIMIZED:
+                SDL_ShowWindow(w->sdl);
+                SDL_MaximizeWindow(w->sdl);
+                break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                SDL_ShowWindow(w->sdl);
+                SDL_RestoreWindow(w->sdl);
+                break;
+            default: SDL_ShowWindow(w->sdl); break;
+        }
+        if (shows) SDL_RaiseWindow(w->sdl);
+    } else {
+        switch (command) {
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE: HeadlessMinimize(*w); break;
+            case SW_SHOWMAXIMIZED: HeadlessMaximize(*w); break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE: HeadlessRestore(*w); break;
+            default: break;
+        }
+    }
+    TellPlacement(*w, Delivery::Send);
+    // A window manager may give the focus late or, without one, never: the shown window is the
+    // active one at once, as on Windows, and SDL's focus event later changes nothing.
+    if (shows) Activate(*w, true, Delivery::Send);
+}
+
+void SetWindowTitle(HWND hwnd, std::string_view title) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return;
+    w->title = std::string(title);
+    if (w->sdl) SDL_SetWindowTitle(w->sdl, SjisToUtf8(title).c_str());
+}
+
+std::string GetWindowTitle(HWND hwnd) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return {};
+    return w->sdl ? Utf8ToSjis(SDL_GetWindowTitle(w->sdl)) : w->title;
+}
+
+bool GetWindowRect(HWND hwnd, RECT& out) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return false;
+    out = OuterRect(*w);
+    return true;
+}
+
+bool GetClientRect(HWND hwnd, RECT& out) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return false;
+    RECT client = ClientOnScreen(*w);
+    out = Iconic(*w) ? RECT{} : RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    return true;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return false;
+    if (w->sdl) {
+        SDL_SetWindowPosition(w->sdl, x, y);
+        SDL_SetWindowSize(w->sdl, std::max(outerWidth, 1), std::max(outerHeight, 1));
+    } else {
+        w->outer = RECT{x, y, x + std::max(outerWidth, 0), y + std::max(outerHeight, 0)};
+    }
+    TellPlacement(*w, Delivery::Send);
+    return true;
+}
+
+DWORD GetWindowStyle(HWND hwnd) {
+    PlatformWindow* w = Find(hwnd);
+    return w ? w->style : 0;
+}
+
+void SetWindowStyle(HWND hwnd, DWORD style) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return;
+    w->style = style;
+    if (w->sdl) ApplySdlStyle(*w);
+}
+
+bool IsIconic(HWND hwnd) {
+    PlatformWindow* w = Find(hwnd);
+    return w && Iconic(*w);
+}
+
+bool IsZoomed(HWND hwnd) {
+    PlatformWindow* w = Find(hwnd);
+    return w && Zoomed(*w);
+}
+
+RECT GetWorkArea() {
+    SDL_Rect r;
+    if (Real() && VideoReady() && SDL_GetDisplayUsableBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    return Desktop().workArea;
+}
+
+RECT GetDesktopRect() {
+    SDL_Rect r;
+    if (Real() && VideoReady() && SDL_GetDisplayBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    return Desktop().desktop;
+}
+
+bool GetCursorPos(POINT& out) {
+    if (Real()) {
+        if (!VideoReady()) return false;
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        out = POINT{x, y};
+        return true;
+    }
+    out = Desktop().cursor;
+    return true;
+}
+
+POINT ScreenToClient(HWND hwnd, POINT point) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w) return point;
+    RECT client = ClientOnScreen(*w);
+    return POINT{point.x - client.left, point.y - client.top};
+}
+
+bool PeekMainMessage(WindowMessage& out) {
+    PumpEvents();
+    if (!events.empty()) {
+        out = events.front();
+        events.pop_front();
+        return true;
+    }
+    return TakeWindowMessage(out);
+}
+
+void WaitMainMessage() {
+    for (;;) {
+        if (EventsWaiting()) return;
+        PlatformWindow* w = current.load();
+        bool sdl = w && w->sdl;
+        // SDL cannot wait for the posted queue too: it is looked at between short waits for events.
+        if (WaitWindowMessage(sdl ? 0 : 10)) return;
+        if (sdl && SDL_WaitEventTimeout(nullptr, 5) == 1) return;
+    }
+}
+
+LRESULT DispatchMainMessage(const WindowMessage& message) {
+    PlatformWindow* w = Find(message.hwnd);
+    if (!w) return 0;
+    return w->procedure(message.hwnd, message.msg, message.wParam, message.lParam);
+}
+
+void PostQuitMessage(int exitCode) { PostWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+void SetHeadlessDesktop(const HeadlessDesktop& desktop) {
+    std::lock_guard lock(headlessMutex);
+    headlessDesktop = desktop;
+}
+
+void InjectWindowEvent(InjectedEvent event) {
+    std::lock_guard lock(headlessMutex);
+    injected.emplace_back(event);
+}
+
+void InjectKeyDown(int virtualKey) {
+    std::lock_guard lock(headlessMutex);
+    injected.emplace_back(virtualKey);
+}
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#pragma once
+// The program's one top-level window and its events, standing in for the Windows window, its message
+// queue and the few system metrics the window code asks for. The window thread (the main thread)
+// creates it, pumps its events and shows the presented frames in it. Window events arrive as the
+// window messages below, ahead of the messages other threads posted; keys and joysticks also go to the
+// key-state table and the joystick table on the way.
+//
+// Positions are those of the window's outer top-left corner on the desktop. Under SDL the window
+// manager draws the frame outside what the program knows of, so the real window reports frame metrics
+// of 0 and its outer size is its client size; the headless window reports the classic Windows
+// metrics, so that the window code's frame arithmetic is exercised in tests.
+#include <string>
+#include <string_view>
+
+#include "platform/GraphicsTypes.h"
+#include "platform/Types.h"
+#include "platform/WindowMessages.h"
+
+namespace platform {
+
+// The window messages the events become (Windows values).
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+
+// WM_SIZE's wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+// The mouse messages' wParam: the buttons and modifier keys held.
+constexpr WPARAM MK_LBUTTON = 0x01;
+constexpr WPARAM MK_RBUTTON = 0x02;
+constexpr WPARAM MK_SHIFT = 0x04;
+constexpr WPARAM MK_CONTROL = 0x08;
+constexpr WPARAM MK_MBUTTON = 0x10;
+
+// Two signed 16-bit coordinates in one LPARAM, as WM_MOVE, WM_SIZE and the mouse messages carry them.
+constexpr LPARAM MAKELPARAM(int low, int high) {
+    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | static_cast<DWORD>(static_cast<WORD>(high)) << 16);
+}
+constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(static_cast<WORD>(lp & 0xFFFF)); }
+constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(static_cast<WORD>((lp >> 16) & 0xFFFF)); }
+
+// ShowWindow commands (SW_SHOWNORMAL and SW_SHOWMINNOACTIVE are in DisplayHost.h).
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+// Window styles the layout code reads (Windows values).
+constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr DWORD WS_CAPTION = 0x00C00000u;  // WS_BORDER | WS_DLGFRAME
+constexpr DWORD WS_BORDER = 0x00800000u;
+constexpr DWORD WS_DLGFRAME = 0x00400000u;
+constexpr DWORD WS_VSCROLL = 0x00200000u;
+constexpr DWORD WS_HSCROLL = 0x00100000u;
+constexpr DWORD WS_SYSMENU = 0x00080000u;
+constexpr DWORD WS_THICKFRAME = 0x00040000u;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000u;
+constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+
+// System metrics the frame arithmetic uses. The headless window answers with classic Windows at
+// 96 dpi: caption 19, sizing frame 4, dialog frame 3, scroll bars 17 pixels; SM_CXFULLSCREEN and
+// SM_CYFULLSCREEN are the work area less the caption. Under SDL every frame part is 0.
+enum SystemMetric {
+    SM_CXVSCROLL = 2,
+    SM_CYHSCROLL = 3,
+    SM_CYCAPTION = 4,
+    SM_CXDLGFRAME = 7,
+    SM_CYDLGFRAME = 8,
+    SM_CXFRAME = 32,
+    SM_CYFRAME = 33,
+    SM_CXFULLSCREEN = 16,
+    SM_CYFULLSCREEN = 17,
+};
+int GetSystemMetrics(SystemMetric metric);
+
+// Creates the window, hidden, with its outer rectangle; `style` decides whether the user may resize
+// it (WS_THICKFRAME). The window procedure gets WM_CREATE before this returns. Headless (or when SDL
+// cannot open a window, which then fails) no real window exists and the handle still works for every
+// call below. One main window at a time; null on failure.
+HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure);
+// Sends WM_DESTROY to the procedure and closes the window.
+void DestroyMainWindow(HWND hwnd);
+bool IsMainWindow(HWND hwnd);
+// Shows, hides, minimises, maximises or restores the window (the SW_* commands). Showing it makes the
+// program the active one, as on Windows: WM_ACTIVATEAPP 1 goes to the procedure when it was not.
+void ShowMainWindow(HWND hwnd, int command);
+
+// The window title, given and read in Shift-JIS.
+void SetWindowTitle(HWND hwnd, std::string_view title);
+std::string GetWindowTitle(HWND hwnd);
+// Outer rectangle on the desktop; false for a window that does not exist.
+bool GetWindowRect(HWND hwnd, RECT& out);
+// 0, 0, client width, client height; all 0 while the window is minimised, as on Windows.
+bool GetClientRect(HWND hwnd, RECT& out);
+// Moves and sizes the outer window. As on Windows, the procedure gets WM_MOVE (the client area's new
+// top-left on the desktop) and then WM_SIZE (its new size) before this returns, each only when that
+// changed. Changes that the user or the window manager makes arrive later as messages.
+bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight);
+DWORD GetWindowStyle(HWND hwnd);
+void SetWindowStyle(HWND hwnd, DWORD style);
+bool IsIconic(HWND hwnd);
+bool IsZoomed(HWND hwnd);
+// The desktop's usable area (without panels) and its whole rectangle.
+RECT GetWorkArea();
+RECT GetDesktopRect();
+// The cursor in desktop coordinates; false when it cannot be read.
+bool GetCursorPos(POINT& out);
+// Desktop coordinates to the window's client coordinates.
+POINT ScreenToClient(HWND hwnd, POINT point);
+
+// Takes one message for the window thread: first every pending window event is turned into messages,
+// then the oldest message is removed. False when none is waiting. Frames presented since the last call
+// are shown in the window on the way.
+bool PeekMainMessage(WindowMessage& out);
+// Blocks until an event or a posted message arrives (WaitMessage).
+void WaitMainMessage();
+// Calls the window procedure of the main window with one message (DispatchMessage).
+LRESULT DispatchMainMessage(const WindowMessage& message);
+// Posts WM_QUIT with an exit code to the window thread (PostQuitMessage).
+void PostQuitMessage(int exitCode);
+
+// Test knobs of the headless window: the desktop and work area, and events injected as if the user
+// had caused them (close button, focus change, right click, key press). The events are taken, in the
+// order injected, by the next PeekMainMessage, and turned into the messages the real window's events
+// give: Close WM_CLOSE; FocusGained and FocusLost WM_ACTIVATEAPP 1 or 0 (only when that changes;
+// losing the focus releases every key); RightClick WM_RBUTTONDOWN and WM_RBUTTONUP at the cursor;
+// Minimize, Maximize and Restore the new state and WM_SIZE (a maximised window fills the work area).
+// An injected key press gives WM_KEYDOWN only: tests set the key table with SetKeyDown themselves.
+struct HeadlessDesktop {
+    RECT desktop{0, 0, 1920, 1080};
+    RECT workArea{0, 0, 1920, 1040};
+    POINT cursor{0, 0};
+};
+void SetHeadlessDesktop(const HeadlessDesktop& desktop);
+enum class InjectedEvent { Close, FocusGained, FocusLost, RightClick, Minimize, Maximize, Restore };
+void InjectWindowEvent(InjectedEvent event);
+void InjectKeyDown(int virtualKey);
+
+}  // namespace platform
