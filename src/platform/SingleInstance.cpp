@@ -1,0 +1,105 @@
+#include "platform/SingleInstance.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/HostPath.h"
+
+namespace platform {
+namespace {
+
+// Whether the process runs the same program file as this one, when the system can tell. It guards
+// against signalling an unrelated process that happens to have the id a crashed copy left behind.
+bool RunsThisProgram(pid_t pid) {
+    std::error_code e1, e2;
+    auto mine = std::filesystem::read_symlink("/proc/self/exe", e1);
+    auto theirs = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", e2);
+    return e1 || e2 || mine == theirs;
+}
+
+bool WriteOwnId(int fd) {
+    std::string pid = std::to_string(::getpid()) + "\n";
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+}
+
+}  // namespace
+
+SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
+    Release();
+    path_ = path;
+    fd_ = ::open(ToHostPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return Result::Failed;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        // The descriptor stays open: it reads the running copy's id and waits for its lock.
+        if (errno == EWOULDBLOCK) return Result::AlreadyRunning;
+        Release();
+        return Result::Failed;
+    }
+    held_ = true;
+    if (!WriteOwnId(fd_)) {
+        Release();
+        return Result::Failed;
+    }
+    return Result::Acquired;
+}
+
+pid_t SingleInstance::RunningCopy() const {
+    if (fd_ < 0) return 0;
+    char text[24] = {};
+    ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    long pid = 0;
+    for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        pid = pid * 10 + (text[i] - '0');
+        if (pid > 0x3FFFFFFF) return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool SingleInstance::EndRunningCopy(int waitMs) {
+    if (fd_ < 0) return false;
+    if (held_) return true;
+    bool signalled = false;
+    for (int waited = 0;; waited += 10) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            held_ = true;
+            return WriteOwnId(fd_);
+        }
+        // The running copy writes its id just after taking the lock: an empty file is looked at again.
+        // Ids 0 and 1 would signal a process group or init, and this process never ends itself.
+        if (!signalled) {
+            pid_t pid = RunningCopy();
+            if (pid > 1 && pid != ::getpid() && RunsThisProgram(pid)) {
+                ::kill(pid, SIGTERM);
+                signalled = true;
+            }
+        }
+        if (waited >= waitMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The file itself stays: removing it while another copy has it open would let a third copy lock a
+// new file of the same name beside the old one. Emptying it keeps a stale id from being read.
+void SingleInstance::Release() {
+    if (fd_ >= 0) {
+        if (held_) {
+            [[maybe_unused]] int emptied = ::ftruncate(fd_, 0);
+            ::flock(fd_, LOCK_UN);
+        }
+        ::close(fd_);
+    }
+    fd_ = -1;
+    held_ = false;
+}
+
+}  // namespace platform

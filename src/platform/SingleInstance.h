@@ -1,0 +1,34 @@
+#pragma once
+// Only one copy of the program runs at a time. The running copy holds an exclusive lock on a file in
+// the program's folder that also holds its process id, so a second copy can tell the first one to end
+// (SIGTERM) and wait for the lock to come free.
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+class SingleInstance {
+public:
+    enum class Result { Acquired, AlreadyRunning, Failed };
+
+    SingleInstance() = default;
+    ~SingleInstance() { Release(); }
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Opens (creating it) the lock file and tries to take it; on success writes this process's id.
+    Result Acquire(const std::string& path);
+    // The process id written by the copy that holds the lock; 0 when unknown.
+    pid_t RunningCopy() const;
+    // Tells the running copy to end and waits up to `waitMs` for its lock; true when the lock is
+    // now ours.
+    bool EndRunningCopy(int waitMs);
+    void Release();
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    std::string path_;
+};
+
+}  // namespace platform
