@@ -3,7 +3,9 @@
 // default\ to data\, and the program-wide records the project loads into set back around each test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "DefaultProject.h"
 #include "TestSupport.h"
@@ -13,6 +15,12 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+
+// A stored path as the tests open it on this host.
+inline std::string Host(std::string stored) {
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    return stored;
+}
 
 class DefaultProjectTest : public ::testing::Test {
 protected:

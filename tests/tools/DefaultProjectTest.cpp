@@ -32,11 +32,6 @@ namespace {
 using testing_support::ReadBytes;
 namespace fs = std::filesystem;
 
-std::string Host(std::string stored) {
-    std::replace(stored.begin(), stored.end(), '\\', '/');
-    return stored;
-}
-
 // `rec` loaded from the file and saved again.
 template <class R>
 std::vector<uint8_t> RecordRoundTripOf(R& rec, const std::string& path) {

@@ -38,11 +38,6 @@ namespace {
 
 using testing_support::ReadBytes;
 
-std::string Host(std::string stored) {
-    std::replace(stored.begin(), stored.end(), '\\', '/');
-    return stored;
-}
-
 // The project's database, system data and world map loaded, a report open; at the end the report
 // must be as it was, with no message box and no stop.
 class StartUpLoadTest : public DefaultProjectTest {
