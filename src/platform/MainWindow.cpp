@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <variant>
 
 #include "platform/FrameWindow.h"
@@ -72,8 +73,16 @@ Uint32 FrameReadyEvent() {
 }
 Uint32 HostCommandEvent() { return FrameReadyEvent() + 1; }
 
-// Runs on the drawing thread after each presented frame; one wake-up at a time is enough.
+std::thread::id windowThread;
+
+// Runs on the drawing thread after each presented frame; one wake-up at a time is enough. The window
+// thread draws itself during start-up, before it pumps any event: its frames are shown at once.
 void NotifyFrameReady() {
+    PlatformWindow* w = current.load();
+    if (w && std::this_thread::get_id() == windowThread) {
+        w->view.ShowNewestFrame(GetPresenter());
+        return;
+    }
     if (frameEventQueued.exchange(true)) return;
     SDL_Event event{};
     event.type = FrameReadyEvent();
@@ -389,6 +398,7 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
         w.sdl = nullptr;
         return false;
     }
+    windowThread = std::this_thread::get_id();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
     SetDisplayHost(&sdlHost);
     GetPresenter().SetFrameReadyNotifier(NotifyFrameReady);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -307,19 +308,31 @@ TEST_F(MainWindowTest, TheSdlWindowMovesShowsFramesAndTurnsEventsIntoMessages) {
     Pump();
     for (const std::string& m : TakeSent()) EXPECT_EQ(m.rfind("WM_PAINT", 0), 0u) << "SDL's echo of the move: " << m;
 
-    // A frame presented by the drawing side is in the window, twice as large, after the next pump.
-    std::vector<uint32_t> pixels(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint32_t>(x << 16 | y << 4 | 0x33);
+    // A frame presented by the drawing thread is in the window, twice as large, after the next pump;
+    // one the window thread presents itself (during start-up) at once.
+    auto presentPattern = [](uint32_t salt) {
+        std::vector<uint32_t> pixels(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (x + y) & 0xFF) ^ salt;
+        GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
+    };
+    auto wrongPixels = [window] {
+        Frame drawn = GetPresenter().LastFrame();
+        std::vector<uint32_t> shown(1280 * 960);
+        if (SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 1280 * 4) != 0)
+            return -1;
+        int wrong = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 1280; ++x) wrong += (shown[y * 1280 + x] & 0xFFFFFF) != drawn.At(x / 2, y / 2);
+        return wrong;
+    };
     GetPresenter().Reset();
-    GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
+    std::thread drawing([&] { presentPattern(0x33); });
+    drawing.join();
     Pump();
-    std::vector<uint32_t> shown(1280 * 960);
-    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 1280 * 4), 0);
-    int wrong = 0;
-    for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 1280; ++x) wrong += (shown[y * 1280 + x] & 0xFFFFFF) != (pixels[(y / 2) * 640 + x / 2] & 0xFFFFFF);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongPixels(), 0);
+    presentPattern(0x0C00C0);
+    EXPECT_EQ(wrongPixels(), 0) << "shown without a pump";
     TakeSent();
 
     // What the user does, as SDL reports it.
