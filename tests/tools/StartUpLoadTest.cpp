@@ -75,6 +75,7 @@ struct BackEnd {
     const char* name;
     int direct3D, bpp, windowMode;
 };
+void PrintTo(const BackEnd& b, std::ostream* os) { *os << b.name; }
 
 class StartUpDisplayTest : public StartUpLoadTest, public ::testing::WithParamInterface<BackEnd> {
 protected:
