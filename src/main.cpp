@@ -1,16 +1,24 @@
-// The program's entry point. The shell's start-up sequence (window, display, scenes) is built on top
-// of the first steps here as its pieces land.
-#include <cstdio>
+// The program's entry point. A stage file named on the command line is a test play of that stage, as
+// when the authoring tool starts the program; "--headless" runs without a window or sound device (the
+// test harness and benchmarks).
+#include <cstring>
+#include <string>
 
-#include "support/FileUtil.h"
-#include "support/Log.h"
+#include "platform/Headless.h"
+#include "platform/TextCodec.h"
+#include "shell/App.h"
 
 int main(int argc, char** argv) {
-    SetDebugLog(0, "RU_Didu.txt");
-    std::string report = "Report_Game.txt";
-    MakeFullPath(report);
-    if (!CreateReport(report)) return 0;
-    WriteReportF("App : ver %s", "967");
-    std::fprintf(stderr, "game: the window and the start-up sequence are not built yet; see README.md\n");
-    return 0;
+    std::string stage;
+    bool testPlay = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            platform::SetHeadless(true);
+        } else if (!testPlay) {
+            testPlay = true;
+            stage = platform::Utf8ToSjis(argv[i]);
+        }
+    }
+    constexpr int SHOW_NORMAL = 1;
+    return AppMain(stage, testPlay ? TEST_PLAY_SHOW_STATE : SHOW_NORMAL);
 }

@@ -6,10 +6,12 @@
 #include "data/BitmapDesc.h"
 
 constexpr int BITMAP_COUNT = 72;
+constexpr int BMP_DEBUG = 1;
 constexpr int BMP_BLOCK = 2;
 constexpr int BMP_CHARA1 = 4;
 constexpr int BMP_ITEM = 40;
 constexpr int BMP_MARK = 43;
+constexpr int BMP_LOADING = 45;
 constexpr int BMP_WINDOW = 46;
 constexpr int BMP_ACCESSORY = 50;
 constexpr int BMP_SYMBOL = 51;

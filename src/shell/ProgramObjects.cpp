@@ -23,11 +23,15 @@
 #include "media/music/cBgmPlayer.h"
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
+#include "shell/App.h"
+#include "shell/cMainWindow.h"
 #include "shell/ui/cMenuCursor.h"
 
 // wndUserData: the data start-up hands to the start-up dialog and the main window comes here.
-// wndMain: the main window comes here.
-// thGame, thPause, thRanking: the game, interlude and ranking display threads come here.
+cMainWindow wndMain;
+cThread thGame;
+cThread thPause;
+cThread thRanking;
 cThread thLoad;
 cMenuCursor csrMenu;
 cVector<cInputDevice> vecInput(1);
@@ -92,4 +96,4 @@ cReplayData recReplay;
 cOptionData recOption;
 cVector<cStorySlot> vecStorySlot(STORY_SLOT_COUNT);
 cRankingSet recRanking;
-// strTestStage: the stage file of a test play started by the authoring tool comes here.
+std::string strTestStage;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "data/player/cOptionData.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDRestore.h"
 #include "media/graphics/DDSurface.h"
@@ -189,13 +190,27 @@ void cGame::Present() {
     if (!lpDDCon || !primary || !back) return;
     if (nWindowMode) {
         if (lpDD) lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
+        PaintWindowFromBackBuffer();
     } else if (bBltPresent) {
         RECT screen{0, 0, 640, 480};
         primary->Blt(&screen, back, &screen, DDBLT_WAIT, nullptr);
     } else {
         primary->Flip(nullptr, DDFLIP_WAIT);
     }
+}
+
+void PaintWindowFromBackBuffer() {
+    ddraw::Surface* primary = DirectDrawSurface(PrimarySD);
+    ddraw::Surface* back = DirectDrawSurface(BackBuffer);
+    if (primary && back) primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
+}
+
+void ShowLoadingScreen() {
+    DDSURFACEDATA& loading = sdBitmap[BMP_LOADING];
+    const bool exists = lpDTCon ? loading.lpDT != nullptr : loading.lpDDS != nullptr;
+    if (!exists) return;
+    DDBlt(&BackBuffer, 0, 0, 640, 480, &loading, 0, 0, 1);
+    gameMain.Present();
 }
 
 int cGame::RestoreSurfaces() {

@@ -89,3 +89,8 @@ extern std::atomic<int> bAppActive;
 int GameLoop(void* argument);
 // DirectDraw: waits for the next frame time at gameMain.m_nFps.
 void WaitFrame();
+
+// Copies the loading picture onto the back buffer and presents it.
+void ShowLoadingScreen();
+// DirectDraw in a window: the back buffer drawn into the window again (after it was uncovered).
+void PaintWindowFromBackBuffer();

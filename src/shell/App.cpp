@@ -1,0 +1,151 @@
+#include "shell/App.h"
+
+#include "data/DataPath.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cReplayData.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "media/graphics/DDDisplay.h"
+#include "media/graphics/DDSurface.h"
+#include "media/graphics/SurfaceTable.h"
+#include "media/music/cBgmPlayer.h"
+#include "media/sound/DSound.h"
+#include "media/text/FontSetup.h"
+#include "platform/Clock.h"
+#include "platform/MainWindow.h"
+#include "platform/SingleInstance.h"
+#include "platform/ThreadHost.h"
+#include "shell/AppInit.h"
+#include "shell/cGame.h"
+#include "shell/cMainWindow.h"
+#include "support/FileUtil.h"
+#include "support/Log.h"
+#include "support/MesBox.h"
+#include "support/SystemInfo.h"
+
+int bTestPlay = 0;
+std::atomic<int> bStarted{0};
+
+namespace {
+
+// The running copy holds this file in the program's folder.
+constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
+constexpr int END_RUNNING_COPY_WAIT_MS = 500;
+
+// 1 when this copy may run: no other copy runs, or the player chose to end it.
+int TakeSingleInstance(platform::SingleInstance& instance) {
+    const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
+    if (result != platform::SingleInstance::Result::AlreadyRunning) return 1;
+    const int answer = MesBox(
+        "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
+        "二重起動", MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) return 0;
+    if (!instance.EndRunningCopy(END_RUNNING_COPY_WAIT_MS)) {
+        MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int CreateGameWindow() {
+    using namespace platform;
+    const DWORD style = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    wndMain.SetLayout(640, 480, 100, 100, 640, 480, style);
+    ServeWindowRequests(MainWndProc);
+    if (!CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, style, MainWndProc)) {
+        ErrorBox("ウインドウが生成出来ません！");
+        return 0;
+    }
+    wndMain.CentreOnDesktop();
+    return 1;
+}
+
+// Starts the game thread and makes sure it has its message queue before the window thread goes on.
+void StartGameThread() {
+    bStarted = 1;
+    if (!thGame.Start(GameLoop, nullptr)) {
+        FatalErrorF(hMainWnd, "GameLoop start failed");
+        return;
+    }
+    while (!platform::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0)) platform::CurrentClock().SleepMs(1);
+}
+
+int MessageLoop() {
+    for (;;) {
+        platform::WindowMessage message;
+        if (platform::PeekMainMessage(message)) {
+            if (message.msg == WM_QUIT) return static_cast<int>(message.wParam);
+            platform::DispatchMainMessage(message);
+        } else if (!bAppActive) {
+            platform::WaitMainMessage();
+        } else if (!wndMain.OnIdle()) {
+            platform::PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        platform::CurrentClock().SleepMs(1);
+    }
+}
+
+void EndWindowThread() {
+    if (wndMain.m_hWnd) platform::DestroyMainWindow(wndMain.m_hWnd);
+    platform::StopServingWindowRequests();
+}
+
+}  // namespace
+
+int AppMain(const std::string& commandLine, int showState) {
+    SetDebugLog(0, "RU_Didu.txt");
+    std::string report = "Report_Game.txt";
+    MakeFullPath(report);
+    if (!CreateReport(report)) return 0;
+    WriteReportF("App : ver %s", "967");
+    ReportSystemInfo();
+
+    bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
+    strTestStage = bTestPlay ? commandLine : std::string();
+
+    platform::SingleInstance instance;
+    if (!TakeSingleInstance(instance)) return 0;
+    if (!CreateGameWindow()) {
+        platform::StopServingWindowRequests();
+        return 0;
+    }
+    NotifyEditorStarted();
+    if (!AppInit(commandLine, showState)) {
+        AppExit();
+        NotifyEditorEnded(0);
+        EndWindowThread();
+        return 0;
+    }
+    StartGameThread();
+    const int exitCode = MessageLoop();
+    AppExit();
+    EndWindowThread();
+    return exitCode;
+}
+
+void AppExit() {
+    if (bStarted && !bForceQuit) {
+        recReplay.SaveToFile(strDataPath[DP_REPLAYFILE]);
+        recFree.SaveToFile(strDataPath[DP_FREEFILE]);
+    }
+    DSRelease();
+    bgmMain.Release();
+    gameMain.DeleteScenes();
+    for (Font& font : fontMain) font.Release();
+    for (DDSURFACEDATA& digits : sdDigit) DDReleaseSurface(&digits);
+    DDRelease();
+}
+
+void SuspendThreads() {
+    thGame.Suspend();
+    thPause.Suspend();
+    thRanking.Suspend();
+    thLoad.Suspend();
+}
+
+void ResumeThreads() {
+    thGame.Resume();
+    thPause.Resume();
+    thRanking.Resume();
+    thLoad.Resume();
+}

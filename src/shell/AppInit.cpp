@@ -1,0 +1,388 @@
+#include "shell/AppInit.h"
+
+#include "data/BitmapTable.h"
+#include "data/DataPath.h"
+#include "data/FontDesc.h"
+#include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
+#include "data/palette/cCommonPalette.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cOptionData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayData.h"
+#include "data/stage/StartStageFile.h"
+#include "data/system/SystemData.h"
+#include "data/world/cWorldMapData.h"
+#include "media/graphics/DDDisplay.h"
+#include "media/graphics/DDPalette.h"
+#include "media/graphics/DDSurface.h"
+#include "media/graphics/SurfaceTable.h"
+#include "media/input/InputDevice.h"
+#include "media/input/KeyConfig.h"
+#include "media/music/cBgmPlayer.h"
+#include "media/sound/DSound.h"
+#include "media/text/FontSetup.h"
+#include "platform/Clock.h"
+#include "platform/DisplayHost.h"
+#include "platform/MainWindow.h"
+#include "shell/App.h"
+#include "shell/SystemIni.h"
+#include "shell/cBootData.h"
+#include "shell/cGame.h"
+#include "shell/cMainWindow.h"
+#include "shell/cWindowData.h"
+#include "support/FileUtil.h"
+#include "support/Log.h"
+#include "support/MesBox.h"
+#include "support/Random.h"
+#include "support/RecordFile.h"
+#include "support/SystemInfo.h"
+#include "support/Timer.h"
+
+int bWindowed = 0;
+int nColorDepth = 0;
+
+const long tblSeVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
+
+namespace {
+
+constexpr int TITLE_REPLAY_ENTRY = 4;
+constexpr int OPTION_REPLAY_AUTOSAVE_ENTRY = 6;
+constexpr int SYSTEM_SOUND_COUNT = 17;
+constexpr int MUSIC_ENTRIES = 7;
+
+const char* const szBadWindowDepth =
+    "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
+const char* const szBadDepth = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
+const char* const szTextureError =
+    "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
+    "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+
+// A step that fails with nothing but a debug-log line leaves the player with a program that simply
+// vanishes: the report and an error box say which step stopped the start.
+int FailWithBox(const char* text) {
+    WriteDebugLog(text);
+    WriteReportErrorF("%s", text);
+    return 0;
+}
+
+void ReadSettings() {
+    SetSystemIniDefaults(iniSystem, recSystem.m_vIniKey);
+    if (!LoadSystemIni("System.ini", iniSystem, recSystem.m_vIniKey)) {
+        WriteReportErrorF("System.ini の読み込みに失敗しました！");
+        SetSystemIniDefaults(iniSystem, recSystem.m_vIniKey);
+    }
+    const INIOVERRIDE& replayOn = iniSystem.replay[INI_REPLAY_ON];
+    if (replayOn.bSet) {
+        recSystem.m_bReplayRecord = replayOn.nValue;
+        recSystem.m_bReplayKeySave = replayOn.nValue;
+        recSystem.m_vTitleMenu.At(TITLE_REPLAY_ENTRY).m_bEnabled = replayOn.nValue;
+        if (recSystem.m_bReplayRecord) recSystem.m_bFileDialog = 0;
+    }
+}
+
+// 0 when the drawing-mode question was cancelled.
+int ChooseDrawingMode() {
+    if (iniSystem.nDirect3D <= 1) return 1;
+    recBoot.LoadFromFile(strDataPath[DP_BOOT]);
+    if (!recBoot.m_bNoAsk) {
+        // The drawing-mode dialog is not part of this program yet: the stored or default mode is used.
+        WriteDebugLog("drawing-mode question: stored mode used");
+    }
+    iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
+    return 1;
+}
+
+int OpenDisplay(int showState) {
+    ResetTimer();
+    if (nColorDepth == 8) iniSystem.nDD_VideoStretch = 0;
+    const HWND hwnd = wndMain.m_hWnd;
+    auto open = [&] {
+        return DDInit(iniSystem.nDirect3D, hwnd, 640, 480, nColorDepth, iniSystem.nVSync, bWindowed, 1, 60,
+                      iniSystem.nVSync, sdBitmap, bmpDesc, BITMAP_COUNT);
+    };
+    if (!open()) {
+        if (!iniSystem.nDirect3D) return FailWithBox("DDInit失敗");
+        DDRelease();
+        iniSystem.nDirect3D = 0;
+        platform::ShowMainWindow(hwnd, bWindowed ? showState : platform::SW_SHOWMAXIMIZED);
+        if (!open()) return FailWithBox("DDInit失敗");
+    }
+    if (lpDTCon) {
+        lpDTCon->strTextureError = szTextureError;
+        InitSurfaceAliases();
+    }
+    return 1;
+}
+
+void RestoreWindowPlacement(int& showState) {
+    const RECT desktop = platform::GetDesktopRect();
+    recWindow.SetFullScreenArea(platform::GetSystemMetrics(platform::SM_CXFULLSCREEN),
+                                platform::GetSystemMetrics(platform::SM_CYFULLSCREEN));
+    if (!recWindow.LoadFromFile(strDataPath[DP_WINDOW])) {
+        wndMain.SetMaxScale();
+        return;
+    }
+    const WINDOWRESTORE restore = recWindow.GetRestore(iniSystem.nWindowMode, desktop.right, desktop.bottom);
+    wndMain.MoveTo(restore.x, restore.y);
+    if (restore.bUseSize) {
+        wndMain.SetClientSize(restore.width, restore.height);
+    } else {
+        wndMain.SetMaxScale();
+    }
+    if (restore.bMaximized) showState = platform::SW_SHOWMAXIMIZED;
+}
+
+int LoadPaletteAndTransparency() {
+    if (!lpDTCon && !lpDDPal) return 1;
+    if (!DDLoadPaletteFromFile(palCur, bmpDesc[0].szPath)) return FailWithBox("DDLoadPaletteFromFile失敗");
+    std::copy(std::begin(palCur), std::end(palCur), std::begin(palBase));
+    const bool fullColor = recSystem.m_nBitmapColour != 0;
+    if (!fullColor || nColorDepth == 16) {
+        if (!DDSetTransmit(bmpDesc[0].szPath)) return FailWithBox("DDSetTransmit失敗");
+        if (fullColor) {
+            RGBTRIPLE& key = lpDTCon ? lpDTCon->rgbTransmitFile : lpDDCon->rgbTransmitFile;
+            key.rgbtRed = recSystem.m_byTransR;
+            key.rgbtGreen = recSystem.m_byTransG;
+            key.rgbtBlue = recSystem.m_byTransB;
+        }
+    } else {
+        DDSetTransmit(recSystem.m_byTransR, recSystem.m_byTransG, recSystem.m_byTransB);
+    }
+    return 1;
+}
+
+int LoadSystemBitmaps() {
+    const int loading[] = {BMP_LOADING};
+    if (!DDLoadSurfaces(sdBitmap, loading, 1)) return FailWithBox("bmp\\Loading.bmp");
+    ShowLoadingScreen();
+    const int rows[] = {BMP_DEBUG, BMP_SYMBOL};
+    if (!DDLoadSurfaces(sdBitmap, rows, 2)) return FailWithBox("DDLoadSurfaces失敗");
+    return 1;
+}
+
+int CreateProgramFonts() {
+    ApplyFontChoice(fdFont, FONT_COUNT, recSystem.m_nFontFace,
+                    iniSystem.nDirect3D ? iniSystem.nD3D_FontCache : iniSystem.nDD_FontCache);
+    if (!CreateFonts(fontMain, fdFont, FONT_COUNT)) return FailWithBox("CreateFonts失敗");
+    for (Font& font : fontMain) {
+        font.m_bShadow = recSystem.m_bFontShadow;
+        font.m_bSkipLower = 0;
+    }
+    fontMain[1].m_bSkipLower = recSystem.m_bFontSkipLower;
+    fontMain[1].m_bCenter = recSystem.m_bFontCenter;
+    if (!CreateDigitSurfaces(sdDigit, bmpDigitDesc, DIGIT_COUNT, fontMain, fdFont)) {
+        return FailWithBox("CreateDigitSurfaces失敗");
+    }
+    WriteDebugLog("3");
+    return 1;
+}
+
+void LoadPlayerFiles() {
+    for (cInputDevice& device : vecInput) device.SetDefaultButtons();
+    if (!LoadKeyConfig(strDataPath[DP_KEYCONFIG], &KeyConfig)) SetDefaultKeyConfig(&KeyConfig);
+    recFree.LoadFromFile(strDataPath[DP_FREEFILE]);
+    recReplay.LoadFromFile(strDataPath[DP_REPLAYFILE]);
+    recOption.LoadFromFile(strDataPath[DP_OPTIONFILE]);
+    int32_t* const fields[] = {&recOption.m_nReplayAutoSave, &recOption.m_nReplayOrder, &recOption.m_nReplayMsgWait};
+    for (int i = 0; i < 3; ++i) {
+        const INIOVERRIDE& given = iniSystem.replay[INI_REPLAY_AUTOSAVE + i];
+        if (!given.bSet) continue;
+        *fields[i] = given.nValue;
+        recSystem.m_vOptionMenu.At(OPTION_REPLAY_AUTOSAVE_ENTRY + i).m_bEnabled = 1;
+    }
+}
+
+void StartMusic() {
+    if (!bWindowed) iniSystem.nMidi_DirectMusic = 0;
+    if (recOption.m_bBgm) bgmMain.Init(1, OggFileTable, MidiFileTable, MUSIC_ENTRIES, iniSystem.nMidi_DirectMusic);
+}
+
+void StartSound() {
+    vecSoundLoad.clear();
+    for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i) {
+        DSSOUNDLOAD row;
+        row.szPath = recSystem.m_vSystemSound.At(i);
+        row.nReserved = 1;
+        vecSoundLoad.push_back(row);
+    }
+    for (size_t i = 1; i < recDatabase.m_vSound.size(); ++i) {
+        DSSOUNDLOAD row;
+        row.szPath = recDatabase.m_vSound[i].m_strWave;
+        row.nReserved = 1;
+        vecSoundLoad.push_back(row);
+    }
+    if (!DSInit(wndMain.m_hWnd, 22050, 8, 1)) {
+        WriteErrorLog("DS_Init失敗！");
+        WriteReportF("DSInit Err");
+        return;
+    }
+    // An option file edited by hand may hold any volume level.
+    const int level = std::clamp(static_cast<int>(recOption.m_nSeVolume), 0, 10);
+    vecSound.clear();
+    vecSound.resize(vecSoundLoad.size());
+    DSLoadSounds(vecSound, vecSoundLoad, tblSeVolume[level]);
+}
+
+int LoadWorld() {
+    if (!recWorldMap.LoadFromFile(strDataPath[DP_WORLDMAP])) {
+        WriteReportErrorF("%s のロードに失敗！", strDataPath[DP_WORLDMAP].c_str());
+        return 0;
+    }
+    if (!LoadCommonPalette()) return 0;
+    WriteDebugLog("4");
+    return 1;
+}
+
+// A stage named by a test play or the FreeStage setting is started at once.
+int PrepareDirectStart() {
+    std::string& name = iniSystem.szFreeStage;
+    if (name.empty()) return 1;
+    std::string found;
+    if (FindVersionedFile(found, name, "stg4")) name = found;
+    if (!FileExists(name)) {
+        WriteReportF("「%s」の読み込みに失敗しました！", name.c_str());
+        name.clear();
+        return 1;
+    }
+    bDirectPlay = 1;
+    if (bTestPlay || !recSystem.m_bDirectStartMode) {
+        gameMain.m_bRanking = 1;
+    } else {
+        bFreeStageBoot = 1;
+        gameMain.m_bRanking = 0;
+    }
+    if (!StartStageFile(name, 1)) return 0;
+    recPlayState.m_bSeries = 0;
+    gameMain.m_nGameKind = GK_FREE;
+    gameMain.m_nPlayMode = 3;
+    gameMain.m_nScene = SCENE_PLAY;
+    gameMain.m_nPrevScene = SCENE_TITLE;
+    return 1;
+}
+
+}  // namespace
+
+DISPLAYCHOICE ChooseDisplayMode(const DISPLAYREQUEST& r) {
+    DISPLAYCHOICE c;
+    if (r.nDirect3D) {
+        c.bWindowed = r.nWindowMode ? 1 : 0;
+        c.nVSync = r.nVSync > 1 ? 1 : r.nVSync;
+    } else if (!r.nWindowMode) {
+        // Automatic vertical sync is off on every system this program runs on.
+        c.bWindowed = 0;
+        c.nVSync = r.nVSync > 1 ? 0 : r.nVSync;
+    } else {
+        c.bWindowed = 1;
+        c.nVSync = 0;
+    }
+    if (r.nBpp) {
+        c.nBpp = r.nBpp;
+    } else if (c.bWindowed) {
+        c.nBpp = r.nDesktopBpp;
+    } else if (r.nDirect3D) {
+        c.nBpp = r.nD3DDepth == 1 ? 16 : 32;
+    } else if (r.nDDDepth == 1) {
+        c.nBpp = 16;
+    } else if (r.nDDDepth == 2) {
+        c.nBpp = r.bFullColor ? 32 : 8;
+    } else {
+        c.nBpp = 32;
+    }
+    if (c.nBpp == 8) {
+        if (r.nDirect3D || r.bFullColor || c.bWindowed) c.strError = szBadDepth;
+    } else if (c.nBpp == 16 || c.nBpp == 32) {
+        if (c.bWindowed && c.nBpp != r.nDesktopBpp) c.strError = szBadWindowDepth;
+    } else {
+        c.strError = szBadDepth;
+    }
+    return c;
+}
+
+int AppInit(const std::string& commandLine, int showState) {
+    // 1. Clock, random numbers and the record format.
+    CrtSrand(platform::CurrentClock().NowMs());
+    dwDataVersion = DATA_VERSION;
+    bRemoveCR = 1;
+    bNewerFile = 0;
+    // 2-3. The project folder and the folders the program writes to.
+    if (!CreateDefaultData(wndMain.m_hWnd)) {
+        WriteReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+        return 0;
+    }
+    CreateDataFolders();
+    // 4-6. The database and the system data; from here on stages and palettes check their references
+    // against them.
+    ResetTimer();
+    if (!LoadDatabase()) return 0;
+    if (!recSystem.LoadFromFile(strDataPath[DP_SYSTEM])) {
+        WriteReportErrorF("%s の読み込みに失敗…", strDataPath[DP_SYSTEM].c_str());
+        return 0;
+    }
+    static cLoadedProjectRefs projectRefs(false);
+    projectRefs = cLoadedProjectRefs(bTestPlay != 0);
+    SetProjectRefs(&projectRefs);
+    // 7-10. Settings.
+    ReadSettings();
+    if (!ChooseDrawingMode()) return 0;
+    if (bTestPlay) {
+        if (!strTestStage.empty()) {
+            iniSystem.szFreeStage = strTestStage;
+        } else if (recSystem.m_bDirectStartMode) {
+            iniSystem.szFreeStage.clear();
+        }
+    }
+    // 11. Frame rate and key repeat.
+    gameMain.m_nFps = 60;
+    gameMain.m_nFadeStep = 10;
+    for (cInputDevice& device : vecInput) device.SetRepeat(18, 6);
+    // 12. Window or full screen, vertical sync and colour depth.
+    DISPLAYREQUEST request;
+    request.nDirect3D = iniSystem.nDirect3D;
+    request.nWindowMode = iniSystem.nWindowMode;
+    request.nBpp = iniSystem.nBpp;
+    request.nVSync = iniSystem.nVSync;
+    request.bFullColor = recSystem.m_nBitmapColour != 0;
+    request.nD3DDepth = recSystem.m_nD3DDepth;
+    request.nDDDepth = recSystem.m_nDDDepth;
+    request.nDesktopBpp = platform::CurrentDisplayHost().DesktopBitsPerPixel();
+    const DISPLAYCHOICE choice = ChooseDisplayMode(request);
+    bWindowed = choice.bWindowed;
+    iniSystem.nVSync = choice.nVSync;
+    iniSystem.nBpp = nColorDepth = choice.nBpp;
+    if (!choice.strError.empty()) {
+        ErrorBox(choice.strError);
+        return 0;
+    }
+    if (iniSystem.nDirect3D && iniSystem.nWindowMode == 2) wndMain.AddStyle(platform::WS_THICKFRAME);
+    // 13-16. The display.
+    hMainWnd = wndMain.m_hWnd;
+    platform::SetWindowTitle(wndMain.m_hWnd, recSystem.m_strTitle);
+    if (!OpenDisplay(showState)) return 0;
+    if (iniSystem.nWindowMode) RestoreWindowPlacement(showState);
+    platform::ShowMainWindow(wndMain.m_hWnd,
+                                              !bWindowed && !iniSystem.nDirect3D ? platform::SW_SHOWMAXIMIZED : showState);
+    ReportDisplayInfo(0);
+    WriteDebugLog("DDInit成功");
+    // 17-18. Palette, transparent colour and presentation.
+    if (!LoadPaletteAndTransparency()) return 0;
+    WriteDebugLog("1");
+    if (lpDDCon) {
+        bBltPresent = bWindowed ? 1
+                                : !(iniSystem.nVSync && platform::CurrentDisplayHost().DesktopRefreshRate() >= gameMain.m_nFps);
+    }
+    // 19-20. The loading picture, the system bitmaps and the fonts.
+    if (!LoadSystemBitmaps()) return 0;
+    if (!CreateProgramFonts()) return 0;
+    // 21-23. Input and the player's files.
+    LoadPlayerFiles();
+    // 25-28. Music and sound.
+    StartMusic();
+    StartSound();
+    // 29-30. World map, common palette and a fresh game.
+    if (!LoadWorld()) return 0;
+    recPlayState.Reset(recSystem.m_nChallengeStages);
+    // 31. A stage to start directly.
+    (void)commandLine;
+    return PrepareDirectStart();
+}

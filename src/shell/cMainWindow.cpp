@@ -1,0 +1,291 @@
+#include "shell/cMainWindow.h"
+
+#include <algorithm>
+
+#include "data/DataPath.h"
+#include "data/database/cDatabase.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "data/stage/StartStageFile.h"
+#include "data/system/SystemData.h"
+#include "media/graphics/DDMesBox.h"
+#include "media/graphics/DDRestore.h"
+#include "media/music/cBgmPlayer.h"
+#include "media/sound/DSound.h"
+#include "platform/DisplayHost.h"
+#include "platform/EditorNotice.h"
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "platform/ThreadHost.h"
+#include "shell/App.h"
+#include "shell/AppInit.h"
+#include "shell/PrivateMessages.h"
+#include "shell/SystemIni.h"
+#include "shell/cGame.h"
+#include "shell/cWindowData.h"
+#include "shell/ui/QuitConfirm.h"
+#include "support/Log.h"
+#include "support/MesBox.h"
+
+std::atomic<int> bReqOpenStage{0};
+std::atomic<int> bReqLoadReplay{0};
+std::atomic<int> bReqSaveReplay{0};
+std::atomic<int> nReplaySaveWhich{0};
+std::atomic<int> bRequestDone{0};
+std::atomic<int> bRequestResult{0};
+std::atomic<int> bNameEntryDone{0};
+std::atomic<int> bReplaySaveDone{0};
+std::atomic<int> nStageBgm{0};
+std::atomic<int> bStageBgmLoop{0};
+std::function<void(int)> fnSetPlaySceneQuit;
+
+namespace {
+
+using namespace platform;
+
+constexpr int SCALE_WIDTH = 640;
+constexpr int SCALE_HEIGHT = 480;
+constexpr int BGM_STAGE_SLOT = 6;
+
+DialogRequest tblDialogRequest[DLG_COUNT];
+
+// The common frame of every dialog request: the display lets dialogs through, and no game thread
+// runs while the dialog owns the screen.
+int RunDialogRequest(DialogRequestKind kind, WPARAM which) {
+    if (!tblDialogRequest[kind]) {
+        WriteDebugLogF("dialog request %d: no dialog", static_cast<int>(kind));
+        return 0;
+    }
+    DDSetDialogBoxMode(1);
+    SuspendThreads();
+    const int result = tblDialogRequest[kind](which);
+    DDSetDialogBoxMode(0);
+    ResumeThreads();
+    return result;
+}
+
+void PlayMenuBgm(int slot) {
+    const int track = recSystem.m_vMenuBgm.At(slot);
+    if (track == 0) {
+        bgmMain.Stop();
+        return;
+    }
+    const cBgmData& bgm = recDatabase.m_vBgm.At(track);
+    bgmMain.SetEntry(slot, bgm.m_strFile.c_str(), bgm.m_nVolume);
+    bgmMain.Play(0, slot, recSystem.m_vMenuBgmLoop.At(slot), 0, 1);
+}
+
+void PlayStageBgm(int track) {
+    nStageBgm = track;
+    if (track == 0) {
+        bgmMain.Stop();
+        return;
+    }
+    const cBgmData& bgm = recDatabase.m_vBgm.At(track);
+    bgmMain.SetEntry(BGM_STAGE_SLOT, bgm.m_strFile.c_str(), bgm.m_nVolume);
+    bgmMain.Play(0, BGM_STAGE_SLOT, bStageBgmLoop, 0, 1);
+}
+
+bool QuitNeedsQuestion(const cMainWindow& window) {
+    return !bDirectPlay && !bTestPlay && bWindowed && gameMain.m_nScene != SCENE_TITLE && !bForceQuit &&
+           !window.m_bInterludeStopped;
+}
+
+// The window's placement for the next start, in the window modes only.
+void SaveWindowPlacement(cMainWindow& window) {
+    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd || IsIconic(window.m_hWnd)) return;
+    int x = window.m_nX;
+    int y = window.m_nY;
+    window.GetWindowPos(x, y);
+    recWindow.Set(x, y, window.m_rcClient.right, window.m_rcClient.bottom, IsZoomed(window.m_hWnd) ? 1 : 0);
+    recWindow.SaveToFile(strDataPath[DP_WINDOW]);
+}
+
+LRESULT OnClose(cMainWindow& window) {
+    if (QuitNeedsQuestion(window)) {
+        SuspendThreads();
+        const bool yes = ConfirmQuit(window.m_hWnd, iniSystem.nEnglish);
+        ResumeThreads();
+        if (!yes) {
+            // The play scene would otherwise send its close again in the next frame and ask again.
+            if (fnSetPlaySceneQuit) fnSetPlaySceneQuit(0);
+            return 0;
+        }
+    }
+    SaveWindowPlacement(window);
+    if (thPause.m_hThread && IsThreadRunning(thPause.m_hThread)) {
+        WriteDebugLog("WM_CLOSE thPause.m_hThread");
+        if (fnSetPlaySceneQuit) fnSetPlaySceneQuit(1);
+        PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+        window.m_bInterludeStopped = 1;
+        return 0;
+    }
+    WriteDebugLog("WM_CLOSE 成功！");
+    bgmMain.Stop();
+    thLoad.Exit();
+    thPause.Exit();
+    thRanking.Exit();
+    WriteDebugLog("thPause.Exit()");
+    thGame.Exit();
+    WriteDebugLog("thGame.Exit()");
+    DestroyMainWindow(window.m_hWnd);
+    return 0;
+}
+
+// The client area's place on the desktop, where DirectDraw in a window draws the picture.
+void StoreClientOnScreen(cMainWindow& window) {
+    RECT outer;
+    if (!window.m_hWnd || !GetWindowRect(window.m_hWnd, outer)) return;
+    rcClient.left = outer.left + window.m_nFrameLeft;
+    rcClient.top = outer.top + window.m_nFrameTop;
+    rcClient.right = rcClient.left + window.m_rcClient.right;
+    rcClient.bottom = rcClient.top + window.m_rcClient.bottom;
+}
+
+}  // namespace
+
+void SetDialogRequest(DialogRequestKind kind, DialogRequest run) {
+    if (kind >= 0 && kind < DLG_COUNT) tblDialogRequest[kind] = std::move(run);
+}
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return wndMain.WndProc(hwnd, msg, wParam, lParam);
+}
+
+int cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int handled = cWindow::OnMessage(hwnd, msg, wParam, lParam);
+    if (msg == WM_CREATE) OnCreate();
+    return handled;
+}
+
+LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    OnMessage(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_CREATE:
+        m_bCreated = 1;
+        return 0;
+    case WM_DESTROY:
+        WriteDebugLog("WM_DESTROY");
+        m_hWnd = nullptr;
+        hMainWnd = nullptr;
+        if (bTestPlay) NotifyEditorEnded(1);
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOVE:
+        StoreClientOnScreen(*this);
+        return 0;
+    case WM_SIZE:
+        StoreClientOnScreen(*this);
+        return 0;
+    case WM_PAINT:
+        if (lpDDCon && bStarted) PaintWindowFromBackBuffer();
+        return 0;
+    case WM_CLOSE:
+        return OnClose(*this);
+    case WM_ACTIVATEAPP:
+        if (!bAppActive && wParam && lpDTCon && !bWindowed) WndProc(hwnd, WM_RESTOREDEVICE, 0, 0);
+        bAppActive = wParam ? 1 : 0;
+        return 0;
+    case WM_KEYDOWN:
+        if (static_cast<int>(wParam) == VK_ESCAPE) PostWindowMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (bWindowed && m_hWnd) {
+            if (IsZoomed(m_hWnd)) ShowMainWindow(m_hWnd, SW_RESTORE);
+            const int next = GetScale() + 1;
+            SetScale(next > GetMaxScale() ? 1 : next);
+        }
+        return 0;
+    case WM_NAMEENTRY:
+        RunDialogRequest(DLG_NAMEENTRY, wParam);
+        bNameEntryDone = 1;
+        return 0;
+    case WM_OPENSTAGE:
+    case WM_OPENREPLAY:
+    case WM_SAVEREPLAYAS: {
+        const DialogRequestKind kind =
+            msg == WM_OPENSTAGE ? DLG_OPENSTAGE : msg == WM_OPENREPLAY ? DLG_OPENREPLAY : DLG_SAVEREPLAYAS;
+        bRequestResult = RunDialogRequest(kind, wParam) ? 1 : 0;
+        bRequestDone = 1;
+        return 0;
+    }
+    case WM_SAVEREPLAY:
+        RunDialogRequest(DLG_SAVEREPLAY, wParam);
+        bReplaySaveDone = 1;
+        return 0;
+    case WM_PLAYSE:
+        // A slot outside the table is reported by the checked access, which gives slot 0.
+        DSPlay(&vecSound.At(static_cast<int>(wParam)), 0);
+        return 0;
+    case WM_PLAYBGM:
+        if (static_cast<int>(wParam) == BGM_STAGE_SLOT) {
+            PlayStageBgm(static_cast<int>(lParam));
+        } else {
+            PlayMenuBgm(static_cast<int>(wParam));
+        }
+        return 0;
+    case WM_RESTOREDEVICE:
+        DDRestoreSurface();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int cMainWindow::OnIdle() {
+    if (bReqOpenStage.exchange(0)) {
+        SendWindowMessage(m_hWnd, WM_OPENSTAGE, 0, 0);
+    } else if (bReqLoadReplay.exchange(0)) {
+        SendWindowMessage(m_hWnd, WM_OPENREPLAY, 0, 0);
+    } else if (bReqSaveReplay.exchange(0)) {
+        SendWindowMessage(m_hWnd, WM_SAVEREPLAYAS, static_cast<WPARAM>(nReplaySaveWhich.load()), 0);
+    }
+    return 1;
+}
+
+int cMainWindow::GetMaxScale() const {
+    const RECT work = GetWorkArea();
+    return std::min(static_cast<int>(work.right) / SCALE_WIDTH, static_cast<int>(work.bottom) / SCALE_HEIGHT);
+}
+
+int cMainWindow::GetScale() const {
+    cRect client = m_rcClient;
+    GetClientRect(client);
+    return std::min(client.right / SCALE_WIDTH, client.bottom / SCALE_HEIGHT);
+}
+
+void cMainWindow::SetScale(int n) {
+    cRect client = m_rcClient;
+    GetClientRect(client);
+    RECT outer{};
+    if (m_hWnd) platform::GetWindowRect(m_hWnd, outer);
+    const RECT work = GetWorkArea();
+    const int w = SCALE_WIDTH * n;
+    const int h = SCALE_HEIGHT * n;
+    int x = outer.left + client.right / 2 - SCALE_WIDTH / 2 * n;
+    int y = outer.top;
+    if (x < 0) {
+        x = 0;
+    } else if (x + w >= work.right) {
+        x = work.right - w;
+    }
+    if (y < 0) {
+        y = 0;
+    } else if (y + h >= work.bottom) {
+        y = work.bottom - h;
+    }
+    SetClientSizeAt(x, y, w, h);
+}
+
+void cMainWindow::SetMaxScale() {
+    // There is no system menu to carry the scale items: the largest scale is set directly.
+    SetScale(std::max(1, GetMaxScale()));
+    CentreOnDesktop();
+}
+
+void NotifyEditorStarted() {
+    if (bTestPlay) SendEditorNotice(1, 1);
+}
+
+void NotifyEditorEnded(int ok) {
+    if (bTestPlay) SendEditorNotice(0, ok ? 1 : 0);
+}

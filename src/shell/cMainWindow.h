@@ -1,0 +1,66 @@
+#pragma once
+// The main window: the window thread's handling of the ordinary window events (closing in the threads'
+// shutdown order, activation, painting, whole-multiple scaling by the right mouse button) and of the
+// requests of the game threads, which need the window thread for dialogs, sound, music and restoring
+// the Direct3D device: sent synchronously as private messages, or raised as flags that the idle
+// handler turns into messages. During a test play it also tells the authoring tool when play starts
+// and ends.
+#include <atomic>
+#include <functional>
+
+#include "shell/ui/cWindow.h"
+
+class cMainWindow : public cWindow {
+public:
+    LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    virtual void OnCreate() {}
+
+    // Serves at most one raised request flag; always 1.
+    int OnIdle();
+    // The largest whole multiple of 640 x 480 that fits the work area.
+    int GetMaxScale() const;
+    int GetScale() const;
+    void SetScale(int n);
+    // The largest scale, centred on the desktop.
+    void SetMaxScale();
+
+    int m_bCreated = 0;
+    // A close stopped a running interlude: the close the play scene then sends again is the one the
+    // player already asked for, so it is not questioned a second time.
+    int m_bInterludeStopped = 0;
+};
+
+extern cMainWindow wndMain;
+
+// The procedure every message of the main window goes through.
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Requests of the game threads served from the idle handler; each is written by one side and polled
+// by the other.
+extern std::atomic<int> bReqOpenStage;
+extern std::atomic<int> bReqLoadReplay;
+extern std::atomic<int> bReqSaveReplay;
+extern std::atomic<int> nReplaySaveWhich;  // 0 the current play, 1 the previous one
+extern std::atomic<int> bRequestDone;
+extern std::atomic<int> bRequestResult;
+extern std::atomic<int> bNameEntryDone;
+extern std::atomic<int> bReplaySaveDone;
+
+// The stage's music track and loop switch of the last stage music request (music slot 6).
+extern std::atomic<int> nStageBgm;
+extern std::atomic<int> bStageBgmLoop;
+
+// The play scene's quit flag, set when a close stops a running interlude. The play scene installs the
+// setter while it exists; the argument is the new value.
+extern std::function<void(int)> fnSetPlaySceneQuit;
+
+// What runs a modal dialog for a request (its own result, or 0 when it was cancelled). The dialogs of
+// the requests install themselves here; a request without one is answered as cancelled.
+using DialogRequest = std::function<int(WPARAM which)>;
+enum DialogRequestKind { DLG_NAMEENTRY, DLG_OPENSTAGE, DLG_OPENREPLAY, DLG_SAVEREPLAYAS, DLG_SAVEREPLAY, DLG_COUNT };
+void SetDialogRequest(DialogRequestKind kind, DialogRequest run);
+
+// Test-play notices to the authoring tool.
+void NotifyEditorStarted();
+void NotifyEditorEnded(int ok);

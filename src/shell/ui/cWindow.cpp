@@ -1,0 +1,241 @@
+#include "shell/ui/cWindow.h"
+
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "support/Log.h"
+
+namespace {
+
+// Shared by every window: a press is reported once, however many windows see the button held.
+int bPrevLeft = 0;
+int bPrevRight = 0;
+int bLeftLatch = 0;
+int bRightLatch = 0;
+
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+
+bool ButtonDown(int vk) { return (platform::GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+void PressEdge(bool down, int& latch, int& pressed) {
+    if (!down) {
+        latch = 0;
+        pressed = 0;
+    } else if (latch) {
+        pressed = 0;
+    } else {
+        latch = 1;
+        pressed = 1;
+    }
+}
+
+int Width(const cRect& r) { return r.right - r.left; }
+int Height(const cRect& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+int cMouseState::Update(int flags) {
+    bPrevLeft = bLeft;
+    bPrevRight = bRight;
+    const bool left = ButtonDown(VK_LBUTTON);
+    const bool right = ButtonDown(VK_RBUTTON);
+    if (flags & UPDATE_HELD) {
+        bLeft = left;
+        bRight = right;
+    }
+    if (flags & UPDATE_PRESSED) {
+        PressEdge(left, bLeftLatch, bLeftPressed);
+        PressEdge(right, bRightLatch, bRightPressed);
+    }
+    if (flags & UPDATE_RELEASED) {
+        bLeftReleased = bPrevLeft && !bLeft;
+        bRightReleased = bPrevRight && !bRight;
+    }
+    return 1;
+}
+
+void cWindow::Reset() {
+    m_hWnd = nullptr;
+    m_hWndOwner = nullptr;
+    m_nResId = 0;
+    m_rcView = {};
+    m_bInCommand = 0;
+    m_nReqX = NO_PLACEMENT;
+    m_nReqY = NO_PLACEMENT;
+}
+
+int cWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    m_hWnd = hwnd;
+    constexpr UINT WM_COMMAND = 0x0111;
+    if (msg == WM_COMMAND) {
+        // A command raised while another is dispatched (a control changing its own text) is dropped.
+        if (m_bInCommand) return 0;
+        m_bInCommand = 1;
+    }
+    UpdateMouse(0, cMouseState::UPDATE_HELD | cMouseState::UPDATE_PRESSED | cMouseState::UPDATE_RELEASED);
+    switch (msg) {
+    case platform::WM_DESTROY:
+        m_hWnd = nullptr;
+        return 1;
+    case platform::WM_MOVE:
+        GetWindowPos(m_nX, m_nY);
+        return 1;
+    case platform::WM_SIZE:
+        UpdateStyle();
+        return 1;
+    case platform::WM_ACTIVATEAPP:
+        return 1;
+    case platform::WM_PAINT:
+        OnPaint();
+        return 1;
+    case WM_COMMAND:
+        OnCommand(wParam, lParam);
+        m_bInCommand = 0;
+        return 1;
+    case platform::WM_MOUSEMOVE: OnMouseMove(wParam, lParam); return 1;
+    case platform::WM_LBUTTONDOWN: OnLButtonDown(wParam, lParam); return 1;
+    case platform::WM_RBUTTONDOWN: OnRButtonDown(wParam, lParam); return 1;
+    case platform::WM_LBUTTONDBLCLK: OnLButtonDblClk(wParam, lParam); return 1;
+    case platform::WM_RBUTTONDBLCLK: OnRButtonDblClk(wParam, lParam); return 1;
+    case platform::WM_LBUTTONUP: OnLButtonUp(wParam, lParam); return 1;
+    case platform::WM_RBUTTONUP: OnRButtonUp(wParam, lParam); return 1;
+    default:
+        return 0;
+    }
+}
+
+void cWindow::SetLayout(int clientW, int clientH, int minW, int minH, int maxW, int maxH, DWORD style) {
+    m_dwStyle = style;
+    m_rcClient = {0, 0, clientW, clientH};
+    m_rcMinTrack = {0, 0, minW, minH};
+    m_rcMaxTrack = {0, 0, maxW, maxH};
+    if (!m_bDialog) RecalcFrame();
+}
+
+void cWindow::RecalcFrame() {
+    using namespace platform;
+    m_nFrameLeft = m_nFrameRight = m_nFrameTop = m_nFrameBottom = 0;
+    if (m_dwStyle & WS_CAPTION) m_nFrameTop += GetSystemMetrics(SM_CYCAPTION);
+    if (m_dwStyle & WS_THICKFRAME) {
+        m_nFrameLeft += GetSystemMetrics(SM_CXFRAME);
+        m_nFrameRight += GetSystemMetrics(SM_CXFRAME);
+        m_nFrameTop += GetSystemMetrics(SM_CYFRAME);
+        m_nFrameBottom += GetSystemMetrics(SM_CYFRAME);
+    } else if (m_dwStyle & WS_DLGFRAME) {
+        m_nFrameLeft += GetSystemMetrics(SM_CXDLGFRAME);
+        m_nFrameRight += GetSystemMetrics(SM_CXDLGFRAME);
+        m_nFrameTop += GetSystemMetrics(SM_CYDLGFRAME);
+        m_nFrameBottom += GetSystemMetrics(SM_CYDLGFRAME);
+    }
+    if (m_dwStyle & WS_HSCROLL) m_nFrameBottom += GetSystemMetrics(SM_CYHSCROLL);
+    if (m_dwStyle & WS_VSCROLL) m_nFrameRight += GetSystemMetrics(SM_CXVSCROLL);
+    m_nFrameW = m_nFrameLeft + m_nFrameRight;
+    m_nFrameH = m_nFrameTop + m_nFrameBottom;
+    const int w = Width(m_rcClient);
+    const int h = Height(m_rcClient);
+    m_rcWindow = {0, 0, w + m_nFrameW, h + m_nFrameH};
+    m_rcView = {0, 0, w, h};
+}
+
+void cWindow::UpdateStyle() {
+    if (!m_hWnd) return;
+    m_dwStyle = platform::GetWindowStyle(m_hWnd);
+    RECT rc;
+    if (platform::GetClientRect(m_hWnd, rc)) m_rcClient = {0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
+    RecalcFrame();
+}
+
+void cWindow::AddStyle(DWORD bits) {
+    m_dwStyle |= bits;
+    if (m_hWnd) platform::SetWindowStyle(m_hWnd, platform::GetWindowStyle(m_hWnd) | bits);
+    UpdateStyle();
+}
+
+void cWindow::RemoveStyle(DWORD bits) {
+    m_dwStyle &= ~bits;
+    if (m_hWnd) platform::SetWindowStyle(m_hWnd, platform::GetWindowStyle(m_hWnd) & ~bits);
+    UpdateStyle();
+}
+
+void cWindow::GetWindowPos(int& x, int& y) const {
+    RECT rc;
+    if (!m_hWnd || !platform::GetWindowRect(m_hWnd, rc)) return;
+    x = rc.left;
+    y = rc.top;
+}
+
+void cWindow::GetClientRect(cRect& out) const {
+    RECT rc;
+    if (!m_hWnd || !platform::GetClientRect(m_hWnd, rc)) return;
+    out = {static_cast<int>(rc.left), static_cast<int>(rc.top), static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
+}
+
+void cWindow::MoveTo(int x, int y) {
+    if (m_hWnd) platform::MoveWindow(m_hWnd, x, y, m_rcWindow.right, m_rcWindow.bottom);
+    m_nX = x;
+    m_nY = y;
+    RecalcFrame();
+}
+
+void cWindow::ApplyPlacement() {
+    if (m_nReqX == NO_PLACEMENT || m_nReqY == NO_PLACEMENT) return;
+    const RECT work = platform::GetWorkArea();
+    const int outerW = Width(m_rcWindow);
+    const int outerH = Height(m_rcWindow);
+    if (m_nReqX < 0) {
+        m_nReqX = 0;
+    } else if (m_nReqX + outerW >= work.right) {
+        m_nReqX = work.right - outerW;
+    }
+    if (m_nReqY < 0) {
+        m_nReqY = 0;
+    } else if (m_nReqY + outerH >= work.bottom) {
+        m_nReqY = work.bottom - outerH;
+    }
+    MoveTo(m_nReqX, m_nReqY);
+}
+
+void cWindow::CentreOnDesktop() {
+    RECT own{};
+    if (m_hWnd) platform::GetWindowRect(m_hWnd, own);
+    const RECT desktop = platform::GetDesktopRect();
+    MoveTo((own.left + desktop.right - own.right) / 2, (own.top + desktop.bottom - own.bottom) / 2);
+}
+
+void cWindow::SetClientSize(int w, int h) {
+    RECT rc{};
+    if (m_hWnd) platform::GetWindowRect(m_hWnd, rc);
+    SetClientSizeAt(rc.left, rc.top, w, h);
+}
+
+void cWindow::SetClientSizeAt(int x, int y, int w, int h) {
+    m_rcClient = {0, 0, w, h};
+    if (m_hWnd) platform::MoveWindow(m_hWnd, x, y, w + m_nFrameW, h + m_nFrameH);
+    RecalcFrame();
+}
+
+void cWindow::GetTrackSizes(int& minW, int& minH, int& maxW, int& maxH) const {
+    minW = m_rcMinTrack.right + m_nFrameW;
+    minH = m_rcMinTrack.bottom + m_nFrameH;
+    maxW = m_rcMaxTrack.right + m_nFrameW;
+    maxH = m_rcMaxTrack.bottom + m_nFrameH;
+}
+
+int cWindow::UpdateMouse(int anywhere, int flags) {
+    POINT point{};
+    static POINT last{};
+    if (platform::GetCursorPos(point)) {
+        last = point;
+    } else {
+        WriteDebugLog("GetCursorPos失敗！");
+        point = last;
+    }
+    if (m_hWnd) point = platform::ScreenToClient(m_hWnd, point);
+    point.x -= m_rcView.left;
+    point.y -= m_rcView.top;
+    if (!anywhere && (point.x < 0 || point.x >= m_rcView.right || point.y < 0 || point.y >= m_rcView.bottom)) return 0;
+    m_Mouse.x = point.x;
+    m_Mouse.y = point.y;
+    m_Mouse.Update(flags);
+    return 1;
+}

@@ -1,0 +1,219 @@
+// The main window on the headless desktop: its frame arithmetic and placement, the mouse edges, the
+// scale cycling of the right button, and closing: the question, the interlude's two closes and the
+// order in which the threads are stopped.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestSupport.h"
+#include "data/stage/StartStageFile.h"
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/ThreadHost.h"
+#include "shell/App.h"
+#include "shell/AppInit.h"
+#include "shell/SystemIni.h"
+#include "shell/cGame.h"
+#include "shell/cMainWindow.h"
+#include "support/Log.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr DWORD kMainStyle = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ResetProgramState();
+        SetHeadlessDesktop(HeadlessDesktop{});
+        SetDebugLog(1, "RU_Didu.txt");
+        iniSystem = SYSTEMINIDATA();
+        iniSystem.nWindowMode = 1;
+        bWindowed = 1;
+        bStarted = 0;
+        bTestPlay = 0;
+        bDirectPlay = 0;
+        gameMain.m_nScene = SCENE_TITLE;
+        fnSetPlaySceneQuit = nullptr;
+        wndMain.m_bInterludeStopped = 0;
+        wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
+        ServeWindowRequests(MainWndProc);
+        ASSERT_NE(CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle,
+                                   MainWndProc),
+                  nullptr);
+        hMainWnd = wndMain.m_hWnd;
+    }
+    void TearDown() override {
+        if (wndMain.m_hWnd) DestroyMainWindow(wndMain.m_hWnd);
+        Pump();
+        StopServingWindowRequests();
+        fnSetPlaySceneQuit = nullptr;
+        ReleaseAllKeys();
+        testing_support::ResetProgramState();
+    }
+
+    // Dispatches every waiting message as the window thread's loop does; true when WM_QUIT came.
+    static bool Pump() {
+        WindowMessage message;
+        bool quit = false;
+        while (PeekMainMessage(message)) {
+            if (message.msg == WM_QUIT) {
+                quit = true;
+                continue;
+            }
+            DispatchMainMessage(message);
+        }
+        return quit;
+    }
+
+    static std::vector<std::string> DebugLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(testing_support::ReadText("RU_Didu.txt"));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    testing_support::TempFolder folder;
+};
+
+TEST_F(MainWindowTest, ASizableCaptionedWindowIsItsClientSizePlusItsFrame) {
+    cWindow window;
+    window.SetLayout(640, 480, 100, 100, 640, 480, WS_CAPTION | WS_THICKFRAME);
+    EXPECT_EQ(window.m_rcWindow.right, 640 + 2 * GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(window.m_rcWindow.bottom, 480 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(window.m_rcView.right, 640);
+    EXPECT_EQ(window.m_rcView.bottom, 480);
+}
+
+TEST_F(MainWindowTest, APlacementRequestIsKeptInsideTheWorkArea) {
+    const RECT work = GetWorkArea();
+    const int outerW = wndMain.m_rcWindow.right;
+    // Touching the right edge counts as over it.
+    wndMain.m_nReqX = work.right - outerW;
+    wndMain.m_nReqY = -20;
+    wndMain.ApplyPlacement();
+    EXPECT_EQ(wndMain.m_nReqX, work.right - outerW);
+    EXPECT_EQ(wndMain.m_nReqY, 0);
+    RECT rc;
+    ASSERT_TRUE(GetWindowRect(wndMain.m_hWnd, rc));
+    EXPECT_EQ(rc.left, work.right - outerW);
+    EXPECT_EQ(rc.top, 0);
+    // No position asked: the window stays.
+    wndMain.m_nReqX = NO_PLACEMENT;
+    wndMain.m_nReqY = 300;
+    wndMain.ApplyPlacement();
+    ASSERT_TRUE(GetWindowRect(wndMain.m_hWnd, rc));
+    EXPECT_EQ(rc.top, 0);
+}
+
+TEST_F(MainWindowTest, APressIsReportedOnceAndItsReleaseOnTheNextUpdate) {
+    cMouseState mouse;
+    const int all = cMouseState::UPDATE_HELD | cMouseState::UPDATE_PRESSED | cMouseState::UPDATE_RELEASED;
+    SetKeyDown(0x01, true);
+    mouse.Update(all);
+    EXPECT_EQ(mouse.bLeftPressed, 1);
+    mouse.Update(all);
+    EXPECT_EQ(mouse.bLeft, 1);
+    EXPECT_EQ(mouse.bLeftPressed, 0);
+    SetKeyDown(0x01, false);
+    mouse.Update(all);
+    EXPECT_EQ(mouse.bLeftReleased, 1);
+    mouse.Update(all);
+    EXPECT_EQ(mouse.bLeftReleased, 0);
+}
+
+TEST_F(MainWindowTest, RightClicksCycleTheWholeScalesThatFitTheWorkArea) {
+    // 1920 x 1040 holds 640 x 480 twice.
+    EXPECT_EQ(wndMain.GetMaxScale(), 2);
+    std::vector<int> scales;
+    for (int i = 0; i < 3; ++i) {
+        InjectWindowEvent(InjectedEvent::RightClick);
+        Pump();
+        RECT client;
+        ASSERT_TRUE(GetClientRect(wndMain.m_hWnd, client));
+        EXPECT_EQ(client.right * 3, client.bottom * 4);
+        scales.push_back(wndMain.GetScale());
+    }
+    EXPECT_EQ(scales, (std::vector<int>{2, 1, 2}));
+    // Full screen ignores the button.
+    bWindowed = 0;
+    InjectWindowEvent(InjectedEvent::RightClick);
+    Pump();
+    EXPECT_EQ(wndMain.GetScale(), 2);
+}
+
+TEST_F(MainWindowTest, ClosingOnTheTitleStopsTheThreadsInOrderAndDestroysTheWindow) {
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(wndMain.m_hWnd, nullptr);
+    EXPECT_EQ(hMainWnd.load(), nullptr);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    const std::vector<std::string> lines = DebugLines();
+    const std::vector<std::string> expected = {"WM_CLOSE 成功！", "thPause.Exit()", "thGame.Exit()", "WM_DESTROY"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(MainWindowTest, InPlayTheQuestionDecidesAndNoLeavesThePlaySceneRunning) {
+    gameMain.m_nScene = SCENE_PLAY;
+    int playQuit = 1;
+    fnSetPlaySceneQuit = [&](int value) { playQuit = value; };
+    QueueMessageBoxAnswer(IDNO);
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Pump());
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, "終了しますか？\n");
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, "終了確認");
+    EXPECT_NE(wndMain.m_hWnd, nullptr);
+    EXPECT_EQ(playQuit, 0) << "No must not leave the play scene sending the close again";
+
+    iniSystem.nEnglish = 1;
+    QueueMessageBoxAnswer(IDYES);
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(ShownMessageBoxes()[1].text, "Would you like to quit?\n");
+    EXPECT_EQ(ShownMessageBoxes()[1].caption, "End confirmation");
+}
+
+TEST_F(MainWindowTest, DirectStartsTestPlaysAndFullScreenCloseWithoutAsking) {
+    gameMain.m_nScene = SCENE_PLAY;
+    bDirectPlay = 1;
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+int WaitForQuit(void*) {
+    ThreadMessage message;
+    while (GetThreadMessage(message) > 0) {
+    }
+    return 0;
+}
+
+TEST_F(MainWindowTest, AClosingDuringAnInterludeStopsItAndTheSecondCloseIsNotAskedAgain) {
+    gameMain.m_nScene = SCENE_PLAY;
+    int playQuit = 0;
+    fnSetPlaySceneQuit = [&](int value) { playQuit = value; };
+    ASSERT_EQ(thPause.Start(WaitForQuit, nullptr), 1);
+    QueueMessageBoxAnswer(IDYES);
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(playQuit, 1);
+    thPause.Wait();
+    EXPECT_NE(wndMain.m_hWnd, nullptr);
+    // The play scene's main step sends the close again.
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+    const std::vector<std::string> lines = DebugLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "WM_CLOSE thPause.m_hThread");
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The whole program on the default project, headless: the first start's copy of the project, start-up,
+// the game thread's frames, closing and what is saved; and the ways a start can end early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "DefaultProject.h"
+#include "Eventually.h"
+#include "TestSupport.h"
+#include "data/DataPath.h"
+#include "data/ProjectRefs.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayData.h"
+#include "data/stage/StartStageFile.h"
+#include "media/graphics/DDState.h"
+#include "platform/DisplayHost.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/Presenter.h"
+#include "platform/SingleInstance.h"
+#include "platform/d3d/SoftD3DDevice.h"
+#include "platform/ddraw/SoftDDraw.h"
+#include "shell/App.h"
+#include "shell/AppInit.h"
+#include "shell/SystemIni.h"
+#include "shell/cGame.h"
+#include "support/Log.h"
+#include "support/RecordFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadText;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetState();
+        dwDataVersion = DATA_VERSION;
+        ASSERT_TRUE(default_project::WriteProjectFiles());
+        ASSERT_TRUE(default_project::WriteMediaFiles());
+        dwDataVersion = 0;
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
+    }
+    void TearDown() override { ResetState(); }
+
+    static void ResetState() {
+        testing_support::ResetProgramState();
+        platform::d3d::ResetDriver();
+        platform::ddraw::ResetDriver();
+        platform::HeadlessDisplay().Set({});
+        platform::GetPresenter().Reset();
+        ResetGraphicsState();
+        SetProjectRefs(nullptr);
+        bStarted = 0;
+        bDirectPlay = 0;
+        bFreeStageBoot = 0;
+        bTestPlay = 0;
+        strTestStage.clear();
+        iniSystem = SYSTEMINIDATA();
+        gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
+        gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
+        bAppActive = 1;
+    }
+
+    // Runs the program until the game thread has presented `frames` frames, then does what a player
+    // closing the window does (or `during`, when given).
+    int Run(uint64_t frames, std::function<void()> during = {}) {
+        std::thread player([frames, during] {
+            const bool ran = testing_support::Eventually(
+                [&] { return bForceQuit || platform::GetPresenter().FramesPresented() >= frames; });
+            EXPECT_TRUE(ran);
+            if (during) {
+                during();
+            } else {
+                platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+            }
+        });
+        const int code = AppMain("", 1);
+        player.join();
+        return code;
+    }
+
+    std::vector<std::string> Report() { return Lines(ReadText("Report_Game.txt")); }
+
+    testing_support::TempFolder folder;
+};
+
+TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
+    platform::QueueMessageBoxAnswer(IDYES);  // create data\ from default\
+
+    EXPECT_EQ(Run(5), 0);
+
+    EXPECT_TRUE(fs::exists("data/System.dat"));
+    const std::vector<std::string> report = Report();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[0], "App : ver 967");
+    for (const std::string& line : report) EXPECT_EQ(line.find("失敗"), std::string::npos) << line;
+    // Only the question about the data folder was asked.
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].answer, IDYES);
+    EXPECT_EQ(bForceQuit.load(), 0);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+    EXPECT_EQ(bWindowed, 1);
+    EXPECT_EQ(nColorDepth, 32);
+
+    // What closing saves: the lists' states as they were loaded (fresh), and where the window was.
+    cFreeData freshFree;
+    freshFree.SaveToFile("fresh_free.dat");
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), testing_support::ReadBytes("fresh_free.dat"));
+    cReplayData freshReplay;
+    freshReplay.SaveToFile("fresh_replay.dat");
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), testing_support::ReadBytes("fresh_replay.dat"));
+    // The largest whole scale that fits a 1920 x 1040 work area is 2, centred on the 1920 x 1080 desktop.
+    const std::vector<uint8_t> window = testing_support::ReadBytes("user_data/Window.dat");
+    ASSERT_EQ(window.size(), 32u);
+    auto field = [&](int i) { return static_cast<int32_t>(window[8 + 4 * i] | window[9 + 4 * i] << 8 |
+                                                          window[10 + 4 * i] << 16 | window[11 + 4 * i] << 24); };
+    EXPECT_EQ(field(2), 1280);
+    EXPECT_EQ(field(3), 960);
+    EXPECT_EQ(field(4), 0);
+}
+
+TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    fs::copy_file("data/stg4/Stage1.stg4_967", "s.stg4_002");
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=s.stg4\nExit\n");
+
+    EXPECT_EQ(Run(3), 0);
+
+    EXPECT_EQ(bDirectPlay.load(), 1);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_PLAY);
+    EXPECT_EQ(gameMain.m_nPrevScene, SCENE_TITLE);
+    EXPECT_EQ(gameMain.m_nPlayMode, 3);
+    EXPECT_EQ(gameMain.m_nGameKind, 2);
+    EXPECT_EQ(iniSystem.szFreeStage, "s.stg4_002");
+    EXPECT_EQ(recPlayState.m_nLife, UNLIMITED_LIVES);
+    // A direct start closes without asking.
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+TEST_F(StartUpTest, AMissingFreeStageIsReportedAndTheTitleComes) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+
+    EXPECT_EQ(Run(3), 0);
+
+    EXPECT_TRUE(Has(Report(), "「none.stg4」の読み込みに失敗しました！"));
+    EXPECT_EQ(bDirectPlay.load(), 0);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+    EXPECT_TRUE(iniSystem.szFreeStage.empty());
+}
+
+TEST_F(StartUpTest, ASettingsFileWithoutItsEndIsReportedAndTheDefaultsAreUsed) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    testing_support::WriteText("System.ini", "Direct3D=0\nWindowMode=1\nExit");
+
+    EXPECT_EQ(Run(3), 0);
+
+    EXPECT_TRUE(Has(Report(), "System.ini の読み込みに失敗しました！"));
+    ASSERT_FALSE(platform::ShownMessageBoxes().empty());
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "System.ini の読み込みに失敗しました！");
+}
+
+TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessage) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    platform::d3d::Driver().direct3DAvailable = false;
+    platform::ddraw::Driver().failCreate = true;
+
+    EXPECT_EQ(AppMain("", 1), 0);
+
+    EXPECT_TRUE(Has(Report(), "DDInit失敗"));
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "DDInit失敗");
+    EXPECT_FALSE(fs::exists("user_data/Free.dat"));
+    EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+}
+
+TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+
+    EXPECT_EQ(Run(3, [] { FatalErrorF(hMainWnd.load(), "%s", "stop"); }), 0);
+
+    EXPECT_EQ(bForceQuit.load(), 1);
+    EXPECT_FALSE(fs::exists("user_data/Free.dat"));
+    EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+    EXPECT_FALSE(fs::exists("user_data/Window.dat"));
+}
+
+TEST_F(StartUpTest, ASecondCopyAsksAndEndsWhenThePlayerSaysNo) {
+    platform::SingleInstance running;
+    ASSERT_EQ(running.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+    platform::QueueMessageBoxAnswer(IDNO);
+
+    EXPECT_EQ(AppMain("", 1), 0);
+
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].caption, "二重起動");
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text,
+              "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?");
+    EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    const std::string notices = (fs::current_path() / "notices.txt").string();
+    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
+    std::thread player([] {
+        EXPECT_TRUE(testing_support::Eventually([] { return platform::GetPresenter().FramesPresented() >= 3; }));
+        platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(AppMain("data\\stg4\\Stage2.stg4_967", TEST_PLAY_SHOW_STATE), 0);
+    player.join();
+    unsetenv("RT_EDITOR_NOTICE_FILE");
+
+    EXPECT_EQ(bTestPlay, 1);
+    EXPECT_EQ(strTestStage, "data\\stg4\\Stage2.stg4_967");
+    EXPECT_EQ(gameMain.m_nScene, SCENE_PLAY);
+    EXPECT_EQ(gameMain.m_bRanking, 1);
+    EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 1\n");
+}
+
+}  // namespace
