@@ -11,10 +11,13 @@
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
 #include "data/player/cFreeData.h"
+#include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
+#include "media/sound/DSound.h"
+#include "platform/BmpReader.h"
 #include "platform/DisplayHost.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -26,6 +29,7 @@
 #include "shell/AppInit.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "shell/cWindowData.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
@@ -133,6 +137,55 @@ TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
     EXPECT_EQ(field(2), 1280);
     EXPECT_EQ(field(3), 960);
     EXPECT_EQ(field(4), 0);
+
+    // The picture the window was given: the loading picture at the top left, its transparent pixels
+    // and the rest of the screen black (no scene draws yet), and the project's frame-rate panel at
+    // the bottom right, whose figures change from frame to frame.
+    platform::Bitmap loading;
+    ASSERT_TRUE(platform::LoadBmpFile("bmp\\Loading.bmp", loading));
+    const platform::Frame frame = platform::GetPresenter().LastFrame();
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    int wrong = 0;
+    int panel = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (x >= 494 && y >= 462) {
+                panel += frame.At(x, y) != 0;
+                continue;
+            }
+            const bool inside = x < loading.width && y < loading.height;
+            const uint32_t expected = inside && loading.Index(x, y) != 0 ? loading.Pixel(x, y) : 0;
+            wrong += frame.At(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(panel, 100);
+}
+
+TEST_F(StartUpTest, TheStoredPlacementAndAHandEditedVolumeAreTakenAsTheyCanBe) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    fs::create_directories("user_data");
+    dwDataVersion = DATA_VERSION;  // the files of a player who ran the program before
+    cWindowData placement;
+    placement.Set(100, 50, 1280, 480, 0);  // each side a whole multiple, not the same one
+    ASSERT_EQ(placement.SaveToFile("user_data\\Window.dat"), 1);
+    const std::vector<uint8_t> stored = testing_support::ReadBytes("user_data/Window.dat");
+    cOptionData options;
+    options.m_nSeVolume = 99;
+    ASSERT_EQ(options.SaveToFile("user_data\\Option.dat"), 1);
+    dwDataVersion = 0;
+
+    long volume = -1;
+    EXPECT_EQ(Run(3, [&] {
+                  volume = DSGetVolume(&vecSound.At(0), 0);
+                  platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+              }),
+              0);
+
+    EXPECT_EQ(volume, 0) << "the loudest level";
+    // Closing stores the placement it was given back.
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), stored);
 }
 
 TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
