@@ -167,7 +167,8 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         WriteDebugLog("WM_DESTROY");
         m_hWnd = nullptr;
         hMainWnd = nullptr;
-        if (bTestPlay) NotifyEditorEnded(1);
+        // A start that failed has told the authoring tool already.
+        if (bTestPlay && bStarted) NotifyEditorEnded(1);
         PostQuitMessage(0);
         return 0;
     case WM_MOVE:

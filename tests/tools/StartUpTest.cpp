@@ -229,18 +229,23 @@ TEST_F(StartUpTest, ASettingsFileWithoutItsEndIsReportedAndTheDefaultsAreUsed) {
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "System.ini の読み込みに失敗しました！");
 }
 
-TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessage) {
+TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessageAndTellsTheAuthoringTool) {
     fs::copy("default", "data", fs::copy_options::recursive);
     platform::d3d::Driver().direct3DAvailable = false;
     platform::ddraw::Driver().failCreate = true;
+    const std::string notices = (fs::current_path() / "notices.txt").string();
+    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), 0);
+    unsetenv("RT_EDITOR_NOTICE_FILE");
 
     EXPECT_TRUE(Has(Report(), "DDInit失敗"));
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "DDInit失敗");
     EXPECT_FALSE(fs::exists("user_data/Free.dat"));
     EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+    // The test play's start and its failure, nothing after.
+    EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 0\n");
 }
 
 TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
