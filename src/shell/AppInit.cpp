@@ -154,11 +154,11 @@ int LoadPaletteAndTransparency() {
 
 int LoadSystemBitmaps() {
     const int loading[] = {BMP_LOADING};
-    if (!DDLoadSurfaces(sdBitmap, loading, 1)) return FailWithBox("bmp\\Loading.bmp");
+    // The loader tells the player which file it could not read.
+    if (!DDLoadSurfaces(sdBitmap, loading, 1)) return 0;
     ShowLoadingScreen();
     const int rows[] = {BMP_DEBUG, BMP_SYMBOL};
-    if (!DDLoadSurfaces(sdBitmap, rows, 2)) return FailWithBox("DDLoadSurfaces失敗");
-    return 1;
+    return DDLoadSurfaces(sdBitmap, rows, 2);
 }
 
 int CreateProgramFonts() {

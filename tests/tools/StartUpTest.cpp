@@ -248,6 +248,17 @@ TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessageAndTellsTheAut
     EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 0\n");
 }
 
+TEST_F(StartUpTest, AMissingSystemBitmapEndsTheStartWithTheLoadersMessage) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    fs::remove("bmp/Symbol.bmp");
+
+    EXPECT_EQ(AppMain("", 1), 0);
+
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "bmp\\Symbol.bmp の読み込みに失敗！");
+    EXPECT_EQ(bStarted.load(), 0);
+}
+
 TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
     fs::copy("default", "data", fs::copy_options::recursive);
 
