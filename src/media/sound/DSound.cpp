@@ -1,6 +1,7 @@
 #include "media/sound/DSound.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "media/sound/WaveFile.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +15,10 @@ namespace {
 
 // The slots the last DSLoadSounds was given, for DSRelease.
 cVector<DSSOUNDDATA>* pRegisteredSlots = nullptr;
+
+// The window thread plays the requested effects while the menus play the cursor sound on the game
+// thread: a slot's turn of buffers must not be taken by both at once.
+std::mutex mtxPlay;
 
 platform::SoundBuffer* BufferAt(DSSOUNDDATA* slot, int index) {
     if (!slot || index < 0 || index >= static_cast<int>(slot->lpBuffer.size())) return nullptr;
@@ -108,6 +113,7 @@ bool DSDuplicateBuffer(platform::SoundBuffer** out, platform::SoundBuffer* sourc
 }
 
 void DSPlay(DSSOUNDDATA* slot, DWORD flags) {
+    std::lock_guard<std::mutex> lock(mtxPlay);
     platform::SoundBuffer* buffer = slot ? BufferAt(slot, slot->nNext) : nullptr;
     if (!buffer || !lpDS) return;
     lpDS->Stop(buffer);

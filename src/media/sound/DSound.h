@@ -47,6 +47,7 @@ int DSLoadSounds(cVector<DSSOUNDDATA>& slots, cVector<DSSOUNDLOAD>& names, long 
 bool DSLoadSound(DSSOUNDDATA* slot, const std::string& path, int count, long volume);
 bool DSCreateSoundBuffer(platform::SoundBuffer** out, const std::string& path);
 bool DSDuplicateBuffer(platform::SoundBuffer** out, platform::SoundBuffer* source);
+// Safe from any thread: the window thread plays requested effects, the menus the cursor sound.
 void DSPlay(DSSOUNDDATA* slot, DWORD flags);
 long DSSetVolume(DSSOUNDDATA* slot, int index, long volume, int relative);
 long DSGetVolume(DSSOUNDDATA* slot, int index);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+#include "TestSupport.h"
+#include "WaveBytes.h"
+#include "media/sound/DSound.h"
+#include "platform/audio/AudioDevice.h"
+
+namespace {
+
+using namespace wave_bytes;
+
+class DSoundThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ResetProgramState();
+        platform::CloseAudioOutput();
+        platform::AudioMixer().Clear();
+        ASSERT_TRUE(DSInit(nullptr, 22050, 8, 1));
+    }
+    void TearDown() override {
+        DSRelease();
+        platform::CloseAudioOutput();
+        platform::AudioMixer().Clear();
+        testing_support::ResetProgramState();
+    }
+
+    testing_support::TempFolder folder;
+};
+
+// The window thread plays a requested effect while the game thread plays the same slot as the cursor
+// sound: every play takes a buffer of its own turn, so the buffers share the plays evenly.
+TEST_F(DSoundThreadTest, TwoThreadsPlayingOneSlotTakeTheBuffersInTurn) {
+    testing_support::WriteBytes("wave/cursor.wav", Pcm(1, 22050, 8, std::vector<uint8_t>(100, 200)));
+    cVector<DSSOUNDDATA> slots(1);
+    cVector<DSSOUNDLOAD> names;
+    names.push_back({"wave\\cursor.wav", 3, 0, 0});
+    DSLoadSounds(slots, names, 0);
+    ASSERT_EQ(slots[0].nNumBuffers, 3);
+    platform::AudioMixer().TakePlayed();
+
+    constexpr int kPlaysEach = 150;
+    auto play = [&] {
+        for (int i = 0; i < kPlaysEach; ++i) DSPlay(&slots[0], 0);
+    };
+    std::thread window(play), game(play);
+    window.join();
+    game.join();
+
+    std::map<int, int> perBuffer;
+    for (const auto& p : platform::AudioMixer().TakePlayed()) ++perBuffer[p.buffer];
+    std::map<int, int> expected;
+    for (platform::SoundBuffer* b : slots[0].lpBuffer) expected[platform::AudioMixer().BufferId(b)] = 2 * kPlaysEach / 3;
+    EXPECT_EQ(perBuffer, expected);
+    EXPECT_EQ(slots[0].nNext, 0);
+}
+
+}  // namespace
