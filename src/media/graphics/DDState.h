@@ -123,6 +123,9 @@ struct DTCONTROL {
     int nSurfaceSerial = 0;
     int nFontSerial = 0;
     std::string strTextureError;
+    // The lens character effect copies its intermediate image to the target even without a colour
+    // pair; 0 (the display never sets it) draws the lens straight to the target.
+    int bLensWork = 0;
 };
 
 // The DirectDraw control record.

@@ -11,6 +11,7 @@ TEST_F(GraphicsTest, Direct3DOpensWithTheBlitDefaultsAndTheGlobalSurfaces) {
     EXPECT_EQ(lpDTCon->dwColor, 0xFFFFFFFFu);
     EXPECT_EQ(lpDTCon->nColorOp, 4);
     EXPECT_EQ(lpDTCon->nAlphaOp, 2);
+    EXPECT_EQ(lpDTCon->bLensWork, 0);
     EXPECT_EQ(lpDTCon->fmtBackBuffer, D3DFMT_X8R8G8B8);
     EXPECT_EQ(lpDTCon->fmtTexture, D3DFMT_A8R8G8B8);
     EXPECT_EQ(cmSurface.nShiftR, 16);
