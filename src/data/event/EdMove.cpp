@@ -22,6 +22,10 @@ const MigrationStep<cEdMove> kMoveMigrations[] = {
 
 cEdMove::cEdMove() {
     RegisterFields(dwDataVersion);
+    SetDefaults();
+}
+
+void cEdMove::SetDefaults() {
     Clear();
     m_bMirrorAngle = 1;
     m_bUseX = 1;

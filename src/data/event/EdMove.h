@@ -11,6 +11,8 @@ public:
     cEdMove();
     void RegisterFields(uint32_t version) override;
     void Load(cLoadFile& file) override;
+    // Every field 0 except those a new movement of the authoring tool starts with.
+    void SetDefaults();
 
     // Straight move: 0 by direction, 1 to a target point; warp: 0 direction and distance, 1 to 4 the
     // same from target 1 to 4, 5 to a target point.

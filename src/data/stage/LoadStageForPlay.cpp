@@ -37,12 +37,7 @@ int32_t ReadTail(FILE* fp) {
 // What the caller's copy of the header part holds: the header, no palettes and no placements.
 void TakeHeader(cStageData& header, const cStageData& stage) {
     header.CopyHeader(stage);
-    header.m_vBlockPal.clear();
-    header.m_vCharaPal.clear();
-    header.m_vItemPal.clear();
-    header.m_vBlockPlace.clear();
-    header.m_vCharaPlace.clear();
-    header.m_vItemPlace.clear();
+    header.FreeRecordVector();
 }
 
 }  // namespace

@@ -125,9 +125,7 @@ void cStageData::RegisterFields(uint32_t version) {
 
 void cStageData::SetDefaults() {
     Clear();
-    m_vBlockPlace.clear();
-    m_vCharaPlace.clear();
-    m_vItemPlace.clear();
+    FreeRecordVector();
     m_vBlockPal.assign(1, cBlockPalette());
     m_vCharaPal.assign(1, cCharaPalette());
     m_vItemPal.assign(1, cItemPalette());
@@ -270,6 +268,15 @@ void cStageData::CopyHeader(const cStageData& other) {
     m_vVarName = other.m_vVarName;
     std::copy(std::begin(other.m_aRemoveArea), std::end(other.m_aRemoveArea), m_aRemoveArea);
     m_vShowResult = other.m_vShowResult;
+}
+
+void cStageData::FreeRecordVector() {
+    m_vBlockPal.clear();
+    m_vCharaPal.clear();
+    m_vItemPal.clear();
+    m_vBlockPlace.clear();
+    m_vCharaPlace.clear();
+    m_vItemPlace.clear();
 }
 
 bool cStageData::IsCellOnMap(int column, int row) const {

@@ -72,6 +72,9 @@ public:
     // The header part of another stage: registered fields and name, background layers, variable
     // names, removal areas and result switches (not the palettes and placements).
     void CopyHeader(const cStageData& other);
+    // Empties the three palettes and the three placement lists: a header copy (the stage as loaded,
+    // kept for restarts and replay images) never holds them.
+    void FreeRecordVector();
     // Whether a placed entry's cell lies on the map. The file keeps entries placed outside it (the
     // authoring tool may leave them after the map shrank); play must not put them anywhere.
     bool IsCellOnMap(int column, int row) const;

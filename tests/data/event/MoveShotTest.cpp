@@ -24,6 +24,15 @@ TEST_F(MoveShotTest, NewMovementBody) {
     const Bytes body = Body(*move);
     EXPECT_EQ(body.size(), 63u);
     EXPECT_EQ(body, expected);
+
+    // A used movement set back to the defaults saves as a new one.
+    move->m_nSpec = 1;
+    move->m_bUseX = 0;
+    move->m_nSpeed = -4;
+    move->m_dFactor = 0.5;
+    move->m_nTarget = 2;
+    move->SetDefaults();
+    EXPECT_EQ(Body(*move), expected);
 }
 
 TEST_F(MoveShotTest, MovementAssignmentCopiesEveryField) {

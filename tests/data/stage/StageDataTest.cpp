@@ -358,6 +358,26 @@ TEST_F(StageDataTest, TheReplayImageTakesTheHeaderOfTheStageAsLoaded) {
     EXPECT_EQ(image.m_vCharaPlace[0].m_nX, 8);
 }
 
+TEST_F(StageDataTest, FreeingTheRecordVectorsLeavesOnlyTheHeader) {
+    cStageData stage;
+    stage.m_strName = "kept";
+    stage.m_vBlockPal.resize(3);
+    stage.m_vCharaPal.resize(2);
+    stage.m_vItemPal.resize(4);
+    stage.m_vBlockPlace.resize(5);
+    stage.m_vCharaPlace.resize(6);
+    stage.m_vItemPlace.resize(7);
+    stage.m_vVarName.resize(2);
+    stage.FreeRecordVector();
+    for (size_t size : {stage.m_vBlockPal.size(), stage.m_vCharaPal.size(), stage.m_vItemPal.size(),
+                        stage.m_vBlockPlace.size(), stage.m_vCharaPlace.size(), stage.m_vItemPlace.size()})
+        EXPECT_EQ(size, 0u);
+    EXPECT_EQ(stage.m_strName, "kept");
+    EXPECT_EQ(stage.m_vBack.size(), 1u);
+    EXPECT_EQ(stage.m_vVarName.size(), 2u);
+    EXPECT_EQ(stage.m_vShowResult.size(), 5u);
+}
+
 TEST_F(StageDataTest, TheHeroIsTheFirstPlayerOperatedCharacterWithAGraphic) {
     struct Place {
         int graphic, operate;
