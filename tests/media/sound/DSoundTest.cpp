@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TestSupport.h"
+#include "SoundFixture.h"
 #include "WaveBytes.h"
-#include "media/sound/DSound.h"
-#include "platform/audio/AudioDevice.h"
 #include "support/Log.h"
 
 namespace {
@@ -20,23 +18,13 @@ std::vector<uint8_t> Square(size_t frames, int16_t height) {
     return b;
 }
 
-class DSoundTest : public ::testing::Test {
+class DSoundTest : public SoundOutputTest {
 protected:
     void SetUp() override {
-        testing_support::ResetProgramState();
+        SoundOutputTest::SetUp();
         CreateReport("Report_Game.txt");
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        ASSERT_TRUE(DSInit(nullptr, 22050, 8, 1));
         // Load hands out references to the slots.
         slots.reserve(8);
-    }
-    void TearDown() override {
-        DSRelease();
-        platform::SetNullAudioDeviceAvailable(true);
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        testing_support::ResetProgramState();
     }
 
     // Loads one slot from a file written for it.
@@ -55,7 +43,6 @@ protected:
         return out;
     }
 
-    testing_support::TempFolder folder;
     cVector<DSSOUNDDATA> slots;
     cVector<DSSOUNDLOAD> names;
 };

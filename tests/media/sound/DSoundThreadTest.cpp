@@ -3,32 +3,14 @@
 #include <map>
 #include <thread>
 
-#include "TestSupport.h"
+#include "SoundFixture.h"
 #include "WaveBytes.h"
-#include "media/sound/DSound.h"
-#include "platform/audio/AudioDevice.h"
 
 namespace {
 
 using namespace wave_bytes;
 
-class DSoundThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing_support::ResetProgramState();
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        ASSERT_TRUE(DSInit(nullptr, 22050, 8, 1));
-    }
-    void TearDown() override {
-        DSRelease();
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        testing_support::ResetProgramState();
-    }
-
-    testing_support::TempFolder folder;
-};
+using DSoundThreadTest = SoundOutputTest;
 
 // The window thread plays a requested effect while the game thread plays the same slot as the cursor
 // sound: every play takes a buffer of its own turn, so the buffers share the plays evenly.
