@@ -10,14 +10,17 @@ namespace {
 
 using namespace wave_bytes;
 
-using DSoundThreadTest = SoundOutputTest;
+class DSoundThreadTest : public SoundOutputTest {
+protected:
+    // Registered with the output until DSRelease in TearDown.
+    cVector<DSSOUNDDATA> slots = cVector<DSSOUNDDATA>(1);
+    cVector<DSSOUNDLOAD> names;
+};
 
 // The window thread plays a requested effect while the game thread plays the same slot as the cursor
 // sound: every play takes a buffer of its own turn, so the buffers share the plays evenly.
 TEST_F(DSoundThreadTest, TwoThreadsPlayingOneSlotTakeTheBuffersInTurn) {
     testing_support::WriteBytes("wave/cursor.wav", Pcm(1, 22050, 8, std::vector<uint8_t>(100, 200)));
-    cVector<DSSOUNDDATA> slots(1);
-    cVector<DSSOUNDLOAD> names;
     names.push_back({"wave\\cursor.wav", 3, 0, 0});
     DSLoadSounds(slots, names, 0);
     ASSERT_EQ(slots[0].nNumBuffers, 3);
