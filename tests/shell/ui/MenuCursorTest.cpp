@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../../media/sound/WaveBytes.h"
+#include "SoundFixture.h"
 #include "TestSupport.h"
 #include "media/sound/DSound.h"
 #include "platform/audio/AudioDevice.h"
@@ -139,13 +140,10 @@ TEST(MenuCursorTest, ListScrollsPagesAndWraps) {
     }
 }
 
-class CursorSoundTest : public ::testing::Test {
+class CursorSoundTest : public SoundOutputTest {
 protected:
     void SetUp() override {
-        testing_support::ResetProgramState();
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        ASSERT_TRUE(DSInit(nullptr, 22050, 8, 1));
+        SoundOutputTest::SetUp();
         testing_support::WriteBytes("wave/cursor.wav", wave_bytes::Pcm(1, 22050, 8, std::vector<uint8_t>(100, 200)));
         vecSound.resize(1);
         vecSoundLoad = {{"wave\\cursor.wav", 2, 0, 0}};
@@ -153,14 +151,10 @@ protected:
         ASSERT_EQ(vecSound[0].lpBuffer.size(), 2u);
     }
     void TearDown() override {
-        DSRelease();
+        SoundOutputTest::TearDown();
         vecSound.clear();
         vecSoundLoad.clear();
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        testing_support::ResetProgramState();
     }
-    testing_support::TempFolder folder;
 };
 
 TEST_F(CursorSoundTest, PlaysOncePerAxisTheMenuUses) {
