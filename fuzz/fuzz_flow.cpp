@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "data/ProjectRefs.h"
 #include "data/event/CmdData.h"
 #include "data/event/FlowData.h"
@@ -32,13 +33,7 @@ void Clamp(cVector<cFlowData>& flows) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzProject project;
     SetProjectRefs(&project);
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = 1;
-    // A bad index posts a close request; start every input from a quiet program.
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, 1);
     if (!file) return 0;
     cVector<cFlowData> flows;
     LoadFlowList(*file, flows);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "data/ProjectRefs.h"
 #include "data/palette/cCommonPalette.h"
 #include "platform/WindowMessages.h"
@@ -38,13 +39,8 @@ void CheckList(const cVector<T>& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = size & 1;
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
     SetProjectRefs(size & 2 ? &fuzzProject : nullptr);
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, size & 1);
     if (!file) return 0;
     cCommonPalette& palette = recCommonPalette;
     palette.Load(*file);

@@ -4,18 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "../tests/support/SampleRecords.h"
 #include "platform/WindowMessages.h"
 #include "support/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = size & 1;
-    // Surplus fields post a close request each; start every input from a quiet program.
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, size & 1);
     if (!file) return 0;
     cSampleList record;
     record.Load(*file);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "data/ProjectRefs.h"
 #include "data/system/SystemData.h"
 #include "platform/WindowMessages.h"
@@ -25,14 +26,8 @@ const cFuzzProject fuzzProject;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dwDataVersion = DATA_VERSION;
-    bRemoveCR = size & 1;
-    // Surplus fields post a close request each; start every input from a quiet program.
-    bForceQuit.store(0);
-    platform::ResetWindowMessages();
     SetProjectRefs(&fuzzProject);
-
-    std::unique_ptr<cLoadFile> file = OpenLoadFile(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<cLoadFile> file = OpenFuzzInput(data, size, size & 1);
     if (!file) return 0;
     cSystemData rec;
     rec.Load(*file);
