@@ -88,11 +88,19 @@ int MessageLoop() {
 void EndWindowThread() {
     if (wndMain.m_hWnd) platform::DestroyMainWindow(wndMain.m_hWnd);
     platform::StopServingWindowRequests();
+    // Nobody reads what is still queued for the window (a start that failed leaves the quit message
+    // of its window's end, a fatal stop its close): a later run in this process must not take them.
+    platform::WindowMessage left;
+    while (platform::TakeWindowMessage(left)) {
+    }
 }
 
 }  // namespace
 
 int AppMain(const std::string& commandLine, int showState) {
+    // What a run finds set must be its own doing, also when an earlier run in this process started.
+    bStarted = 0;
+    wndMain.m_bInterludeStopped = 0;
     SetDebugLog(0, "RU_Didu.txt");
     std::string report = "Report_Game.txt";
     MakeFullPath(report);

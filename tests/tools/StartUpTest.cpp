@@ -259,6 +259,31 @@ TEST_F(StartUpTest, AMissingSystemBitmapEndsTheStartWithTheLoadersMessage) {
     EXPECT_EQ(bStarted.load(), 0);
 }
 
+// The benchmark and the tests run the program several times in one process: a run must not find
+// what the run before it left behind.
+TEST_F(StartUpTest, ARunAfterAFailedStartStartsAfresh) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    ASSERT_EQ(Run(3), 0);
+    ASSERT_EQ(bStarted.load(), 1);
+    const std::vector<uint8_t> symbol = testing_support::ReadBytes("bmp/Symbol.bmp");
+    fs::remove("bmp/Symbol.bmp");
+    fs::remove_all("user_data");
+
+    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(bStarted.load(), 0);
+    EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a start that failed saves nothing";
+    EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+
+    testing_support::WriteBytes("bmp/Symbol.bmp", symbol);
+    fs::remove_all("user_data");
+    platform::GetPresenter().Reset();
+    EXPECT_EQ(Run(3), 0);
+    // Only a close in the threads' order saves the placement: the run was not ended by a message
+    // the failed start left behind.
+    EXPECT_GE(platform::GetPresenter().FramesPresented(), 3u);
+    EXPECT_TRUE(fs::exists("user_data/Window.dat"));
+}
+
 TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
     fs::copy("default", "data", fs::copy_options::recursive);
 
