@@ -53,7 +53,9 @@ public:
     static void SetSceneFactory(int id, SceneFactory factory);
 
     cScene* m_apScene[SCENE_COUNT] = {};  // by scene id
-    int m_nScene = 0;
+    // Also read by the window thread when the window is closed (the question is asked outside the
+    // title), while the game thread switches scenes.
+    std::atomic<int> m_nScene{0};
     int m_nNextScene = 0;
     int m_nPrevScene = 0;
     int m_nPlayMode = 0;  // the title entry: 0 new game ... 5 options, 6 quit
