@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Eventually.h"
+#include "PumpMainWindow.h"
 #include "TestSupport.h"
 #include "data/stage/StartStageFile.h"
 #include "platform/MainWindow.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace platform;
+using testing_support::PumpMainWindow;
 
 std::atomic<int> framesRun{0};
 
@@ -50,19 +52,6 @@ cScene* MakeStageFile() { return new SwitchingScene<SCENE_STAGEFILE, SCENE_CHALL
 
 constexpr DWORD kMainStyle = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-bool Pump() {
-    WindowMessage message;
-    bool quit = false;
-    while (PeekMainMessage(message)) {
-        if (message.msg == WM_QUIT) {
-            quit = true;
-            continue;
-        }
-        DispatchMainMessage(message);
-    }
-    return quit;
-}
-
 TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
@@ -87,13 +76,13 @@ TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
     for (int i = 0; i < 20; ++i) {
         QueueMessageBoxAnswer(IDNO);
         PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
-        EXPECT_FALSE(Pump());
+        EXPECT_FALSE(PumpMainWindow());
         const int before = framesRun;
-        EXPECT_TRUE(testing_support::Eventually([&] { return framesRun > before; }, [] { Pump(); }));
+        EXPECT_TRUE(testing_support::Eventually([&] { return framesRun > before; }, [] { PumpMainWindow(); }));
     }
     QueueMessageBoxAnswer(IDYES);
     PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(Pump());
+    EXPECT_TRUE(PumpMainWindow());
 
     EXPECT_EQ(thGame.m_hThread, nullptr) << "the game thread was stopped";
     EXPECT_EQ(wndMain.m_hWnd, nullptr);

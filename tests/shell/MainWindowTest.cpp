@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "PumpMainWindow.h"
 #include "TestSupport.h"
 #include "data/stage/StartStageFile.h"
 #include "platform/Keyboard.h"
@@ -55,19 +56,7 @@ protected:
         testing_support::ResetProgramState();
     }
 
-    // Dispatches every waiting message as the window thread's loop does; true when WM_QUIT came.
-    static bool Pump() {
-        WindowMessage message;
-        bool quit = false;
-        while (PeekMainMessage(message)) {
-            if (message.msg == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            DispatchMainMessage(message);
-        }
-        return quit;
-    }
+    static bool Pump() { return testing_support::PumpMainWindow(); }
 
     static std::vector<std::string> DebugLines() {
         std::vector<std::string> lines;
