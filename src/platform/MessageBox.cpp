@@ -8,6 +8,7 @@
 
 #include "platform/Headless.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowMessages.h"
 
 namespace platform {
 namespace {
@@ -84,7 +85,14 @@ int ShowReal(std::string_view text, std::string_view caption, UINT type) {
 }  // namespace
 
 int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) {
-    return IsHeadless() ? ShowHeadless(text, caption, type) : ShowReal(text, caption, type);
+    if (IsHeadless()) return ShowHeadless(text, caption, type);
+    // SDL shows boxes on the thread that owns the windows; a game thread's box is shown there while
+    // the game thread waits, as a modal box would keep it waiting.
+    LRESULT answer = 0;
+    if (RunOnWindowThread([&] { return static_cast<LRESULT>(ShowReal(text, caption, type)); }, answer)) {
+        return static_cast<int>(answer);
+    }
+    return ShowReal(text, caption, type);
 }
 
 void QueueMessageBoxAnswer(int answer) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,8 @@ namespace {
 
 struct Request {
     WindowMessage message;
+    // A piece of work for the window thread in place of a message to the procedure.
+    std::function<LRESULT()> task;
     bool done = false;
     LRESULT result = 0;
 };
@@ -50,7 +53,7 @@ void ServeWaitingRequests() {
             proc = procedure;
         }
         // Unlocked: the procedure may post or send in its turn.
-        LRESULT result = proc(r->message.hwnd, r->message.msg, r->message.wParam, r->message.lParam);
+        LRESULT result = r->task ? r->task() : proc(r->message.hwnd, r->message.msg, r->message.wParam, r->message.lParam);
         std::lock_guard<std::mutex> lock(mutex);
         r->result = result;
         r->done = true;
@@ -111,18 +114,11 @@ void StopServingWindowRequests() {
     AnswerWaitingRequestsWithZero();
 }
 
-LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ThreadWaitPoint();
-    if (!hwnd) return 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!serving) return 0;
-    if (server == std::this_thread::get_id()) {
-        WindowProcedure proc = procedure;
-        lock.unlock();
-        return proc(hwnd, msg, wParam, lParam);
-    }
-    auto r = std::make_shared<Request>();
-    r->message = {hwnd, msg, wParam, lParam};
+namespace {
+
+// Queues the request for the window thread and waits for its answer; 0 when the sender is told to quit
+// before the window thread took it. Called with the lock held.
+LRESULT WaitForAnswer(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Request>& r) {
     requests.push_back(r);
     arrived.notify_all();
     while (!r->done) {
@@ -136,6 +132,32 @@ LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     return r->result;
+}
+
+}  // namespace
+
+LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ThreadWaitPoint();
+    if (!hwnd) return 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!serving) return 0;
+    if (server == std::this_thread::get_id()) {
+        WindowProcedure proc = procedure;
+        lock.unlock();
+        return proc(hwnd, msg, wParam, lParam);
+    }
+    auto r = std::make_shared<Request>();
+    r->message = {hwnd, msg, wParam, lParam};
+    return WaitForAnswer(lock, r);
+}
+
+bool RunOnWindowThread(const std::function<LRESULT()>& task, LRESULT& result) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!serving || server == std::this_thread::get_id()) return false;
+    auto r = std::make_shared<Request>();
+    r->task = task;
+    result = WaitForAnswer(lock, r);
+    return true;
 }
 
 }  // namespace platform

@@ -40,4 +40,8 @@ void StopServingWindowRequests();
 // take its quit message even when the window thread is busy stopping it.
 LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Runs the task on the window thread, as a sent request, and waits for its result. False (nothing run)
+// when no window thread serves or the caller is the window thread itself: the caller then runs it.
+bool RunOnWindowThread(const std::function<LRESULT()>& task, LRESULT& result);
+
 }  // namespace platform

@@ -106,4 +106,27 @@ TEST_F(WindowRequestTest, QuitReleasesASenderThatTheWindowThreadDoesNotServe) {
     EXPECT_TRUE(asked.empty()) << "the abandoned request is not served later";
 }
 
+TEST_F(WindowRequestTest, WorkForTheWindowThreadRunsThereWhileItsSenderWaits) {
+    LRESULT result = 0;
+    EXPECT_FALSE(platform::RunOnWindowThread([] { return LRESULT{1}; }, result)) << "nobody serves yet";
+    Serve();
+    EXPECT_FALSE(platform::RunOnWindowThread([] { return LRESULT{1}; }, result)) << "the window thread runs it itself";
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::atomic<int> done{0};
+    std::thread sender([&] {
+        LRESULT answer = 0;
+        EXPECT_TRUE(platform::RunOnWindowThread([&] { ranOn = std::this_thread::get_id(); return LRESULT{42}; }, answer));
+        EXPECT_EQ(answer, 42);
+        done.store(1);
+    });
+    EXPECT_TRUE(testing_support::Eventually([&] { return done.load() == 1; }, [] {
+        platform::WindowMessage m;
+        platform::TakeWindowMessage(m);
+    }));
+    sender.join();
+    EXPECT_EQ(ranOn, windowThread);
+    EXPECT_TRUE(asked.empty()) << "the procedure is not involved";
+}
+
 }  // namespace
