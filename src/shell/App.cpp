@@ -118,7 +118,9 @@ int AppMain(const std::string& commandLine, int showState) {
         return 0;
     }
     NotifyEditorStarted();
-    if (!AppInit(commandLine, showState)) {
+    // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
+    // game thread starts on half-loaded data.
+    if (!AppInit(commandLine, showState) || bForceQuit) {
         AppExit();
         NotifyEditorEnded(0);
         EndWindowThread();
