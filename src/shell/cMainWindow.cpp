@@ -112,7 +112,7 @@ LRESULT OnClose(cMainWindow& window) {
         }
     }
     SaveWindowPlacement(window);
-    if (thPause.m_hThread && IsThreadRunning(thPause.m_hThread)) {
+    if (thPause.IsRunning()) {
         WriteDebugLog("WM_CLOSE thPause.m_hThread");
         if (fnSetPlaySceneQuit) fnSetPlaySceneQuit(1);
         PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);

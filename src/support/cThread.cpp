@@ -10,55 +10,89 @@ constexpr int kExitPolls = 200;
 cThread::~cThread() { Exit(); }
 
 int cThread::Start(platform::ThreadProcedure procedure, void* argument) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     // A handle left open by an earlier run is given up rather than lost.
     if (m_hThread) platform::CloseThread(m_hThread);
-    m_hThread = platform::StartThread(procedure, argument, &m_dwThreadId);
+    DWORD id = 0;
+    m_hThread = platform::StartThread(procedure, argument, &id);
+    m_dwThreadId = id;
     return m_hThread ? 1 : 0;
 }
 
-void cThread::Wait() {
-    if (!m_hThread) return;
-    platform::Clock& clock = platform::CurrentClock();
-    while (platform::IsThreadRunning(m_hThread)) clock.SleepMs(1);
-    platform::CloseThread(m_hThread);
+bool cThread::IsRunning() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hThread && platform::IsThreadRunning(m_hThread);
+}
+
+void cThread::CloseIfCurrent(platform::ThreadHandle handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!handle || m_hThread != handle) return;
+    platform::CloseThread(handle);
     m_hThread = nullptr;
 }
 
+void cThread::Wait() {
+    platform::Clock& clock = platform::CurrentClock();
+    platform::ThreadHandle handle;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            handle = m_hThread;
+            if (!handle) return;
+            if (!platform::IsThreadRunning(handle)) break;
+        }
+        clock.SleepMs(1);
+    }
+    CloseIfCurrent(handle);
+}
+
 int cThread::Suspend() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_hThread) return 1;
     return platform::SuspendThread(m_hThread) >= 0 ? 1 : 0;
 }
 
 int cThread::Resume() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_hThread) return 1;
     return platform::ResumeThread(m_hThread) >= 0 ? 1 : 0;
 }
 
 void cThread::Exit() {
-    if (!m_hThread) return;
-    // A parked thread must run to take its quit message. It may have been suspended more than once
-    // (a dialog opened from another dialog), so every suspension is undone; each call lowers the
-    // count, so this ends.
-    while (platform::ResumeThread(m_hThread) > 1) {
+    platform::ThreadHandle handle;
+    DWORD id;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handle = m_hThread;
+        if (!handle) return;
+        id = m_dwThreadId;
+        // A parked thread must run to take its quit message. It may have been suspended more than
+        // once (a dialog opened from another dialog), so every suspension is undone; each call lowers
+        // the count, so this ends.
+        while (platform::ResumeThread(handle) > 1) {
+        }
     }
     WriteDebugLog("Exit A");
-    platform::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+    platform::PostThreadMessage(id, WM_QUIT, 0, 0);
     WriteDebugLog("Exit B");
     WriteDebugLog("Exit C");
     platform::Clock& clock = platform::CurrentClock();
-    for (int polls = 0; platform::IsThreadRunning(m_hThread); ++polls) {
+    for (int polls = 0;; ++polls) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Whoever waits for the thread may have seen it end and closed it meanwhile.
+            if (m_hThread != handle || !platform::IsThreadRunning(handle)) break;
+        }
         if (polls == kExitPolls) {
             // Killing it could leave a file half written or a lock held for ever; the process ends
             // without it instead.
-            WriteReportLogF("Exit: thread %u did not quit after %d polls and was left running", m_dwThreadId,
-                            kExitPolls);
+            WriteReportLogF("Exit: thread %u did not quit after %d polls and was left running", id, kExitPolls);
             break;
         }
         clock.SleepMs(1);
-        platform::PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+        platform::PostThreadMessage(id, WM_QUIT, 0, 0);
     }
     WriteDebugLog("Exit D");
-    platform::CloseThread(m_hThread);
-    m_hThread = nullptr;
+    CloseIfCurrent(handle);
     WriteDebugLog("Exit E");
 }

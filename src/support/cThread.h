@@ -1,6 +1,14 @@
 #pragma once
 // The thread object through which the shell runs its game, interlude, ranking and stage-loading
 // threads. Waiting is done by polling with 1 ms sleeps of the program's clock.
+//
+// One object is used from two threads: the thread that starts and waits for it, and the window thread,
+// which suspends, resumes and stops every game thread when a dialog opens or the window closes. The
+// handle is therefore only touched under the object's lock, and only the call that sees the thread
+// ended closes it.
+#include <atomic>
+#include <mutex>
+
 #include "platform/ThreadHost.h"
 #include "platform/Types.h"
 
@@ -23,7 +31,15 @@ public:
     // Posts WM_QUIT and waits up to 200 polls of 1 ms; a thread still running after them is logged and
     // left to run on by itself.
     void Exit();
+    // The thread exists and has not ended.
+    bool IsRunning();
 
-    DWORD m_dwThreadId = 0;
-    platform::ThreadHandle m_hThread = nullptr;
+    std::atomic<DWORD> m_dwThreadId{0};
+    std::atomic<platform::ThreadHandle> m_hThread{nullptr};
+
+private:
+    // Closes the handle when it is still `handle` (another caller may have closed it already).
+    void CloseIfCurrent(platform::ThreadHandle handle);
+
+    std::mutex m_mutex;
 };

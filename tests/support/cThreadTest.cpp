@@ -238,4 +238,33 @@ TEST_F(cThreadTest, GetThreadMessageWaitsAndEndsAtQuit) {
     EXPECT_FALSE(platform::PostThreadMessage(0, WM_APP, 0, 0));
 }
 
+int ShortRun(void*) {
+    platform::ThreadWaitPoint();
+    return 0;
+}
+
+// The thread that starts and waits for a thread while the window thread suspends, resumes and finally
+// stops the same object (a dialog opened, the window closed during a stage load): neither side may
+// use a handle the other has closed.
+TEST_F(cThreadTest, StartingAndWaitingWhileAnotherThreadSuspendsAndStopsIt) {
+    SetDebugLog(0, "");
+    cThread th;
+    std::atomic<int> runs{0};
+    std::thread owner([&] {
+        for (int i = 0; i < 200; ++i) {
+            if (th.Start(ShortRun, nullptr)) th.Wait();
+            runs.fetch_add(1);
+        }
+    });
+    while (runs.load() < 200) {
+        th.Suspend();
+        th.Resume();
+        th.IsRunning();
+    }
+    owner.join();
+    th.Exit();
+    EXPECT_EQ(th.m_hThread.load(), nullptr);
+    EXPECT_FALSE(th.IsRunning());
+}
+
 }  // namespace

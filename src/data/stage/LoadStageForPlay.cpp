@@ -91,7 +91,7 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
     stage.m_bLoadOk = 0;
     thLoad.Start(LoadStageThreadProc, nullptr);
     platform::Clock& clock = platform::CurrentClock();
-    while (platform::IsThreadRunning(thLoad.m_hThread)) {
+    while (thLoad.IsRunning()) {
         if (!pump()) {
             WriteDebugLog("msg.message == WM_QUIT");
             thLoad.Exit();
