@@ -36,7 +36,7 @@ std::atomic<int> bNameEntryDone{0};
 std::atomic<int> bReplaySaveDone{0};
 std::atomic<int> nStageBgm{0};
 std::atomic<int> bStageBgmLoop{0};
-std::function<void(int)> fnSetPlaySceneQuit;
+std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit{nullptr};
 
 namespace {
 
@@ -107,14 +107,14 @@ LRESULT OnClose(cMainWindow& window) {
         ResumeThreads();
         if (!yes) {
             // The play scene would otherwise send its close again in the next frame and ask again.
-            if (fnSetPlaySceneQuit) fnSetPlaySceneQuit(0);
+            if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(0);
             return 0;
         }
     }
     SaveWindowPlacement(window);
     if (thPause.IsRunning()) {
         WriteDebugLog("WM_CLOSE thPause.m_hThread");
-        if (fnSetPlaySceneQuit) fnSetPlaySceneQuit(1);
+        if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
         PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
         window.m_bInterludeStopped = 1;
         return 0;

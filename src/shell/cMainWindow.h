@@ -52,8 +52,10 @@ extern std::atomic<int> nStageBgm;
 extern std::atomic<int> bStageBgmLoop;
 
 // The play scene's quit flag, set when a close stops a running interlude. The play scene installs the
-// setter while it exists; the argument is the new value.
-extern std::function<void(int)> fnSetPlaySceneQuit;
+// setter on the game thread while it exists and the window thread calls it, so it is a plain function
+// held atomically; the argument is the new value.
+using PlaySceneQuitSetter = void (*)(int value);
+extern std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit;
 
 // What runs a modal dialog for a request (its own result, or 0 when it was cancelled). The dialogs of
 // the requests install themselves here; a request without one is answered as cancelled.

@@ -23,6 +23,9 @@ namespace {
 
 using namespace platform;
 
+// What the close handler told the play scene.
+int playQuit = 0;
+
 constexpr DWORD kMainStyle = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 class MainWindowTest : public ::testing::Test {
@@ -38,7 +41,7 @@ protected:
         bTestPlay = 0;
         bDirectPlay = 0;
         gameMain.m_nScene = SCENE_TITLE;
-        fnSetPlaySceneQuit = nullptr;
+        pfnSetPlaySceneQuit = nullptr;
         wndMain.m_bInterludeStopped = 0;
         wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
         ServeWindowRequests(MainWndProc);
@@ -51,7 +54,7 @@ protected:
         if (wndMain.m_hWnd) DestroyMainWindow(wndMain.m_hWnd);
         Pump();
         StopServingWindowRequests();
-        fnSetPlaySceneQuit = nullptr;
+        pfnSetPlaySceneQuit = nullptr;
         ReleaseAllKeys();
         testing_support::ResetProgramState();
     }
@@ -150,8 +153,8 @@ TEST_F(MainWindowTest, ClosingOnTheTitleStopsTheThreadsInOrderAndDestroysTheWind
 
 TEST_F(MainWindowTest, InPlayTheQuestionDecidesAndNoLeavesThePlaySceneRunning) {
     gameMain.m_nScene = SCENE_PLAY;
-    int playQuit = 1;
-    fnSetPlaySceneQuit = [&](int value) { playQuit = value; };
+    playQuit = 1;
+    pfnSetPlaySceneQuit = [](int value) { playQuit = value; };
     QueueMessageBoxAnswer(IDNO);
     PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(Pump());
@@ -187,8 +190,8 @@ int WaitForQuit(void*) {
 
 TEST_F(MainWindowTest, AClosingDuringAnInterludeStopsItAndTheSecondCloseIsNotAskedAgain) {
     gameMain.m_nScene = SCENE_PLAY;
-    int playQuit = 0;
-    fnSetPlaySceneQuit = [&](int value) { playQuit = value; };
+    playQuit = 0;
+    pfnSetPlaySceneQuit = [](int value) { playQuit = value; };
     ASSERT_EQ(thPause.Start(WaitForQuit, nullptr), 1);
     QueueMessageBoxAnswer(IDYES);
     PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
