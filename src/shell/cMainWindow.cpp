@@ -262,18 +262,8 @@ void cMainWindow::SetScale(int n) {
     const RECT work = GetWorkArea();
     const int w = SCALE_WIDTH * n;
     const int h = SCALE_HEIGHT * n;
-    int x = outer.left + client.right / 2 - SCALE_WIDTH / 2 * n;
-    int y = outer.top;
-    if (x < 0) {
-        x = 0;
-    } else if (x + w >= work.right) {
-        x = work.right - w;
-    }
-    if (y < 0) {
-        y = 0;
-    } else if (y + h >= work.bottom) {
-        y = work.bottom - h;
-    }
+    const int x = KeepOnWorkArea(outer.left + client.right / 2 - SCALE_WIDTH / 2 * n, w, work.right);
+    const int y = KeepOnWorkArea(outer.top, h, work.bottom);
     SetClientSizeAt(x, y, w, h);
 }
 

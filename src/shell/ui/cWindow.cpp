@@ -54,6 +54,11 @@ int cMouseState::Update(int flags) {
     return 1;
 }
 
+int KeepOnWorkArea(int pos, int size, int edge) {
+    if (pos < 0) return 0;
+    return pos + size >= edge ? edge - size : pos;
+}
+
 void cWindow::Reset() {
     m_hWnd = nullptr;
     m_hWndOwner = nullptr;
@@ -182,16 +187,8 @@ void cWindow::ApplyPlacement() {
     const RECT work = platform::GetWorkArea();
     const int outerW = Width(m_rcWindow);
     const int outerH = Height(m_rcWindow);
-    if (m_nReqX < 0) {
-        m_nReqX = 0;
-    } else if (m_nReqX + outerW >= work.right) {
-        m_nReqX = work.right - outerW;
-    }
-    if (m_nReqY < 0) {
-        m_nReqY = 0;
-    } else if (m_nReqY + outerH >= work.bottom) {
-        m_nReqY = work.bottom - outerH;
-    }
+    m_nReqX = KeepOnWorkArea(m_nReqX, outerW, work.right);
+    m_nReqY = KeepOnWorkArea(m_nReqY, outerH, work.bottom);
     MoveTo(m_nReqX, m_nReqY);
 }
 

@@ -33,6 +33,10 @@ struct cMouseState {
     int Update(int flags);
 };
 
+// A position on one axis of the work area for a window of `size`: a negative one becomes 0, one whose
+// window would reach the far edge `edge` (or pass it) is moved back to end there.
+int KeepOnWorkArea(int pos, int size, int edge);
+
 // No position is requested for ApplyPlacement.
 constexpr int NO_PLACEMENT = -1000;
 
