@@ -119,6 +119,8 @@ TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
     EXPECT_EQ(platform::ShownMessageBoxes()[0].answer, IDYES);
     EXPECT_EQ(bForceQuit.load(), 0);
     EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+    EXPECT_EQ(bTestPlay, 0);
+    EXPECT_TRUE(strTestStage.empty());
     EXPECT_EQ(bWindowed, 1);
     EXPECT_EQ(nColorDepth, 32);
 
