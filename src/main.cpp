@@ -1,6 +1,7 @@
 // The program's entry point. A stage file named on the command line is a test play of that stage, as
 // when the authoring tool starts the program; "--headless" runs without a window or sound device (the
 // test harness and benchmarks).
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
         }
     }
     constexpr int SHOW_NORMAL = 1;
-    return AppMain(stage, testPlay ? TEST_PLAY_SHOW_STATE : SHOW_NORMAL);
+    const int code = AppMain(stage, testPlay ? TEST_PLAY_SHOW_STATE : SHOW_NORMAL);
+    // A thread that would not stop still uses the program-wide objects: they must not be torn down
+    // under it, so the process ends here without running their destructors (every file is closed).
+    if (bThreadLeftRunning) std::_Exit(code);
+    return code;
 }

@@ -23,6 +23,7 @@
 #include "support/SystemInfo.h"
 
 int bTestPlay = 0;
+std::atomic<int> bThreadLeftRunning{0};
 std::atomic<int> bStarted{0};
 
 namespace {
@@ -137,6 +138,10 @@ void AppExit() {
     if (bStarted && !bForceQuit) {
         recReplay.SaveToFile(strDataPath[DP_REPLAYFILE]);
         recFree.SaveToFile(strDataPath[DP_FREEFILE]);
+    }
+    if (bThreadLeftRunning) {
+        WriteReportF("AppExit: a thread still runs; its resources are left to the end of the process");
+        return;
     }
     DSRelease();
     bgmMain.Release();

@@ -18,6 +18,10 @@ extern std::string strTestStage;
 // 1 once start-up succeeded (set just before the game thread starts).
 extern std::atomic<int> bStarted;
 
+// A game thread did not stop when the window closed and runs on: what it uses must outlive it, so the
+// shutdown leaves it all to the end of the process.
+extern std::atomic<int> bThreadLeftRunning;
+
 // The show state that marks a test play (the authoring tool's SW_SHOW).
 constexpr int TEST_PLAY_SHOW_STATE = 5;
 

@@ -121,12 +121,13 @@ LRESULT OnClose(cMainWindow& window) {
     }
     WriteDebugLog("WM_CLOSE 成功！");
     bgmMain.Stop();
-    thLoad.Exit();
-    thPause.Exit();
-    thRanking.Exit();
+    int ended = thLoad.Exit();
+    ended &= thPause.Exit();
+    ended &= thRanking.Exit();
     WriteDebugLog("thPause.Exit()");
-    thGame.Exit();
+    ended &= thGame.Exit();
     WriteDebugLog("thGame.Exit()");
+    if (!ended) bThreadLeftRunning = 1;
     DestroyMainWindow(window.m_hWnd);
     return 0;
 }

@@ -58,13 +58,14 @@ int cThread::Resume() {
     return platform::ResumeThread(m_hThread) >= 0 ? 1 : 0;
 }
 
-void cThread::Exit() {
+int cThread::Exit() {
     platform::ThreadHandle handle;
     DWORD id;
+    bool ended = true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         handle = m_hThread;
-        if (!handle) return;
+        if (!handle) return 1;
         id = m_dwThreadId;
         // A parked thread must run to take its quit message. It may have been suspended more than
         // once (a dialog opened from another dialog), so every suspension is undone; each call lowers
@@ -87,6 +88,7 @@ void cThread::Exit() {
             // Killing it could leave a file half written or a lock held for ever; the process ends
             // without it instead.
             WriteReportLogF("Exit: thread %u did not quit after %d polls and was left running", id, kExitPolls);
+            ended = false;
             break;
         }
         clock.SleepMs(1);
@@ -95,4 +97,5 @@ void cThread::Exit() {
     WriteDebugLog("Exit D");
     CloseIfCurrent(handle);
     WriteDebugLog("Exit E");
+    return ended ? 1 : 0;
 }

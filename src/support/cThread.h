@@ -29,8 +29,8 @@ public:
     int Suspend();
     int Resume();
     // Posts WM_QUIT and waits up to 200 polls of 1 ms; a thread still running after them is logged and
-    // left to run on by itself.
-    void Exit();
+    // left to run on by itself. 1 when the thread has ended (or there was none), 0 when it was left.
+    int Exit();
     // The thread exists and has not ended.
     bool IsRunning();
 

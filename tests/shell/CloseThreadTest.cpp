@@ -2,7 +2,11 @@
 // current scene and stops the game thread, which meanwhile switches scenes on its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Eventually.h"
+#include "ScopedClock.h"
 #include "PumpMainWindow.h"
 #include "TestSupport.h"
 #include "data/stage/StartStageFile.h"
@@ -92,6 +96,58 @@ TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
     cGame::SetSceneFactory(SCENE_CHALLENGE, nullptr);
     gameMain.DeleteScenes();
     gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = SCENE_TITLE;
+    bStarted = 0;
+    testing_support::ResetProgramState();
+}
+
+std::atomic<int> stubbornRelease{0};
+std::atomic<int> stubbornEnded{0};
+
+// A game thread busy with something long (a scene loading a great many files) that does not look at its
+// messages in time.
+int Stubborn(void*) {
+    while (!stubbornRelease) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stubbornEnded = 1;
+    return 0;
+}
+
+TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEnd) {
+    testing_support::ResetProgramState();
+    testing_support::TempFolder folder;
+    CreateReport("Report_Game.txt");
+    iniSystem = SYSTEMINIDATA();
+    gameMain.DeleteScenes();
+    gameMain.m_nScene = SCENE_TITLE;
+    gameMain.m_apScene[SCENE_OPTION] = new cScene;
+    wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
+    ServeWindowRequests(MainWndProc);
+    ASSERT_NE(CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle, MainWndProc),
+              nullptr);
+    hMainWnd = wndMain.m_hWnd;
+    bStarted = 1;
+    bThreadLeftRunning = 0;
+    ASSERT_EQ(thGame.Start(Stubborn, nullptr), 1);
+    {
+        // The 200 polls of the stop pass at once.
+        platform::FakeClock clock;
+        testing_support::ScopedClock use(clock);
+        PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(PumpMainWindow());
+    }
+    EXPECT_EQ(wndMain.m_hWnd, nullptr);
+    EXPECT_EQ(bThreadLeftRunning.load(), 1);
+
+    AppExit();
+    EXPECT_NE(gameMain.GetScene(SCENE_OPTION), nullptr) << "nothing is freed under the running thread";
+    const std::string report = testing_support::ReadText("Report_Game.txt");
+    EXPECT_NE(report.find("did not quit after 200 polls"), std::string::npos);
+    EXPECT_NE(report.find("AppExit: a thread still runs"), std::string::npos);
+
+    stubbornRelease = 1;
+    EXPECT_TRUE(testing_support::Eventually([] { return stubbornEnded.load() == 1; }));
+    StopServingWindowRequests();
+    gameMain.DeleteScenes();
+    bThreadLeftRunning = 0;
     bStarted = 0;
     testing_support::ResetProgramState();
 }
