@@ -190,19 +190,13 @@ void cGame::Present() {
     if (!lpDDCon || !primary || !back) return;
     if (nWindowMode) {
         if (lpDD) lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        PaintWindowFromBackBuffer();
+        primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
     } else if (bBltPresent) {
         RECT screen{0, 0, 640, 480};
         primary->Blt(&screen, back, &screen, DDBLT_WAIT, nullptr);
     } else {
         primary->Flip(nullptr, DDFLIP_WAIT);
     }
-}
-
-void PaintWindowFromBackBuffer() {
-    ddraw::Surface* primary = DirectDrawSurface(PrimarySD);
-    ddraw::Surface* back = DirectDrawSurface(BackBuffer);
-    if (primary && back) primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
 }
 
 void ShowLoadingScreen() {

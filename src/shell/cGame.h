@@ -94,5 +94,3 @@ void WaitFrame();
 
 // Copies the loading picture onto the back buffer and presents it.
 void ShowLoadingScreen();
-// DirectDraw in a window: the back buffer drawn into the window again (after it was uncovered).
-void PaintWindowFromBackBuffer();

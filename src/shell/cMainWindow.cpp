@@ -132,16 +132,6 @@ LRESULT OnClose(cMainWindow& window) {
     return 0;
 }
 
-// The client area's place on the desktop, where DirectDraw in a window draws the picture.
-void StoreClientOnScreen(cMainWindow& window) {
-    RECT outer;
-    if (!window.m_hWnd || !GetWindowRect(window.m_hWnd, outer)) return;
-    rcClient.left = outer.left + window.m_nFrameLeft;
-    rcClient.top = outer.top + window.m_nFrameTop;
-    rcClient.right = rcClient.left + window.m_rcClient.right;
-    rcClient.bottom = rcClient.top + window.m_rcClient.bottom;
-}
-
 }  // namespace
 
 void SetDialogRequest(DialogRequestKind kind, DialogRequest run) {
@@ -173,13 +163,14 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         PostQuitMessage(0);
         return 0;
     case WM_MOVE:
-        StoreClientOnScreen(*this);
-        return 0;
     case WM_SIZE:
-        StoreClientOnScreen(*this);
+        // The window object has followed the window. The picture is 640 x 480 wherever the window is
+        // and however large: the window thread scales it, so DirectDraw keeps presenting to the same
+        // place of its primary surface.
         return 0;
     case WM_PAINT:
-        if (lpDDCon && bStarted) PaintWindowFromBackBuffer();
+        // The window shows the last presented picture again by itself; drawing the back buffer here
+        // would race the game thread, which draws into it and presents at the same time.
         return 0;
     case WM_CLOSE:
         return OnClose(*this);

@@ -99,6 +99,32 @@ protected:
         return code;
     }
 
+    // The picture the window was given: the loading picture at the top left, its transparent pixels
+    // and the rest of the screen black (no scene draws yet), and the project's frame-rate panel at
+    // the bottom right, whose figures change from frame to frame.
+    static void ExpectLoadingPicture() {
+        platform::Bitmap loading;
+        ASSERT_TRUE(platform::LoadBmpFile("bmp\\Loading.bmp", loading));
+        const platform::Frame frame = platform::GetPresenter().LastFrame();
+        ASSERT_EQ(frame.width, 640);
+        ASSERT_EQ(frame.height, 480);
+        int wrong = 0;
+        int panel = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (x >= 494 && y >= 462) {
+                    panel += frame.At(x, y) != 0;
+                    continue;
+                }
+                const bool inside = x < loading.width && y < loading.height;
+                const uint32_t expected = inside && loading.Index(x, y) != 0 ? loading.Pixel(x, y) : 0;
+                wrong += frame.At(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(panel, 100);
+    }
+
     std::vector<std::string> Report() { return Lines(ReadText("Report_Game.txt")); }
 
     testing_support::TempFolder folder;
@@ -140,29 +166,17 @@ TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
     EXPECT_EQ(field(3), 960);
     EXPECT_EQ(field(4), 0);
 
-    // The picture the window was given: the loading picture at the top left, its transparent pixels
-    // and the rest of the screen black (no scene draws yet), and the project's frame-rate panel at
-    // the bottom right, whose figures change from frame to frame.
-    platform::Bitmap loading;
-    ASSERT_TRUE(platform::LoadBmpFile("bmp\\Loading.bmp", loading));
-    const platform::Frame frame = platform::GetPresenter().LastFrame();
-    ASSERT_EQ(frame.width, 640);
-    ASSERT_EQ(frame.height, 480);
-    int wrong = 0;
-    int panel = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            if (x >= 494 && y >= 462) {
-                panel += frame.At(x, y) != 0;
-                continue;
-            }
-            const bool inside = x < loading.width && y < loading.height;
-            const uint32_t expected = inside && loading.Index(x, y) != 0 ? loading.Pixel(x, y) : 0;
-            wrong += frame.At(x, y) != expected;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(panel, 100);
+    ExpectLoadingPicture();
+}
+
+TEST_F(StartUpTest, DirectDrawInAWindowShowsTheSamePicture) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    testing_support::WriteText("System.ini", "Direct3D=0\nWindowMode=1\nExit\n");
+
+    EXPECT_EQ(Run(5), 0);
+
+    EXPECT_EQ(lpDTCon, nullptr);
+    ExpectLoadingPicture();
 }
 
 TEST_F(StartUpTest, TheStoredPlacementAndAHandEditedVolumeAreTakenAsTheyCanBe) {

@@ -272,8 +272,11 @@ int InitDirectDrawFullScreen() {
 }
 
 int InitDirectDrawWindow() {
-    rcClient = CurrentDisplayHost().ClientRectOnScreen(hDDWnd);
-    int w = rcClient.right - rcClient.left, h = rcClient.bottom - rcClient.top;
+    // The primary surface of a window holds the window's picture, which the window thread scales into
+    // the window wherever it is on the desktop: the picture starts at the surface's origin.
+    const RECT onScreen = CurrentDisplayHost().ClientRectOnScreen(hDDWnd);
+    int w = onScreen.right - onScreen.left, h = onScreen.bottom - onScreen.top;
+    rcClient = RECT{0, 0, w, h};
     for (DDSURFACEDATA* sd : {&PrimarySD, &BackBuffer, &FadeSD}) {
         sd->nWidth = w;
         sd->nHeight = h;
