@@ -3,6 +3,7 @@
 // order in which the threads are stopped.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "PumpMainWindow.h"
@@ -17,6 +18,7 @@
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
+#include "shell/cWindowData.h"
 #include "support/Log.h"
 
 namespace {
@@ -149,6 +151,40 @@ TEST_F(MainWindowTest, ClosingOnTheTitleStopsTheThreadsInOrderAndDestroysTheWind
     const std::vector<std::string> lines = DebugLines();
     const std::vector<std::string> expected = {"WM_CLOSE 成功！", "thPause.Exit()", "thGame.Exit()", "WM_DESTROY"};
     EXPECT_EQ(lines, expected);
+}
+
+TEST_F(MainWindowTest, ClosingStoresThePlacementUnlessMinimisedOrAfterAFatalError) {
+    std::filesystem::create_directories("user_data");
+    bStarted = 1;
+    MoveWindow(wndMain.m_hWnd, 120, 40, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom);
+    Pump();
+    PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    cWindowData stored;
+    ASSERT_EQ(stored.LoadFromFile("user_data\\Window.dat"), 1);
+    EXPECT_EQ(stored.m_nX, 120);
+    EXPECT_EQ(stored.m_nY, 40);
+    EXPECT_EQ(stored.m_nWidth, 640);
+    EXPECT_EQ(stored.m_nHeight, 480);
+    EXPECT_EQ(stored.m_bMaximized, 0);
+    const std::vector<uint8_t> before = testing_support::ReadBytes("user_data/Window.dat");
+
+    // A minimised window and a fatal error leave the file as it was.
+    for (const bool fatal : {false, true}) {
+        ASSERT_NE(CreateMainWindow(300, 300, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle,
+                                   MainWndProc),
+                  nullptr);
+        hMainWnd = wndMain.m_hWnd;
+        if (fatal) {
+            bForceQuit = 1;
+        } else {
+            InjectWindowEvent(InjectedEvent::Minimize);
+            Pump();
+        }
+        PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(Pump());
+        EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), before) << (fatal ? "fatal" : "minimised");
+    }
 }
 
 TEST_F(MainWindowTest, InPlayTheQuestionDecidesAndNoLeavesThePlaySceneRunning) {
