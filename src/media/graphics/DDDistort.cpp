@@ -13,24 +13,13 @@
 
 namespace {
 
-// A computed colour in the destination: Direct3D takes the add colour and writes it opaque; DirectDraw
-// 16 bits writes it as is, 32 bits keeps the destination's fourth byte.
-void PutColor(DDSoftPixels& px, int tx, int ty, const DDRGB& c) {
-    if (px.m_bD3D)
-        px.Put(tx, ty, px.Opaque(px.Split(px.AddColor(px.Pack(c)))));
-    else if (px.m_nBpp == 32)
-        px.Put(tx, ty, (px.Dst(tx, ty) & 0xFF000000u) | px.Pack(c));
-    else
-        px.Put(tx, ty, px.Pack(c));
-}
-
 // A source pixel copied by a Direct3D software way: the add colour, then the destination's layout.
 uint32_t CopyD3D(const DDSoftPixels& px, uint32_t v) { return px.ToDstLayout(px.AddColor(v)); }
 
 int Clamp(int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); }
 
-// Channel sums and the count of the pixels that went into them. The running totals may wrap around;
-// a window's sum, taken as a difference of totals, is exact all the same.
+// Channel sums and the count of the pixels that went into them, summed along a row. The running
+// totals may wrap around; a window's sum, taken as a difference of totals, is exact all the same.
 struct BlurSum {
     uint32_t r = 0, g = 0, b = 0, n = 0;
 };
@@ -40,12 +29,25 @@ struct BlurSum {
 namespace {
 
 // The pixels of one depth and back end, for the blur's loops: which format is fixed when the loops
-// are compiled, so that no pixel asks again.
+// are compiled, so that no pixel asks again, and the loops over whole rows can be vectorised.
 template <int kBytes, bool kD3D>
 struct BlurFormat {
-    const DDSoftPixels& px;
-    // Kept here: a global would be read again after every store into the table.
-    uint32_t transmit = dwTransmit;
+    static constexpr int kSize = kBytes;
+    explicit BlurFormat(const DDSoftPixels& px) {
+        if constexpr (kBytes == 2) {
+            shiftR = cmSurface.nShiftR;
+            shiftG = cmSurface.nShiftG;
+            shiftB = cmSurface.nShiftB;
+            maxR = static_cast<uint32_t>(cmSurface.nMaxR);
+            maxG = static_cast<uint32_t>(cmSurface.nMaxG);
+            maxB = static_cast<uint32_t>(cmSurface.nMaxB);
+        }
+        if (px.m_bAdd)
+            add = {static_cast<uint32_t>(px.m_add.r), static_cast<uint32_t>(px.m_add.g),
+                   static_cast<uint32_t>(px.m_add.b)};
+        backLayout = px.m_bBackLayout;
+        if (backLayout) back = cmBackBuffer;
+    }
     uint32_t Read(const BYTE* row, int x) const {
         if constexpr (kBytes == 2) {
             return static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
@@ -60,20 +62,51 @@ struct BlurFormat {
         if constexpr (kBytes == 2) return (v & 0xA000) == 0;
         return (v >> 24) == 0;
     }
-    DDRGB Split(uint32_t v) const {
-        if constexpr (kBytes == 4)
-            return DDRGB{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)};
-        return px.Split(v);
+#if defined(__GNUC__)
+    // All ones in the lanes of the pixels that pass the transparency test.
+    template <class Lanes>
+    Lanes Keep(Lanes v) const {
+        if constexpr (!kD3D) return (Lanes)((kBytes == 4 ? v & 0xFFFFFF : v) != transmit);
+        if constexpr (kBytes == 2) return (Lanes)((v & 0xA000) != 0);
+        return (Lanes)((v >> 24) != 0);
     }
-    // Writes a computed colour at pixel x of a destination row.
-    void Put(const DDSoftPixels& to, BYTE* row, int x, const DDRGB& c) const {
+#endif
+    // Channels of one pixel, or of a vector of them.
+    template <class T>
+    T R(T v) const {
+        if constexpr (kBytes == 4) return v >> 16 & 0xFF;
+        return v >> shiftR & maxR;
+    }
+    template <class T>
+    T G(T v) const {
+        if constexpr (kBytes == 4) return v >> 8 & 0xFF;
+        return v >> shiftG & maxG;
+    }
+    template <class T>
+    T B(T v) const {
+        if constexpr (kBytes == 4) return v & 0xFF;
+        return v >> shiftB & maxB;
+    }
+    uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) const {
+        if constexpr (kBytes == 4) return r << 16 | g << 8 | b;
+        return r << shiftR | g << shiftG | b << shiftB;
+    }
+    // Writes a computed colour at pixel x of a destination row: under Direct3D with the add colour
+    // (a zero colour when there is none) and opaque, in the back buffer's layout where it has its own.
+    void Put(BYTE* row, int x, uint32_t r, uint32_t g, uint32_t b) const {
         uint32_t v;
-        if constexpr (kD3D)
-            v = to.m_bAdd ? to.Opaque(to.Split(to.AddColor(to.Pack(c)))) : to.Opaque(c);
-        else if constexpr (kBytes == 4)
-            v = (Read(row, x) & 0xFF000000u) | static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
-        else
-            v = to.Pack(c);
+        if constexpr (kD3D) {
+            if constexpr (kBytes == 4) {
+                v = 0xFF000000u | Pack(std::min(r + add.r, 255u), std::min(g + add.g, 255u), std::min(b + add.b, 255u));
+            } else {
+                r = std::min(r + add.r, maxR), g = std::min(g + add.g, maxG), b = std::min(b + add.b, maxB);
+                v = backLayout ? r << back.nShiftR | (g * 2) << back.nShiftG | b << back.nShiftB : Pack(r, g, b) | 0x8000;
+            }
+        } else if constexpr (kBytes == 4) {
+            v = (Read(row, x) & 0xFF000000u) | Pack(r, g, b);
+        } else {
+            v = Pack(r, g, b);
+        }
         if constexpr (kBytes == 2) {
             row[2 * x] = static_cast<BYTE>(v);
             row[2 * x + 1] = static_cast<BYTE>(v >> 8);
@@ -81,7 +114,62 @@ struct BlurFormat {
             std::memcpy(row + 4 * x, &v, 4);
         }
     }
+
+    // Kept here: a global would be read again after every store into the sums.
+    uint32_t transmit = dwTransmit;
+    int shiftR = 0, shiftG = 0, shiftB = 0;
+    uint32_t maxR = 255, maxG = 255, maxB = 255;
+    struct {
+        uint32_t r = 0, g = 0, b = 0;
+    } add;
+    bool backLayout = false;
+    DDCOLORMASK back{};
 };
+
+// The sums of the window's columns, one array per channel so that a source row is added or taken
+// away four columns at a time.
+struct BlurColumns {
+    uint32_t *r, *g, *b, *n;
+};
+
+#if defined(__GNUC__)
+// Four pixels at once where the compiler offers vectors of its own; other compilers take the
+// pixel-by-pixel loop, which gives the same sums.
+using BlurLanes = uint32_t __attribute__((vector_size(16)));
+#endif
+
+template <bool kAdd, class Format>
+void BlurAddRow(const Format& f, const BYTE* in, int cols, bool keyed, const BlurColumns& c) {
+    const uint32_t keepAll = keyed ? 0 : ~0u;
+    const Format format = f;
+    int k = 0;
+#if defined(__GNUC__)
+    auto take = [&k](uint32_t* sums, BlurLanes part) {
+        BlurLanes v;
+        std::memcpy(&v, sums + k, sizeof v);
+        v = kAdd ? v + part : v - part;
+        std::memcpy(sums + k, &v, sizeof v);
+    };
+    for (; k + 4 <= cols; k += 4) {
+        const BlurLanes v{format.Read(in, k), format.Read(in, k + 1), format.Read(in, k + 2), format.Read(in, k + 3)};
+        const BlurLanes keep = format.Keep(v) | keepAll;
+        take(c.r, format.R(v) & keep);
+        take(c.g, format.G(v) & keep);
+        take(c.b, format.B(v) & keep);
+        take(c.n, keep & 1);
+    }
+#endif
+    for (; k < cols; ++k) {
+        const uint32_t v = format.Read(in, k);
+        const uint32_t keep = keyed && format.Transparent(v) ? 0 : ~0u;
+        const uint32_t r = format.R(v) & keep, g = format.G(v) & keep, b = format.B(v) & keep, n = keep & 1;
+        if constexpr (kAdd) {
+            c.r[k] += r, c.g[k] += g, c.b[k] += b, c.n[k] += n;
+        } else {
+            c.r[k] -= r, c.g[k] -= g, c.b[k] -= b, c.n[k] -= n;
+        }
+    }
+}
 
 template <class Format>
 void Blur(DDSoftPixels& px, const Format& f, int x, int y, int w, int h, int radiusX, int radiusY, int sx, int sy,
@@ -92,65 +180,61 @@ void Blur(DDSoftPixels& px, const Format& f, int x, int y, int w, int h, int rad
     const int j0 = Clamp(std::max<int64_t>({0, -int64_t{y}, -int64_t{sy}}), 0, h);
     const int j1 = Clamp(std::min<int64_t>({h, int64_t{px.m_nDstH} - y, int64_t{px.m_nSrcH} - sy}), j0, h);
     if (i0 >= i1 || j0 >= j1) return;
-    // The part of the rectangle their windows reach on the source: a summed-area table over it gives
-    // every window in four look-ups. Only the rows of the current windows are kept, in a ring, so
-    // that the table stays in the cache.
+    // The part of the rectangle their windows reach on the source. The window of a row is kept as
+    // sums per column, moved down a row by adding the row that enters and taking away the one that
+    // leaves; summed along the row they give every window in two look-ups.
     const int l0 = std::max({0, i0 - radiusX, -sx}), l1 = std::min({w, i1 + radiusX, px.m_nSrcW - sx});
     const int t0 = std::max({0, j0 - radiusY, -sy}), t1 = std::min({h, j1 + radiusY, px.m_nSrcH - sy});
-    const int cols = l1 - l0 + 1;
-    const int ringRows = std::min(t1 - t0 + 1, 2 * radiusY + 2);
-    thread_local std::vector<BlurSum> table;
-    table.resize(static_cast<size_t>(cols) * ringRows);
-    auto rowAt = [&](int t) { return &table[static_cast<size_t>(t % ringRows) * cols]; };
-    std::fill_n(rowAt(0), cols, BlurSum{});
+    const int cols = l1 - l0;
+    thread_local std::vector<uint32_t> columnStore;
+    thread_local std::vector<BlurSum> rowSums;
+    columnStore.assign(4 * static_cast<size_t>(cols), 0);
+    rowSums.resize(static_cast<size_t>(cols) + 1);
+    const BlurColumns columns{columnStore.data(), columnStore.data() + cols, columnStore.data() + 2 * cols,
+                              columnStore.data() + 3 * cols};
     const size_t srcPitch = static_cast<size_t>(px.m_from.m_nPitch) * px.m_from.m_nByte;
-    int built = 0;
-    auto build = [&](int upto) {
-        for (; built < upto; ++built) {
-            const BlurSum* above = rowAt(built);
-            BlurSum* row = rowAt(built + 1);
-            *row++ = BlurSum{};
-            ++above;
-            BlurSum run;
-            const BYTE* in = px.m_from.m_lpBits + static_cast<size_t>(sy + t0 + built) * srcPitch;
-            for (int l = l0; l < l1; ++l, ++above, ++row) {
-                const uint32_t v = f.Read(in, sx + l);
-                if (flags != 1 || !f.Transparent(v)) {
-                    const DDRGB c = f.Split(v);
-                    run.r += static_cast<uint32_t>(c.r);
-                    run.g += static_cast<uint32_t>(c.g);
-                    run.b += static_cast<uint32_t>(c.b);
-                    ++run.n;
-                }
-                *row = BlurSum{above->r + run.r, above->g + run.g, above->b + run.b, above->n + run.n};
-            }
-        }
-    };
-    // Dividing by the count through its reciprocal: (sum + 0.5) / n lies at least 0.5 / n away from the
-    // next whole number, far more than the rounding of the product, so truncating it gives sum / n.
+    const BYTE* srcFirst = px.m_from.m_lpBits + static_cast<size_t>(sx + l0) * Format::kSize;
+    auto sourceRow = [&](int t) { return srcFirst + static_cast<size_t>(sy + t) * srcPitch; };
+    const bool keyed = flags == 1;
+    // Rows [top, bottom) are in the column sums.
+    int top = std::max(j0 - radiusY, t0), bottom = top;
+    // Dividing by the count through its reciprocal. With m = floor(2^32 / n) + 1 = (2^32 + e) / n,
+    // 0 < e <= n, sum * m / 2^32 exceeds sum / n by sum * e / (n * 2^32), less than 1 / n while
+    // sum * n < 2^32, which holds for sums of at most 255 n when n <= 4103: the product shifted by 32
+    // is sum / n. Larger counts take (sum + 0.5) / n in doubles, which lies at least 0.5 / n away from
+    // the next whole number, far more than the rounding of the product.
     uint32_t lastN = 0;
+    uint64_t multiplier = 0;
     double reciprocal = 0;
-    auto mean = [&](uint32_t sum) { return static_cast<int>((static_cast<double>(sum) + 0.5) * reciprocal); };
+    auto mean = [&](uint32_t sum) {
+        if (multiplier) return static_cast<uint32_t>(sum * multiplier >> 32);
+        return static_cast<uint32_t>((static_cast<double>(sum) + 0.5) * reciprocal);
+    };
     const size_t dstPitch = static_cast<size_t>(px.m_to.m_nPitch) * px.m_to.m_nByte;
     for (int j = j0; j < j1; ++j) {
-        const int ta = std::max(j - radiusY, t0) - t0, tb = std::min(j + radiusY, t1) - t0;
-        build(tb);
-        const BlurSum* upper = rowAt(ta);
-        const BlurSum* lower = rowAt(tb);
+        const int ta = std::max(j - radiusY, t0), tb = std::min(j + radiusY, t1);
+        for (; bottom < tb; ++bottom) BlurAddRow<true>(f, sourceRow(bottom), cols, keyed, columns);
+        for (; top < ta; ++top) BlurAddRow<false>(f, sourceRow(top), cols, keyed, columns);
+        BlurSum run;
+        rowSums[0] = run;
+        for (int k = 0; k < cols; ++k) {
+            run.r += columns.r[k], run.g += columns.g[k], run.b += columns.b[k], run.n += columns.n[k];
+            rowSums[k + 1] = run;
+        }
         const BYTE* in = px.m_from.m_lpBits + static_cast<size_t>(sy + j) * srcPitch;
         BYTE* out = px.m_to.m_lpBits + static_cast<size_t>(y + j) * dstPitch;
         for (int i = i0; i < i1; ++i) {
-            if (flags == 1 && f.Transparent(f.Read(in, sx + i))) continue;
+            if (keyed && f.Transparent(f.Read(in, sx + i))) continue;
             const int la = std::max(i - radiusX, l0) - l0, lb = std::min(i + radiusX, l1) - l0;
-            const BlurSum &p = lower[lb], &q = upper[lb], &r = lower[la], &s = upper[la];
-            const uint32_t n = p.n - q.n - r.n + s.n;
+            const BlurSum &p = rowSums[lb], &q = rowSums[la];
+            const uint32_t n = p.n - q.n;
             if (n == 0) continue;
             if (n != lastN) {
                 lastN = n;
+                multiplier = n <= 4103 ? (uint64_t{1} << 32) / n + 1 : 0;
                 reciprocal = 1.0 / n;
             }
-            f.Put(px, out, x + i,
-                  {mean(p.r - q.r - r.r + s.r), mean(p.g - q.g - r.g + s.g), mean(p.b - q.b - r.b + s.b)});
+            f.Put(out, x + i, mean(p.r - q.r), mean(p.g - q.g), mean(p.b - q.b));
         }
     }
 }
@@ -168,13 +252,13 @@ BOOL DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int radiusX, int 
     radiusY = std::min(radiusY, h);
     if (px.m_nBpp == 16) {
         if (px.m_bD3D)
-            Blur(px, BlurFormat<2, true>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+            Blur(px, BlurFormat<2, true>(px), x, y, w, h, radiusX, radiusY, sx, sy, flags);
         else
-            Blur(px, BlurFormat<2, false>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+            Blur(px, BlurFormat<2, false>(px), x, y, w, h, radiusX, radiusY, sx, sy, flags);
     } else if (px.m_bD3D) {
-        Blur(px, BlurFormat<4, true>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+        Blur(px, BlurFormat<4, true>(px), x, y, w, h, radiusX, radiusY, sx, sy, flags);
     } else {
-        Blur(px, BlurFormat<4, false>{px}, x, y, w, h, radiusX, radiusY, sx, sy, flags);
+        Blur(px, BlurFormat<4, false>(px), x, y, w, h, radiusX, radiusY, sx, sy, flags);
     }
     return TRUE;
 }

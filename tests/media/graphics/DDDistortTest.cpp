@@ -156,6 +156,62 @@ TEST_P(Distort32Test, CircleDrawsChordsRowByRow) {
     EXPECT_EQ(DDBltCircle(&dst, 10, 10, 10, 10, 3, 0, &src, 10, 10, 0), 0);
 }
 
+// The blur sums whole rows four pixels at a time and finishes them one by one: every window, edge and
+// keyed pixel must come out as the average taken pixel by pixel, for a table of rectangles, radii and
+// places that cut the rectangle at the destination's and at the source's edges.
+TEST_P(Distort32Test, BlurMatchesTheAverageOfEachWindow) {
+    struct Case {
+        int x, y, w, h, rx, ry, sx, sy, flags;
+    };
+    const Case cases[] = {
+        {0, 0, 21, 9, 1, 1, 0, 0, 1},  {3, 2, 17, 11, 2, 3, 4, 1, 0},  {-5, -2, 23, 12, 3, 2, 0, 0, 1},
+        {20, 10, 30, 20, 4, 1, 2, 3, 1}, {1, 1, 9, 5, 12, 9, 0, 0, 1},  {0, 0, 26, 14, 1, 6, 6, 2, 1},
+        {2, 0, 24, 16, 5, 5, 9, 6, 0},  {0, 4, 7, 3, 1, 1, 28, 0, 1},
+    };
+    constexpr int kW = 32, kH = 20;
+    DDSURFACEDATA src, dst;
+    Make(src, kW, kH);
+    uint32_t seed = 5;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            seed = seed * 214013u + 2531011u;
+            PixelsOf(src).Set(x, y, (seed >> 16) % 5 == 0 ? 0 : 0xFF000000u | (seed >> 8 & 0xFFFFFF) | 0x010101);
+        }
+    const bool d3d = GetParam().direct3D;
+    const DDCOLORPAIR add{0xFF30A010, D3DTOP_ADD};
+    auto transparent = [&](uint32_t v) { return d3d ? (v >> 24) == 0 : (v & 0xFFFFFF) == dwTransmit; };
+    for (const Case& c : cases) {
+        Make(dst, kW, kH, 0x5A123456);
+        std::vector<uint32_t> expect(kW * kH, 0x5A123456);
+        for (int j = 0; j < c.h; ++j)
+            for (int i = 0; i < c.w; ++i) {
+                const int tx = c.x + i, ty = c.y + j;
+                if (tx < 0 || ty < 0 || tx >= kW || ty >= kH || c.sx + i >= kW || c.sy + j >= kH) continue;
+                if (c.flags == 1 && transparent(PixelsOf(src).Get(c.sx + i, c.sy + j))) continue;
+                uint32_t sum[3] = {}, n = 0;
+                for (int t = std::max(j - c.ry, 0); t < std::min(j + c.ry, c.h); ++t)
+                    for (int l = std::max(i - c.rx, 0); l < std::min(i + c.rx, c.w); ++l) {
+                        if (c.sx + l >= kW || c.sy + t >= kH) continue;
+                        const uint32_t v = PixelsOf(src).Get(c.sx + l, c.sy + t);
+                        if (c.flags == 1 && transparent(v)) continue;
+                        for (int k = 0; k < 3; ++k) sum[k] += v >> (16 - 8 * k) & 0xFF;
+                        ++n;
+                    }
+                if (n == 0) continue;
+                uint32_t out = d3d ? 0xFF000000u : 0x5A000000u;
+                for (int k = 0; k < 3; ++k)
+                    out |= std::min(sum[k] / n + (d3d ? add.dwColor >> (16 - 8 * k) & 0xFF : 0), 255u) << (16 - 8 * k);
+                expect[ty * kW + tx] = out;
+            }
+        DDBltBlur(&dst, c.x, c.y, c.w, c.h, c.rx, c.ry, &src, c.sx, c.sy, c.flags, &add);
+        std::vector<uint32_t> got;
+        for (int y = 0; y < kH; ++y)
+            for (uint32_t v : Row(dst, y)) got.push_back(v);
+        EXPECT_EQ(got, expect) << "blur at " << c.x << "," << c.y << " size " << c.w << "x" << c.h << " radius " << c.rx
+                               << "x" << c.ry;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, Distort32Test, ::testing::ValuesIn(k32),
                          [](const auto& info) { return std::string(info.param.name); });
 
