@@ -43,7 +43,7 @@ uint64_t SurfaceBytes(UINT w, UINT h, D3DFORMAT f) { return uint64_t{w} * h * By
 
 // Texel coordinates keep 8 bits below the texel, as sampling hardware does, so that a coordinate
 // that lands on a texel edge within rounding picks the same texel on every machine.
-int TexelIndex(double coord, int size, DWORD address) {
+inline int TexelIndex(double coord, int size, DWORD address) {
     double s = coord * size * 256.0 + 0.5;
     long long q = static_cast<long long>(s);
     if (static_cast<double>(q) > s) --q;
@@ -588,14 +588,33 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
     };
     const bool passTexel = tex && texelOp(colorOp, colorArg) && texelOp(alphaOp, alphaArg);
 
-    // Upright quads from a 32-bit texture with one vertex colour onto a 32-bit target (every blit of a
-    // 32-bit display): the stage is looked up per channel and each screen column's texel column once
-    // per triangle; the pixels are exactly those of the general path below.
-    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 && target.BytesPerPixel() == 4 && flatDiffuse &&
-                      g[4][1] == 0 && g[5][0] == 0 && (!blend || standardBlend);
+    // Quads from a 32-bit texture with one vertex colour onto a 32-bit target (every blit and every
+    // turned picture of a 32-bit display): the stage is looked up per channel, upright quads find each
+    // screen column's texel column once per triangle, turned ones address their texels along the row's
+    // span; the pixels are exactly those of the general path below.
+    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 && target.BytesPerPixel() == 4 &&
+                      flatDiffuse && (!blend || standardBlend);
+    const bool upright = g[4][1] == 0 && g[5][0] == 0;
     const StageTable* table = fast && !passTexel ? &StageTableFor(ToArgb(diffuse), ToArgb(factor)) : nullptr;
     const bool targetAlpha = targetLayout.maxA != 0;
-    if (fast) {
+    // One texel onto the target, blended as the general path blends it.
+    auto plot = [&](uint8_t* row, int px, uint32_t c) {
+        if (table) c = table->Apply(c);
+        const uint32_t sa = c >> 24;
+        if (blend && sa != 255) {
+            if (sa == 0) return;
+            uint32_t d;
+            std::memcpy(&d, row + 4 * px, 4);
+            if (!targetAlpha) d |= 0xFF000000u;
+            uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                mixed |= BlendChannel((c >> shift) & 0xFF, (d >> shift) & 0xFF, sa, 255 - sa) << shift;
+            c = mixed;
+        }
+        if (!targetAlpha) c &= 0x00FFFFFF;
+        std::memcpy(row + 4 * px, &c, 4);
+    };
+    if (fast && upright) {
         texelColumns_.resize(static_cast<size_t>(maxX - minX + 1));
         const double uBase = a->u + g[4][1] * (minY - a->y) - g[4][0] * a->x;
         for (int px = minX; px <= maxX; ++px)
@@ -627,26 +646,25 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
         for (int k = 0; k < 6; ++k) rowBase[k] = a->*fields[k] + g[k][1] * (py - a->y) - g[k][0] * a->x;
         // Upright quads read one texture row per screen row.
         int rowTexelY = tex && g[5][0] == 0 ? TexelIndex(rowBase[5], texPixels->Height(), addressV) : -1;
-        if (fast) {
+        if (fast && upright) {
             const uint8_t* texRow = texPixels->Row(rowTexelY);
             uint8_t* row = target.Row(py);
             for (int px = left; px <= right; ++px) {
                 uint32_t c;
                 std::memcpy(&c, texRow + 4 * texelColumns_[px - minX], 4);
-                if (table) c = table->Apply(c);
-                const uint32_t sa = c >> 24;
-                if (blend && sa != 255) {
-                    if (sa == 0) continue;
-                    uint32_t d;
-                    std::memcpy(&d, row + 4 * px, 4);
-                    if (!targetAlpha) d |= 0xFF000000u;
-                    uint32_t mixed = 0;
-                    for (int shift = 0; shift < 32; shift += 8)
-                        mixed |= BlendChannel((c >> shift) & 0xFF, (d >> shift) & 0xFF, sa, 255 - sa) << shift;
-                    c = mixed;
-                }
-                if (!targetAlpha) c &= 0x00FFFFFF;
-                std::memcpy(row + 4 * px, &c, 4);
+                plot(row, px, c);
+            }
+            continue;
+        }
+        if (fast) {
+            uint8_t* row = target.Row(py);
+            const int texW = texPixels->Width(), texH = texPixels->Height();
+            for (int px = left; px <= right; ++px) {
+                const int tx = TexelIndex(rowBase[4] + g[4][0] * px, texW, addressU);
+                const int ty = rowTexelY >= 0 ? rowTexelY : TexelIndex(rowBase[5] + g[5][0] * px, texH, addressV);
+                uint32_t c;
+                std::memcpy(&c, texPixels->Row(ty) + 4 * tx, 4);
+                plot(row, px, c);
             }
             continue;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/Presenter.h"
@@ -40,12 +41,17 @@ protected:
                   float sw, float sh, D3DCOLOR color = 0xFFFFFFFF) {
         float tw = tex ? static_cast<float>(tex->Level0().Desc().Width) : 1;
         float th = tex ? static_cast<float>(tex->Level0().Desc().Height) : 1;
-        D3DTLVERTEX v[4] = {
+        const D3DTLVERTEX v[4] = {
             {dx - 0.5f, dy - 0.5f, 0, 1, color, sx / tw, sy / th},
             {dx - 0.5f, dy + dh - 0.5f, 0, 1, color, sx / tw, (sy + sh) / th},
             {dx + dw - 0.5f, dy - 0.5f, 0, 1, color, (sx + sw) / tw, sy / th},
             {dx + dw - 0.5f, dy + dh - 0.5f, 0, 1, color, (sx + sw) / tw, (sy + sh) / th},
         };
+        DrawStrip(tex, v);
+    }
+
+    // Two triangles of a strip through a vertex buffer of their own.
+    void DrawStrip(const std::shared_ptr<Texture>& tex, const D3DTLVERTEX (&v)[4]) {
         std::shared_ptr<VertexBuffer> vb;
         ASSERT_EQ(dev->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
         void* p;
@@ -398,5 +404,70 @@ TEST_F(SoftD3DTest, UprightQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
         for (int y = 0; y < pictures[0].Height(); ++y)
             ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
         EXPECT_NE(pictures[1].Get(10, 10), pictures[1].Get(120, 90)) << "the quads drew something";
+    }
+}
+
+// Turned and sheared quads take the look-up path too, addressing texels along each row's span: the
+// same pixels as the general path for a table of angles, sizes and places (inside, across the edges,
+// wrapping past the texture), with plain, translucent and added colours, onto both 32-bit targets.
+TEST_F(SoftD3DTest, TurnedQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
+    struct Turn {
+        int angle;
+        float cx, cy, w, h, texScale;
+        D3DCOLOR diffuse;
+        DWORD colorOp;
+    };
+    const Turn turns[] = {
+        {30, 40, 30, 24, 24, 1, 0xFFFFFFFF, D3DTOP_MODULATE},  {135, 90, 50, 24, 24, 1, 0xFFFFFFFF, D3DTOP_MODULATE},
+        {7, 64, 48, 100, 80, 1, 0x80FFFFFF, D3DTOP_MODULATE},  {90, 10, 90, 37, 19, 1, 0xFFFFFFFF, D3DTOP_SELECTARG1},
+        {180, 120, 5, 40, 30, 1, 0xC0408020, D3DTOP_ADD},      {200, 64, 48, 90, 70, 2.5f, 0xFFFFFFFF, D3DTOP_MODULATE},
+        {333, 0, 0, 60, 45, 1, 0x7FFFFFFF, D3DTOP_MODULATE},   {45, 64, 48, 181, 181, 1, 0xFFFFFFFF, D3DTOP_MODULATE},
+        {271, 100, 70, 33, 12, -1.5f, 0xFF102030, D3DTOP_ADD}, {1, 64, 48, 128, 96, 1, 0xFFFFFFFF, D3DTOP_MODULATE},
+    };
+    auto tex = MakeTexture(100, 80, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED);
+    uint32_t seed = 11;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            seed = seed * 214013u + 2531011u;
+            const uint32_t v = seed ^ (seed >> 13) * 0x9E3779B9u;
+            const uint32_t alpha = (x * 3 + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? v >> 24 : 255;
+            tex->Level0().Pixels().Set(x, y, alpha << 24 | (v & 0xFFFFFF));
+        }
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    auto rt = MakeTexture(128, 96, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    std::shared_ptr<Surface> level, back;
+    rt->GetSurfaceLevel(0, &level);
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    for (const std::shared_ptr<Surface>& target : {level, back}) {
+        platform::PixelBuffer pictures[2];
+        for (bool fast : {true, false}) {
+            Driver().fastQuads = fast;
+            ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
+            ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80336699, 1.0f, 0), D3D_OK);
+            for (const Turn& t : turns) {
+                SetStage(t.colorOp, D3DTOP_MODULATE);
+                // The corners turned about the centre, as the rotation blit places them.
+                const double theta = t.angle * 3.14159265358979323846 / 180, cs = std::cos(theta), sn = std::sin(theta);
+                const float corner[4][2] = {{0, 0}, {0, t.h}, {t.w, 0}, {t.w, t.h}};
+                D3DTLVERTEX v[4];
+                for (int n = 0; n < 4; ++n) {
+                    const double u = corner[n][0] - t.w / 2, w = corner[n][1] - t.h / 2;
+                    v[n] = {static_cast<float>(t.cx + u * cs - w * sn - 0.5), static_cast<float>(t.cy + u * sn + w * cs - 0.5),
+                            0, 1, t.diffuse, corner[n][0] / t.w * t.texScale, corner[n][1] / t.h * t.texScale};
+                }
+                DrawStrip(tex, v);
+            }
+            // A sheared quad: one texture row per screen row, the column moving along it.
+            const D3DTLVERTEX shear[4] = {{20.5f, 10.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                          {4.5f, 60.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                          {70.5f, 10.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                          {54.5f, 60.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+            DrawStrip(tex, shear);
+            pictures[fast] = target->Pixels();
+        }
+        for (int y = 0; y < pictures[0].Height(); ++y)
+            ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
+        EXPECT_NE(pictures[1].Get(40, 30), 0x80336699u & (target == back ? 0xFFFFFFu : ~0u)) << "the quads drew something";
     }
 }
