@@ -100,7 +100,8 @@ struct BlurFormat {
                 v = 0xFF000000u | Pack(std::min(r + add.r, 255u), std::min(g + add.g, 255u), std::min(b + add.b, 255u));
             } else {
                 r = std::min(r + add.r, maxR), g = std::min(g + add.g, maxG), b = std::min(b + add.b, maxB);
-                v = backLayout ? r << back.nShiftR | (g * 2) << back.nShiftG | b << back.nShiftB : Pack(r, g, b) | 0x8000;
+                v = backLayout ? r << back.nShiftR | (g * 2) << back.nShiftG | b << back.nShiftB
+                               : Pack(r, g, b) | 0x8000;
             }
         } else if constexpr (kBytes == 4) {
             v = (Read(row, x) & 0xFF000000u) | Pack(r, g, b);

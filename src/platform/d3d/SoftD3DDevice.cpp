@@ -592,8 +592,8 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
     // turned picture of a 32-bit display): the stage is looked up per channel, upright quads find each
     // screen column's texel column once per triangle, turned ones address their texels along the row's
     // span; the pixels are exactly those of the general path below.
-    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 && target.BytesPerPixel() == 4 &&
-                      flatDiffuse && (!blend || standardBlend);
+    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 &&
+                      target.BytesPerPixel() == 4 && flatDiffuse && (!blend || standardBlend);
     const bool upright = g[4][1] == 0 && g[5][0] == 0;
     const StageTable* table = fast && !passTexel ? &StageTableFor(ToArgb(diffuse), ToArgb(factor)) : nullptr;
     const bool targetAlpha = targetLayout.maxA != 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/Presenter.h"
 #include "platform/d3d/D3DX.h"
@@ -73,6 +74,31 @@ protected:
         dev->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
         dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg2);
+    }
+
+    // Draws the same quads with and without the device's look-up path onto a 32-bit render target and
+    // onto the X8R8G8B8 back buffer, each cleared first, and expects the same pixels both ways; `drew`
+    // then checks the picture of each target.
+    void ExpectTheSamePixelsBothWays(const std::function<void()>& draw,
+                                     const std::function<void(const platform::PixelBuffer&, bool back)>& drew) {
+        auto rt = MakeTexture(128, 96, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+        std::shared_ptr<Surface> level, back;
+        rt->GetSurfaceLevel(0, &level);
+        dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        for (const std::shared_ptr<Surface>& target : {level, back}) {
+            platform::PixelBuffer pictures[2];
+            for (bool fast : {true, false}) {
+                Driver().fastQuads = fast;
+                ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
+                ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80336699, 1.0f, 0), D3D_OK);
+                draw();
+                pictures[fast] = target->Pixels();
+            }
+            ASSERT_EQ(pictures[0].Pitch(), pictures[1].Pitch());
+            for (int y = 0; y < pictures[0].Height(); ++y)
+                ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
+            drew(pictures[1], target == back);
+        }
     }
 
     // A managed texture whose pixel (x, y) is 0xFF000000 | x << 8 | y: every texel is recognisable.
@@ -383,28 +409,16 @@ TEST_F(SoftD3DTest, UprightQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
             tex->Level0().Pixels().Set(x, y, alpha << 24 | (v & 0xFFFFFF));
         }
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x9060A0C0);
-    auto rt = MakeTexture(128, 96, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
-    std::shared_ptr<Surface> level;
-    rt->GetSurfaceLevel(0, &level);
-    std::shared_ptr<Surface> back;
-    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-    for (const std::shared_ptr<Surface>& target : {level, back}) {
-        platform::PixelBuffer pictures[2];
-        for (bool fast : {true, false}) {
-            Driver().fastQuads = fast;
-            ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
-            ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80336699, 1.0f, 0), D3D_OK);
+    ExpectTheSamePixelsBothWays(
+        [&] {
             for (const Quad& q : quads) {
                 SetStage(q.colorOp, q.alphaOp, q.arg2);
                 DrawQuad(tex, q.dx, q.dy, q.dw, q.dh, q.sx, q.sy, q.sw, q.sh, q.diffuse);
             }
-            pictures[fast] = target->Pixels();
-        }
-        ASSERT_EQ(pictures[0].Pitch(), pictures[1].Pitch());
-        for (int y = 0; y < pictures[0].Height(); ++y)
-            ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
-        EXPECT_NE(pictures[1].Get(10, 10), pictures[1].Get(120, 90)) << "the quads drew something";
-    }
+        },
+        [](const platform::PixelBuffer& picture, bool) {
+            EXPECT_NE(picture.Get(10, 10), picture.Get(120, 90)) << "the quads drew something";
+        });
 }
 
 // Turned and sheared quads take the look-up path too, addressing texels along each row's span: the
@@ -435,16 +449,8 @@ TEST_F(SoftD3DTest, TurnedQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
         }
     dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
     dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    auto rt = MakeTexture(128, 96, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
-    std::shared_ptr<Surface> level, back;
-    rt->GetSurfaceLevel(0, &level);
-    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-    for (const std::shared_ptr<Surface>& target : {level, back}) {
-        platform::PixelBuffer pictures[2];
-        for (bool fast : {true, false}) {
-            Driver().fastQuads = fast;
-            ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
-            ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80336699, 1.0f, 0), D3D_OK);
+    ExpectTheSamePixelsBothWays(
+        [&] {
             for (const Turn& t : turns) {
                 SetStage(t.colorOp, D3DTOP_MODULATE);
                 // The corners turned about the centre, as the rotation blit places them.
@@ -453,8 +459,13 @@ TEST_F(SoftD3DTest, TurnedQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
                 D3DTLVERTEX v[4];
                 for (int n = 0; n < 4; ++n) {
                     const double u = corner[n][0] - t.w / 2, w = corner[n][1] - t.h / 2;
-                    v[n] = {static_cast<float>(t.cx + u * cs - w * sn - 0.5), static_cast<float>(t.cy + u * sn + w * cs - 0.5),
-                            0, 1, t.diffuse, corner[n][0] / t.w * t.texScale, corner[n][1] / t.h * t.texScale};
+                    v[n] = {static_cast<float>(t.cx + u * cs - w * sn - 0.5),
+                            static_cast<float>(t.cy + u * sn + w * cs - 0.5),
+                            0,
+                            1,
+                            t.diffuse,
+                            corner[n][0] / t.w * t.texScale,
+                            corner[n][1] / t.h * t.texScale};
                 }
                 DrawStrip(tex, v);
             }
@@ -464,10 +475,8 @@ TEST_F(SoftD3DTest, TurnedQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
                                           {70.5f, 10.5f, 0, 1, 0xFFFFFFFF, 1, 0},
                                           {54.5f, 60.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
             DrawStrip(tex, shear);
-            pictures[fast] = target->Pixels();
-        }
-        for (int y = 0; y < pictures[0].Height(); ++y)
-            ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), pictures[0].Pitch()), 0) << "row " << y;
-        EXPECT_NE(pictures[1].Get(40, 30), 0x80336699u & (target == back ? 0xFFFFFFu : ~0u)) << "the quads drew something";
-    }
+        },
+        [](const platform::PixelBuffer& picture, bool back) {
+            EXPECT_NE(picture.Get(40, 30), back ? 0x336699u : 0x80336699u) << "the quads drew something";
+        });
 }
