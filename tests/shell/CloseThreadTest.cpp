@@ -126,6 +126,8 @@ TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEnd) {
     hMainWnd = wndMain.m_hWnd;
     bStarted = 1;
     bThreadLeftRunning = 0;
+    stubbornRelease = 0;
+    stubbornEnded = 0;
     ASSERT_EQ(thGame.Start(Stubborn, nullptr), 1);
     {
         // The 200 polls of the stop pass at once.
