@@ -54,8 +54,6 @@ private:
 cScene* MakeChallenge() { return new SwitchingScene<SCENE_CHALLENGE, SCENE_STAGEFILE>; }
 cScene* MakeStageFile() { return new SwitchingScene<SCENE_STAGEFILE, SCENE_CHALLENGE>; }
 
-constexpr DWORD kMainStyle = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-
 TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
@@ -68,11 +66,7 @@ TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
     gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = SCENE_CHALLENGE;
     cGame::SetSceneFactory(SCENE_STAGEFILE, MakeStageFile);
     cGame::SetSceneFactory(SCENE_CHALLENGE, MakeChallenge);
-    wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
-    ServeWindowRequests(MainWndProc);
-    ASSERT_NE(CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle, MainWndProc),
-              nullptr);
-    hMainWnd = wndMain.m_hWnd;
+    ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
     bStarted = 1;
     ASSERT_EQ(thGame.Start(GameLoop, nullptr), 1);
 
@@ -119,11 +113,7 @@ TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEnd) {
     gameMain.DeleteScenes();
     gameMain.m_nScene = SCENE_TITLE;
     gameMain.m_apScene[SCENE_OPTION] = new cScene;
-    wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
-    ServeWindowRequests(MainWndProc);
-    ASSERT_NE(CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle, MainWndProc),
-              nullptr);
-    hMainWnd = wndMain.m_hWnd;
+    ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
     bStarted = 1;
     bThreadLeftRunning = 0;
     stubbornRelease = 0;

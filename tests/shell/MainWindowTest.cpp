@@ -28,8 +28,6 @@ using namespace platform;
 // What the close handler told the play scene.
 int playQuit = 0;
 
-constexpr DWORD kMainStyle = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,12 +43,7 @@ protected:
         gameMain.m_nScene = SCENE_TITLE;
         pfnSetPlaySceneQuit = nullptr;
         wndMain.m_bInterludeStopped = 0;
-        wndMain.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle);
-        ServeWindowRequests(MainWndProc);
-        ASSERT_NE(CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle,
-                                   MainWndProc),
-                  nullptr);
-        hMainWnd = wndMain.m_hWnd;
+        ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
     }
     void TearDown() override {
         if (wndMain.m_hWnd) DestroyMainWindow(wndMain.m_hWnd);
@@ -171,10 +164,7 @@ TEST_F(MainWindowTest, ClosingStoresThePlacementUnlessMinimisedOrAfterAFatalErro
 
     // A minimised window and a fatal error leave the file as it was.
     for (const bool fatal : {false, true}) {
-        ASSERT_NE(CreateMainWindow(300, 300, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, kMainStyle,
-                                   MainWndProc),
-                  nullptr);
-        hMainWnd = wndMain.m_hWnd;
+        ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
         if (fatal) {
             bForceQuit = 1;
         } else {
