@@ -26,6 +26,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& p);
 std::string ReadText(const std::filesystem::path& p);
 void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 void WriteText(const std::filesystem::path& p, const std::string& text);
+// The lines of a text, without their ends (LF or CR LF), as the report and the debug log write them.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // Puts the program-wide state that tests touch back to the state of a fresh start: quit flag off,
 // no posted messages, no report or debug log, headless boxes with no answers queued.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "PumpMainWindow.h"
 #include "TestSupport.h"
@@ -57,13 +56,7 @@ protected:
     static bool Pump() { return testing_support::PumpMainWindow(); }
 
     static std::vector<std::string> DebugLines() {
-        std::vector<std::string> lines;
-        std::istringstream in(testing_support::ReadText("RU_Didu.txt"));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
+        return testing_support::SplitLines(testing_support::ReadText("RU_Didu.txt"));
     }
 
     testing_support::TempFolder folder;

@@ -38,14 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadText;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        out.push_back(text.substr(start, end - start));
-    return out;
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -125,7 +117,7 @@ protected:
         EXPECT_GT(panel, 100);
     }
 
-    std::vector<std::string> Report() { return Lines(ReadText("Report_Game.txt")); }
+    std::vector<std::string> Report() { return testing_support::SplitLines(ReadText("Report_Game.txt")); }
 
     testing_support::TempFolder folder;
 };

@@ -48,15 +48,7 @@ protected:
         testing_support::ResetProgramState();
     }
 
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out.push_back(line);
-        }
-        return out;
-    }
+    static std::vector<std::string> Lines(const std::string& text) { return testing_support::SplitLines(text); }
     std::vector<std::string> ReportLines() { return Lines(testing_support::ReadText("Report_Game.txt")); }
     std::vector<std::string> DebugLines() { return Lines(testing_support::ReadText("RU_Didu.txt")); }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
