@@ -7,6 +7,7 @@
 
 #include "platform/Headless.h"
 #include "platform/TextCodec.h"
+#include "scenes/Scenes.h"
 #include "shell/App.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
             stage = platform::Utf8ToSjis(argv[i]);
         }
     }
+    RegisterScenes();
     constexpr int SHOW_NORMAL = 1;
     const int code = AppMain(stage, testPlay ? TEST_PLAY_SHOW_STATE : SHOW_NORMAL);
     // A thread that would not stop still uses the program-wide objects: they must not be torn down

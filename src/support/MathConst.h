@@ -5,3 +5,13 @@
 // diagonal move covers the same distance per step as a straight one. It is the correctly rounded
 // square root of 2, halved, which is not always what 1 / sqrt(2) rounds to.
 constexpr double dSqrt2Half = 0x1.6a09e667f3bcdp-1;
+
+#include <cstdint>
+
+// Truncation of a double to a 32-bit int as the processor does it: towards zero, and the "integer
+// indefinite" value INT32_MIN for what does not fit (and NaN), never undefined behaviour. Positions of
+// objects pushed far outside the stage by a damaged project come out the same as they always did.
+constexpr int32_t TruncInt(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}

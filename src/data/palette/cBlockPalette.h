@@ -34,6 +34,12 @@ public:
     // Clears a held item that does not exist.
     void CheckItemRef();
 
+    // Play's use of a block on the map (defined with play's chip graphics and block map): how solid it
+    // is for an object of `side` (the hit kind, 0 for a side it lets through), and its cell drawn at
+    // (x, y) with its emblem.
+    int IsSolidFor(int side) const;
+    void DrawChip(struct DDSURFACEDATA* target, int x, int y) const;
+
     int16_t m_nX = 0;
     int16_t m_nY = 0;
     int8_t m_nInheritFrom = 0;

@@ -37,13 +37,13 @@ void cScreenArea::Set(int32_t bLeft, int32_t bRight, int32_t bTop, int32_t bBott
     m_nBottom = nBottom;
 }
 
-bool cScreenArea::IsOutside(double scrollX, double scrollY, int left, int top, int right, int bottom, int extentX,
-                            int extentY) const {
-    // Each bound is taken whole, as play compares it with the object's integer edges.
+bool cScreenArea::IsOutside(double scrollX, double scrollY, double left, double top, double right, double bottom,
+                            int extentX, int extentY) const {
+    // Each bound is taken whole and compared with the object's exact edges.
     auto bound = [](double value) { return static_cast<int64_t>(value); };
     if (m_bLeft && bound(scrollX - m_nLeft * double(BLOCK_SIZE)) >= right) return true;
     if (m_bRight && bound(scrollX + m_nRight * double(BLOCK_SIZE) + VIEW_WIDTH) <= left) return true;
     if (m_bBottom && bound(scrollY + m_nBottom * double(BLOCK_SIZE) + VIEW_HEIGHT) <= top) return true;
     if (m_bTop && bound(scrollY - m_nTop * double(BLOCK_SIZE)) >= bottom) return true;
-    return left <= 0 || right >= int64_t{extentX} - 1 || top <= 0 || bottom >= int64_t{extentY} - 1;
+    return left <= 0 || right >= extentX - 1.0 || top <= 0 || bottom >= extentY - 1.0;
 }

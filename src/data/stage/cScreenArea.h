@@ -22,7 +22,7 @@ public:
     // Whether an object with the given edges (pixels) is outside this area while the view is at
     // (scrollX, scrollY): beyond a switched-on edge by more than its margin, or, whatever the
     // switches, touching the border of the scroll extents. Objects that play exempts never face it.
-    bool IsOutside(double scrollX, double scrollY, int left, int top, int right, int bottom, int extentX,
+    bool IsOutside(double scrollX, double scrollY, double left, double top, double right, double bottom, int extentX,
                    int extentY) const;
 
     int32_t m_bLeft = 0;

@@ -1,0 +1,23 @@
+#include "play/BlockMap.h"
+
+#include "play/cPlayScene.h"
+
+cBlockCell* BlockCellAt(int column, int row) {
+    if (!lpPlayScene) return nullptr;
+    const cScrollAxis& x = lpPlayScene->m_scrX;
+    const cScrollAxis& y = lpPlayScene->m_scrY;
+    if (column < 0 || row < 0 || column >= x.m_nStride || row >= y.m_nCells) return nullptr;
+    const int64_t index = column + (static_cast<int64_t>(row) << x.m_nShift);
+    if (index >= static_cast<int64_t>(vecBlock.size())) return nullptr;
+    return &vecBlock[static_cast<size_t>(index)];
+}
+
+int CellHitFor(int column, int row, int side) {
+    const cBlockCell* cell = BlockCellAt(column, row);
+    return cell ? cell->IsSolidFor(side) : 0;
+}
+
+int cBlockPalette::IsSolidFor(int side) const {
+    if (m_nPassGroup == side) return 0;
+    return m_nHit;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The play scene (scene 6): the stage being played. It owns the runtime containers of the stage, the
+// two scroll axes, the play timers, the stage variables, the pause-menu entries and the results of
+// the last stage end. Its eight steps are the fade-in, the ready display, the main frame of play, the
+// pause menu, the end of the stage, the continue question, the game-over display and the fade-out
+// that hands over to the next scene. Command handlers, expressions and the interlude thread reach the
+// live scene through lpPlayScene.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "data/database/cScrEffect.h"
+#include "data/system/MenuItem.h"
+#include "play/cScrollAxis.h"
+#include "shell/cScene.h"
+#include "support/cList.h"
+#include "support/cVector.h"
+
+class cCharaBase;
+class cGameObj;
+class cFlowRun;
+class cCmdRun;
+
+// The steps of the scene's table.
+enum {
+    PLAY_FADEIN = 0,
+    PLAY_READY = 1,
+    PLAY_MAIN = 2,
+    PLAY_PAUSE = 3,
+    PLAY_STAGEEND = 4,
+    PLAY_CONTINUE = 5,
+    PLAY_GAMEOVER = 6,
+    PLAY_FADEOUT = 7,
+};
+
+// What the stage-play operations report.
+enum { PLAY_GO_ON = 0, PLAY_STAGE_ENDS = 1, PLAY_HERO_DIES = 2 };
+
+// Characters and attacks are sorted into eight sides; hits are computed between different sides.
+constexpr int SIDE_COUNT = 8;
+constexpr int STAGE_VAR_COUNT = 1000;
+constexpr int ACT_SWITCH_COUNT = 60;
+constexpr int RESULT_KIND_COUNT = 5;
+constexpr int PAUSE_ITEM_COUNT = 7;
+// The remaining time shown by a stage without a time limit.
+constexpr int NO_TIME_LIMIT = 999;
+
+// Screen positions of the play scene's menus and of the ranking table: {x, y, 0, 0}. The pause and
+// continue steps overwrite their x with the centred x of their menu every frame.
+struct SCREENPOS {
+    int32_t x, y, reserved1, reserved2;
+};
+extern SCREENPOS posPauseMenu;
+extern SCREENPOS posContinueMenu;
+extern SCREENPOS posRankingTable;
+
+class cPlayScene : public cScene {
+public:
+    cPlayScene();
+    ~cPlayScene() override;
+
+    int Step() override;
+    void Init() override;
+    int FadeIn() override;
+    int FadeOut() override;
+
+    int StepReady();
+    int StepMain();
+    int StepPauseMenu();
+    int StepStageEnd();
+    int StepContinue();
+    int StepGameOver();
+
+    // A new play of the stage: lives, scores, scroll, counters and replay records back to the start.
+    void ResetPlay();
+    // Takes one life; 0 when none is left. A direct play always goes on.
+    int UseLife();
+    // Turns the stage record into a playable stage; `restart` starts the stage again from its
+    // pristine copy, `announce` plays its music as a fresh start does.
+    void SetupStage(int restart, int announce);
+    // One frame of the stage into the back buffer. frozen: nothing advances (outside the main step);
+    // liveClock: the time display may sound its warning; showHint: the line that tells how to leave.
+    void DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint);
+    void DrawHero(int frozen);
+
+    int m_nResumeStep = 0;
+    int m_nResumeSubStep = 0;
+    int m_nCmdResult = 0;
+    cScrollAxis m_scrX;
+    cScrollAxis m_scrY;
+    cVector<cList<cCharaBase*>> m_vSideChara;
+    cVector<cList<cGameObj*>> m_vSideAttack;
+    cScrEffect m_ScrEffect;
+    // Set by the window thread when the window closes while the scene runs.
+    std::atomic<int> m_bQuit{0};
+    cCharaBase* m_pCurChara = nullptr;
+    cFlowRun* m_pCurFlow = nullptr;
+    cCmdRun* m_pCurCmd = nullptr;
+    int m_bItemMsgChain = 0;
+    int m_nHeroCount = 0;
+    int m_nMoveStep = 0;
+    int m_nMoveStepTotal = 0;
+    cVector<int> m_vHitCheck;
+    int m_nTimeLeft = 0;
+    int m_bNoTimeLimit = 0;
+    int m_nPlayFrames = 0;
+    int m_nPlayTime = 0;
+    int m_nWordCounter = 0;
+    int m_nWordCounter2 = 0;
+    uint32_t m_dwRandSeed = 0;
+    int m_bKeyLatch = 0;
+    int m_bDeathWatch = 0;
+    cVector<int> m_vStageVar;
+    cVector<uint8_t> m_vActSwitch;
+    int m_nObjectId = 0;
+    int m_nItemId = 0;
+    int m_nShotId = 0;
+    int m_bCullChara = 0;
+    int m_bCullBlockChara = 0;
+    int m_bCullItem = 0;
+    cVector<int> m_vPutCell;
+    int m_nFrame = 0;
+    int m_nClearKind = 0;
+    int m_bNewRecord = 0;
+    cVector<int> m_vRankPos;
+    cVector<int> m_vResult;
+    std::string m_strEntryName;
+    int m_bRankEntered = 0;
+    int m_nHudMode = 0;
+    int m_bHitBusy = 0;
+    cVector<cMenuItem> m_vPauseItem;
+    // The frames per second the frame tick counted last.
+    int m_nFps = 0;
+
+private:
+    // Loads the stage's bitmaps: every row of the table when the stage starts afresh, only the
+    // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
+    int LoadStageBitmaps(int afterStage);
+    void BuildPauseMenu();
+    // Moves the cursor over a menu of `count` 16-pixel rows at (x, y) and plays the cursor sound.
+    void MoveMenuCursor(int count, int x, int y);
+    void DrawMenuCursor();
+    // The pause key and the F1/F2 replay saves of the steps outside the main frame.
+    int CheckPauseFromStep();
+};
+
+extern cPlayScene* lpPlayScene;
