@@ -215,8 +215,9 @@ void StartSound() {
     if (!DSInit(wndMain.m_hWnd, 22050, 8, 1)) {
         WriteErrorLog("DS_Init失敗！");
         WriteReportF("DSInit Err");
-        return;
     }
+    // Without a device the table is there all the same, every slot empty: the scenes ask for effects
+    // by slot either way, and an empty slot plays nothing.
     // An option file edited by hand may hold any volume level.
     const int level = std::clamp(static_cast<int>(recOption.m_nSeVolume), 0, 10);
     vecSound.clear();
