@@ -10,11 +10,13 @@
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
 #include "data/stage/StartStageFile.h"
+#include "data/system/SystemData.h"
 #include "media/graphics/DDState.h"
 #include "media/sound/DSound.h"
 #include "platform/BmpReader.h"
@@ -236,6 +238,23 @@ TEST_F(StartUpTest, WithoutASoundDeviceEverySoundIsAskedForAndThePlayGoesOn) {
     EXPECT_TRUE(platform::AudioMixer().TakePlayed().empty());
     // A close in order saves the lists.
     EXPECT_TRUE(fs::exists("user_data/Free.dat"));
+}
+
+// The project's music table holds "none" and 10 pieces: 11 entries, numbers 0 to 10.
+TEST_F(StartUpTest, MenuMusicPastTheMusicTableIsClearedAtStartUp) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    dwDataVersion = DATA_VERSION;  // the authoring tool's file, naming pieces that were deleted since
+    cSystemData stored;
+    ASSERT_EQ(stored.LoadFromFile("data\\System.dat"), 1);
+    stored.m_vMenuBgm = {11, 10, -1, 12, 1, 0};
+    ASSERT_EQ(stored.SaveToFile("data\\System.dat"), 1);
+    dwDataVersion = 0;
+
+    EXPECT_EQ(Run(3), 0);
+
+    ASSERT_EQ(recDatabase.m_vBgm.size(), 11u);
+    EXPECT_EQ(std::vector<int32_t>(recSystem.m_vMenuBgm.begin(), recSystem.m_vMenuBgm.end()),
+              (std::vector<int32_t>{0, 10, 0, 0, 1, 0}));
 }
 
 TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
