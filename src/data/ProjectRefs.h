@@ -2,9 +2,10 @@
 // What records read of the rest of the project while they are loaded and normalised: how many entries
 // each database table holds (references past the end are reset), the frames of a sword type, and
 // whether flows flagged for test play stay in loaded flow lists. Start-up installs a
-// cLoadedProjectRefs once the database and the system data are loaded, before the first palette is
-// loaded. Until one is installed, references are left as loaded and test-play flows are removed,
-// as outside a test play with the system data's switch off.
+// cLoadedProjectRefs once the database is loaded, before the system data (whose menu music names
+// pieces of the music table) and the first palette are loaded. Until one is installed, references
+// are left as loaded and test-play flows are removed, as outside a test play with the system data's
+// switch off.
 #include <cstdint>
 
 enum class DbTable { AnimeSet, Anime, BmpCharaExc, SwordType, Effect, CharaEffect, ScrEffect, Picture, Sound, Bgm };

@@ -136,8 +136,15 @@ int AppMain(const std::string& commandLine, int showState) {
 
 void AppExit() {
     if (bStarted && !bForceQuit) {
-        recReplay.SaveToFile(strDataPath[DP_REPLAYFILE]);
-        recFree.SaveToFile(strDataPath[DP_FREEFILE]);
+        if (bThreadLeftRunning) {
+            // The thread that did not stop may be changing the list states right now: a save could
+            // store them half changed over the good files of the last run.
+            WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
+                         strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
+        } else {
+            recReplay.SaveToFile(strDataPath[DP_REPLAYFILE]);
+            recFree.SaveToFile(strDataPath[DP_FREEFILE]);
+        }
     }
     if (bThreadLeftRunning) {
         WriteReportF("AppExit: a thread still runs; its resources are left to the end of the process");

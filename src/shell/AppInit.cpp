@@ -215,8 +215,9 @@ void StartSound() {
     if (!DSInit(wndMain.m_hWnd, 22050, 8, 1)) {
         WriteErrorLog("DS_Init失敗！");
         WriteReportF("DSInit Err");
-        return;
     }
+    // Without a device the table is there all the same, every slot empty: the scenes ask for effects
+    // by slot either way, and an empty slot plays nothing.
     // An option file edited by hand may hold any volume level.
     const int level = std::clamp(static_cast<int>(recOption.m_nSeVolume), 0, 10);
     vecSound.clear();
@@ -311,17 +312,18 @@ int AppInit(const std::string& commandLine, int showState) {
         return 0;
     }
     CreateDataFolders();
-    // 4-6. The database and the system data; from here on stages and palettes check their references
-    // against them.
+    // 4-6. The database, then the system data; from here on records check their references against
+    // the database, the system data first: its menu music must not name a piece deleted from the
+    // music table by the time a menu asks for it.
     ResetTimer();
     if (!LoadDatabase()) return 0;
+    static cLoadedProjectRefs projectRefs(false);
+    projectRefs = cLoadedProjectRefs(bTestPlay != 0);
+    SetProjectRefs(&projectRefs);
     if (!recSystem.LoadFromFile(strDataPath[DP_SYSTEM])) {
         WriteReportErrorF("%s の読み込みに失敗…", strDataPath[DP_SYSTEM].c_str());
         return 0;
     }
-    static cLoadedProjectRefs projectRefs(false);
-    projectRefs = cLoadedProjectRefs(bTestPlay != 0);
-    SetProjectRefs(&projectRefs);
     // 7-10. Settings.
     ReadSettings();
     if (!ChooseDrawingMode()) return 0;

@@ -2,7 +2,9 @@
 // current scene and stops the game thread, which meanwhile switches scenes on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "Eventually.h"
@@ -105,7 +107,7 @@ int Stubborn(void*) {
     return 0;
 }
 
-TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEnd) {
+TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEndAndTheListsAreNotSaved) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
     CreateReport("Report_Game.txt");
@@ -129,10 +131,20 @@ TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEnd) {
     EXPECT_EQ(wndMain.m_hWnd, nullptr);
     EXPECT_EQ(bThreadLeftRunning.load(), 1);
 
+    // The thread may be changing the list states: the files of the last run stay as they were.
+    std::filesystem::create_directories("user_data");
+    testing_support::WriteText("user_data/Replay.dat", "replay list of the last run");
+    testing_support::WriteText("user_data/Free.dat", "free list of the last run");
     AppExit();
     EXPECT_NE(gameMain.GetScene(SCENE_OPTION), nullptr) << "nothing is freed under the running thread";
+    EXPECT_EQ(testing_support::ReadText("user_data/Replay.dat"), "replay list of the last run");
+    EXPECT_EQ(testing_support::ReadText("user_data/Free.dat"), "free list of the last run");
     const std::string report = testing_support::ReadText("Report_Game.txt");
     EXPECT_NE(report.find("did not quit after 200 polls"), std::string::npos);
+    const std::vector<std::string> lines = testing_support::SplitLines(report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "スレッドが終了していないため user_data\\Replay.dat と user_data\\Free.dat を保存しませんでした！"),
+              lines.end());
     EXPECT_NE(report.find("AppExit: a thread still runs"), std::string::npos);
 
     stubbornRelease = 1;

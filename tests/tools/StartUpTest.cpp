@@ -10,11 +10,13 @@
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
 #include "data/stage/StartStageFile.h"
+#include "data/system/SystemData.h"
 #include "media/graphics/DDState.h"
 #include "media/sound/DSound.h"
 #include "platform/BmpReader.h"
@@ -23,11 +25,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowMessages.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
 #include "shell/SystemIni.h"
+#include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
 #include "shell/cWindowData.h"
 #include "support/Log.h"
@@ -71,6 +76,11 @@ protected:
         gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
         gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
         bAppActive = 1;
+        platform::SetNullAudioDeviceAvailable(true);
+        platform::CloseAudioOutput();
+        platform::AudioMixer().Clear();
+        vecSound.clear();
+        vecSoundLoad.clear();
     }
 
     // Runs the program until the game thread has presented `frames` frames, then does what a player
@@ -194,6 +204,57 @@ TEST_F(StartUpTest, TheStoredPlacementAndAHandEditedVolumeAreTakenAsTheyCanBe) {
     EXPECT_EQ(volume, 0) << "the loudest level";
     // Closing stores the placement it was given back.
     EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), stored);
+}
+
+TEST_F(StartUpTest, WithoutASoundDeviceEverySoundIsAskedForAndThePlayGoesOn) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    platform::SetNullAudioDeviceAvailable(false);
+    platform::CloseAudioOutput();
+
+    int stoppedBySounds = -1;
+    bool framesAfter = false;
+    EXPECT_EQ(Run(3, [&] {
+                  // Every system sound slot, as the menus and the play scene ask for them.
+                  for (int slot = 0; slot < 17; ++slot)
+                      platform::SendWindowMessage(hMainWnd.load(), WM_PLAYSE, slot, 0);
+                  stoppedBySounds = bForceQuit.load();
+                  const uint64_t seen = platform::GetPresenter().FramesPresented();
+                  framesAfter = testing_support::Eventually(
+                      [&] { return bForceQuit || platform::GetPresenter().FramesPresented() >= seen + 3; });
+                  platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+              }),
+              0);
+
+    EXPECT_EQ(stoppedBySounds, 0);
+    EXPECT_TRUE(framesAfter);
+    EXPECT_EQ(bForceQuit.load(), 0);
+    const std::vector<std::string> report = Report();
+    EXPECT_TRUE(Has(report, "DSInit Err"));
+    for (const std::string& line : report) EXPECT_NE(line.rfind("err ", 0), 0u) << line;
+    // The 17 system sounds and the 8 entries of the project's sound table after its "none": the
+    // table is there, and nothing in it was loaded or played.
+    ASSERT_EQ(vecSound.size(), 25u);
+    for (const DSSOUNDDATA& slot : vecSound) EXPECT_TRUE(slot.lpBuffer.empty());
+    EXPECT_TRUE(platform::AudioMixer().TakePlayed().empty());
+    // A close in order saves the lists.
+    EXPECT_TRUE(fs::exists("user_data/Free.dat"));
+}
+
+// The project's music table holds "none" and 10 pieces: 11 entries, numbers 0 to 10.
+TEST_F(StartUpTest, MenuMusicPastTheMusicTableIsClearedAtStartUp) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    dwDataVersion = DATA_VERSION;  // the authoring tool's file, naming pieces that were deleted since
+    cSystemData stored;
+    ASSERT_EQ(stored.LoadFromFile("data\\System.dat"), 1);
+    stored.m_vMenuBgm = {11, 10, -1, 12, 1, 0};
+    ASSERT_EQ(stored.SaveToFile("data\\System.dat"), 1);
+    dwDataVersion = 0;
+
+    EXPECT_EQ(Run(3), 0);
+
+    ASSERT_EQ(recDatabase.m_vBgm.size(), 11u);
+    EXPECT_EQ(std::vector<int32_t>(recSystem.m_vMenuBgm.begin(), recSystem.m_vMenuBgm.end()),
+              (std::vector<int32_t>{0, 10, 0, 0, 1, 0}));
 }
 
 TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
