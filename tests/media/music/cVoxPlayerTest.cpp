@@ -157,7 +157,9 @@ TEST_F(OggPlaybackTest, AFileThatIsNoOggDoesNotLoad) {
 
 // Where a channel of a Vorbis stream sits. The format fixes the order of one to eight channels; past
 // eight it is the application's, so no channel has a known seat.
-enum class Seat { Mono, FrontLeft, FrontRight, Centre, SideLeft, SideRight, RearLeft, RearRight, RearCentre, Lfe, Unknown };
+enum class Seat {
+    Mono, FrontLeft, FrontRight, Centre, SideLeft, SideRight, RearLeft, RearRight, RearCentre, Lfe, Unknown
+};
 
 // The share of a seat in the left and the right side before each side is scaled so that its shares add
 // up to 1: a front channel goes to its side, the centre to both at -3 dB (the square root of 1/2), side
