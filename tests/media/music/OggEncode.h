@@ -19,7 +19,12 @@ inline std::vector<uint8_t> Tones(double seconds, long rate, const std::vector<d
     const int channels = static_cast<int>(hz.size());
     vorbis_info info;
     vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, channels, rate, 0.4f);
+    vorbis_encode_setup_vbr(&info, channels, rate, 0.4f);
+    // The coupled set-up of six channels leaks inside libvorbisenc (the sanitizer build reports it);
+    // the channels of a test's tones have nothing to share anyway.
+    int coupling = 0;
+    if (channels > 2) vorbis_encode_ctl(&info, OV_ECTL_COUPLING_SET, &coupling);
+    vorbis_encode_setup_init(&info);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
