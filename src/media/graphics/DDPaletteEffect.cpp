@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "media/graphics/DDBatch.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDQuad.h"
+#include "media/graphics/DDSoftPixels.h"
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/DDSurfaceLock.h"
 #include "support/Log.h"
@@ -201,37 +203,40 @@ int DDChangeColor(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA* lpS
         return 1;
     }
     if (!lpDstSD || !lpSrcSD || !lpDevice) return 1;
-    DDResolveAlias(lpDstSD);
-    DDRedirectBackBuffer(lpDstSD);
-    DDResolveAlias(lpSrcSD);
-    DDRedirectBackBuffer(lpSrcSD);
-    // A render target cannot be read while it is drawn into: a surface tinted in place is read from a
-    // copy of itself.
+    DDResolveEffectSurface(lpDstSD);
+    DDResolveEffectSurface(lpSrcSD);
+    if (!lpDstSD->lpDT || !lpSrcSD->lpDT) return 1;
+    DDEFFECTSTAGE stage;
     DDSURFACEDATA copy;
-    if (lpSrcSD == lpDstSD) {
+    if (lpSrcSD == lpDstSD && !lpDstSD->lpDT->lpTexture) {
+        // The device back buffer is no texture: the stage reads no picture (opaque white), so the tint
+        // is the colour itself laid over the picture at 255 - nAlpha. The play scene's screen colour
+        // relies on it: 255 leaves the picture, 0 gives the full colour, as DDBltAlpha of a picture
+        // filled with the colour at the same level does.
+        stage.colorOp = stage.alphaOp = D3DTOP_SELECTARG2;
+    } else if (lpSrcSD == lpDstSD) {
+        // A render target cannot be read while it is drawn into: a texture tinted in place is read from
+        // a copy of itself. The copy is drawn at once even inside an open sprite batch, since the tint
+        // reads it next and it is gone when the call returns.
         if (!DDCreateSurface(&copy, lpDstSD->nWidth, lpDstSD->nHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0)) return 1;
+        const bool queued = lpBatch && lpBatch->bActive;
+        DDSuspendBatch();
         DDSetAlphaOp(D3DTOP_SELECTARG1);
         DDBlt(&copy, 0, 0, lpDstSD->nWidth, lpDstSD->nHeight, lpDstSD, 0, 0, 0);
         DDResetAlphaOp();
+        if (queued) DDResumeBatch();
         lpSrcSD = &copy;
     }
-    if (!lpSrcSD->lpDT || !lpSrcSD->lpDT->lpVB || !lpDstSD->lpDT) return 1;
+    if (!lpSrcSD->lpDT->lpVB) {
+        DDReleaseSurface(&copy);
+        return 1;
+    }
     const D3DCOLOR colour = static_cast<DWORD>(255 - nAlpha) << 24 | DWORD{bRed} << 16 | DWORD{bGreen} << 8 | bBlue;
     D3DTLVERTEX quad[4];
     DDMakeQuad(quad, 0, 0, lpDstSD->nWidth, lpDstSD->nHeight, colour, 0, 0,
                static_cast<float>(lpDstSD->nWidth) / static_cast<float>(lpSrcSD->nTexWidth),
                static_cast<float>(lpDstSD->nHeight) / static_cast<float>(lpSrcSD->nTexHeight));
-    void* p = nullptr;
-    if (FAILED(lpSrcSD->lpDT->lpVB->Lock(0, 0, &p, 0))) return 1;
-    std::memcpy(p, quad, sizeof quad);
-    lpSrcSD->lpDT->lpVB->Unlock();
-    if (!DDBeginScene() || !DDSetRenderTarget(0, lpDstSD)) return 1;
-    DDSetBltStageStates(D3DTOP_MODULATE, D3DTOP_MODULATE);
-    lpDevice->SetTexture(0, lpSrcSD->lpDT->lpTexture);
-    lpDevice->SetStreamSource(0, lpSrcSD->lpDT->lpVB, 0, sizeof(D3DTLVERTEX));
-    lpDevice->SetFVF(kQuadFVF);
-    lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    DDSetRenderTarget(0, lpDTCon->lpParkSD);
+    DDDrawEffectQuad(lpDstSD, lpSrcSD, quad, stage);
     DDReleaseSurface(&copy);
     return 1;
 }

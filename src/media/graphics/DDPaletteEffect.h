@@ -20,7 +20,8 @@ int DDFade_UnPal(DDSURFACEDATA* dst, int level, BYTE red, BYTE green, BYTE blue,
 // Copies the whole source into out (they may be one palette) and rotates entries first..last by step:
 // direction 0 toward higher indices, 1 toward lower ones.
 void DDCyclePalette(PALETTEENTRY* out, int first, int last, int step, int direction, const PALETTEENTRY* source);
-// Direct3D: tints a surface in place.
+// Direct3D: tints a surface in place, nAlpha 255 leaving it as it was: a texture is multiplied by the
+// colour, the back buffer is covered by it (nAlpha 0 gives the full colour).
 int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nAlpha, BYTE bRed, BYTE bGreen,
                   BYTE bBlue);
 // Direct3D: draws src over dst multiplied by the colour; nAlpha 255 leaves dst as it was.

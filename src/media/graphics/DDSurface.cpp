@@ -410,8 +410,11 @@ BOOL DDBuildIndexMap(DDSURFACEDATA* sd) {
     uint32_t lastPixel = 0;
     BYTE lastNumber = 0;
     bool haveLast = false;
-    for (int y = 0; y < sd->nHeight; ++y)
-        for (int x = 0; x < sd->nWidth && x < lock.m_nPitch; ++x) {
+    // A bitmap larger than the largest texture was loaded into a smaller texture: only the pixels the
+    // texture holds are looked up, the rest of the map names no entry.
+    const int width = std::min(lock.Width(), lock.m_nPitch), height = lock.Height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const BYTE* p = lock.m_lpBits + (static_cast<size_t>(y) * lock.m_nPitch + x) * lock.m_nByte;
             uint32_t v = 0;
             for (int i = 0; i < lock.m_nByte; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "platform/HostPath.h"
@@ -32,6 +33,45 @@ int CloseFile(void* source) { return std::fclose(static_cast<FILE*>(source)); }
 long TellFile(void* source) { return std::ftell(static_cast<FILE*>(source)); }
 
 const ov_callbacks kFileCallbacks = {ReadFile, SeekFile, CloseFile, TellFile};
+
+// Music is heard in stereo, whatever the file holds. The Vorbis format fixes the order of one to
+// eight channels: mono; L R; L C R; FL FR RL RR; FL C FR RL RR; FL C FR RL RR LFE;
+// FL C FR SL SR RC LFE; FL C FR SL SR RL RR LFE. A front channel goes to its side, the centre to both
+// sides at -3 dB, side and rear channels to their side at -3 dB, the rear centre to both sides at
+// -6 dB; the LFE channel is left out (the other channels carry the bass as well, and a second copy
+// would only boom). Past eight channels the order is the authoring application's own and unknown
+// here: every channel goes to both sides alike. Each side is then scaled so that its gains add up to
+// 1, so that a file at full scale never clips; mono and stereo play as they are.
+constexpr float kMinus3dB = 0.70710678f;
+constexpr DownmixGain kFrontLeft{1, 0}, kFrontRight{0, 1}, kCentre{kMinus3dB, kMinus3dB}, kLeft{kMinus3dB, 0},
+    kRight{0, kMinus3dB}, kRearCentre{0.5f, 0.5f}, kLfe{0, 0};
+const std::vector<DownmixGain> kVorbisLayouts[] = {
+    {{1, 1}},
+    {kFrontLeft, kFrontRight},
+    {kFrontLeft, kCentre, kFrontRight},
+    {kFrontLeft, kFrontRight, kLeft, kRight},
+    {kFrontLeft, kCentre, kFrontRight, kLeft, kRight},
+    {kFrontLeft, kCentre, kFrontRight, kLeft, kRight, kLfe},
+    {kFrontLeft, kCentre, kFrontRight, kLeft, kRight, kRearCentre, kLfe},
+    {kFrontLeft, kCentre, kFrontRight, kLeft, kRight, kLeft, kRight, kLfe},
+};
+
+std::vector<DownmixGain> DownmixGains(int channels) {
+    const size_t layouts = std::size(kVorbisLayouts);
+    std::vector<DownmixGain> gains = static_cast<size_t>(channels) <= layouts
+                                         ? kVorbisLayouts[channels - 1]
+                                         : std::vector<DownmixGain>(static_cast<size_t>(channels), DownmixGain{1, 1});
+    float left = 0, right = 0;
+    for (const DownmixGain& g : gains) {
+        left += g.left;
+        right += g.right;
+    }
+    for (DownmixGain& g : gains) {
+        g.left /= left;
+        g.right /= right;
+    }
+    return gains;
+}
 
 }  // namespace
 
@@ -131,10 +171,16 @@ bool OggVoxPlayer::Decode() {
         vorbis_info* info = ov_info(file_, section);
         if (!PlayableRate(info) || info->channels < 1) return false;
         rate_ = static_cast<int>(info->rate);
+        if (static_cast<int>(gains_.size()) != info->channels) gains_ = DownmixGains(info->channels);
         decoded_.resize(2 * static_cast<size_t>(n));
         for (long i = 0; i < n; ++i) {
-            decoded_[2 * i] = pcm[0][i];
-            decoded_[2 * i + 1] = info->channels > 1 ? pcm[1][i] : pcm[0][i];
+            float left = 0, right = 0;
+            for (int c = 0; c < info->channels; ++c) {
+                left += gains_[c].left * pcm[c][i];
+                right += gains_[c].right * pcm[c][i];
+            }
+            decoded_[2 * i] = left;
+            decoded_[2 * i + 1] = right;
         }
         next_ = 0;
         return true;

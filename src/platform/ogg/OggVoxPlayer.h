@@ -1,6 +1,7 @@
 #pragma once
 // The Ogg player behind the library's slots: libvorbisfile decoding an Ogg Vorbis file as a stream of
-// the mixer, resampled to the output's rate, repeated by seeking back to the start.
+// the mixer, mixed down to stereo, resampled to the output's rate, repeated by seeking back to the
+// start.
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,11 @@
 struct OggVorbis_File;
 
 namespace platform {
+
+// The share of one channel of the file in the left and the right output.
+struct DownmixGain {
+    float left = 0, right = 0;
+};
 
 class OggVoxPlayer final : public VoxPlayer, public AudioStream {
 public:
@@ -40,7 +46,8 @@ private:
     int32_t loops_ = 0;
     float volume_ = 1.0f;
     int rate_ = 44100;
-    std::vector<float> decoded_;  // stereo frames
+    std::vector<DownmixGain> gains_;  // one per channel of the stream being decoded
+    std::vector<float> decoded_;      // stereo frames
     size_t next_ = 0;
     Resampler resampler_;
 };

@@ -1,9 +1,12 @@
 #include <cmath>
 
 #include "GraphicsFixture.h"
+#include "media/graphics/DDBatch.h"
+#include "media/graphics/DDBlendTable.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDPaletteEffect.h"
+#include "media/graphics/DDSoftBlit.h"
 #include "media/graphics/DDSurface.h"
 
 namespace {
@@ -146,17 +149,26 @@ TEST_F(GraphicsTest, PalToRGB16MasksEachChannel) {
     EXPECT_TRUE(Has(DebugLines(), "DDPalToRGB16はDirect3Dでは未対応"));
 }
 
+// A texture tinted in place reads a copy of itself; inside an open sprite batch as well, where the
+// copy must not wait for the batch to end.
 TEST_F(GraphicsTest, ChangeColorMultipliesTheSurfaceByTheColour) {
     ASSERT_TRUE(Open(1, 32, 1));
-    DDSURFACEDATA sd;
-    ASSERT_TRUE(DDCreateSurface(&sd, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
-    DDClearSurfaceColor(&sd, 0xFFC86432);
-    EXPECT_EQ(DDChangeColor(&sd, 0, 0, 8, 8, 255, 0, 0, 0), 1);
-    EXPECT_EQ(TexelOf(sd, 4, 4), 0xFFC86432u) << "alpha 255 leaves it";
-    EXPECT_EQ(DDChangeColor(&sd, 0, 0, 8, 8, 0, 255, 128, 0), 1);
-    const uint32_t g = (0x64 * 128 + 127) / 255;
-    EXPECT_EQ(TexelOf(sd, 4, 4) & 0xFFFFFF, 0xC80000u | g << 8) << "fully multiplied";
-    DDReleaseSurface(&sd);
+    for (bool batch : {false, true}) {
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+        DDClearSurfaceColor(&sd, 0xFFC86432);
+        if (batch) DDBeginBatch(0);
+        EXPECT_EQ(DDChangeColor(&sd, 0, 0, 8, 8, 255, 0, 0, 0), 1);
+        EXPECT_EQ(TexelOf(sd, 4, 4), 0xFFC86432u) << "alpha 255 leaves it; batch " << batch;
+        EXPECT_EQ(DDChangeColor(&sd, 0, 0, 8, 8, 0, 255, 128, 0), 1);
+        const uint32_t g = (0x64 * 128 + 127) / 255;
+        EXPECT_EQ(TexelOf(sd, 4, 4) & 0xFFFFFF, 0xC80000u | g << 8) << "fully multiplied; batch " << batch;
+        if (batch) {
+            DDEndBatch();
+            EXPECT_EQ(TexelOf(sd, 4, 4) & 0xFFFFFF, 0xC80000u | g << 8) << "the batch drew nothing more";
+        }
+        DDReleaseSurface(&sd);
+    }
     DDRelease();
 
     ASSERT_TRUE(Open(0, 32, 0));
@@ -191,3 +203,97 @@ TEST_F(GraphicsTest, PaletteFromPixelsLeavesEntriesTheBitmapDoesNotCover) {
         DDRelease();
     }
 }
+
+namespace {
+
+// The screen colour of stage play: the whole back buffer tinted in place.
+struct ScreenTintCase {
+    const char* name;
+    int direct3D, bpp, windowMode;
+};
+
+const ScreenTintCase kScreenTintCases[] = {
+    {"d3d32", 1, 32, 1}, {"d3d16", 1, 16, 1}, {"d3d16full", 1, 16, 0},
+    {"dd32", 0, 32, 0},  {"dd16", 0, 16, 0},  {"dd8", 0, 8, 0},
+};
+
+// The tint (0x84, 0x29, 0xFF): 16-bit textures hold it exactly (0x84 is 16 of 31, 0x29 is 5 of 31), so
+// the picture filled with it shows the colour itself on every display.
+constexpr BYTE kRed = 0x84, kGreen = 0x29, kBlue = 0xFF;
+
+class ScreenTintTest : public GraphicsTest, public ::testing::WithParamInterface<ScreenTintCase> {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        ASSERT_TRUE(Open(GetParam().direct3D, GetParam().bpp, GetParam().windowMode));
+    }
+    static platform::PixelBuffer& Back() {
+        return lpDTCon ? BackBuffer.lpDT->lpSurface->Pixels() : BackBuffer.lpDDS->lpDDSurface->Pixels();
+    }
+    // Every pixel of the back buffer a different value of its depth.
+    static void Paint() {
+        const uint32_t mask = nBpp == 32 ? 0xFFFFFFu : (1u << nBpp) - 1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) Back().Set(x, y, static_cast<uint32_t>(x * 2654435761u ^ y * 40503u) & mask);
+    }
+    static std::vector<uint32_t> Picture() {
+        std::vector<uint32_t> out;
+        out.reserve(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(Back().Get(x, y));
+        return out;
+    }
+    // The painted picture tinted at the level, with or without a sprite batch open around the call.
+    static std::vector<uint32_t> Tinted(int level, bool batch) {
+        Paint();
+        if (batch) DDBeginBatch(1);
+        EXPECT_EQ(DDChangeColor(&BackBuffer, 0, 0, 640, 480, level, kRed, kGreen, kBlue), 1);
+        if (batch) DDEndBatch();
+        return Picture();
+    }
+};
+
+}  // namespace
+
+TEST_P(ScreenTintTest, BackBufferTintIsTheColourLaidOverThePicture) {
+    Paint();
+    const std::vector<uint32_t> painted = Picture();
+    DDSURFACEDATA filled;
+    if (lpDTCon) {
+        ASSERT_TRUE(DDCreateSurface(&filled, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+        DDClearSurfaceColor(&filled, 0xFF000000u | kRed << 16 | kGreen << 8 | kBlue);
+    }
+    for (int level : {255, 0, 100, 200}) {
+        for (bool batch : {false, true}) {
+            const std::vector<uint32_t> tinted = Tinted(level, batch);
+            if (!lpDTCon) {
+                EXPECT_TRUE(tinted == painted) << "DirectDraw has no tint: level " << level;
+                continue;
+            }
+            Paint();
+            DDBltAlpha(&BackBuffer, 0, 0, 640, 480, &filled, 0, 0, 0, byBlendTable, level);
+            EXPECT_TRUE(tinted == Picture()) << "DDBltAlpha of the colour at level " << level << "; batch " << batch;
+            if (level == 255) {
+                EXPECT_TRUE(tinted == painted) << "level 255 leaves the picture; batch " << batch;
+            }
+        }
+    }
+    if (!lpDTCon) {
+        EXPECT_TRUE(Has(DebugLines(), "DDrawでは DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,"
+                                      "int nHeight,int nAlpha,BYTE bRed,BYTE bGreen,BYTE bBlue) は未対応"));
+        return;
+    }
+    if (nBpp == 32) {
+        // Each channel is (colour x (255 - level) + picture x level + 127) / 255: level 0 is the colour,
+        // and at level 100 a black pixel becomes 155/255 of it: red (0x84 x 155 + 127) / 255 = 80,
+        // green (0x29 x 155 + 127) / 255 = 25, blue (0xFF x 155 + 127) / 255 = 155.
+        EXPECT_EQ(Tinted(0, false)[640 * 7 + 9], 0x8429FFu);
+        Back().Set(3, 2, 0);
+        DDChangeColor(&BackBuffer, 0, 0, 640, 480, 100, kRed, kGreen, kBlue);
+        EXPECT_EQ(Back().Get(3, 2), 80u << 16 | 25u << 8 | 155u);
+    }
+    DDReleaseSurface(&filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, ScreenTintTest, ::testing::ValuesIn(kScreenTintCases),
+                         [](const auto& info) { return std::string(info.param.name); });

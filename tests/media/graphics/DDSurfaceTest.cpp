@@ -237,6 +237,31 @@ TEST_F(GraphicsTest, IndexMapNamesTheFirstMatchingPaletteEntry) {
     EXPECT_EQ(map[2], 0) << "a colour outside the palette gets number 0";
 }
 
+// A bitmap taller than the largest texture loads into a texture of that largest size: the map covers
+// the picture, and only the rows the texture holds are looked up (the others name no entry).
+TEST_F(GraphicsTest, IndexMapOfAClampedTextureStopsAtTheTexture) {
+    ASSERT_TRUE(Open(1, 32, 1));
+    palCur[5] = PALETTEENTRY{10, 20, 30, 0};
+    palCur[7] = PALETTEENTRY{200, 0, 0, 0};
+    const int height = 16384, kept = 4096;
+    BmpSpec tall{2, height, 24, {}, {}};
+    for (int y = 0; y < height; ++y) tall.pixels.insert(tall.pixels.end(), {0x0A141E, 0xC80000});
+    WriteBmp("tall.bmp", tall);
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "tall.bmp", 0, 32, 0, 0, 0, 1, 0, 0, 0), 0);
+    ASSERT_EQ(sd.nHeight, height);
+    ASSERT_EQ(sd.nTexHeight, kept);
+    const std::vector<BYTE>& map = sd.lpDT->lpIndexMap;
+    ASSERT_EQ(map.size(), static_cast<size_t>(height) * 2);
+    std::vector<BYTE> expect(map.size(), 0);
+    for (int y = 0; y < kept; ++y) {
+        expect[static_cast<size_t>(y) * 2] = 5;
+        expect[static_cast<size_t>(y) * 2 + 1] = 7;
+    }
+    EXPECT_TRUE(map == expect);
+    DDReleaseSurface(&sd);
+}
+
 TEST_F(GraphicsTest, SurfaceListsInsertAndRemoveInStep) {
     ASSERT_TRUE(Open(0, 32, 1));
     cList<DDSURFACEDATA> list;

@@ -1,5 +1,5 @@
 #pragma once
-// Ogg Vorbis files made by the tests: a sine tone encoded with libvorbisenc.
+// Ogg Vorbis files made by the tests: sine tones encoded with libvorbisenc.
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -13,12 +13,18 @@ inline void PutPage(std::vector<uint8_t>& out, const ogg_page& page) {
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-// `seconds` of a sine of `hz` at `amplitude`, mono at `rate`.
-inline std::vector<uint8_t> Sine(double seconds, long rate, double hz, float amplitude) {
+// `seconds` at `rate` of one channel per entry of `hz`, each a sine of its frequency at `amplitude`.
+inline std::vector<uint8_t> Tones(double seconds, long rate, const std::vector<double>& hz, float amplitude) {
     std::vector<uint8_t> out;
+    const int channels = static_cast<int>(hz.size());
     vorbis_info info;
     vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, rate, 0.4f);
+    vorbis_encode_setup_vbr(&info, channels, rate, 0.4f);
+    // The coupled set-up of six channels leaks inside libvorbisenc (the sanitizer build reports it);
+    // the channels of a test's tones have nothing to share anyway.
+    int coupling = 0;
+    if (channels > 2) vorbis_encode_ctl(&info, OV_ECTL_COUPLING_SET, &coupling);
+    vorbis_encode_setup_init(&info);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -48,8 +54,9 @@ inline std::vector<uint8_t> Sine(double seconds, long rate, double hz, float amp
     for (long done = 0; done < total;) {
         int n = static_cast<int>(std::min<long>(1024, total - done));
         float** buffer = vorbis_analysis_buffer(&dsp, n);
-        for (int i = 0; i < n; ++i)
-            buffer[0][i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz * (done + i) / rate));
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer[c][i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz[c] * (done + i) / rate));
         vorbis_analysis_wrote(&dsp, n);
         drain();
         done += n;
@@ -64,6 +71,11 @@ inline std::vector<uint8_t> Sine(double seconds, long rate, double hz, float amp
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+// `seconds` of a sine of `hz` at `amplitude`, mono at `rate`.
+inline std::vector<uint8_t> Sine(double seconds, long rate, double hz, float amplitude) {
+    return Tones(seconds, rate, {hz}, amplitude);
 }
 
 }  // namespace ogg_encode

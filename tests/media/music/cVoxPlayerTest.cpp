@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
 
 #include "MusicTestSupport.h"
 #include "OggEncode.h"
@@ -151,5 +154,110 @@ TEST_F(OggPlaybackTest, AFileThatIsNoOggDoesNotLoad) {
     EXPECT_EQ(vox.Play(0, &none, 0, 100), 0);
     EXPECT_EQ(music_test::Peak(music_test::Render(1000), 0, 1000), 0.0f);
 }
+
+// Where a channel of a Vorbis stream sits. The format fixes the order of one to eight channels; past
+// eight it is the application's, so no channel has a known seat.
+enum class Seat {
+    Mono, FrontLeft, FrontRight, Centre, SideLeft, SideRight, RearLeft, RearRight, RearCentre, Lfe, Unknown
+};
+
+// The share of a seat in the left and the right side before each side is scaled so that its shares add
+// up to 1: a front channel goes to its side, the centre to both at -3 dB (the square root of 1/2), side
+// and rear channels to their side at -3 dB, the rear centre to both at -6 dB (1/2), the LFE channel
+// nowhere; a channel without a seat goes to both sides alike.
+std::pair<double, double> Shares(Seat seat) {
+    const double half = std::sqrt(0.5);
+    switch (seat) {
+    case Seat::Mono: return {1, 1};
+    case Seat::FrontLeft: return {1, 0};
+    case Seat::FrontRight: return {0, 1};
+    case Seat::Centre: return {half, half};
+    case Seat::SideLeft:
+    case Seat::RearLeft: return {half, 0};
+    case Seat::SideRight:
+    case Seat::RearRight: return {0, half};
+    case Seat::RearCentre: return {0.5, 0.5};
+    case Seat::Lfe: return {0, 0};
+    case Seat::Unknown: return {1, 1};
+    }
+    return {0, 0};
+}
+
+struct DownmixCase {
+    const char* name;
+    std::vector<Seat> seats;
+};
+
+void PrintTo(const DownmixCase& c, std::ostream* os) { *os << c.name; }
+
+using enum Seat;
+const DownmixCase kDownmixCases[] = {
+    {"mono", {Mono}},
+    {"stereo", {FrontLeft, FrontRight}},
+    {"three", {FrontLeft, Centre, FrontRight}},
+    {"quadraphonic", {FrontLeft, FrontRight, RearLeft, RearRight}},
+    {"five", {FrontLeft, Centre, FrontRight, RearLeft, RearRight}},
+    {"five_one", {FrontLeft, Centre, FrontRight, RearLeft, RearRight, Lfe}},
+    {"six_one", {FrontLeft, Centre, FrontRight, SideLeft, SideRight, RearCentre, Lfe}},
+    {"seven_one", {FrontLeft, Centre, FrontRight, SideLeft, SideRight, RearLeft, RearRight, Lfe}},
+    {"nine", std::vector<Seat>(9, Unknown)},
+};
+
+class OggDownmixTest : public OggPlaybackTest, public ::testing::WithParamInterface<DownmixCase> {
+protected:
+    // Every channel of the file as libvorbisfile decodes it.
+    static std::vector<std::vector<float>> Decoded(const char* path) {
+        OggVorbis_File file;
+        std::vector<std::vector<float>> channels;
+        if (ov_fopen(path, &file) != 0) return channels;
+        channels.resize(static_cast<size_t>(ov_info(&file, -1)->channels));
+        for (;;) {
+            float** pcm = nullptr;
+            int section = 0;
+            long n = ov_read_float(&file, &pcm, 4096, &section);
+            if (n <= 0) break;
+            for (size_t c = 0; c < channels.size(); ++c) channels[c].insert(channels[c].end(), pcm[c], pcm[c] + n);
+        }
+        ov_clear(&file);
+        return channels;
+    }
+};
+
+// Each channel a tone of its own; the file at the output's rate, so that every output frame is one
+// decoded frame mixed down.
+TEST_P(OggDownmixTest, EveryChannelReachesItsSide) {
+    const std::vector<Seat>& seats = GetParam().seats;
+    std::vector<double> hz;
+    for (size_t c = 0; c < seats.size(); ++c) hz.push_back(220.0 * static_cast<double>(c + 2));
+    testing_support::WriteBytes("bgm/Tones.ogg", ogg_encode::Tones(0.5, 44100, hz, 0.3f));
+    const std::vector<std::vector<float>> channels = Decoded("bgm/Tones.ogg");
+    ASSERT_EQ(channels.size(), seats.size());
+    const size_t frames = 20000;
+    ASSERT_GE(channels[0].size(), frames);
+
+    double sumLeft = 0, sumRight = 0;
+    for (Seat s : seats) {
+        sumLeft += Shares(s).first;
+        sumRight += Shares(s).second;
+    }
+    OGGFILE tones{"bgm\\tones.ogg", 100};
+    ASSERT_EQ(vox.Play(0, &tones, 0, 100), 1);
+    const std::vector<float> out = music_test::Render(frames);
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        double left = 0, right = 0;
+        for (size_t c = 0; c < seats.size(); ++c) {
+            left += Shares(seats[c]).first / sumLeft * channels[c][i];
+            right += Shares(seats[c]).second / sumRight * channels[c][i];
+        }
+        if (std::abs(out[2 * i] - left) > 1e-5 || std::abs(out[2 * i + 1] - right) > 1e-5) {
+            if (wrong++ == 0) first = i;
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "first at frame " << first << ": " << out[2 * first] << ", " << out[2 * first + 1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OggDownmixTest, ::testing::ValuesIn(kDownmixCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
