@@ -1,0 +1,357 @@
+#include "game/objects/cCharaBase.h"
+
+#include <algorithm>
+
+#include "data/database/cDatabase.h"
+#include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "shell/cGame.h"
+
+namespace {
+
+// The database counts frame times in tenths of a second; the sequencer counts frames.
+constexpr int32_t TICKS_PER_TENTH = 6;
+
+void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
+    links.erase(std::remove(links.begin(), links.end(), link), links.end());
+}
+
+void AddLinkOnce(cVector<CHARALINK>& links, const CHARALINK& link) {
+    if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+}
+
+// The toucher's speed counts towards a crush only from projects whose authoring tool stored it: older
+// projects keep their touch speeds at 0.
+bool StoresTouchSpeed() { return !recSystem.m_bCompat912; }
+
+// Both touchers present, at least one of them moving inwards, and they are not moving apart.
+bool ClosesIn(int32_t touchLow, int32_t touchHigh, double speedLow, double speedHigh) {
+    return touchLow && touchHigh && (speedLow > 1e-8 || speedHigh < -1e-8) && speedLow >= speedHigh;
+}
+
+}  // namespace
+
+void HITRECT::Set(int offX, int offY, int width, int height) {
+    nOffX = nUnitOffX = offX;
+    nOffY = nUnitOffY = offY;
+    nWidth = nUnitWidth = width;
+    nHeight = nUnitHeight = height;
+}
+
+void HITRECT::Scale(int scale) {
+    nOffX = scale * nUnitOffX;
+    nOffY = scale * nUnitOffY;
+    nWidth = scale * nUnitWidth;
+    nHeight = scale * nUnitHeight;
+}
+
+void HITRECT::SyncX(double x) {
+    dLeft = static_cast<double>(TruncInt(x)) + nOffX;
+    dRight = dLeft + nWidth - 1;
+}
+
+void HITRECT::SyncY(double y) {
+    dTop = static_cast<double>(TruncInt(y)) + nOffY;
+    dBottom = dTop + nHeight - 1;
+}
+
+cCharaBase::cCharaBase() : m_vTarget(TARGET_COUNT, nullptr) {}
+
+cCharaBase::~cCharaBase() {
+    if (!m_bNoUnlink) UnlinkRelations();
+}
+
+void cCharaBase::CopyFrom(const cCharaBase& src) {
+    if (this == &src) return;
+    CopyObjState(src);
+    m_vTarget = src.m_vTarget;
+    m_pParent = src.m_pParent;
+    m_vLinkedBy = src.m_vLinkedBy;
+    m_vObjLink = src.m_vObjLink;
+    m_bHitsForParent = src.m_bHitsForParent;
+    m_byParentFlowId = src.m_byParentFlowId;
+    m_palDef = src.m_palDef;
+    m_nFlowSerial = src.m_nFlowSerial;
+    m_vLetterOn = src.m_vLetterOn;
+    m_vLetterSet = src.m_vLetterSet;
+    m_vLetterBlock = src.m_vLetterBlock;
+    m_bReleaseLetters = src.m_bReleaseLetters;
+    m_bDeleteFlows = src.m_bDeleteFlows;
+    m_dStartX = src.m_dStartX;
+    m_dStartY = src.m_dStartY;
+    m_bAnimReq = src.m_bAnimReq;
+    m_nAnimReq = src.m_nAnimReq;
+    m_nAnimReqLevel = src.m_nAnimReqLevel;
+    m_dImpactX = src.m_dImpactX;
+    m_dImpactY = src.m_dImpactY;
+    m_bImpact = src.m_bImpact;
+    m_dPrevImpactY = src.m_dPrevImpactY;
+    m_bNoGravity = src.m_bNoGravity;
+    m_nLastBlockSide = src.m_nLastBlockSide;
+    m_bFalling = src.m_bFalling;
+    m_bHeadBump = src.m_bHeadBump;
+    m_bJumping = src.m_bJumping;
+    m_bJumpCmd = src.m_bJumpCmd;
+    m_bJumpCmd2 = src.m_bJumpCmd2;
+    m_pGround = src.m_pGround;
+    m_nGround = src.m_nGround;
+    m_nPrevGround = src.m_nPrevGround;
+    m_nChangeWindow = src.m_nChangeWindow;
+    m_bPinScreenX = src.m_bPinScreenX;
+    m_bPinScreenY = src.m_bPinScreenY;
+    m_nPinScreenX = src.m_nPinScreenX;
+    m_nPinScreenY = src.m_nPinScreenY;
+    m_bDefeated = src.m_bDefeated;
+    m_nDeathFrames = src.m_nDeathFrames;
+    m_bTouchLeft = src.m_bTouchLeft;
+    m_bTouchRight = src.m_bTouchRight;
+    m_bTouchAbove = src.m_bTouchAbove;
+    m_bTouchBelow = src.m_bTouchBelow;
+    m_dTouchSpeedLeft = src.m_dTouchSpeedLeft;
+    m_dTouchSpeedRight = src.m_dTouchSpeedRight;
+    m_dTouchSpeedAbove = src.m_dTouchSpeedAbove;
+    m_dTouchSpeedBelow = src.m_dTouchSpeedBelow;
+    m_bSideBumped = src.m_bSideBumped;
+    m_bRiding = src.m_bRiding;
+    m_nRiddenId = src.m_nRiddenId;
+    std::copy(std::begin(src.m_rcRidden), std::end(src.m_rcRidden), m_rcRidden);
+    std::copy(std::begin(src.m_rcPrev), std::end(src.m_rcPrev), m_rcPrev);
+    m_nHP = src.m_nHP;
+    m_gaugeHP = src.m_gaugeHP;
+    m_nSP = src.m_nSP;
+    m_gaugeSP = src.m_gaugeSP;
+    m_vStatus = src.m_vStatus;
+    m_nHitInvincible = src.m_nHitInvincible;
+    m_listHitInvincible = src.m_listHitInvincible;
+    m_bVanish = src.m_bVanish;
+    m_nSightShift = src.m_nSightShift;
+    m_rcAttack = src.m_rcAttack;
+    m_rcBody = src.m_rcBody;
+}
+
+void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double startY, int groupIndex,
+                            cCharaBase* parent) {
+    m_nGroupIndex = static_cast<int16_t>(groupIndex);
+    m_vLinkedBy.clear();
+    m_vObjLink.clear();
+    m_vTarget.assign(TARGET_COUNT, nullptr);
+    m_pParent = nullptr;
+    m_nFlowSerial = 0;
+    m_vLetterOn.assign(LETTER_COUNT, 0);
+    m_vLetterSet.assign(LETTER_COUNT, 0);
+    m_vLetterBlock.assign(LETTER_COUNT, 0);
+
+    m_dStartX = startX;
+    m_dStartY = startY;
+    m_bReleaseLetters = m_bDeleteFlows = 0;
+    m_bAnimReq = m_nAnimReq = m_nAnimReqLevel = 0;
+    m_dImpactX = m_dImpactY = m_dPrevImpactY = 0;
+    m_bImpact = 0;
+    m_bHeadBump = m_bJumping = m_bJumpCmd = m_bJumpCmd2 = 0;
+    m_pGround = nullptr;
+    m_nGround = m_nPrevGround = 0;
+    m_bNoGravity = 0;
+    m_nChangeWindow = 0;
+    m_bPinScreenX = m_bPinScreenY = 0;
+    m_nPinScreenX = m_nPinScreenY = 0;
+    m_bDefeated = 0;
+    m_nDeathFrames = 0;
+    m_nHitInvincible = 0;
+    ClearContacts();
+    m_bSideBumped = m_bRiding = 0;
+    m_nRiddenId = 0;
+    std::fill(std::begin(m_rcRidden), std::end(m_rcRidden), 0.0);
+    m_nLastBlockSide = -1;
+    m_bFalling = 1;
+
+    m_nHP = m_nSP = 0;
+    m_gaugeHP = GAUGEANIM();
+    m_gaugeSP = GAUGEANIM();
+    m_vStatus.assign(STATUS_COUNT, 0);
+    if (entry) {
+        m_palDef = *entry;
+        m_nHP = m_palDef.m_nMaxHp;
+        m_nSP = m_palDef.m_nMaxSp;
+    }
+    m_bFollowScroll = m_palDef.m_bScrollSync;
+    m_bVanish = 0;
+    m_nSightShift = m_palDef.m_nSight * 16;
+    m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
+    SetAnimSet(m_palDef.m_nAnimeSet, 1);
+}
+
+void cCharaBase::LinkHeroAndParent(cCharaBase* parent) {
+    cCharaBase* hero = vecHero.empty() ? nullptr : &vecHero[0];
+    m_vTarget.At(0) = hero;
+    if (hero) AddLinkOnce(hero->m_vLinkedBy, {this, LINK_TARGET1});
+    m_pParent = parent;
+    if (parent) AddLinkOnce(parent->m_vLinkedBy, {this, LINK_PARENT});
+}
+
+void cCharaBase::UnlinkRelations() {
+    for (const CHARALINK& link : m_vLinkedBy) {
+        auto* chara = static_cast<cCharaBase*>(link.pObj);
+        if (link.nKind >= LINK_TARGET1 && link.nKind <= LINK_TARGET4) {
+            chara->m_vTarget.At(link.nKind) = nullptr;
+        } else if (link.nKind == LINK_PARENT) {
+            chara->m_pParent = nullptr;
+        }
+    }
+    m_vLinkedBy.clear();
+    for (int j = 0; j < static_cast<int>(m_vTarget.size()); ++j) {
+        if (cCharaBase* target = m_vTarget[j]) {
+            EraseLink(target->m_vLinkedBy, {this, j});
+            m_vTarget[j] = nullptr;
+        }
+    }
+    if (m_pParent) {
+        EraseLink(m_pParent->m_vLinkedBy, {this, LINK_PARENT});
+        m_pParent = nullptr;
+    }
+}
+
+void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
+    const int scale = GiantFactor();
+    m_dX = (column + lpPlayScene->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
+    AdjustXOnRescale(scale, 1);
+    ClampX();
+    m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
+    AdjustYOnRescale(scale, 1, flag);
+    ClampY();
+}
+
+void cCharaBase::AdjustYOnRescale(int scale, int oldScale, int flag) {
+    const int d = scale - oldScale;
+    if (d == 0) return;
+    // Creation and placement keep the graphic standing where it stood, the giant-factor command keeps
+    // the hit box's feet; projects from before that distinction keep one bottom for both.
+    const bool keepHitBottom = recSystem.m_bCompat831 ? recSystem.m_bCompat261 != 0 : flag == 0;
+    if (keepHitBottom) {
+        m_dY -= d * m_nUnitHeight;
+    } else {
+        m_dY -= d * (m_nUnitDrawH - m_nUnitDrawOffY);
+    }
+    ClampY();
+}
+
+void cCharaBase::SetScreenCenter(int x, int y) {
+    SetScreenCenterX(x);
+    SetScreenCenterY(y);
+}
+
+void cCharaBase::SetScreenCenterX(int x) {
+    const int centre = m_rcScreen[0] + (m_nDrawW >> 1);
+    m_dX += x - centre;
+    ClampX();
+}
+
+void cCharaBase::SetScreenCenterY(int y) {
+    const int centre = m_rcScreen[1] + (m_nDrawH >> 1);
+    m_dY += y - centre;
+    ClampY();
+}
+
+void cCharaBase::StartGauge(GAUGEANIM& g, int value, int amount, int maximum) {
+    g.nFrames = GAUGE_FRAMES;
+    g.nValue = static_cast<int32_t>(static_cast<int64_t>(value) * GAUGE_UNITS / maximum);
+    g.dChange = static_cast<double>(amount) * GAUGE_UNITS / maximum;
+    g.dStep = g.dChange / 60;
+}
+
+int cCharaBase::ChangeHP(int amount, int force, int animate) {
+    const int maximum = m_palDef.m_nMaxHp;
+    if (amount <= 0 && m_palDef.m_nInvincible && !force) return 0;
+    if (amount > 0 && amount > static_cast<int64_t>(maximum) - m_nHP) amount = maximum - m_nHP;
+    const int64_t hp = std::min<int64_t>(static_cast<int64_t>(m_nHP) + amount, maximum);
+    if (hp <= 0) {
+        m_nHP = 0;
+        return 1;
+    }
+    m_nHP = static_cast<int32_t>(hp);
+    if (animate && amount != 0) StartGauge(m_gaugeHP, m_nHP, amount, maximum);
+    return 0;
+}
+
+int cCharaBase::ChangeSP(int amount, int animate) {
+    const int maximum = m_palDef.m_nMaxSp;
+    if (amount > 0 && amount > static_cast<int64_t>(maximum) - m_nSP) amount = maximum - m_nSP;
+    const int64_t sp = std::min<int64_t>(static_cast<int64_t>(m_nSP) + amount, maximum);
+    if (sp <= 0) {
+        m_nSP = 0;
+    } else {
+        m_nSP = static_cast<int32_t>(sp);
+        if (animate && amount != 0) StartGauge(m_gaugeSP, m_nSP, amount, maximum);
+    }
+    return maximum <= 0 ? 1 : 0;
+}
+
+void cCharaBase::ClearContacts() {
+    m_bTouchLeft = m_bTouchRight = m_bTouchAbove = m_bTouchBelow = 0;
+    m_dTouchSpeedLeft = m_dTouchSpeedRight = m_dTouchSpeedAbove = m_dTouchSpeedBelow = 0;
+}
+
+void cCharaBase::SetContactLeft(const cGameObj& toucher) {
+    m_bTouchLeft = 1;
+    if (StoresTouchSpeed()) m_dTouchSpeedLeft = toucher.m_dSpeedX;
+}
+
+void cCharaBase::SetContactRight(const cGameObj& toucher) {
+    m_bTouchRight = 1;
+    if (StoresTouchSpeed()) m_dTouchSpeedRight = toucher.m_dSpeedX;
+}
+
+void cCharaBase::SetContactAbove(const cGameObj& toucher) {
+    m_bTouchAbove = 1;
+    if (StoresTouchSpeed()) m_dTouchSpeedAbove = toucher.m_dSpeedY;
+}
+
+void cCharaBase::SetContactBelow(const cGameObj& toucher) {
+    m_bTouchBelow = 1;
+    if (StoresTouchSpeed()) m_dTouchSpeedBelow = toucher.m_dSpeedY;
+}
+
+bool cCharaBase::IsCrushedX() const {
+    return ClosesIn(m_bTouchLeft, m_bTouchRight, m_dTouchSpeedLeft, m_dTouchSpeedRight);
+}
+
+bool cCharaBase::IsCrushedY() const {
+    return ClosesIn(m_bTouchAbove, m_bTouchBelow, m_dTouchSpeedAbove, m_dTouchSpeedBelow);
+}
+
+void cCharaBase::SavePrevPos() {
+    m_rcPrev[0] = m_dX;
+    m_rcPrev[1] = m_dY;
+    m_rcPrev[2] = m_dRight;
+    m_rcPrev[3] = m_dBottom;
+}
+
+void cCharaBase::RestorePrevPos() {
+    m_dX = m_rcPrev[0];
+    m_dY = m_rcPrev[1];
+    m_dRight = m_rcPrev[2];
+    m_dBottom = m_rcPrev[3];
+}
+
+bool cCharaBase::IsStandingOnSomething() const {
+    return (m_pGround && m_pGround->IsSolidFor(m_nSide)) || m_bRiding;
+}
+
+void cCharaBase::SetAnimSet(int set, int force) {
+    if (!force && set == m_palDef.m_nAnimeSet) return;
+    m_palDef.m_nAnimeSet = static_cast<int16_t>(set);
+    const cAnimeSetData& animeSet = recDatabase.m_vAnimeSet.At(set);
+    m_seqAnim.m_vList.clear();
+    for (const cAnimeData& anime : animeSet.m_vState)
+        m_seqAnim.m_vList.push_back(MakeFrameList(anime.m_vFrame, TICKS_PER_TENTH, 0, FRAME_LOOP_END));
+    m_seqAnim.m_nFrame = 0;
+    m_seqAnim.m_nTick = 0;
+}
+
+int cCharaBase::DrawDeath(DDSURFACEDATA* target, int frozen) {
+    if (m_bComputer) return 1;
+    if (frozen) return 0;
+    // One second of the last picture after the effect.
+    return ++m_nDeathFrames > gameMain.m_nFps ? 1 : 0;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// What every character has and items and shots lack: its own copy of its character palette entry,
+// the relations between characters (four targets, a parent and the links back), the letters of its
+// flows, hit points and skill points with their gauges, contacts with block characters, knock-back,
+// jump and ground state, status values and its attack and body rectangles. The hero and the stage
+// characters derive from it.
+#include <cstdint>
+
+#include "data/palette/cCharaPalette.h"
+#include "game/objects/cGameObj.h"
+#include "support/cList.h"
+#include "support/cVector.h"
+
+class cBlockPalette;
+struct DDSURFACEDATA;
+
+// A rectangle of a character in stage pixels, placed by offsets from the hit box's top-left corner.
+// The edges are inclusive and follow the hit box at every clamp.
+struct HITRECT {
+    double dLeft = 0;
+    double dTop = 0;
+    double dRight = 0;
+    double dBottom = 0;
+    // At the current scale.
+    int32_t nOffX = 0;
+    int32_t nOffY = 0;
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+    // At scale 1.
+    int32_t nUnitOffX = 0;
+    int32_t nUnitOffY = 0;
+    int32_t nUnitWidth = 0;
+    int32_t nUnitHeight = 0;
+
+    // Unit and current values at once.
+    void Set(int offX, int offY, int width, int height);
+    // The current values: scale x the unit ones.
+    void Scale(int scale);
+    void SyncX(double x);
+    void SyncY(double y);
+};
+
+// Who keeps a pointer to a character. In a character's m_vLinkedBy the object is a character and the
+// kind says which of its pointers it is; in m_vObjLink the object is another stage object.
+struct CHARALINK {
+    cGameObj* pObj = nullptr;
+    int32_t nKind = 0;
+    bool operator==(const CHARALINK&) const = default;
+};
+
+// Kinds of m_vLinkedBy: the character is that character's target 1-4, or its parent.
+enum { LINK_TARGET1 = 0, LINK_TARGET4 = 3, LINK_PARENT = 4 };
+// Kinds of m_vObjLink: the object holds the character as its character, or as its owner.
+enum { OBJLINK_CHARA = 0, OBJLINK_OWNER = 4 };
+
+// The HP and SP gauges are drawn 50 units long; a change animates over 120 frames.
+struct GAUGEANIM {
+    int32_t nFrames = 0;
+    double dChange = 0;  // the change in gauge units
+    double dStep = 0;    // dChange / 60
+    int32_t nValue = 0;  // the value in gauge units
+};
+
+constexpr int TARGET_COUNT = 4;
+// Letters 1-26 of flows; 0 is "none".
+constexpr int LETTER_COUNT = 27;
+constexpr int STATUS_COUNT = 9;
+constexpr int GAUGE_UNITS = 50;
+constexpr int GAUGE_FRAMES = 120;
+
+// Protection against one attacker after its contact damage.
+struct HITINVINCIBLE {
+    int32_t nKey = 0;  // the attacker's m_nId
+    int32_t nSteps = 0;
+};
+
+class cCharaBase : public cGameObj {
+public:
+    cCharaBase();
+    // Unlinks the character from every other one (unless m_bNoUnlink).
+    ~cCharaBase() override;
+
+    void AdjustYOnRescale(int scale, int oldScale, int flag) override;
+    void SetScreenCenter(int x, int y) override;
+    void SetScreenCenterX(int x) override;
+    void SetScreenCenterY(int y) override;
+
+    // All state of src but m_bNoUnlink.
+    virtual void CopyFrom(const cCharaBase& src);
+    virtual cItem* GetCarriedItem() { return nullptr; }
+    virtual int ClampX() { return 0; }
+    virtual int ClampY() { return 0; }
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    virtual int RunFlows(int dying) { return 0; }
+    virtual void Jump(cCmdRun* run) {}
+
+    // Prepares the character for play from its palette entry (null keeps the current copy).
+    void ResetState(const cCharaPalette* entry, double startX, double startY, int groupIndex, cCharaBase* parent);
+    // Target 1 becomes the hero and the parent is set; each registers this character once.
+    void LinkHeroAndParent(cCharaBase* parent);
+    // Clears every pointer to this character and every pointer it holds to another.
+    void UnlinkRelations();
+    // Column and row are the stage's own cells, without the block map's border.
+    void PlaceAtBlock(int column, int row, int flag);
+    // 1 when HP is 0 afterwards. Without force an invulnerable character takes no damage.
+    int ChangeHP(int amount, int force, int animate);
+    // 1 when the character has no SP at all (maximum 0 or less).
+    int ChangeSP(int amount, int animate);
+    void ClearContacts();
+    void SetContactLeft(const cGameObj& toucher);
+    void SetContactRight(const cGameObj& toucher);
+    void SetContactAbove(const cGameObj& toucher);
+    void SetContactBelow(const cGameObj& toucher);
+    // Touched on both sides by block characters that close in.
+    bool IsCrushedX() const;
+    bool IsCrushedY() const;
+    void SavePrevPos();
+    void RestorePrevPos();
+    bool IsStandingOnSomething() const;
+    // The entry's giant factor; a stored 0 counts as 1.
+    int GiantFactor() const { return m_palDef.m_nScale ? m_palDef.m_nScale : 1; }
+
+    // Rebuilds the frame lists from animation set `set` of the database; without force only when the
+    // set changes.
+    void SetAnimSet(int set, int force);
+    // The death display without a running character effect; 1 when it is over.
+    int DrawDeath(DDSURFACEDATA* target, int frozen);
+
+    int32_t m_bNoUnlink = 0;
+    cVector<cCharaBase*> m_vTarget;
+    cCharaBase* m_pParent = nullptr;
+    cVector<CHARALINK> m_vLinkedBy;
+    cVector<CHARALINK> m_vObjLink;
+    int32_t m_bHitsForParent = 0;
+    uint8_t m_byParentFlowId = 0;
+    cCharaPalette m_palDef;
+    int32_t m_nFlowSerial = 0;
+    cVector<uint8_t> m_vLetterOn;
+    cVector<uint8_t> m_vLetterSet;
+    cVector<uint8_t> m_vLetterBlock;
+    int32_t m_bReleaseLetters = 0;
+    int32_t m_bDeleteFlows = 0;
+    double m_dStartX = 0;
+    double m_dStartY = 0;
+    int32_t m_bAnimReq = 0;
+    int32_t m_nAnimReq = 0;
+    int32_t m_nAnimReqLevel = 0;
+    double m_dImpactX = 0;
+    double m_dImpactY = 0;
+    int32_t m_bImpact = 0;
+    double m_dPrevImpactY = 0;
+    int32_t m_bNoGravity = 0;
+    int32_t m_nLastBlockSide = -1;  // 0 left, 1 right, -1 none
+    int32_t m_bFalling = 1;
+    int32_t m_bHeadBump = 0;
+    int32_t m_bJumping = 0;
+    int32_t m_bJumpCmd = 0;
+    // Sub-steps without ground under the character.
+    int32_t m_bJumpCmd2 = 0;
+    cBlockPalette* m_pGround = nullptr;
+    int32_t m_nGround = 0;
+    int32_t m_nPrevGround = 0;
+    int32_t m_nChangeWindow = 0;
+    int32_t m_bPinScreenX = 0;
+    int32_t m_bPinScreenY = 0;
+    int32_t m_nPinScreenX = 0;
+    int32_t m_nPinScreenY = 0;
+    int32_t m_bDefeated = 0;
+    int32_t m_nDeathFrames = 0;
+    int32_t m_bTouchLeft = 0;
+    int32_t m_bTouchRight = 0;
+    int32_t m_bTouchAbove = 0;
+    int32_t m_bTouchBelow = 0;
+    double m_dTouchSpeedLeft = 0;
+    double m_dTouchSpeedRight = 0;
+    double m_dTouchSpeedAbove = 0;
+    double m_dTouchSpeedBelow = 0;
+    int32_t m_bSideBumped = 0;
+    int32_t m_bRiding = 0;
+    int32_t m_nRiddenId = 0;
+    double m_rcRidden[4] = {};  // x, y, right, bottom
+    double m_rcPrev[4] = {};
+    int32_t m_nHP = 0;
+    GAUGEANIM m_gaugeHP;
+    int32_t m_nSP = 0;
+    GAUGEANIM m_gaugeSP;
+    cVector<int32_t> m_vStatus;
+    int32_t m_nHitInvincible = 0;
+    cList<HITINVINCIBLE> m_listHitInvincible;
+    int32_t m_bVanish = 0;
+    int32_t m_nSightShift = 0;
+    HITRECT m_rcAttack;
+    HITRECT m_rcBody;
+
+private:
+    // Points gauge g at a change of `amount` that left the value at `value` of `maximum`.
+    static void StartGauge(GAUGEANIM& g, int value, int amount, int maximum);
+};

@@ -1,0 +1,6 @@
+#include "play/PlayObjects.h"
+
+#include "play/BlockMap.h"
+
+cVector<cHero> vecHero;
+cVector<cBlockCell> vecBlock;

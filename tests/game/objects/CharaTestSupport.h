@@ -1,0 +1,68 @@
+#pragma once
+// A play scene with its scroll axes filled as stage set-up fills them, the stage's hit-test level set
+// and the program-wide records the characters read put back afterwards.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "TestSupport.h"
+#include "data/database/cDatabase.h"
+#include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "support/Log.h"
+
+namespace chara_test {
+
+// Fills an axis for a stage of `cells` cells without scroll limits.
+inline void FillAxis(cScrollAxis& axis, int axisNo, int cells) {
+    axis.m_nAxis = axisNo;
+    axis.m_nView = axisNo == 0 ? 640 : 480;
+    axis.m_nCellOffset = 10;
+    axis.m_nCells = cells + 20;
+    axis.m_nPixelSize = cells * 32 + 640;
+    axis.m_nAreaMin = 320;
+    axis.m_nAreaMax = (cells + 10) * 32;
+    axis.m_nStride = axis.m_nCells;
+    axis.m_nMin = axis.m_nAreaMin;
+    axis.m_nMax = axis.m_nAreaMax;
+    axis.m_dPos = axis.m_nAreaMin;
+}
+
+class PlaySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ResetProgramState();
+        lpPlayScene = &scene_;
+        FillAxis(scene_.m_scrX, 0, 200);
+        FillAxis(scene_.m_scrY, 1, 100);
+        recStage.SetDefaults();
+        recStage.SetHitTestLevel(4);
+        switches_ = {recSystem.m_bCompat261, recSystem.m_bCompat818b, recSystem.m_bCompat831, recSystem.m_bCompat912};
+        recSystem.m_bCompat261 = recSystem.m_bCompat818b = recSystem.m_bCompat831 = recSystem.m_bCompat912 = 0;
+        animeSets_ = recDatabase.m_vAnimeSet;
+    }
+    void TearDown() override {
+        // No access outside a container on the way.
+        EXPECT_EQ(bForceQuit.load(), 0);
+        vecHero = cVector<cHero>();
+        recDatabase.m_vAnimeSet = animeSets_;
+        recSystem.m_bCompat261 = switches_[0];
+        recSystem.m_bCompat818b = switches_[1];
+        recSystem.m_bCompat831 = switches_[2];
+        recSystem.m_bCompat912 = switches_[3];
+        lpPlayScene = nullptr;
+        testing_support::ResetProgramState();
+    }
+
+    cPlayScene scene_;
+
+private:
+    // The compatibility switches that characters read.
+    std::array<int32_t, 4> switches_{};
+    cVector<cAnimeSetData> animeSets_;
+};
+
+}  // namespace chara_test
