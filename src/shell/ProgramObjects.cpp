@@ -82,7 +82,6 @@ cVector<cScrEffect> vecScrEffectTbl2;
 cReplayInput recReplayInput;
 cReplayInput recPrevReplayInput;
 // vecHero: the hero objects of a play come here.
-// vecBlock: the runtime cells of the stage's block map come here.
 // listChara, listShot: the stage's runtime characters and shots come here.
 cStageData recStage;
 cStageData recStageOrg;

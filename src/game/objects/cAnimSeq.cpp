@@ -1,5 +1,13 @@
 #include "game/objects/cAnimSeq.h"
 
+namespace {
+
+// The codes the sequencer acts on when it reaches them; every other value, the end code of a list that
+// plays once among them, is handed out as the frame.
+bool IsActedCode(int32_t value) { return value == ANIM_HOLD || value == ANIM_LOOP || value == ANIM_JUMP; }
+
+}  // namespace
+
 void cAnimSeq::Build(const ANIMSRC* const* table) {
     if (!table) return;
     m_vList.clear();
@@ -17,7 +25,7 @@ void cAnimSeq::Build(const ANIMSRC* const* table) {
 bool cAnimSeq::HasFrames() const {
     if (m_vList.empty()) return false;
     const cVector<ANIMFRAME>& list = m_vList.At(m_nList);
-    return !list.empty() && list.front().nValue >= 0;
+    return !list.empty() && !IsActedCode(list.front().nValue);
 }
 
 const ANIMFRAME& cAnimSeq::Current() const { return m_vList.At(m_nList).At(m_nFrame); }
@@ -39,14 +47,14 @@ int cAnimSeq::Step() {
     if (!HasFrames()) return 0;
     if (++m_nTick >= Current().nTime) {
         m_nTick = 0;
-        ++m_nFrame;
+        // The end code of a list that plays once may close the list: the sequencer stays on it.
+        if (m_nFrame + 1 < static_cast<int>(m_vList.At(m_nList).size())) ++m_nFrame;
         const ANIMFRAME& code = Current();
         if (code.nValue == ANIM_JUMP) {
             Play(code.nTime, 1);
         } else if (code.nValue == ANIM_LOOP) {
             m_nFrame = 0;
-        } else if (code.nValue < 0) {
-            // A hold, and any other code, stays on the frame before it.
+        } else if (code.nValue == ANIM_HOLD) {
             --m_nFrame;
         }
     }

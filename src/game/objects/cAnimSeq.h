@@ -33,8 +33,8 @@ public:
     int32_t m_nTick = 0;
 
 private:
-    // The current list holds a frame to show: a list made only of its control code (an animation of
-    // the database without frames) never advances and shows frame 0.
+    // The current list holds a frame to show: a list made only of a hold, loop or jump (an animation
+    // of the database without frames) never advances and shows frame 0.
     bool HasFrames() const;
     const ANIMFRAME& Current() const;
 };

@@ -303,14 +303,9 @@ bool cGameObj::IntersectsRect(double left, double top, double right, double bott
     return m_dX <= right && m_dRight >= left && m_dY <= bottom && m_dBottom >= top;
 }
 
-bool cGameObj::InSolidBlock() const {
-    for (int column : {m_nCellL, m_nCellR}) {
-        for (int row : {m_nCellT, m_nCellB}) {
-            if (const cBlockCell* cell = BlockCellAt(column, row); cell && cell->IsSolidFor(m_nSide)) return true;
-        }
-    }
-    return false;
-}
+// Both read the block map through its bounds-checked cell test: a tall object held by the stage clamp
+// may reach beyond the map's top or bottom row, and nothing outside the map is solid.
+bool cGameObj::InSolidBlock() const { return HitsSolidBlock(); }
 
 bool cGameObj::HitsSolidBlock() const {
     return CellHitFor(m_nCellL, m_nCellT, m_nSide) || CellHitFor(m_nCellL, m_nCellB, m_nSide) ||
