@@ -1,6 +1,3 @@
 #include "play/PlayObjects.h"
 
-#include "play/BlockMap.h"
-
 cVector<cHero> vecHero;
-cVector<cBlockCell> vecBlock;

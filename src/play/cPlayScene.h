@@ -63,6 +63,7 @@ public:
     void Init() override;
     int FadeIn() override;
     int FadeOut() override;
+    void SetFrameRate(int fps) override { m_nFps = fps; }
 
     int StepReady();
     int StepMain();
@@ -82,6 +83,14 @@ public:
     // liveClock: the time display may sound its warning; showHint: the line that tells how to leave.
     void DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint);
     void DrawHero(int frozen);
+    // The stage file of an area of a numbered series: the newest version of the next path the
+    // stage-clear command chose, or of "<series>-<area>". false, and out empty, when there is none.
+    static bool BuildAreaFileName(std::string& out, int area, int keepOnFail);
+    static bool IsLastArea(int area);
+    // The pause key: 1 when the pause menu is to open (the resume point is then stored).
+    int CheckPauseKey();
+    // The pause key opens the pause menu, which returns to the step it was opened from.
+    int OpenPauseMenu();
 
     int m_nResumeStep = 0;
     int m_nResumeSubStep = 0;
@@ -140,8 +149,13 @@ private:
     // Moves the cursor over a menu of `count` 16-pixel rows at (x, y) and plays the cursor sound.
     void MoveMenuCursor(int count, int x, int y);
     void DrawMenuCursor();
-    // The pause key and the F1/F2 replay saves of the steps outside the main frame.
-    int CheckPauseFromStep();
 };
 
 extern cPlayScene* lpPlayScene;
+// The same scene for the window thread, which may look at it while the game thread creates or
+// deletes it.
+extern std::atomic<cPlayScene*> lpPlaySceneShared;
+
+// Plays music entry `entry` of the project's music table as the stage's music (0 stops the music) and
+// keeps it with its volume in the play state.
+void RequestStageBgm(int entry, int volume);

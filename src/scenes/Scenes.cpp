@@ -2,6 +2,7 @@
 
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 
 namespace {
 
@@ -11,6 +12,15 @@ cScene* MakePlayScene() {
     return scene;
 }
 
+// The window thread closes the play scene through its quit flag while the interlude runs, or takes the
+// close back when the player does not want to quit.
+void SetPlaySceneQuit(int value) {
+    if (cPlayScene* scene = lpPlaySceneShared.load()) scene->m_bQuit = value;
+}
+
 }  // namespace
 
-void RegisterScenes() { cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene); }
+void RegisterScenes() {
+    cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
+    pfnSetPlaySceneQuit = SetPlaySceneQuit;
+}

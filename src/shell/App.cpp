@@ -30,6 +30,7 @@ namespace {
 
 // The running copy holds this file in the program's folder.
 constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
+platform::SingleInstance instance;
 constexpr int END_RUNNING_COPY_WAIT_MS = 500;
 
 // 1 when this copy may run: no other copy runs, or the player chose to end it.
@@ -98,7 +99,7 @@ void EndWindowThread() {
 
 }  // namespace
 
-int AppMain(const std::string& commandLine, int showState) {
+int AppStart(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
@@ -112,10 +113,10 @@ int AppMain(const std::string& commandLine, int showState) {
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();
 
-    platform::SingleInstance instance;
     if (!TakeSingleInstance(instance)) return 0;
     if (!CreateGameWindow()) {
         platform::StopServingWindowRequests();
+        instance.Release();
         return 0;
     }
     NotifyEditorStarted();
@@ -125,12 +126,23 @@ int AppMain(const std::string& commandLine, int showState) {
         AppExit();
         NotifyEditorEnded(0);
         EndWindowThread();
+        instance.Release();
         return 0;
     }
-    StartGameThread();
-    const int exitCode = MessageLoop();
+    return 1;
+}
+
+void AppStop() {
     AppExit();
     EndWindowThread();
+    instance.Release();
+}
+
+int AppMain(const std::string& commandLine, int showState) {
+    if (!AppStart(commandLine, showState)) return 0;
+    StartGameThread();
+    const int exitCode = MessageLoop();
+    AppStop();
     return exitCode;
 }
 

@@ -29,6 +29,11 @@ constexpr int TEST_PLAY_SHOW_STATE = 5;
 // play's stage path (Shift-JIS) and the show state says whether this is a test play. Returns the exit
 // code.
 int AppMain(const std::string& commandLine, int showState);
+// The halves of AppMain around the game thread and the message loop, for a caller that steps the
+// frames itself (the headless play harness of the tests): the report, the single running copy, the
+// window and start-up (1 when all is up; on 0 everything is already undone), and the closing.
+int AppStart(const std::string& commandLine, int showState);
+void AppStop();
 void AppExit();
 void SuspendThreads();
 void ResumeThreads();

@@ -81,8 +81,6 @@ cVector<cCharaEffect> vecCharaEffectTbl2;
 cVector<cScrEffect> vecScrEffectTbl2;
 cReplayInput recReplayInput;
 cReplayInput recPrevReplayInput;
-// vecHero: the hero objects of a play come here.
-// listChara, listShot: the stage's runtime characters and shots come here.
 cStageData recStage;
 cStageData recStageOrg;
 cCharaPalette recHero;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "data/player/cOptionData.h"
+#include "data/stage/cStageData.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDRestore.h"
@@ -13,6 +14,7 @@
 #include "media/input/KeyConfig.h"
 #include "media/text/FontSetup.h"
 #include "platform/Clock.h"
+#include "platform/ScriptedInput.h"
 #include "platform/ThreadHost.h"
 #include "platform/WindowMessages.h"
 #include "shell/PrivateMessages.h"
@@ -111,6 +113,8 @@ int cGame::Frame() {
     WaitFrame();
     StartFrameTimer();
     if (lpDDCon && !RestoreSurfaces()) return 0;
+    // A headless run's scripted input shows its next frame in the key and joystick tables.
+    platform::AdvanceInputFrame();
     PollInput(vecInput);
     try {
         ChangeScene(static_cast<unsigned>(m_nScene));
@@ -120,6 +124,7 @@ int cGame::Frame() {
     if (cScene* scene = GetScene(m_nScene)) scene->Step();
     int fps = CountFPS(1);
     uint32_t workMs = GetFrameTime(1);
+    if (cScene* play = GetScene(SCENE_PLAY)) play->SetFrameRate(fps);
     if (iniSystem.nShowFps) {
         AddFpsSample(ringFps, workMs);
         DrawFps(fps);
@@ -188,10 +193,12 @@ void cGame::Present() {
     ddraw::Surface* primary = DirectDrawSurface(PrimarySD);
     ddraw::Surface* back = DirectDrawSurface(BackBuffer);
     if (!lpDDCon || !primary || !back) return;
+    // A stage that runs above 60 frames per second cannot wait for the display's refresh.
+    const bool fastStage = m_apScene[SCENE_PLAY] && recStage.m_nFps > 60;
     if (nWindowMode) {
-        if (lpDD) lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        if (lpDD && !fastStage) lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
         primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
-    } else if (bBltPresent) {
+    } else if (bBltPresent || fastStage) {
         RECT screen{0, 0, 640, 480};
         primary->Blt(&screen, back, &screen, DDBLT_WAIT, nullptr);
     } else {

@@ -21,6 +21,8 @@ public:
     // Non-zero when the fade is complete.
     virtual int FadeIn() { return 0; }
     virtual int FadeOut() { return 0; }
+    // The frames per second the frame tick counted; the play scene keeps them.
+    virtual void SetFrameRate(int fps) {}
 
     int m_nStep = -1;  // -1 until Init has run
     int m_nSubStep = 0;

@@ -1,0 +1,32 @@
+#include "data/player/cPlayState.h"
+#include "data/system/SystemData.h"
+#include "platform/Keyboard.h"
+#include "platform/WindowMessages.h"
+#include "play/SoundRequest.h"
+#include "play/cPlayScene.h"
+#include "shell/PrivateMessages.h"
+#include "shell/cGame.h"
+#include "support/Log.h"
+
+namespace {
+
+constexpr int PLAY_MODE_REPLAY = 4;
+constexpr int BGM_STAGE_SLOT = 6;
+
+}  // namespace
+
+int cPlayScene::CheckPauseKey() {
+    if (gameMain.m_nPlayMode != PLAY_MODE_REPLAY && !recSystem.m_bSpacePause) return 0;
+    // The key as it is held now, not as the frame's input saw it: a replay pauses on the live key.
+    if (!(platform::GetAsyncKeyState(platform::VK_SPACE) & 0x8000)) return 0;
+    RequestSe(SE_PAUSE);
+    m_nResumeStep = m_nStep;
+    m_nResumeSubStep = m_nSubStep;
+    return 1;
+}
+
+void RequestStageBgm(int entry, int volume) {
+    recPlayState.m_nStageBgm = entry;
+    recPlayState.m_nStageBgmParam = volume;
+    platform::SendWindowMessage(hMainWnd, WM_PLAYBGM, BGM_STAGE_SLOT, entry);
+}

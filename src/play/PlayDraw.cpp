@@ -1,0 +1,62 @@
+#include "data/player/cPlayState.h"
+#include "data/stage/StartStageFile.h"
+#include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
+#include "game/objects/cHero.h"
+#include "media/graphics/DDState.h"
+#include "media/text/FontSetup.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "shell/App.h"
+#include "shell/cGame.h"
+
+namespace {
+
+constexpr int LAYER_COUNT = 8;
+constexpr int TEXT_HINT_TEST_PLAY = 29;
+constexpr int TEXT_HINT_DIRECT_PLAY = 30;
+constexpr int PLAY_MODE_REPLAY = 4;
+
+}  // namespace
+
+void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint) {
+    const bool hideStage = m_nStep == PLAY_PAUSE && !noPauseHide && recSystem.m_nPauseDraw;
+    if (!hideStage) {
+        const cHero& hero = vecHero.At(0);
+        const int layers = recStage.m_bUseZ ? LAYER_COUNT : 1;
+        for (int layer = 0; layer < layers; ++layer) {
+            if (layers == 1 || hero.m_palDef.m_nZ == layer) DrawHero(frozen);
+        }
+        if (showHint && (bDirectPlay || bTestPlay)) {
+            const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
+            fontMain[1].TextOut(&BackBuffer, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
+        }
+    }
+}
+
+void cPlayScene::DrawHero(int frozen) {
+    cHero& hero = vecHero.At(0);
+    hero.CalcScreenRect();
+    if (!hero.m_bDefeated) return;
+    if (!hero.DrawDeath(&BackBuffer, frozen)) return;
+    // The death display is over: the next try, the continue question or the end of the game.
+    if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
+        SetupStage(1, 1);
+        m_nStep = PLAY_READY;
+        return;
+    }
+    if (!UseLife()) {
+        m_nStep = PLAY_GAMEOVER;
+        return;
+    }
+    cPlayState& state = recPlayState;
+    if (recStage.m_bCarryOver) state.ResetCarryOver();
+    state.RestoreStageStart(0, gameMain.m_nGameKind, bDirectPlay);
+    if (gameMain.m_nGameKind == GK_STORY && recSystem.m_bStoryMissMenu) {
+        m_nSubStep = 0;
+        m_nStep = PLAY_CONTINUE;
+        return;
+    }
+    SetupStage(1, 0);
+    m_nStep = PLAY_READY;
+}

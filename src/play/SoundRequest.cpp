@@ -1,0 +1,17 @@
+#include "play/SoundRequest.h"
+
+#include <cstdint>
+
+#include "platform/WindowMessages.h"
+#include "shell/PrivateMessages.h"
+#include "support/Log.h"
+
+int RequestSe(int slot) {
+    return static_cast<int>(platform::SendWindowMessage(hMainWnd, WM_PLAYSE, static_cast<WPARAM>(slot), 0));
+}
+
+int RequestDataSe(int n) {
+    const int16_t number = static_cast<int16_t>(n);
+    if (!number) return 0;
+    return RequestSe(number + DATA_SE_BASE);
+}

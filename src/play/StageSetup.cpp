@@ -1,0 +1,237 @@
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "data/stage/StartStageFile.h"
+#include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
+#include "game/objects/cHero.h"
+#include "media/graphics/DDDisplay.h"
+#include "media/graphics/DDState.h"
+#include "media/input/InputDevice.h"
+#include "platform/Clock.h"
+#include "platform/WindowMessages.h"
+#include "play/BlockMap.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "shell/App.h"
+#include "shell/PrivateMessages.h"
+#include "shell/cGame.h"
+#include "shell/ui/cMenuCursor.h"
+#include "support/Log.h"
+#include "support/MesBox.h"
+#include "support/Random.h"
+#include "support/Timer.h"
+
+namespace {
+
+constexpr int PLAY_MODE_REPLAY = 4;
+constexpr int BORDER_CELLS = MAP_ORIGIN;
+constexpr int BORDER_PIXELS = BORDER_CELLS * BLOCK_PIXELS;
+
+bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
+
+// The bit length of v: the row shift that makes rows of 2^s cells hold v + 1 cells.
+int BitLength(int v) {
+    int s = 0;
+    while (s < 31 && (v >> s) != 0) ++s;
+    return s;
+}
+
+void SetupAxis(cScrollAxis& axis, int id, int view, int cells, int shift, int stride, int auto_, int speed,
+               int limitMin, int limitMax, int minCell, int maxCell) {
+    axis.m_nAxis = id;
+    axis.m_nView = view;
+    axis.m_nCellOffset = BORDER_CELLS;
+    axis.m_nCells = cells + 2 * BORDER_CELLS;
+    axis.m_nShift = shift;
+    axis.m_nStride = stride;
+    axis.m_nPixelSize = cells * BLOCK_PIXELS + 2 * BORDER_PIXELS;
+    axis.m_nAreaMin = BORDER_PIXELS;
+    axis.m_nAreaMax = std::max((cells + BORDER_CELLS) * BLOCK_PIXELS, 0);
+    axis.SetAutoScroll(auto_, speed);
+    axis.SetRange(minCell, maxCell, limitMin, limitMax);
+}
+
+}  // namespace
+
+void cPlayScene::SetupStage(int restart, int announce) {
+    cStageData& stage = recStage;
+    cPlayState& state = recPlayState;
+    m_nClearKind = 0;
+    m_nFrame = 0;
+
+    m_vSideAttack.assign(SIDE_COUNT, {});
+    m_vSideChara.assign(SIDE_COUNT, {});
+
+    if (gameMain.m_nGameKind == GK_STORY) state.m_bResume = 1;
+    state.m_nNextArea = 0;
+    state.m_strNextStage.clear();
+
+    if (restart && !IsReplayPlayback()) {
+        stage.CopyHeader(recStageOrg);
+        const int hero = stage.FindHero();
+        if (hero >= 0) stage.m_vCharaPlace.At(hero) = recHero;
+    }
+
+    if (IsReplayPlayback()) {
+        // The recording plays again from its first frame.
+        recReplayInput.m_nDirPos = recReplayInput.m_nButtonPos = 0;
+        recReplayInput.m_nDirCount = recReplayInput.m_nButtonCount = 0;
+        m_dwRandSeed = static_cast<uint32_t>(recReplayInput.m_nSeed);
+    } else {
+        m_dwRandSeed = platform::CurrentClock().NowMs();
+        if (recSystem.m_bReplayRecord) {
+            recPrevPlayStart = recPlayStart;
+            recPlayStart = state;
+            recPrevReplayInput = recReplayInput;
+            recReplayInput.Reset();
+            recReplayInput.m_nSeed = static_cast<int32_t>(m_dwRandSeed);
+        }
+    }
+    CrtSrand(m_dwRandSeed);
+
+    const int heroIndex = stage.FindHero();
+    if (stage.m_bCarryOver && heroIndex >= 0) {
+        state.ApplyCarryOver(0, stage.m_vCharaPlace.At(heroIndex), stage.m_nTimeLimit, stage.m_nBgm);
+    }
+
+    if (IsReplayPlayback()) {
+        RequestStageBgm(stage.m_nBgm, stage.m_nBgmParam);
+    } else if (announce) {
+        if (!stage.m_bBgmKeep || stage.m_nBgm != state.m_nStageBgm) {
+            RequestStageBgm(stage.m_nBgm, stage.m_nBgmParam);
+        } else if (stage.m_nBgm == 0) {
+            RequestStageBgm(0, stage.m_nBgmParam);
+        }
+    } else if (stage.m_nBgm != state.m_nStageBgm) {
+        RequestStageBgm(stage.m_nBgm, stage.m_nBgmParam);
+    }
+
+    gameMain.m_nLastBgm = 0;
+    m_nObjectId = m_nItemId = m_nShotId = 0;
+    stage.SetHitTestLevel(stage.m_nHitTestLevel);
+
+    const int shift = BitLength(stage.m_nWidth + 2 * BORDER_CELLS - 1);
+    SetupAxis(m_scrX, 0, VIEW_WIDTH, stage.m_nWidth, shift, 1 << shift, stage.m_nScrollModeX, stage.m_nAutoScrollX,
+              stage.m_bScrollLimitL, stage.m_bScrollLimitR, stage.m_nScrollLimitL, stage.m_nScrollLimitR);
+    const int rows = stage.m_nHeight + 2 * BORDER_CELLS;
+    SetupAxis(m_scrY, 1, VIEW_HEIGHT, stage.m_nHeight, 0, rows, stage.m_nScrollModeY, stage.m_nAutoScrollY,
+              stage.m_bScrollLimitT, stage.m_bScrollLimitB, stage.m_nScrollLimitT, stage.m_nScrollLimitB);
+
+    vecBlock.clear();
+    try {
+        vecBlock.resize(static_cast<size_t>(rows) << shift);
+    } catch (const std::bad_alloc&) {
+        vecBlock.clear();
+        ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
+        FatalStop(hMainWnd);
+        return;
+    }
+    for (cBlockCell& cell : vecBlock) {
+        cell.m_nGraphic = 0;
+        cell.m_nHit = 0;
+        cell.m_bFixed = 0;
+    }
+    for (const cBlockPalette& block : stage.m_vBlockPlace) {
+        if (!stage.IsCellOnMap(block.m_nX, block.m_nY)) continue;
+        static_cast<cBlockPalette&>(vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift))) = block;
+    }
+
+    m_nHeroCount = 1;
+    // A hero never moves in memory (characters point at it): a fresh vector of its full size.
+    cVector<cHero>(1).swap(vecHero);
+    cHero& hero = vecHero.At(0);
+    if (heroIndex >= 0) {
+        cCharaPalette& entry = stage.m_vCharaPlace.At(heroIndex);
+        if (state.m_bHeroStart) entry.m_nDir = static_cast<int8_t>(state.m_nHeroStartDir);
+        hero.InitFromDef(m_nObjectId++, entry, PlacedCentre(entry.m_nX), PlacedCentre(entry.m_nY), nullptr);
+        int column = entry.m_nX;
+        int row = entry.m_nY;
+        if (state.m_bHeroStart) {
+            column = state.m_nHeroStartX;
+            row = state.m_nHeroStartY;
+        }
+        hero.PlaceAtBlock(column, row, 1);
+        const double dx = entry.GetOffsetX(0, hero.m_nFacing);
+        const double dy = entry.GetOffsetY(0, hero.m_nFacing);
+        hero.m_dX += dx;
+        hero.m_dRight += dx;
+        hero.m_dY += dy;
+        hero.m_dBottom += dy;
+        if (stage.m_bCarryOver) state.ApplyCarryOverHpSp(0, hero.m_nHP, hero.m_nSP);
+        hero.m_seqAnim.Play(hero.m_bAirborne ? 2 : 0, 1);
+    }
+
+    m_scrX.m_dPos = hero.m_dX - 320 + hero.m_nWidth / 2;
+    m_scrX.Clamp();
+    m_scrY.m_dPos = hero.m_dY - 240 + hero.m_nHeight / 2;
+    m_scrY.Clamp();
+    hero.CalcScreenRect();
+
+    m_vStageVar.assign(STAGE_VAR_COUNT, 0);
+
+    m_vSideChara.At(hero.m_nSide).push_back(&hero);
+
+    auto limited = [](const cScreenArea& a) { return a.m_bLeft || a.m_bRight || a.m_bTop || a.m_bBottom ? 1 : 0; };
+    m_bCullChara = limited(stage.m_aRemoveArea[0]);
+    m_bCullBlockChara = limited(stage.m_aRemoveArea[1]);
+    m_bCullItem = limited(stage.m_aRemoveArea[2]);
+
+    m_ScrEffect = cScrEffect();
+
+    const int steps = stage.m_nHitLevel;
+    const int checks = stage.m_nContactLevel;
+    if (checks > 0) {
+        m_vHitCheck.assign(steps, 0);
+        const double step = static_cast<double>(steps) / checks;
+        int made = 0;
+        for (int k = 0;; ++k) {
+            const int at = static_cast<int>(std::floor(k * step));
+            if (at >= steps) break;
+            m_vHitCheck.At(at) = 1;
+            ++made;
+        }
+        if (made < checks && steps > 0) m_vHitCheck.back() = 1;
+    } else {
+        m_vHitCheck.assign(steps, 1);
+    }
+
+    m_nCmdResult = 0;
+    m_nWordCounter = m_nWordCounter2 = 0;
+    if (stage.m_bTimeLimit) {
+        m_bNoTimeLimit = 0;
+        m_nTimeLeft = stage.m_nTimeLimit;
+    } else {
+        m_nTimeLeft = NO_TIME_LIMIT;
+        m_bNoTimeLimit = 1;
+    }
+    m_nPlayFrames = m_nPlayTime = 0;
+    m_vActSwitch.assign(ACT_SWITCH_COUNT, 0);
+    m_nMoveStep = m_nMoveStepTotal = 0;
+
+    state.m_nScore = 0;
+    if (IsReplayPlayback() || (bTestPlay && bDirectPlay)) {
+        state.m_nPlayScore = 0;
+        state.m_nRemainTime = state.m_nClearTime = state.m_nRemainHp = state.m_nRemainSp = 0;
+    }
+    state.SaveStageStart();
+
+    for (cInputDevice& device : vecInput) device.ResetAll();
+    csrMenu.Reset();
+    TickEvery(0, 0);
+    for (cBackLayer& layer : stage.m_vBack) layer.m_dOffsetX = layer.m_dOffsetY = 0;
+    if (nBpp == 8) {
+        std::copy(std::begin(palCur), std::end(palCur), palBase);
+        if (lpDDPal) lpDDPal->SetEntries(0, 0, 256, palCur);
+    }
+    gameMain.m_nFps = stage.m_nFps;
+
+    hero.LinkHeroAndParent(nullptr);
+
+    m_nHudMode = stage.m_bShowStatus;
+    DDSetVirBackBuffer(0);
+}

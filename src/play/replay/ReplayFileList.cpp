@@ -1,0 +1,3 @@
+#include "play/replay/ReplayFileList.h"
+
+cVector<REPLAYFILE> vecReplayFile;

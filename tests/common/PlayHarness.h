@@ -1,0 +1,75 @@
+#pragma once
+// The play test harness: the real program, headless, in a temporary folder holding the default
+// project, with a stage built in memory through the record classes. The test thread is the window
+// thread and steps the game thread's frame tick itself, one frame at a time, with scripted input, so
+// that positions, variables, sounds and pictures can be read after any frame.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "data/stage/cStageData.h"
+#include "platform/Presenter.h"
+#include "platform/ScriptedInput.h"
+
+class cPlayScene;
+class cHero;
+
+namespace play_test {
+
+// A stage w x h blocks with the project's defaults and the hero placed at block (heroX, heroY).
+cStageData MakeStage(int w, int h, int heroX, int heroY);
+// A solid block of the block sheet's graphic `graphic` at block (x, y).
+void PlaceBlock(cStageData& stage, int x, int y, int graphic);
+
+// Play modes of the title.
+enum { MODE_NEW_GAME = 0, MODE_CONTINUE = 1, MODE_CHALLENGE = 2, MODE_FREE = 3, MODE_REPLAY = 4 };
+
+class PlayHarness {
+public:
+    PlayHarness();
+    ~PlayHarness();
+    PlayHarness(const PlayHarness&) = delete;
+    PlayHarness& operator=(const PlayHarness&) = delete;
+
+    // The stage is saved as a stage file of the project and the program starts on it as the
+    // authoring tool starts a test play. false when start-up failed.
+    bool StartTestPlay(cStageData& stage);
+    // The program starts at the title; then the stage is started as the title's entry for the play
+    // mode starts one (free play and challenge from their lists, story from the world map).
+    bool StartPlay(cStageData& stage, int playMode);
+
+    // Input held from now on, frame by frame from the next frame.
+    void SetInput(const platform::ScriptedInput& script);
+    // Runs n frame ticks, serving the window's messages after each.
+    void Frames(int n);
+    // Runs frame ticks until the play scene is in `step` (at most `limit` frames); true when it is.
+    bool FramesUntilStep(int step, int limit);
+
+    cPlayScene* Scene() const;
+    cHero& Hero() const;
+    int Step() const;
+    // The picture of the last frame presented, and a hash of its pixels.
+    platform::Frame LastFrame() const;
+    static uint64_t Hash(const platform::Frame& frame);
+    // The sound-effect slots played since the last call, oldest first.
+    std::vector<int> TakeSounds();
+    // How many WM_CLOSE the game posted to the window since the start.
+    size_t ClosesPosted() const;
+    // Writes the last frame as a PNG beside the test's output (for looking at it).
+    void SavePng(const std::string& name) const;
+
+private:
+    bool Start(const std::string& commandLine, int showState);
+    void ServeWindow();
+
+    testing_support::TempFolder folder_;
+    // Frames are paced by a clock that moves on as the program waits: no test waits for real time,
+    // and every run draws the same random seed.
+    platform::FakeClock clock_;
+    platform::ScriptedInput script_;
+    bool started_ = false;
+};
+
+}  // namespace play_test

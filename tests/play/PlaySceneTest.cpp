@@ -1,0 +1,212 @@
+// The play scene's steps on a small stage, frame by frame: the ready words, the pause menu, lives and
+// the end of the game.
+#include <gtest/gtest.h>
+
+#include "PlayHarness.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
+#include "data/system/SystemData.h"
+#include "game/objects/cHero.h"
+#include "platform/BmpReader.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageBox.h"
+#include "support/Log.h"
+#include "play/CommandMenu.h"
+#include "play/cPlayScene.h"
+#include "shell/ui/cMenuCursor.h"
+
+namespace {
+
+using play_test::PlayHarness;
+
+// Every opaque pixel of the w x h cell at (sx, sy) of the bitmap shows at (x, y) of the frame.
+int WrongCellPixels(const platform::Frame& frame, const platform::Bitmap& bitmap, int sx, int sy, int w, int h, int x,
+                    int y) {
+    int wrong = 0;
+    for (int dy = 0; dy < h; ++dy) {
+        for (int dx = 0; dx < w; ++dx) {
+            if (bitmap.Index(sx + dx, sy + dy) == 0) continue;
+            wrong += frame.At(x + dx, y + dy) != bitmap.Pixel(sx + dx, sy + dy);
+        }
+    }
+    return wrong;
+}
+
+class PlaySceneTest : public ::testing::Test {
+protected:
+    platform::Bitmap Words() {
+        platform::Bitmap words;
+        EXPECT_TRUE(platform::LoadBmpFile("bmp\\Word.bmp", words));
+        return words;
+    }
+
+    PlayHarness play;
+};
+
+TEST_F(PlaySceneTest, TheReadyStepShowsTheAreaThenTheReadyWordFor79FramesEach) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowArea = 1;
+    stage.m_bShowReady = 1;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 60));
+    const platform::Bitmap words = Words();
+
+    // Ready frames 1-79: the area word with the area number 1 beside it.
+    play.Frames(1);
+    EXPECT_EQ(WrongCellPixels(play.LastFrame(), words, 0, 0, 128, 32, 256, 224), 0);
+    EXPECT_EQ(WrongCellPixels(play.LastFrame(), words, 32, 128, 32, 32, 384, 224), 0);
+    play.Frames(78);
+    EXPECT_EQ(play.Scene()->m_nWordCounter, 79);
+    EXPECT_EQ(play.Scene()->m_nWordCounter2, 0);
+    // Ready frames 80-158: the ready word.
+    play.Frames(1);
+    EXPECT_EQ(play.Scene()->m_nWordCounter2, 1);
+    EXPECT_EQ(WrongCellPixels(play.LastFrame(), words, 160, 0, 80, 32, 280, 224), 0);
+    play.Frames(78);
+    EXPECT_EQ(play.Step(), PLAY_READY);
+    EXPECT_EQ(play.Scene()->m_nWordCounter2, 79);
+    // Ready frame 159 draws no word, starts the hero's animation and moves to the main step.
+    play.Frames(1);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+    EXPECT_EQ(play.Scene()->m_nWordCounter, 0);
+    EXPECT_EQ(play.Hero().m_seqAnim.m_nList, 0);
+    const int frame = play.Scene()->m_nFrame;
+    play.Frames(1);
+    EXPECT_EQ(play.Scene()->m_nFrame, frame + 1);
+}
+
+TEST_F(PlaySceneTest, ATestPlayGoesToTheMainStepOnItsFirstReadyFrame) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowArea = 1;
+    stage.m_bShowReady = 1;
+    ASSERT_TRUE(play.StartTestPlay(stage));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 60));
+    play.Frames(1);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+    EXPECT_EQ(play.Scene()->m_nWordCounter, 0);
+    EXPECT_EQ(play.Scene()->m_nWordCounter2, 0);
+}
+
+TEST_F(PlaySceneTest, InReplayPlaybackWithAnEmptyPlayListThePauseMenuOffersNoReplayEntries) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_REPLAY));
+    // A recording of ten seconds without input.
+    const int16_t nothing[2] = {0, 0};
+    for (int i = 0; i < 600; ++i) recReplayInput.Record(nothing);
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
+    platform::ScriptedInput space;
+    space.Hold(platform::VK_SPACE, 0, 1);
+    play.SetInput(space);
+    play.Frames(1);
+    ASSERT_EQ(play.Step(), PLAY_PAUSE);
+    EXPECT_EQ(play.TakeSounds().back(), 4);
+    play.Frames(1);
+    const cVector<cMenuItem>& menu = play.Scene()->m_vPauseItem;
+    const int expected[PAUSE_ITEM_COUNT] = {1, 1, 1, 0, 0, 0, 0};
+    for (int i = 0; i < PAUSE_ITEM_COUNT; ++i) EXPECT_EQ(menu[i].m_bEnabled, expected[i]) << i;
+    EXPECT_EQ(menu[1].m_strText, "つづける");
+    EXPECT_EQ(cCmd::GetCmdNum(csrMenu.m_pCur->nRow, menu), 1);
+    // The cursor stands on the second row of the menu centred on x = 320 at y = 272.
+    EXPECT_EQ(csrMenu.m_pCur->nY, 272 + 16);
+    EXPECT_EQ(csrMenu.m_pCur->nX, cCmd::CenterX(320, menu));
+}
+
+TEST_F(PlaySceneTest, WithoutLivesTheDeathOfTheHeroEndsTheGameOnceItsDeathDisplayIsOver) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    recPlayState.m_nLife = 0;
+    play.Hero().m_bDefeated = 1;
+    // A player's character without a death effect shows its death for one second at 60 frames.
+    play.Frames(60);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+    play.Frames(1);
+    EXPECT_EQ(play.Step(), PLAY_GAMEOVER);
+    EXPECT_EQ(recPlayState.m_nLife, 0);
+}
+
+TEST_F(PlaySceneTest, UnlimitedLivesStayUnlimitedAndTheStageStartsAgain) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    recPlayState.m_nLife = UNLIMITED_LIVES;
+    play.Hero().m_bDefeated = 1;
+    play.Frames(61);
+    EXPECT_EQ(play.Step(), PLAY_READY);
+    EXPECT_EQ(recPlayState.m_nLife, UNLIMITED_LIVES);
+    EXPECT_EQ(play.Hero().m_bDefeated, 0);
+}
+
+// The pause menu opened on the first frame of the main step, with the cursor moved down `down` rows
+// and the decide key pressed on the frame after.
+void ChooseFromPauseMenu(PlayHarness& play, int down) {
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_SPACE, 0, 1);
+    for (int i = 0; i < down; ++i) input.Hold(platform::VK_DOWN, 2 + 2 * i, 1);
+    input.Hold('Z', 3 + 2 * down, 1);
+    play.SetInput(input);
+    play.Frames(4 + 2 * down);
+}
+
+TEST_F(PlaySceneTest, RetryFromThePauseMenuRestoresTheStageStartAndShowsTheReadyStepAgain) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    recSystem.m_bSpacePause = 1;
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    // What the play changed since the stage started.
+    recPlayState.m_vCommonVar.At(5) = 123;
+    const int32_t lives = recPlayState.m_nLife;
+    recPlayState.m_nLife = lives - 1;
+    play.Scene()->m_vStageVar.At(7) = 9;
+    play.TakeSounds();
+    ChooseFromPauseMenu(play, 1);
+    EXPECT_EQ(play.Step(), PLAY_READY);
+    EXPECT_EQ(recPlayState.m_vCommonVar.At(5), 0);
+    EXPECT_EQ(recPlayState.m_nLife, lives);
+    EXPECT_EQ(play.Scene()->m_vStageVar.At(7), 0);
+    // Pause, cursor, decide.
+    EXPECT_EQ(play.TakeSounds(), (std::vector<int>{4, 0, 1}));
+}
+
+TEST_F(PlaySceneTest, QuittingADirectPlayFromThePauseMenuClosesTheProgram) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    ASSERT_TRUE(play.StartTestPlay(stage));
+    recSystem.m_bSpacePause = 1;
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    // "つづける", under the cursor when the menu opens, goes back to the stage.
+    ChooseFromPauseMenu(play, 0);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+    EXPECT_EQ(play.ClosesPosted(), 0u);
+    // One row up is "しゅうりょう".
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_SPACE, 0, 1);
+    input.Hold(platform::VK_UP, 2, 1);
+    input.Hold('Z', 4, 1);
+    play.SetInput(input);
+    play.Frames(6);
+    EXPECT_EQ(play.Step(), PLAY_FADEOUT);
+    EXPECT_EQ(play.ClosesPosted(), 1u);
+}
+
+TEST_F(PlaySceneTest, AStoryStageThatCannotBeLoadedEndsTheProgramWithoutSettingAnythingUp) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_CONTINUE));
+    // A story stage in progress whose next area's file is gone.
+    recPlayState.m_bResume = 1;
+    recPlayState.m_bSeries = 1;
+    recPlayState.m_nNextArea = 2;
+    recPlayState.m_nArea = 2;
+    platform::ClearShownMessageBoxes();
+    play.Frames(1);
+    EXPECT_TRUE(bForceQuit);
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "ステージファイル  が読み込めません！");
+    EXPECT_TRUE(play.Scene()->m_vStageVar.empty());
+}
+
+}  // namespace
