@@ -328,7 +328,6 @@ int cPlayScene::StepStageEnd() {
     const bool decide = (Player().m_wButton & BUTTON_DECIDE) != 0;
     if (m_nWordCounter >= WORD_SHOWN && (autoEnd || decide)) {
         if (!autoEnd) RequestSe(SE_DECIDE);
-        gameMain.m_nNextScene = SCENE_TITLE;
         m_nWordCounter = 0;
         m_nSubStep = 0;
         m_nStep = PLAY_FADEOUT;

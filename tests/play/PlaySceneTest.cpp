@@ -12,6 +12,9 @@
 #include "platform/MessageBox.h"
 #include "support/Log.h"
 #include "play/CommandMenu.h"
+#include "play/SoundRequest.h"
+#include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "play/cPlayScene.h"
 #include "shell/ui/cMenuCursor.h"
 
@@ -210,3 +213,85 @@ TEST_F(PlaySceneTest, AStoryStageThatCannotBeLoadedEndsTheProgramWithoutSettingA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, TheWindowThreadClosesThePlaySceneThroughItsQuitFlag) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    ASSERT_TRUE(play.StartTestPlay(stage));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    pfnSetPlaySceneQuit.load()(1);
+    EXPECT_EQ(play.Scene()->m_bQuit, 1);
+    play.Frames(1);
+    EXPECT_EQ(play.ClosesPosted(), 1u);
+    // The player did not want to quit after all.
+    pfnSetPlaySceneQuit.load()(0);
+    play.Frames(1);
+    EXPECT_EQ(play.ClosesPosted(), 1u);
+}
+
+TEST_F(PlaySceneTest, LeavingASingleFreeStageStartsItsFilesPlayAfreshForTheNextPlay) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    recSystem.m_bSpacePause = 1;
+    recPlayState.m_nScore = 77;
+    recPlayState.m_vCommonVar.At(3) = 5;
+    // "しゅうりょう" is one row above the cursor.
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_SPACE, 0, 1);
+    input.Hold(platform::VK_UP, 2, 1);
+    input.Hold('Z', 4, 1);
+    play.SetInput(input);
+    play.Frames(6);
+    ASSERT_EQ(play.Step(), PLAY_FADEOUT);
+    EXPECT_EQ(gameMain.m_nNextScene, SCENE_TITLE);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_FREE);
+    play.Frames(60);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+    EXPECT_EQ(gameMain.m_nPrevScene, SCENE_PLAY);
+    EXPECT_EQ(gameMain.m_nFps, 60);
+    EXPECT_EQ(recPlayState.m_nScore, 0);
+    EXPECT_EQ(recPlayState.m_vCommonVar.At(3), 0);
+    EXPECT_EQ(recPlayState.m_bSeries, 0);
+}
+
+TEST_F(PlaySceneTest, SoundsOfTheProjectsTableAreSlotsFrom16On) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    ASSERT_TRUE(play.StartTestPlay(stage));
+    play.TakeSounds();
+    RequestDataSe(0);
+    EXPECT_TRUE(play.TakeSounds().empty());
+    RequestDataSe(3);
+    RequestSe(SE_STAGE_END);
+    EXPECT_EQ(play.TakeSounds(), (std::vector<int>{19, 14}));
+}
+
+}  // namespace
+
+// The text menus: only enabled entries are shown, one per row.
+TEST(CommandMenuTest, RowsCountOnlyTheEnabledEntries) {
+    testing_support::ResetProgramState();
+    cVector<cMenuItem> menu(3);
+    menu[0].m_strText = "あいう";
+    menu[1].m_strText = "かきくけこ";
+    menu[2].m_strText = "さ";
+    menu[1].m_bEnabled = 0;
+    EXPECT_EQ(cCmd::CountEnabled(menu), 2);
+    EXPECT_EQ(cCmd::GetCmdNum(0, menu), 0);
+    EXPECT_EQ(cCmd::GetCmdNum(1, menu), 2);
+    // The disabled long entry does not widen the menu: 16 x (3 characters + the cursor's cell).
+    EXPECT_EQ(cCmd::CenterX(320, menu), 320 - 32);
+    // A row past the shown entries gives entry 0, and in debug mode says so.
+    bDebugMode = 1;
+    EXPECT_EQ(cCmd::GetCmdNum(2, menu), 0);
+    bDebugMode = 0;
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "cCmd::GetCmdNum 番号が不正です！");
+    // Entries without text do not move the menu.
+    for (cMenuItem& item : menu) item.m_strText.clear();
+    EXPECT_EQ(cCmd::CenterX(320, menu), 320);
+    testing_support::ResetProgramState();
+}
