@@ -87,6 +87,11 @@ public:
     // stage-clear command chose, or of "<series>-<area>". false, and out empty, when there is none.
     static bool BuildAreaFileName(std::string& out, int area, int keepOnFail);
     static bool IsLastArea(int area);
+    // Block-map collision and ground effects: a character against the block map after each movement
+    // step. 0 goes on, 2 the character dies or vanishes.
+
+    // Placing and summoning objects.
+
     // The pause key: 1 when the pause menu is to open (the resume point is then stored).
     int CheckPauseKey();
     // The pause key opens the pause menu, which returns to the step it was opened from.
