@@ -41,8 +41,8 @@ void SaveSubRecord(cSaveFile& file, const boost::shared_ptr<T>& sub) {
     if (sub) sub->Save(file);
 }
 
-// A reference outside its table is reset to `fallback`, which a table of entry 0 alone does not
-// hold either: entry 0 is the table's "none".
+// A database reference outside its table is reset to `fallback`, which a table of entry 0 alone does
+// not hold either: entry 0 is the table's "none".
 int32_t FitRef(int32_t value, int32_t count, int32_t fallback) {
     if (value >= 0 && value < count) return value;
     return count > fallback ? fallback : 0;
@@ -79,6 +79,11 @@ void FitKindRefs(cCmdData& cmd, const cProjectRefs& refs) {
     for (const TableRefKind& ref : kTableRefKinds)
         if (kind == ref.kind) cmd.SetParam(TABLE_ENTRY, FitRef(cmd.Param(TABLE_ENTRY), refs.TableSize(ref.table), 1));
 }
+
+// A summoned or taken palette entry outside the chosen palette becomes entry 1 whatever the palette's
+// size: at start-up the common palette's commands are checked against the stage palette of one entry
+// that no stage has filled yet, and the number must still find the stage's entry 1 when one is loaded.
+int32_t FitPaletteRef(int32_t value, int32_t count) { return value >= 0 && value < count ? value : 1; }
 
 const cPaletteSizes& ChosenPalette(int choice, const cPaletteSizes& common, const cPaletteSizes& stage) {
     return choice == 0 ? common : stage;
@@ -225,11 +230,11 @@ void ClampCmdPaletteRefs(cCmdData& cmd, const cPaletteSizes& common, const cPale
         const int32_t count = kind == CMD_SUMMON_BLOCK ? palette.nBlock
                               : kind == CMD_SUMMON_CHARA ? palette.nChara
                                                           : palette.nItem;
-        shot.m_nSummon = static_cast<int16_t>(FitRef(shot.m_nSummon, count, 1));
+        shot.m_nSummon = static_cast<int16_t>(FitPaletteRef(shot.m_nSummon, count));
     }
     if (kind == CMD_GET_ITEM) {
         const cPaletteSizes& palette = ChosenPalette(cmd.Param(GETITEM_PALETTE), common, stage);
-        cmd.SetParam(GETITEM_ITEM, FitRef(cmd.Param(GETITEM_ITEM), palette.nItem, 1));
+        cmd.SetParam(GETITEM_ITEM, FitPaletteRef(cmd.Param(GETITEM_ITEM), palette.nItem));
     }
     for (cFlowData& flow : cmd.m_vFlow)
         for (cCmdData& sub : flow.m_vCmd) ClampCmdPaletteRefs(sub, common, stage);

@@ -22,18 +22,6 @@ uint32_t GetInt32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void Encode(const KEYCONFIG& config, uint8_t* bytes) {
-    std::fill(bytes, bytes + KEYCONFIG_FILE_SIZE, 0);
-    for (int i = 0; i < 12; ++i) {
-        PutInt32(bytes + i * kAssignSize, static_cast<uint32_t>(config.aAssign[i].nDevice));
-        bytes[i * kAssignSize + 4] = static_cast<uint8_t>(config.aAssign[i].wCode);
-        bytes[i * kAssignSize + 5] = static_cast<uint8_t>(config.aAssign[i].wCode >> 8);
-    }
-    PutInt32(bytes + kCountsAt, static_cast<uint32_t>(config.nAssign));
-    PutInt32(bytes + kCountsAt + 4, static_cast<uint32_t>(config.nRecord));
-    PutInt32(bytes + kCountsAt + 8, static_cast<uint32_t>(config.bEnable));
-}
-
 void Decode(const uint8_t* bytes, KEYCONFIG& config) {
     for (int i = 0; i < 12; ++i) {
         config.aAssign[i].nDevice = static_cast<int32_t>(GetInt32(bytes + i * kAssignSize));
@@ -58,11 +46,23 @@ bool Held(const cVector<cInputDevice>& devices, const KEYASSIGN& assign, const p
 
 }  // namespace
 
+void EncodeKeyConfig(const KEYCONFIG& config, uint8_t* bytes) {
+    std::fill(bytes, bytes + KEYCONFIG_FILE_SIZE, 0);
+    for (int i = 0; i < 12; ++i) {
+        PutInt32(bytes + i * kAssignSize, static_cast<uint32_t>(config.aAssign[i].nDevice));
+        bytes[i * kAssignSize + 4] = static_cast<uint8_t>(config.aAssign[i].wCode);
+        bytes[i * kAssignSize + 5] = static_cast<uint8_t>(config.aAssign[i].wCode >> 8);
+    }
+    PutInt32(bytes + kCountsAt, static_cast<uint32_t>(config.nAssign));
+    PutInt32(bytes + kCountsAt + 4, static_cast<uint32_t>(config.nRecord));
+    PutInt32(bytes + kCountsAt + 8, static_cast<uint32_t>(config.bEnable));
+}
+
 int LoadKeyConfig(std::string_view path, KEYCONFIG* config) {
     FILE* f = platform::OpenFile(path, "rb");
     if (!f) return 0;
     uint8_t bytes[KEYCONFIG_FILE_SIZE];
-    Encode(*config, bytes);
+    EncodeKeyConfig(*config, bytes);
     std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     Decode(bytes, *config);

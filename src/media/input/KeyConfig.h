@@ -33,6 +33,9 @@ constexpr size_t KEYCONFIG_FILE_SIZE = 108;
 
 extern KEYCONFIG KeyConfig;
 
+// The file's bytes for a configuration (the two bytes after each code are 0); a short file is read
+// over these bytes of the configuration it replaces.
+void EncodeKeyConfig(const KEYCONFIG& config, uint8_t* bytes);
 // 1 when the file opened; bytes past its end leave the record as it was.
 int LoadKeyConfig(std::string_view path, KEYCONFIG* config);
 void SetDefaultKeyConfig(KEYCONFIG* config);

@@ -228,7 +228,8 @@ TEST_F(CmdDataTest, PaletteReferences) {
         {"no item palette", 0, CMD_SHOT, {}, 0, 99, 0, 0, {}, 0, 99, 0},
         {"block summon", 0, CMD_SUMMON_BLOCK, {}, 0, 0, 3, 0, {}, 0, 0, 1},
         {"character summon in the stage palette", 0, CMD_SUMMON_CHARA, {}, 0, 0, 0, 1, {}, 0, 0, 0},
-        {"character summon past a palette of entry 0 alone", 0, CMD_SUMMON_CHARA, {}, 0, 0, 1, 1, {}, 0, 0, 0},
+        // A palette of entry 0 alone still gives entry 1: the stage loaded later has it.
+        {"character summon past a palette of entry 0 alone", 0, CMD_SUMMON_CHARA, {}, 0, 0, 1, 1, {}, 0, 0, 1},
         {"item summon", 0, CMD_SUMMON_ITEM, {}, 0, 0, 4, 0, {}, 0, 0, 4},
         {"negative summon", 0, CMD_SUMMON_ITEM, {}, 0, 0, -1, 1, {}, 0, 0, 1},
         {"item taken from the common palette", 0, CMD_GET_ITEM, {0, 5}, 0, 0, 0, 0, {0, 1}, 0, 0, 0},

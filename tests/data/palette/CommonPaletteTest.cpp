@@ -2,6 +2,8 @@
 
 #include "PaletteTestSupport.h"
 #include "data/DataPath.h"
+#include "data/event/CmdParams.h"
+#include "data/event/EventTables.h"
 #include "data/palette/cCommonPalette.h"
 #include "platform/HostPath.h"
 #include "platform/MessageBox.h"
@@ -105,6 +107,43 @@ TEST_F(CommonPaletteTest, AtStartUpStageReferencesFindTheDefaultStagePalette) {
     EXPECT_EQ(palette.m_vBlock[1].m_nInheritIndex, 1);
     EXPECT_EQ(palette.m_vBlock[1].m_nItemFrom, 0);
     EXPECT_EQ(palette.m_vBlock[1].m_nItemIndex, 0);
+}
+
+TEST_F(CommonPaletteTest, AtStartUpCommandsKeepTheirStagePaletteEntries) {
+    // A palette whose commands summon character 3 and take items 2 and 4 of the stage palette, saved
+    // while a stage of five entries per palette is loaded, so the save keeps the numbers.
+    recStage.m_vCharaPal.resize(5);
+    recStage.m_vItemPal.resize(5);
+    cCommonPalette saved;
+    saved.m_vChara.resize(2);
+    saved.m_vChara[1].m_vFlow.resize(1);
+    cVector<cCmdData>& cmds = saved.m_vChara[1].m_vFlow[0].m_vCmd;
+    cmds.resize(2);
+    cmds[0].m_nKind = CMD_SUMMON_CHARA;
+    NewEdShot(cmds[0].m_spShot);
+    cmds[0].m_spShot->m_nSummonPalette = 1;
+    cmds[0].m_spShot->m_nSummon = 3;
+    cmds[1].m_nKind = CMD_GET_ITEM;
+    cmds[1].m_vParam = {1, 2};
+    saved.m_vItem.resize(2);
+    saved.m_vItem[1].m_vCmd.resize(1);
+    saved.m_vItem[1].m_vCmd[0].m_bItemCmd = 1;
+    saved.m_vItem[1].m_vCmd[0].m_nKind = CMD_GET_ITEM - ITEM_CMD_KIND_OFFSET;
+    saved.m_vItem[1].m_vCmd[0].m_vParam = {1, 4};
+    ASSERT_EQ(saved.SaveToFile("p.cplt4"), 1);
+
+    // Start-up loads it while recStage holds its one default entry per palette: every number past
+    // that palette becomes entry 1 (not entry 0, which would summon and give nothing in every stage).
+    recStage = cStageData();
+    cCommonPalette& palette = recCommonPalette;
+    ASSERT_EQ(LoadPalette(palette, testing_support::ReadBytes("p.cplt4")), 1);
+    const cVector<cCmdData>& loaded = palette.m_vChara[1].m_vFlow[0].m_vCmd;
+    ASSERT_EQ(loaded.size(), 2u);
+    ASSERT_TRUE(loaded[0].m_spShot);
+    EXPECT_EQ(loaded[0].m_spShot->m_nSummonPalette, 1);
+    EXPECT_EQ(loaded[0].m_spShot->m_nSummon, 1);
+    EXPECT_EQ(loaded[1].m_vParam, cVector<int32_t>({1, 1}));
+    EXPECT_EQ(palette.m_vItem[1].m_vCmd[0].m_vParam, cVector<int32_t>({1, 1}));
 }
 
 TEST_F(CommonPaletteTest, StartUpLoadsThePaletteFileOrReportsIt) {
