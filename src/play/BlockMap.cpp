@@ -19,8 +19,3 @@ int CellHitFor(int column, int row, int side) {
     const cBlockCell* cell = BlockCellAt(column, row);
     return cell ? cell->IsSolidFor(side) : 0;
 }
-
-int cBlockPalette::IsSolidFor(int side) const {
-    if (m_nPassGroup == side) return 0;
-    return m_nHit;
-}

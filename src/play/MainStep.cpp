@@ -4,6 +4,7 @@
 #include "media/input/InputDevice.h"
 #include "platform/WindowMessages.h"
 #include "play/PlayObjects.h"
+#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
@@ -53,6 +54,20 @@ int cPlayScene::StepMain() {
             recReplayInput.Record(words);
         }
     }
+    TickPlayTime();
+    if (TickTimeLimit(-1) && !vecHero.At(0).m_bDefeated) return HeroDies();
     DrawFrame(1, 0, 1, 1);
     return 0;
+}
+
+int cPlayScene::HeroDies() {
+    RequestSe(SE_HERO_DEFEATED);
+    // A defeat whose consequences cleared the stage ends it instead.
+    if (vecHero.At(0).OnDefeated()) StageEnds();
+    return 0;
+}
+
+void cPlayScene::StageEnds() {
+    m_nSubStep = 0;
+    m_nStep = PLAY_STAGEEND;
 }

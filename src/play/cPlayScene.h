@@ -16,8 +16,11 @@
 #include "support/cList.h"
 #include "support/cVector.h"
 
+class cBlockCell;
 class cCharaBase;
+class cCondData;
 class cGameObj;
+class cItem;
 class cFlowRun;
 class cCmdRun;
 
@@ -83,6 +86,10 @@ public:
     // liveClock: the time display may sound its warning; showHint: the line that tells how to leave.
     void DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint);
     void DrawHero(int frozen);
+    // The hero is defeated in the main step: its death display follows in the next frames.
+    int HeroDies();
+    // The stage ends: its results are tallied and the end-of-stage step follows.
+    void StageEnds();
     // The stage file of an area of a numbered series: the newest version of the next path the
     // stage-clear command chose, or of "<series>-<area>". false, and out empty, when there is none.
     static bool BuildAreaFileName(std::string& out, int area, int keepOnFail);
@@ -91,6 +98,18 @@ public:
     // step. 0 goes on, 2 the character dies or vanishes.
 
     // Placing and summoning objects.
+
+    // Condition lists: mode 0 all hold (an empty list holds), 1 one holds, others never. The owners'
+    // tests latch a list that held; with the owner's once flag a latched list is not tested again.
+    static bool TestCond(const cCondData& cond, cCharaBase* chara);
+    static bool TestCondList(const cVector<cCondData>& list, int mode, cCharaBase* chara);
+    bool TestBlockCond(cBlockCell& cell);
+    bool TestCharaCond(cCharaBase& chara);
+    bool TestItemCond(cItem& item);
+    // The play time in hundredths of a second, from the frames played.
+    void TickPlayTime();
+    // Once a second the remaining time changes by delta; 1 when it has run out.
+    int TickTimeLimit(int delta);
 
     // The pause key: 1 when the pause menu is to open (the resume point is then stored).
     int CheckPauseKey();
@@ -147,6 +166,8 @@ public:
     int m_nFps = 0;
 
 private:
+    // The player's hero, or null before the stage has one.
+    cCharaBase* HeroOrNull();
     // Loads the stage's bitmaps: every row of the table when the stage starts afresh, only the
     // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
     int LoadStageBitmaps(int afterStage);

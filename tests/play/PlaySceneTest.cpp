@@ -295,3 +295,50 @@ TEST(CommandMenuTest, RowsCountOnlyTheEnabledEntries) {
     EXPECT_EQ(cCmd::CenterX(320, menu), 320);
     testing_support::ResetProgramState();
 }
+
+namespace {
+
+TEST_F(PlaySceneTest, AOneSecondTimeLimitDefeatsTheHeroOnTheSixtiethFrameWhichIsNotDrawn) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    stage.m_bTimeLimit = 1;
+    stage.m_nTimeLimit = 1;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    EXPECT_EQ(play.Scene()->m_nTimeLeft, 1);
+    play.TakeSounds();
+    play.Frames(59);
+    EXPECT_EQ(play.Hero().m_bDefeated, 0);
+    EXPECT_EQ(play.Scene()->m_nTimeLeft, 1);
+    const uint64_t drawn = platform::GetPresenter().FramesPresented();
+    const uint64_t hash = PlayHarness::Hash(play.LastFrame());
+    play.Frames(1);
+    EXPECT_EQ(play.Hero().m_bDefeated, 1);
+    EXPECT_EQ(play.Scene()->m_nTimeLeft, 0);
+    EXPECT_EQ(play.TakeSounds(), std::vector<int>{8});
+    // The frame tick presents what the back buffer holds: the same picture as the frame before.
+    EXPECT_EQ(platform::GetPresenter().FramesPresented(), drawn + 1);
+    EXPECT_EQ(PlayHarness::Hash(play.LastFrame()), hash);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+}
+
+TEST_F(PlaySceneTest, ThePlayTimeCountsHundredthsFromTheFramesPlayed) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    play.Frames(100);
+    // 100 x 100 / 60 = 166.
+    EXPECT_EQ(play.Scene()->m_nPlayFrames, 100);
+    EXPECT_EQ(play.Scene()->m_nPlayTime, 166);
+    EXPECT_EQ(play.Scene()->m_nTimeLeft, NO_TIME_LIMIT);
+    // Stops at 599999 hundredths.
+    play.Scene()->m_nPlayFrames = 359999;
+    play.Frames(2);
+    EXPECT_EQ(play.Scene()->m_nPlayTime, 599999);
+    const int frames = play.Scene()->m_nPlayFrames;
+    play.Frames(1);
+    EXPECT_EQ(play.Scene()->m_nPlayFrames, frames);
+}
+
+}  // namespace

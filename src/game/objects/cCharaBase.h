@@ -101,6 +101,9 @@ public:
     void LinkHeroAndParent(cCharaBase* parent);
     // Clears every pointer to this character and every pointer it holds to another.
     void UnlinkRelations();
+    // The character is defeated: its score is awarded and it starts dying. 1 when the stage ends
+    // because of this defeat (a command of the play cleared it).
+    int OnDefeated();
     // Column and row are the stage's own cells, without the block map's border.
     void PlaceAtBlock(int column, int row, int flag);
     // 1 when HP is 0 afterwards. Without force an invulnerable character takes no damage.

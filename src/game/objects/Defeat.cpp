@@ -1,0 +1,21 @@
+#include <algorithm>
+
+#include "data/player/cPlayState.h"
+#include "game/objects/cCharaBase.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+constexpr int32_t SCORE_MAX = 999999;
+
+}  // namespace
+
+int cCharaBase::OnDefeated() {
+    cPlayState& state = recPlayState;
+    state.m_nScore = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{state.m_nScore} + m_palDef.m_nScore, 0, SCORE_MAX));
+    if (lpPlayScene && lpPlayScene->m_nCmdResult == 1) return 1;
+    UnlinkRelations();
+    m_bDefeated = 1;
+    return 0;
+}

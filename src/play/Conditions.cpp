@@ -1,0 +1,112 @@
+#include <algorithm>
+
+#include "data/event/CondData.h"
+#include "data/player/cPlayState.h"
+#include "data/stage/cStageData.h"
+#include "game/objects/cCharaBase.h"
+#include "game/objects/cItem.h"
+#include "play/BlockMap.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "support/Timer.h"
+
+namespace {
+
+enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3 };
+enum { LIST_ALL = 0, LIST_ANY = 1 };
+constexpr int TIME_LIMIT_MAX = 999;
+constexpr int PLAY_TIME_MAX = 599999;
+
+// The owner rule: an empty list holds; a list that held once and whose once flag is set is not tested
+// again; a list that holds latches.
+template <class Latch>
+bool TestOwnedList(const cVector<cCondData>& list, int mode, int once, Latch& latch, cCharaBase* chara) {
+    if (list.empty()) return true;
+    if (once && latch) return true;
+    if (!cPlayScene::TestCondList(list, mode, chara)) return false;
+    latch = 1;
+    return true;
+}
+
+}  // namespace
+
+bool cPlayScene::TestCond(const cCondData& cond, cCharaBase* chara) {
+    int32_t value = 0;
+    switch (cond.m_nKind) {
+    case COND_COMMON_VAR:
+        value = recPlayState.m_vCommonVar.At(cond.m_nIndex);
+        break;
+    case COND_STAGE_VAR:
+        value = lpPlayScene->m_vStageVar.At(cond.m_nIndex);
+        break;
+    case COND_CHARA_STATUS:
+        if (!chara) return false;
+        value = chara->m_vStatus.At(cond.m_nIndex);
+        break;
+    default:
+        return false;
+    }
+    return CompareCond(cond.m_nOperator, value, cond.m_nValue);
+}
+
+bool cPlayScene::TestCondList(const cVector<cCondData>& list, int mode, cCharaBase* chara) {
+    switch (mode) {
+    case LIST_ALL:
+        for (const cCondData& cond : list) {
+            if (!TestCond(cond, chara)) return false;
+        }
+        return true;
+    case LIST_ANY:
+        for (const cCondData& cond : list) {
+            if (TestCond(cond, chara)) return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool cPlayScene::TestBlockCond(cBlockCell& cell) {
+    // Blocks are tested for the hero.
+    return TestOwnedList(cell.m_vCond, cell.m_nCondMode, cell.m_bCondOnce, cell.m_nCondLatch, HeroOrNull());
+}
+
+bool cPlayScene::TestCharaCond(cCharaBase& chara) {
+    const cCharaPalette& entry = chara.m_palDef;
+    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, chara.m_bCondLatched, &chara);
+}
+
+bool cPlayScene::TestItemCond(cItem& item) {
+    const cItemPalette& entry = item.m_palDef;
+    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, item.m_bCondLatched, HeroOrNull());
+}
+
+void cPlayScene::TickPlayTime() {
+    if (m_nPlayTime > PLAY_TIME_MAX - 1) return;
+    ++m_nPlayFrames;
+    m_nPlayTime = static_cast<int>(std::min<int64_t>(int64_t{m_nPlayFrames} * 100 / 60, PLAY_TIME_MAX));
+}
+
+int cPlayScene::TickTimeLimit(int delta) {
+    if (m_bNoTimeLimit) return 0;
+    if (!TickEvery(1, 60)) return 0;
+    m_nTimeLeft += delta;
+    if (m_nTimeLeft >= TIME_LIMIT_MAX + 1) m_nTimeLeft = TIME_LIMIT_MAX;
+    if (m_nTimeLeft <= 0) {
+        m_nTimeLeft = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int cBlockPalette::IsSolidFor(int side) const {
+    // Every block that play asks is a cell of the block map, which keeps the latch of its conditions.
+    if (!m_vCond.empty() && lpPlayScene &&
+        !lpPlayScene->TestBlockCond(static_cast<cBlockCell&>(const_cast<cBlockPalette&>(*this)))) {
+        return 0;
+    }
+    if (m_nPassGroup == side) return 0;
+    return m_nHit;
+}
+
+cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }
