@@ -1,5 +1,9 @@
 #include "platform/HostPath.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -137,6 +141,19 @@ bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out) {
     bool bad = std::ferror(fp) != 0;
     std::fclose(fp);
     return !bad;
+}
+
+bool IsReadOnlyFile(const fs::path& host) {
+    struct stat st {};
+    return ::lstat(host.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+bool SyncFolder(const fs::path& host) {
+    const int fd = ::open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool ListFolder(std::string_view stored, std::vector<FolderEntry>& out) {

@@ -28,6 +28,14 @@ FILE* OpenFile(std::string_view stored, const char* mode);
 // The whole file at a stored path; false when it cannot be opened or read (a folder among them).
 bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out);
 
+// Windows' read-only attribute: a file (not a link) whose owner may not write to it. The permission
+// bits are read rather than asked, since root may write to any file.
+bool IsReadOnlyFile(const std::filesystem::path& host);
+
+// Writes a folder's entries to the disk, so that a file renamed into it stays there after a power
+// loss; false when the folder cannot be opened or synced.
+bool SyncFolder(const std::filesystem::path& host);
+
 // Names (stored form) of the entries of a folder, sorted by name; empty when it cannot be listed.
 struct FolderEntry {
     std::string name;
