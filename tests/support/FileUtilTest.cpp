@@ -164,6 +164,20 @@ TEST(FileTest, FindFilesMatchesTheExtensionPattern) {
     EXPECT_EQ(FindFiles(list, "missing", "stg4*"), 0);
 }
 
+TEST(FileTest, DeleteFolderDeletesLinksAndNotWhatTheyPointTo) {
+    TempFolder folder;
+    WriteText("keep/file.txt", "kept");
+    WriteText("gone/a.txt", "");
+    fs::create_directory_symlink("../keep", "gone/folder_link");
+    fs::create_symlink("../keep/file.txt", "gone/file_link");
+    fs::create_directory_symlink("keep", "link");
+    EXPECT_EQ(DeleteFolder("link"), 0) << "a link to a folder is no folder to empty";
+    EXPECT_EQ(DeleteFolder("gone"), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("gone")));
+    EXPECT_TRUE(fs::is_symlink("link"));
+    EXPECT_EQ(ReadText("keep/file.txt"), "kept");
+}
+
 TEST(FileTest, DeleteFolderStopsAtAReadOnlyFile) {
     TempFolder folder;
     WriteText("gone/a.txt", "");
