@@ -126,20 +126,37 @@ FILE* OpenFile(std::string_view stored, const char* mode) {
     for (const char* p = mode; *p; ++p)
         if (*p != 't') m.push_back(*p);
     fs::path host = ToHostPath(stored);
-    if (host.empty()) return nullptr;
-    return std::fopen(host.c_str(), m.c_str());
+    if (host.empty() || m.empty()) return nullptr;
+    if (m[0] != 'r') return std::fopen(host.c_str(), m.c_str());
+    // Opened without waiting, so that a FIFO is seen for what it is before anything waits on it.
+    const int flags = (m.find('+') != std::string::npos ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(host.c_str(), flags);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    FILE* fp = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        fp = ::fdopen(fd, m.c_str());
+    if (!fp) ::close(fd);
+    return fp;
 }
 
-bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out) {
+bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out, size_t limit) {
     FILE* fp = OpenFile(stored, "rb");
     if (!fp) return false;
+    struct stat st {};
+    bool bad = ::fstat(::fileno(fp), &st) != 0 || static_cast<uint64_t>(st.st_size) > limit;
     out.clear();
+    if (!bad) out.reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[65536];
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) out.insert(out.end(), chunk, chunk + got);
-    // A folder opens on Linux but cannot be read; it is no file.
-    bool bad = std::ferror(fp) != 0;
+    // A file that grows while it is read is read no further than the limit.
+    while (!bad && (got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) {
+        bad = out.size() + got > limit;
+        if (!bad) out.insert(out.end(), chunk, chunk + got);
+    }
+    if (std::ferror(fp)) bad = true;
     std::fclose(fp);
+    if (bad) out.clear();
     return !bad;
 }
 

@@ -23,10 +23,16 @@ std::string FromHostPath(const std::filesystem::path& host);
 std::string CurrentFolderStored();
 
 // fopen of a stored path. The 't' of a C text mode is dropped: the program writes its own "\r\n".
+// A mode that reads ("r", "r+") opens only a regular file: a FIFO would block the open and every
+// read, a device such as /dev/zero never ends, and a folder is no file.
 FILE* OpenFile(std::string_view stored, const char* mode);
 
-// The whole file at a stored path; false when it cannot be opened or read (a folder among them).
-bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out);
+// No file the program reads whole (record files, waves, MIDI files) comes near this size.
+constexpr size_t kMaxWholeFileBytes = size_t{256} << 20;
+
+// The whole file at a stored path; false when it cannot be opened or read, is not a regular file or
+// is larger than the limit (refused before it is read).
+bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out, size_t limit = kMaxWholeFileBytes);
 
 // Windows' read-only attribute: a file (not a link) whose owner may not write to it. The permission
 // bits are read rather than asked, since root may write to any file.

@@ -175,6 +175,17 @@ int FindFiles(std::vector<std::string>& list, std::string folder, const std::str
     return found;
 }
 
+bool IsNameInsideFolder(const std::string& name) {
+    if (IsAbsolute(name)) return false;
+    int depth = 0;
+    for (const std::string& part : SplitComponents(name)) {
+        if (part == ".") continue;
+        depth += part == ".." ? -1 : 1;
+        if (depth < 0) return false;
+    }
+    return true;
+}
+
 int MakeFullPath(std::string& path) {
     if (IsAbsolute(path)) return 1;
     std::string cwd = platform::CurrentFolderStored();

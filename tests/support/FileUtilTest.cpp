@@ -126,6 +126,31 @@ TEST(PathTest, FullAndRelativePaths) {
     EXPECT_EQ(MakeRelativePath(p, 1), 0);
 }
 
+TEST(PathTest, NamesFromProjectDataStayInsideTheFolder) {
+    struct NameCase {
+        const char* name;
+        bool inside;
+    };
+    const NameCase cases[] = {
+        {"wave\\jump.wav", true},
+        {"bmp/picture/a.bmp", true},
+        {"bmp\\..\\wave\\a.wav", true},
+        {".\\bgm\\.\\a.mid", true},
+        {"\x95\x5C\\..\\a.bmp", true},  // 表 (its trail byte is 0x5C), then back to where it started
+        {"\x95\x5C..\\a.bmp", true},    // 表.. is one name
+        {"..\\outside.wav", false},
+        {"wave\\..\\..\\outside.wav", false},
+        {"bgm/../../outside.mid", false},
+        {"\\dev\\zero", false},
+        {"/dev/zero", false},
+        {"\\\\server\\share\\a.wav", false},
+        {"C:\\Windows\\a.wav", false},
+        {"c:a.wav", false},  // relative to the current folder of drive C
+        {"", true},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(IsNameInsideFolder(c.name), c.inside) << c.name;
+}
+
 TEST(FileTest, FindVersionedFilePicksTheHighestNumber) {
     TempFolder folder;
     WriteText("stg/s.stg4_012", "");
