@@ -16,7 +16,13 @@ namespace platform {
 // that begins with a separator or a drive ("C:") is absolute.
 std::filesystem::path ToHostPath(std::string_view stored);
 
-// The stored form (Shift-JIS, backslashes) of a host path.
+// The stored form (Shift-JIS, backslashes) of a host path: of a name the system gives (the program's
+// folder, a folder listing, the command line). A character that code page 932 cannot give back as
+// itself (é, the wave dash U+301C that comes back as ～ U+FF5E, Hangul), a backslash inside a name and
+// a byte that is no UTF-8 at all are each kept as the byte 0xFF and six hexadecimal digits, which
+// ToHostPath turns back into the host's own bytes: such a name reaches the disk unchanged. 0xFF is
+// neither a lead nor a trail byte and no Shift-JIS text holds it, so every text routine passes the
+// escape through as plain characters.
 std::string FromHostPath(const std::filesystem::path& host);
 
 // The stored form of the working folder, without a trailing separator; empty when it cannot be read.

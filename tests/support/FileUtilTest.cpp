@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "platform/HostPath.h"
 #include "support/FileUtil.h"
 
 using namespace testing_support;
@@ -124,6 +125,34 @@ TEST(PathTest, FullAndRelativePaths) {
     EXPECT_EQ(p, "rel\\x");
     p = "D:\\x";
     EXPECT_EQ(MakeRelativePath(p, 1), 0);
+}
+
+// Folder names that code page 932 cannot hold, as the host spells them: josé, 〜 (U+301C), 한글.
+const char* const kHostFolders[] = {"jos\xC3\xA9", "\xE3\x80\x9C", "\xED\x95\x9C\xEA\xB8\x80"};
+
+TEST(PathTest, FullPathsInAFolderTheCodePageCannotHoldNameThatFolder) {
+    for (const char* name : kHostFolders) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        fs::create_directory(name);
+        fs::current_path(name);
+        const fs::path cwd = fs::current_path();
+
+        std::string report = "Report_Game.txt";
+        EXPECT_EQ(MakeFullPath(report), 1);
+        FILE* f = platform::OpenFile(report, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        EXPECT_TRUE(fs::is_regular_file(cwd / "Report_Game.txt"));
+
+        // A stage named on the command line by its full path is found relative to the folder.
+        WriteText("data/stg4/s.stg4_967", "");
+        std::string stage = platform::FromHostPath(cwd / "data/stg4/s.stg4_967");
+        EXPECT_EQ(MakeRelativePath(stage, 1), 1);
+        EXPECT_EQ(stage, "data\\stg4\\s.stg4_967");
+        std::string found;
+        EXPECT_EQ(FindVersionedFile(found, platform::FromHostPath(cwd / "data/stg4/s.stg4"), "stg4"), 1);
+    }
 }
 
 TEST(PathTest, NamesFromProjectDataStayInsideTheFolder) {
