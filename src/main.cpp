@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Headless.h"
-#include "platform/TextCodec.h"
+#include "platform/HostPath.h"
 #include "scenes/Scenes.h"
 #include "shell/App.h"
 
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
             platform::SetHeadless(true);
         } else if (!testPlay) {
             testPlay = true;
-            stage = platform::Utf8ToSjis(argv[i]);
+            // A path the system gave: it must reach the disk as it was given.
+            stage = platform::FromHostPath(argv[i]);
         }
     }
     RegisterScenes();

@@ -1,6 +1,8 @@
 #include "data/DataPath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +123,7 @@ bool CopyFileBytes(const fs::path& from, const fs::path& to) {
     while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, got, out) == got;
     if (std::ferror(in)) ok = false;
     std::fclose(in);
+    if (ok && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) ok = false;
     if (std::fclose(out) != 0) ok = false;
     return ok;
 }
@@ -139,8 +142,13 @@ bool CopyFolderContents(const fs::path& from, const fs::path& to) {
             return false;
         }
     }
-    return !ec;
+    return !ec && platform::SyncFolder(to);
 }
+
+// The copy of default\ is made under this name beside data\ and renamed into place only when it is
+// complete, so that a crash, a full disk or an unreadable file leaves no partial data\ for the next
+// start to take as the project. A copy left behind by a crash is removed before the next one.
+const char* const szDataCopyFolder = ".rt-copy-data";
 
 }  // namespace
 
@@ -149,12 +157,19 @@ int CreateDefaultData(HWND owner) {
     if (!IsFolder(strDataPath[DP_DEFAULT])) return 0;
     if (MesBox("データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO) != IDYES)
         return 0;
-    fs::path from = platform::ToHostPath(strDataPath[DP_DEFAULT]);
-    fs::path to = platform::ToHostPath(strDataPath[DP_DATA]);
+    if (FileExists(szDataCopyFolder)) DeleteFolder(szDataCopyFolder);
+    const fs::path from = platform::ToHostPath(strDataPath[DP_DEFAULT]);
+    const fs::path to = platform::ToHostPath(strDataPath[DP_DATA]);
+    const fs::path copy = platform::ToHostPath(szDataCopyFolder);
     std::error_code ec;
-    if (fs::create_directory(to, ec) && CopyFolderContents(from, to)) return 1;
-    // Only a folder made here is removed; a file named data is left alone (DeleteFolder cannot list it).
-    if (!ec) DeleteFolder(strDataPath[DP_DATA]);
+    if (!fs::create_directory(copy, ec)) return 0;
+    // Never onto something named data that appeared meanwhile (a file among them): it is left alone.
+    if (CopyFolderContents(from, copy) &&
+        ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        platform::SyncFolder(to.parent_path());
+        return 1;
+    }
+    DeleteFolder(szDataCopyFolder);
     return 0;
 }
 

@@ -102,18 +102,10 @@ bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out) {
 
 bool LoadBmpFile(std::string_view storedPath, Bitmap& out) {
     if (storedPath.empty()) return false;
-    FILE* f = OpenFile(storedPath, "rb");
-    if (!f) return false;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    // No acceptable picture is larger than this; a longer file is read no further than needed.
+    // No acceptable picture is larger than this.
     const size_t limit = static_cast<size_t>(kMaxBitmapPixels) * 4 + 65536;
-    while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) return false;
+    if (!ReadWholeFile(storedPath, bytes, limit)) return false;
     return ReadBmp(bytes.data(), bytes.size(), out);
 }
 

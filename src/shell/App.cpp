@@ -1,5 +1,7 @@
 #include "shell/App.h"
 
+#include <cstdio>
+
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
@@ -13,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/MainWindow.h"
 #include "platform/SingleInstance.h"
+#include "platform/TextCodec.h"
 #include "platform/ThreadHost.h"
 #include "shell/AppInit.h"
 #include "shell/cGame.h"
@@ -46,6 +49,14 @@ int TakeSingleInstance(platform::SingleInstance& instance) {
         return 0;
     }
     return 1;
+}
+
+// Without its report the program cannot tell anybody why it stops later: it does not start, and says
+// so where a player or a terminal sees it (no window exists yet).
+void ReportUncreatableReport(const std::string& report) {
+    const std::string text = StrFormat("%s を作成できません！", report.c_str());
+    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
+    ErrorBox(text);
 }
 
 int CreateGameWindow() {
@@ -106,7 +117,10 @@ int AppStart(const std::string& commandLine, int showState) {
     SetDebugLog(0, "RU_Didu.txt");
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
-    if (!CreateReport(report)) return 0;
+    if (!CreateReport(report)) {
+        ReportUncreatableReport(report);
+        return 0;
+    }
     WriteReportF("App : ver %s", "967");
     ReportSystemInfo();
 

@@ -140,19 +140,22 @@ int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, 
 int DeleteFolder(const std::string& folder) {
     std::string base = folder;
     if (base.empty() || LastSeparator(base) != base.size() - 1) base += '\\';
+    // A link is not the folder it points to: deleting through it would empty a folder elsewhere. A link
+    // inside the folder goes like a file; the folder it points to stays as it is.
+    struct stat st {};
+    if (::lstat(platform::ToHostPath(base).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
     std::vector<platform::FolderEntry> entries;
     if (!platform::ListFolder(base, entries)) return 0;
     for (const platform::FolderEntry& e : entries) {
         std::string full = base + e.name;
-        if (e.isFolder) {
+        fs::path host = platform::ToHostPath(full);
+        if (::lstat(host.c_str(), &st) != 0) return 0;
+        if (S_ISDIR(st.st_mode)) {
             if (!DeleteFolder(full)) return 0;
             continue;
         }
-        fs::path host = platform::ToHostPath(full);
-        struct stat st {};
-        // A file without write permission is a read-only file, which Windows refuses to delete.
-        if (::lstat(host.c_str(), &st) != 0 || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))) return 0;
-        if (::unlink(host.c_str()) != 0) return 0;
+        // Windows refuses to delete a read-only file.
+        if (platform::IsReadOnlyFile(host) || ::unlink(host.c_str()) != 0) return 0;
     }
     return ::rmdir(platform::ToHostPath(base).c_str()) == 0 ? 1 : 0;
 }
@@ -170,6 +173,17 @@ int FindFiles(std::vector<std::string>& list, std::string folder, const std::str
         found = 1;
     }
     return found;
+}
+
+bool IsNameInsideFolder(const std::string& name) {
+    if (IsAbsolute(name)) return false;
+    int depth = 0;
+    for (const std::string& part : SplitComponents(name)) {
+        if (part == ".") continue;
+        depth += part == ".." ? -1 : 1;
+        if (depth < 0) return false;
+    }
+    return true;
 }
 
 int MakeFullPath(std::string& path) {

@@ -22,6 +22,13 @@ int DeleteFolder(const std::string& folder);
 // by name; 1 when at least one matched, 0 (list untouched) when none.
 int FindFiles(std::vector<std::string>& list, std::string folder, const std::string& extension);
 
+// A file name taken from project data (a wave, a piece of music, a bitmap) names a file inside the
+// program's folder: it is relative, carries no drive letter, and no ".." climbs above where it starts.
+// Every loader of such names refuses the others as files it cannot read, so that a damaged or hostile
+// project reaches nothing else on the disk. (A stage file named on the command line or by the settings
+// is the player's own choice and may lie anywhere.)
+bool IsNameInsideFolder(const std::string& name);
+
 int MakeFullPath(std::string& path);
 inline int MakeFullPathStr(std::string& path) { return MakeFullPath(path); }
 int MakeRelativePath(std::string& path, int dropDot);

@@ -1,6 +1,7 @@
 #include "support/SaveFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,12 @@ namespace fs = std::filesystem;
 std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
     fs::path target = platform::ToHostPath(path);
     if (target.empty() || !target.has_filename()) return nullptr;
+    // Windows refuses to write over a read-only file: replay files are made read-only so that no save
+    // ever replaces them.
+    if (platform::IsReadOnlyFile(target)) return nullptr;
+    // The file that replaces the old one keeps its permissions (a private 0600 file stays private).
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // The temporary name shares nothing with the target's, so that no folder listing of the game (the
     // stage list matches "*.stg4*") ever takes a half-written file for a real one.
     static std::atomic<unsigned> serial{0};
@@ -26,7 +33,7 @@ std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        FILE* fp = ::fdopen(fd, "wb");
+        FILE* fp = replacing && ::fchmod(fd, old.st_mode & 07777) != 0 ? nullptr : ::fdopen(fd, "wb");
         if (!fp) {
             ::close(fd);
             ::unlink(temp.c_str());
@@ -79,8 +86,14 @@ int cSaveFile::Commit() {
     if (std::fclose(m_fp) != 0) ok = false;
     m_fp = nullptr;
     if (ok && std::rename(m_pathTemp.c_str(), m_pathTarget.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(m_pathTemp.c_str());
-    return ok ? 1 : 0;
+    if (!ok) {
+        ::unlink(m_pathTemp.c_str());
+        return 0;
+    }
+    // The rename lives in the folder: without this a power loss can bring the old file back. The file
+    // is in place either way, so a folder that cannot be synced does not fail the save.
+    platform::SyncFolder(m_pathTarget.parent_path());
+    return 1;
 }
 
 void cSaveFile::Discard() {

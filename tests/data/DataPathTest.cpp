@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 
@@ -35,6 +40,12 @@ protected:
             tree[fs::relative(e.path(), root).string()] =
                 e.is_directory() ? std::vector<uint8_t>{'/'} : ReadBytes(e.path());
         return tree;
+    }
+    static std::vector<std::string> Names(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     TempFolder folder;
 };
@@ -77,8 +88,33 @@ TEST_F(DefaultDataTest, AFailedCopyLeavesNoProjectBehind) {
         FileSizeLimit limit(1000);
         EXPECT_EQ(CreateDefaultData(nullptr), 0);
     }
-    EXPECT_FALSE(fs::exists("data"));
+    EXPECT_EQ(Names("."), std::vector<std::string>{"default"}) << "no partial copy under any name";
     EXPECT_TRUE(fs::exists("default/b/big.dat"));
+}
+
+TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
+    WriteText("default/a/System.dat", "sys");
+    WriteBytes("default/b/big.dat", std::vector<uint8_t>(100000, 1));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The disk fills up and the program dies of it in the middle of the copy.
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        CreateDefaultData(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_FALSE(fs::exists("data"));
+
+    // The next start asks again and makes the whole copy; what the crash left is gone.
+    platform::QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_EQ(Tree("data"), Tree("default"));
+    EXPECT_EQ(Names("."), (std::vector<std::string>{"data", "default"}));
 }
 
 TEST_F(DefaultDataTest, FoldersAreMadeOnEveryStartPastFailures) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "platform/HostPath.h"
 #include "support/FileUtil.h"
 
 using namespace testing_support;
@@ -126,6 +127,59 @@ TEST(PathTest, FullAndRelativePaths) {
     EXPECT_EQ(MakeRelativePath(p, 1), 0);
 }
 
+// Folder names that code page 932 cannot hold, as the host spells them: josé, 〜 (U+301C), 한글.
+const char* const kHostFolders[] = {"jos\xC3\xA9", "\xE3\x80\x9C", "\xED\x95\x9C\xEA\xB8\x80"};
+
+TEST(PathTest, FullPathsInAFolderTheCodePageCannotHoldNameThatFolder) {
+    for (const char* name : kHostFolders) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        fs::create_directory(name);
+        fs::current_path(name);
+        const fs::path cwd = fs::current_path();
+
+        std::string report = "Report_Game.txt";
+        EXPECT_EQ(MakeFullPath(report), 1);
+        FILE* f = platform::OpenFile(report, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        EXPECT_TRUE(fs::is_regular_file(cwd / "Report_Game.txt"));
+
+        // A stage named on the command line by its full path is found relative to the folder.
+        WriteText("data/stg4/s.stg4_967", "");
+        std::string stage = platform::FromHostPath(cwd / "data/stg4/s.stg4_967");
+        EXPECT_EQ(MakeRelativePath(stage, 1), 1);
+        EXPECT_EQ(stage, "data\\stg4\\s.stg4_967");
+        std::string found;
+        EXPECT_EQ(FindVersionedFile(found, platform::FromHostPath(cwd / "data/stg4/s.stg4"), "stg4"), 1);
+    }
+}
+
+TEST(PathTest, NamesFromProjectDataStayInsideTheFolder) {
+    struct NameCase {
+        const char* name;
+        bool inside;
+    };
+    const NameCase cases[] = {
+        {"wave\\jump.wav", true},
+        {"bmp/picture/a.bmp", true},
+        {"bmp\\..\\wave\\a.wav", true},
+        {".\\bgm\\.\\a.mid", true},
+        {"\x95\x5C\\..\\a.bmp", true},  // 表 (its trail byte is 0x5C), then back to where it started
+        {"\x95\x5C..\\a.bmp", true},    // 表.. is one name
+        {"..\\outside.wav", false},
+        {"wave\\..\\..\\outside.wav", false},
+        {"bgm/../../outside.mid", false},
+        {"\\dev\\zero", false},
+        {"/dev/zero", false},
+        {"\\\\server\\share\\a.wav", false},
+        {"C:\\Windows\\a.wav", false},
+        {"c:a.wav", false},  // relative to the current folder of drive C
+        {"", true},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(IsNameInsideFolder(c.name), c.inside) << c.name;
+}
+
 TEST(FileTest, FindVersionedFilePicksTheHighestNumber) {
     TempFolder folder;
     WriteText("stg/s.stg4_012", "");
@@ -162,6 +216,20 @@ TEST(FileTest, FindFilesMatchesTheExtensionPattern) {
     EXPECT_EQ(FindFiles(list, "data\\stg4\\", "rpl4*"), 0);
     EXPECT_EQ(list.size(), 3u);
     EXPECT_EQ(FindFiles(list, "missing", "stg4*"), 0);
+}
+
+TEST(FileTest, DeleteFolderDeletesLinksAndNotWhatTheyPointTo) {
+    TempFolder folder;
+    WriteText("keep/file.txt", "kept");
+    WriteText("gone/a.txt", "");
+    fs::create_directory_symlink("../keep", "gone/folder_link");
+    fs::create_symlink("../keep/file.txt", "gone/file_link");
+    fs::create_directory_symlink("keep", "link");
+    EXPECT_EQ(DeleteFolder("link"), 0) << "a link to a folder is no folder to empty";
+    EXPECT_EQ(DeleteFolder("gone"), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("gone")));
+    EXPECT_TRUE(fs::is_symlink("link"));
+    EXPECT_EQ(ReadText("keep/file.txt"), "kept");
 }
 
 TEST(FileTest, DeleteFolderStopsAtAReadOnlyFile) {

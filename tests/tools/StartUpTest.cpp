@@ -2,11 +2,17 @@
 // the game thread's frames, closing and what is saved; and the ways a start can end early.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
 #include "DefaultProject.h"
 #include "Eventually.h"
+#include "HostileNames.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
@@ -23,8 +29,10 @@
 #include "platform/DisplayHost.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/HostPath.h"
 #include "platform/Presenter.h"
 #include "platform/SingleInstance.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/d3d/SoftD3DDevice.h"
@@ -35,6 +43,7 @@
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
 #include "shell/cWindowData.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
@@ -396,5 +405,127 @@ TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
     EXPECT_EQ(gameMain.m_bRanking, 1);
     EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 1\n");
 }
+
+TEST_F(StartUpTest, AReportThatCannotBeCreatedIsToldBeforeTheEnd) {
+    fs::create_directory("Report_Game.txt");  // a folder where the report should go
+    std::string report = "Report_Game.txt";
+    MakeFullPath(report);
+    const std::string text = report + " を作成できません！";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AppMain("", 1), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(told.substr(0, told.find('\n') + 1), platform::SjisToUtf8(text) + "\n");
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, text);
+    EXPECT_FALSE(fs::exists("game.lock")) << "nothing else was started";
+}
+
+// Folder names that code page 932 cannot hold, as the host spells them: josé, 〜 (U+301C, which comes
+// back from the code page as ～), 한글.
+struct HostFolder {
+    const char* name;
+    const char* host;
+};
+const HostFolder kHostFolders[] = {
+    {"Jose", "jos\xC3\xA9"}, {"WaveDash", "\xE3\x80\x9C"}, {"Hangul", "\xED\x95\x9C\xEA\xB8\x80"}};
+
+class StartUpFolderTest : public StartUpTest, public ::testing::WithParamInterface<HostFolder> {
+protected:
+    // The run folder, with everything SetUp wrote, becomes the folder of the parameter's name.
+    void SetUp() override {
+        StartUpTest::SetUp();
+        const fs::path folder = GetParam().host;
+        std::vector<fs::path> entries(fs::directory_iterator("."), fs::directory_iterator());
+        fs::create_directory(folder);
+        for (const fs::path& entry : entries) fs::rename(entry, folder / entry.filename());
+        fs::current_path(folder);
+    }
+
+    // Sound table entries 1 on name these files instead of their waves.
+    static void NameSounds(const std::vector<std::string>& waves) {
+        dwDataVersion = DATA_VERSION;
+        cVector<cSoundData> sounds;
+        ASSERT_EQ(LoadTableFile(sounds, "default\\database\\Sound.dat"), 1);
+        ASSERT_GT(sounds.size(), waves.size());
+        for (size_t i = 0; i < waves.size(); ++i) sounds[i + 1].m_strWave = waves[i];
+        std::unique_ptr<cSaveFile> file = OpenSaveFile("default\\database\\Sound.dat");
+        ASSERT_NE(file, nullptr);
+        SaveRecordList(*file, sounds);
+        ASSERT_EQ(CloseDataFile(std::move(file)), 1);
+        dwDataVersion = 0;
+    }
+};
+
+TEST_P(StartUpFolderTest, ATestPlayStartsThereAndRunsItsStage) {
+    // The stage by its full path, as the command line gives it.
+    const std::string stage = platform::FromHostPath(fs::current_path() / "data" / "stg4" / "Stage2.stg4_967");
+    std::thread player([] {
+        EXPECT_TRUE(testing_support::Eventually(
+            [] { return bForceQuit || platform::GetPresenter().FramesPresented() >= 3; }));
+        platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(AppMain(stage, TEST_PLAY_SHOW_STATE), 0);
+    player.join();
+
+    const std::vector<std::string> report = Report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], "App : ver 967");
+    for (const std::string& line : report) EXPECT_EQ(line.find("失敗"), std::string::npos) << line;
+    EXPECT_EQ(bForceQuit.load(), 0);
+    EXPECT_TRUE(fs::exists("data/System.dat"));
+    EXPECT_EQ(strTestStage, stage);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_PLAY);
+    ExpectLoadingPicture();
+}
+
+// The program itself, headless, from such a folder and with a project whose sound table names files
+// outside the folder and things that are no files: each is refused with the loader's message, and the
+// program runs on until it is ended.
+TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
+    testing_support::HostileNames hostile("outside.wav", testing_support::ReadBytes("wave/Jump.wav"));
+    NameSounds(hostile.Names());
+    // Start-up's last step reports the missing free stage: past it the game thread runs.
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    const std::string last = "「none.stg4」の読み込みに失敗しました！";
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        ::execl(GAME_PROGRAM, GAME_PROGRAM, "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    EXPECT_TRUE(testing_support::Eventually([&] {
+        ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+        return ended || Has(Report(), last);
+    }));
+    const bool running = !ended;
+    if (running) {
+        ::kill(child, SIGTERM);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(running) << "the program ended by itself with status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+
+    const std::vector<std::string> report = Report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], "App : ver 967");
+    std::vector<std::string> failures;
+    for (const std::string& line : report)
+        if (line.find("失敗") != std::string::npos) failures.push_back(line);
+    std::vector<std::string> expected;
+    for (const std::string& name : hostile.Names()) expected.push_back(name + " の読み込みに失敗しました！");
+    expected.push_back(last);
+    EXPECT_EQ(failures, expected);
+    EXPECT_TRUE(fs::exists("data/System.dat")) << "the headless question was answered yes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StartUpFolderTest, ::testing::ValuesIn(kHostFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

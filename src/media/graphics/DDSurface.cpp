@@ -11,10 +11,17 @@
 #include "media/graphics/DDSurfaceLock.h"
 #include "platform/BmpReader.h"
 #include "platform/d3d/D3DX.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 
 namespace {
+
+// Bitmaps are named by the project (the database, the stages): a name that leads out of the program's
+// folder is a file that cannot be read.
+bool LoadNamedBitmap(const std::string& file, platform::Bitmap& bmp) {
+    return IsNameInsideFolder(file) && platform::LoadBmpFile(file, bmp);
+}
 
 // A texture that cannot be created in system memory leaves the program without a picture it needs:
 // the application's message, then the fatal stop.
@@ -175,7 +182,7 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
         }
     }
     platform::Bitmap bmp;
-    if (!platform::LoadBmpFile(file, bmp)) {
+    if (!LoadNamedBitmap(file, bmp)) {
         if (!file.empty()) WriteDebugLogF("LoadImage Err %s", file.c_str());
         // A row that failed to load keeps no objects (in a restore the record stays as it is).
         if (!bRestore) DDFreeSurfaceData(sd);
@@ -312,7 +319,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int bCol
                                         nMirrorH, bRestore);
     }
     platform::Bitmap bmp;
-    if (!platform::LoadBmpFile(file, bmp)) {
+    if (!LoadNamedBitmap(file, bmp)) {
         WriteDebugLog(file);
         return LOADIMAGE_ERR;
     }
@@ -345,7 +352,7 @@ BOOL CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int bKeepIn
     if (lpDTCon || file.empty()) return TRUE;
     if (!sd || !sd->lpDDS || !sd->lpDDS->lpDDSurface) return FALSE;
     platform::Bitmap bmp;
-    if (!platform::LoadBmpFile(file, bmp)) return FALSE;
+    if (!LoadNamedBitmap(file, bmp)) return FALSE;
     ddraw::Surface& surface = *sd->lpDDS->lpDDSurface;
     const int w = surface.Pixels().Width(), h = surface.Pixels().Height();
     if (bpp == 8 || (bpp == 16 && bmp.bitCount >= 24)) {
@@ -481,7 +488,7 @@ BOOL DDCheckSurfaceResult(int code) {
 BOOL DDCheckBitmapSize(int& tooLarge, const std::string& file, int maxWidth, int maxHeight) {
     if (lpDTCon) return TRUE;
     platform::Bitmap bmp;
-    if (!platform::LoadBmpFile(file, bmp)) {
+    if (!LoadNamedBitmap(file, bmp)) {
         tooLarge = 0;
         return FALSE;
     }

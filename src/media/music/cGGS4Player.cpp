@@ -30,7 +30,7 @@ int cGGS4Player::Play(int id, const char* path, int loop, int volume) {
     Stop(1);
     std::string extension;
     if (!path || !GetExtension(extension, path) || extension != "mid") return 0;
-    if (GGS4Instance()->AddListFromFileA(path, 0, id) != 0) return 0;
+    if (!IsNameInsideFolder(path) || GGS4Instance()->AddListFromFileA(path, 0, id) != 0) return 0;
     m_nVolume = static_cast<int32_t>(volume * 1.27) - 127;
     GGS4Instance()->SetMasterVolume(m_nVolume);
     GGS4Instance()->Play(loop ? 1 : 0, id, 0, 0, 0);

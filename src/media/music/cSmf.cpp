@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/HostPath.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 
 namespace {
@@ -30,7 +31,7 @@ void cSmf::LoadFile(const char* path) {
     m_pImage.clear();
     m_strName = path ? path : "";
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(m_strName, bytes)) {
+    if (!IsNameInsideFolder(m_strName) || !platform::ReadWholeFile(m_strName, bytes)) {
         WriteReportLogF("Midi %s Create ファイルが開けません", m_strName.c_str());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "support/FileUtil.h"
 #include "support/MesBox.h"
 
 namespace {
@@ -51,7 +52,7 @@ int cVoxPlayer::Play(int channel, const OGGFILE* row, int loop, int volume) {
     if (!player) return 0;
     Stop();
     player->Unload();
-    if (!player->Load(row->szFile.c_str())) {
+    if (!IsNameInsideFolder(row->szFile) || !player->Load(row->szFile.c_str())) {
         m_nCurrent = -1;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/HostPath.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool ParseWaveFile(const std::string& path, const uint8_t* bytes, size_t size, W
 
 bool ReadWaveFile(const std::string& path, WAVEDATA& wave) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return false;
+    if (!IsNameInsideFolder(path) || !platform::ReadWholeFile(path, bytes)) return false;
     return ParseWaveFile(path, bytes.data(), bytes.size(), wave);
 }
 

@@ -1,5 +1,6 @@
 #include "BmpFixture.h"
 #include "GraphicsFixture.h"
+#include "HostileNames.h"
 #include "media/graphics/DDSurface.h"
 #include "platform/MessageBox.h"
 
@@ -142,6 +143,40 @@ TEST_F(GraphicsTest, LoadSurfacesSkipsMissingOptionalRowsAndStopsAtRequiredOnes)
     DDRelease();
     lpSurfaceTable = nullptr;
     lpSurfaceDesc = nullptr;
+}
+
+TEST_F(GraphicsTest, BitmapsNamedOutsideTheRunFolderAreNotRead) {
+    testing_support::HostileNames hostile("outside.bmp", testing_support::MakeBmp(Numbered(4, 4)));
+    WriteBmp("bmp\\good.bmp", Numbered(4, 4));
+    std::vector<std::string> names = hostile.Names();
+    names.push_back("bmp\\good.bmp");
+    for (int direct3D : {1, 0}) {
+        SCOPED_TRACE(direct3D ? "Direct3D" : "DirectDraw");
+        ASSERT_TRUE(Open(direct3D, 32, 1));
+        platform::ClearShownMessageBoxes();
+        std::vector<BitmapDesc> desc(names.size());
+        std::vector<DDSURFACEDATA> table(names.size());
+        for (size_t i = 0; i < names.size(); ++i) desc[i].Set(names[i], 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        lpSurfaceTable = table.data();
+        lpSurfaceDesc = desc.data();
+        nSurfaceCount = static_cast<int>(names.size());
+        // Every row is required: the loader names each one it cannot read and goes on to the next.
+        const int good = static_cast<int>(names.size()) - 1;
+        std::vector<std::string> expected;
+        for (int row = 0; row < good; ++row) {
+            EXPECT_FALSE(DDLoadSurfaces(table.data(), &row, 1)) << names[row];
+            expected.push_back(names[row] + " の読み込みに失敗！");
+        }
+        EXPECT_TRUE(DDLoadSurfaces(table.data(), &good, 1));
+        std::vector<std::string> shown;
+        for (const platform::ShownMessageBox& box : platform::ShownMessageBoxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(table[good].nWidth, 4);
+        for (DDSURFACEDATA& sd : table) DDReleaseSurface(&sd);
+        DDRelease();
+        lpSurfaceTable = nullptr;
+        lpSurfaceDesc = nullptr;
+    }
 }
 
 TEST_F(GraphicsTest, DirectDrawEmptySurfaceHoldsPaletteNumberZero) {

@@ -1,4 +1,5 @@
 #include "BgmTestSupport.h"
+#include "HostileNames.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -133,6 +134,36 @@ TEST_F(BgmPlayerTest, AnEntryOutsideTheTableIsReportedAndEntry0Used) {
     EXPECT_EQ(ogg[0].szFile, "bgm\\Far.ogg");
     EXPECT_EQ(bForceQuit.load(), 1);
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "err V[9] ( 7 , 4 )\r\n");
+}
+
+TEST_F(BgmPlayerTest, MusicNamedOutsideTheRunFolderIsNeverOpened) {
+    testing_support::HostileNames ogg("outside.ogg", {'O', 'g', 'g', 'S'});
+    testing_support::HostileNames mid("outside.mid", testing_support::ReadBytes("bgm/a.mid"));
+    Init();
+    for (const std::string& name : ogg.Outside()) {
+        bgm.SetEntry(6, name.c_str(), 100);
+        EXPECT_EQ(bgm.Play(0, 6, 0, 0, 1), 0) << name;
+    }
+    for (const std::string& name : mid.Outside()) {
+        bgm.SetEntry(6, name.c_str(), 100);
+        EXPECT_EQ(bgm.Play(0, 6, 0, 0, 1), 0) << name;
+    }
+    for (const std::string& call : scripted_vox::TakeCalls()) EXPECT_NE(call.rfind("load", 0), 0u) << call;
+    for (const std::string& call : platform::TakeGGS4Calls()) EXPECT_EQ(call.find("AddList"), std::string::npos) << call;
+
+    // Without the outside library the stream player reads the file itself and says it cannot; a FIFO
+    // in the folder is no file either.
+    bgm.Release();
+    platform::SetGGS4Availability(platform::GGS4Availability::Missing);
+    Init();
+    std::string expected;
+    for (const std::string& name : mid.Names()) {
+        bgm.SetEntry(6, name.c_str(), 100);
+        EXPECT_EQ(bgm.Play(0, 6, 0, 0, 1), 0) << name;
+        // A name without an extension is no MIDI file to the stream player.
+        if (name != "\\dev\\zero") expected += "Midi " + name + " Create ファイルが開けません\r\n";
+    }
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), expected);
 }
 
 TEST(BgmFileTablesTest, TheSevenDefaultRows) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HostileNames.h"
 #include "SoundFixture.h"
 #include "WaveBytes.h"
 #include "support/Log.h"
@@ -118,6 +119,24 @@ TEST_F(DSoundTest, AMissingFileLeavesTheSlotSilent) {
     testing_support::WriteBytes("wave/s0.wav", Pcm(1, 22050, 8, std::vector<uint8_t>(10, 200)));
     DSLoadSounds(slots, names, 0);
     EXPECT_EQ(slots[0].nNumBuffers, 0) << "the failed slot counts as loaded";
+}
+
+TEST_F(DSoundTest, AWaveNamedOutsideTheRunFolderIsNeitherReadNorPlayed) {
+    const std::vector<uint8_t> wave = Pcm(1, 22050, 8, std::vector<uint8_t>(10, 200));
+    testing_support::HostileNames hostile("outside.wav", wave);
+    std::string expected;
+    for (const std::string& name : hostile.Names()) {
+        names.push_back({name, 1, 0, 0});
+        expected += name + " の読み込みに失敗しました！\r\n";
+    }
+    // The same wave inside the folder plays.
+    testing_support::WriteBytes("wave/good.wav", wave);
+    names.push_back({"wave\\good.wav", 1, 0, 0});
+    slots.resize(names.size());
+    DSLoadSounds(slots, names, 0);
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), expected);
+    for (size_t i = 0; i < slots.size(); ++i) DSPlay(&slots[i], 0);
+    EXPECT_EQ(platform::AudioMixer().TakePlayed().size(), 1u);
 }
 
 TEST_F(DSoundTest, AFormatTheOutputCannotPlayIsRefused) {
