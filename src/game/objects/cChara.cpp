@@ -29,9 +29,9 @@ constexpr int ICON_CYCLE = 96;
 // Animation lists of the animation sets.
 enum { ANIM_STAND = 0, ANIM_WALK = 1, ANIM_FLY = 2 };
 
-// Projects from before version 214 carry objects by the automatic scroll in their movement instead:
-// a character's flow step then gives it no scroll speed of its own.
-bool ScrollCarryInMovement() { return recSystem.m_bCompat214 != 0; }
+// Projects from before version 214 carry objects by the automatic scroll in their movement: a
+// character's flow step then gives it no scroll speed of its own.
+bool ScrollCarry() { return recSystem.m_bCompat214 != 0; }
 
 // The speed at which an axis scrolls by itself; 0 while it is held at a limit.
 double CarrySpeed(const cScrollAxis& axis) { return axis.m_bAtEdge ? 0.0 : axis.m_dAutoSpeed; }
@@ -84,7 +84,7 @@ int cChara::ClampY() { return ClampToStageY(2); }
 int cChara::RunFlows(int dying) {
     cPlayScene& scene = *lpPlayScene;
     scene.m_pCurChara = this;
-    if (!ScrollCarryInMovement() && m_bFollowScroll) {
+    if (!ScrollCarry() && m_bFollowScroll) {
         m_dSpeedX = CarrySpeed(scene.m_scrX);
         if (m_bAirborne) m_dSpeedY = CarrySpeed(scene.m_scrY);
     } else {
