@@ -1,8 +1,16 @@
 #pragma once
 // The runtime objects of the stage being played that the whole program reaches.
+#include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
+#include "game/objects/cItem.h"
+#include "support/cList.h"
 #include "support/cVector.h"
 
 // The heroes of the stage; element 0 is the player's hero. Characters keep pointers to a hero, so a
 // hero never moves: the vector is made at its full size at once (cVector<cHero>(n)) and never grows.
 extern cVector<cHero> vecHero;
+// Every other character of the stage. Characters keep pointers to each other and the side lists of
+// the play scene point at them: list elements never move.
+extern cList<cChara> listChara;
+// The items lying on the stage (a carried item lives inside its character).
+extern cList<cItem> listItem;

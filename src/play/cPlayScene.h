@@ -17,10 +17,15 @@
 #include "support/cVector.h"
 
 class cBlockCell;
+class cBlockPalette;
+class cChara;
 class cCharaBase;
+class cCharaPalette;
 class cCondData;
+class cEdShot;
 class cGameObj;
 class cItem;
+class cItemPalette;
 class cFlowRun;
 class cCmdRun;
 
@@ -96,8 +101,28 @@ public:
     static bool IsLastArea(int area);
     // Block-map collision and ground effects: a character against the block map after each movement
     // step. 0 goes on, 2 the character dies or vanishes.
+    // A character that collides with blocks stands in a solid cell.
+    bool IsCharaBlocked(const cCharaBase& obj) const;
 
     // Placing and summoning objects.
+    // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),
+    // carrying a copy of `item` (null: none). Copies that would lie outside the stage are not made;
+    // each one made takes the next id of idCounter.
+    void PlaceCharas(cList<cChara>& list, int column, int row, int& idCounter, const cCharaPalette& entry,
+                     const cItem* item);
+    // An item placed in the stage at its cell, moved by the entry's offset.
+    void PlaceItem(cList<cItem>& list, int column, int row, int& idCounter, const cItemPalette& entry);
+    // Every copy of a summoned character whose graphic's top-left corner is (x, y). One that ends up
+    // inside a wall is nudged up, left or up-left by a pixel, or is not made.
+    void SpawnChara(cList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
+                    const cCharaPalette& entry, int& idCounter, cCharaBase* summoner);
+    void SpawnItem(cList<cItem>& list, int x, int y, const cEdShot& settings, const cItemPalette& entry,
+                   int& idCounter);
+    // Puts, erases or toggles the block of the cell under a 32 x 32 block whose corner is (x, y).
+    void PutBlock(int x, int y, const cEdShot& settings, const cBlockPalette& block);
+    // Opens the form-change window of every hero and character that the block now in map cell (column,
+    // row) buries; 1 as soon as one of them is of a kind the settings do not let a put bury.
+    int FlagBuriedObjects(const cBlockCell& cell, int column, int row, const cEdShot& settings);
 
     // Condition lists: mode 0 all hold (an empty list holds), 1 one holds, others never. The owners'
     // tests latch a list that held; with the owner's once flag a latched list is not tested again.

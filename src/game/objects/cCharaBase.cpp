@@ -11,6 +11,9 @@
 
 namespace {
 
+// Characters are drawn in cells of 32 x 32 pixels at scale 1; their rectangles are placed in it.
+constexpr int CHARA_CELL = 32;
+
 // The database counts frame times in tenths of a second; the sequencer counts frames.
 constexpr int32_t TICKS_PER_TENTH = 6;
 
@@ -55,6 +58,15 @@ void HITRECT::SyncX(double x) {
 void HITRECT::SyncY(double y) {
     dTop = static_cast<double>(TruncInt(y)) + nOffY;
     dBottom = dTop + nHeight - 1;
+}
+
+HEROBOX CellHitBox(int width, int height, int bottomAligned) {
+    HEROBOX box;
+    box.nWidth = width;
+    box.nHeight = height;
+    box.nOffX = (CHARA_CELL - width) >> 1;
+    box.nOffY = bottomAligned ? CHARA_CELL - height : (CHARA_CELL - height) >> 1;
+    return box;
 }
 
 cCharaBase::cCharaBase() : m_vTarget(TARGET_COUNT, nullptr) {}
@@ -220,6 +232,18 @@ void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
     m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
     AdjustYOnRescale(scale, 1, flag);
     ClampY();
+}
+
+void cCharaBase::SetAttackRect(int bottomAligned, int width, int height) {
+    const int half = CHARA_CELL / 2;
+    const int offX = half - m_nDrawOffX - (width >> 1);
+    const int offY = bottomAligned ? CHARA_CELL - m_nDrawOffY - height : half - m_nDrawOffY - (height >> 1);
+    m_rcAttack.Set(offX, offY, width, height);
+}
+
+void cCharaBase::SetCentredRect(HITRECT& rect, int width, int height) const {
+    const int half = CHARA_CELL / 2;
+    rect.Set(half - (width >> 1) - m_nDrawOffX, half - (height >> 1) - m_nDrawOffY, width, height);
 }
 
 void cCharaBase::AdjustYOnRescale(int scale, int oldScale, int flag) {

@@ -61,6 +61,18 @@ struct GAUGEANIM {
     int32_t nValue = 0;  // the value in gauge units
 };
 
+// The hit box of a movement form inside the character's 32 x 32 graphic.
+struct HEROBOX {
+    int32_t nOffX = 0;
+    int32_t nOffY = 0;
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+};
+
+// A width x height hit box centred horizontally in the graphic cell, standing on its bottom or centred
+// vertically.
+HEROBOX CellHitBox(int width, int height, int bottomAligned);
+
 constexpr int TARGET_COUNT = 4;
 // Letters 1-26 of flows; 0 is "none".
 constexpr int LETTER_COUNT = 27;
@@ -121,6 +133,10 @@ public:
     void SavePrevPos();
     void RestorePrevPos();
     bool IsStandingOnSomething() const;
+    // The attack rectangle inside the graphic cell: centred, or standing on the cell's bottom.
+    void SetAttackRect(int bottomAligned, int width, int height);
+    // A width x height rectangle centred on the graphic cell.
+    void SetCentredRect(HITRECT& rect, int width, int height) const;
     // The entry's giant factor; a stored 0 counts as 1.
     int GiantFactor() const { return m_palDef.m_nScale ? m_palDef.m_nScale : 1; }
 

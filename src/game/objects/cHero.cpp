@@ -99,20 +99,8 @@ void cHero::InitFromDef(int id, const cCharaPalette& entry, double x, double y, 
 
 HEROBOX cHero::DefaultHitBox(int airborne) const {
     const cStageData& s = recStage;
-    HEROBOX box;
-    box.nWidth = airborne ? s.m_nHeroBodyFlyW : s.m_nHeroBodyW;
-    box.nHeight = airborne ? s.m_nHeroBodyFlyH : s.m_nHeroBodyH;
-    const int bottom = airborne ? s.m_bHeroBodyFlyBottom : s.m_bHeroBodyBottom;
-    box.nOffX = (HERO_CELL - box.nWidth) >> 1;
-    box.nOffY = bottom ? HERO_CELL - box.nHeight : (HERO_CELL - box.nHeight) >> 1;
-    return box;
-}
-
-void cHero::SetAttackRect(int bottomAligned, int width, int height) {
-    const int half = HERO_CELL / 2;
-    const int offX = half - m_nDrawOffX - (width >> 1);
-    const int offY = bottomAligned ? HERO_CELL - m_nDrawOffY - height : half - m_nDrawOffY - (height >> 1);
-    m_rcAttack.Set(offX, offY, width, height);
+    if (airborne) return CellHitBox(s.m_nHeroBodyFlyW, s.m_nHeroBodyFlyH, s.m_bHeroBodyFlyBottom);
+    return CellHitBox(s.m_nHeroBodyW, s.m_nHeroBodyH, s.m_bHeroBodyBottom);
 }
 
 void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap) {
@@ -169,11 +157,8 @@ void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap
         break;
     }
     // The body is what shots hit; the item rectangle is the hero's second box.
-    const int half = HERO_CELL / 2;
-    m_rcBody.Set(half - (s.m_nHeroShotW >> 1) - m_nDrawOffX, half - (s.m_nHeroShotH >> 1) - m_nDrawOffY,
-                 s.m_nHeroShotW, s.m_nHeroShotH);
-    m_rcItem.Set(half - (s.m_nHeroBox2W >> 1) - m_nDrawOffX, half - (s.m_nHeroBox2H >> 1) - m_nDrawOffY,
-                 s.m_nHeroBox2W, s.m_nHeroBox2H);
+    SetCentredRect(m_rcBody, s.m_nHeroShotW, s.m_nHeroShotH);
+    SetCentredRect(m_rcItem, s.m_nHeroBox2W, s.m_nHeroBox2H);
 
     if (scaleNow) {
         const int g = GiantFactor();

@@ -20,14 +20,6 @@ struct DEBUGRECT {
     int32_t nBlink = 0;
 };
 
-// The hit box of a movement form inside the 32 x 32 graphic.
-struct HEROBOX {
-    int32_t nOffX = 0;
-    int32_t nOffY = 0;
-    int32_t nWidth = 0;
-    int32_t nHeight = 0;
-};
-
 class cHero : public cCharaBase {
 public:
     void ScaleHitRects(int scale) override;
@@ -44,7 +36,6 @@ public:
     // while the form change settles, revertOnOverlap asks for that restore.
     void SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap);
     HEROBOX DefaultHitBox(int airborne) const;
-    void SetAttackRect(int bottomAligned, int width, int height);
     // The hero's own screen rectangle: a view that scrolls by itself moves it by whole pixels.
     void CalcScreenRect();
     // 1 while the window after a form change is open; restores the saved position once when asked to.
