@@ -110,3 +110,31 @@ int cBlockPalette::IsSolidFor(int side) const {
 }
 
 cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }
+
+void cPlayScene::UpdateActivity() {
+    if (!vecHero.empty()) {
+        vecHero[0].m_bPresent = 1;
+        vecHero[0].m_bOnScreen = 1;
+    }
+    m_vActSwitch.assign(ACT_SWITCH_COUNT, 0);
+    for (cChara& chara : listChara) {
+        if (TestCharaCond(chara)) {
+            chara.m_bPresent = 1;
+            chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
+            chara.CheckActiveArea(m_vActSwitch);
+        } else {
+            chara.m_bPresent = chara.m_bOnScreen = 0;
+        }
+    }
+    for (cChara& chara : listChara) {
+        chara.m_bActing = chara.m_bPresent && chara.CheckActivation(m_vActSwitch) ? 1 : 0;
+    }
+    for (cItem& item : listItem) {
+        if (TestItemCond(item)) {
+            item.m_bPresent = 1;
+            item.m_bOnScreen = item.IsOnScreen() ? 1 : 0;
+        } else {
+            item.m_bPresent = item.m_bOnScreen = 0;
+        }
+    }
+}

@@ -29,10 +29,7 @@ constexpr struct {
 // Summons last `tenths` of a second, counted in movement sub-steps.
 int32_t SummonLifetime(int tenths) { return tenths * recStage.m_nHitLevel * 6; }
 
-// The cell's condition list lets its block exist. A cell without conditions always does.
-bool BlockCondHolds(const cBlockCell& cell) { return cell.m_vCond.empty(); }
-
-bool ShowsBlock(const cBlockCell& cell) { return cell.m_nGraphic != 0 && BlockCondHolds(cell); }
+bool ShowsBlock(cBlockCell& cell) { return cell.m_nGraphic != 0 && lpPlayScene->TestBlockCond(cell); }
 
 void SetBlock(cBlockCell& cell, const cBlockPalette& block) {
     static_cast<cBlockPalette&>(cell) = block;

@@ -58,6 +58,30 @@ void SetupAxis(cScrollAxis& axis, int id, int view, int cells, int shift, int st
 
 }  // namespace
 
+void cPlayScene::PlaceStageObjects(int heroIndex) {
+    const cStageData& stage = recStage;
+    cVector<uint8_t> itemUsed(stage.m_vItemPlace.size(), 0);
+    for (int i = 0; i < static_cast<int>(stage.m_vCharaPlace.size()); ++i) {
+        const cCharaPalette& entry = stage.m_vCharaPlace[i];
+        if (i == heroIndex || entry.m_nOperate != 1) continue;
+        const int carried = entry.m_nCarryItem;
+        // -1 carries nothing; an index past the placed items (a damaged file) neither.
+        if (carried < 0 || carried >= static_cast<int>(stage.m_vItemPlace.size())) {
+            PlaceCharas(listChara, entry.m_nX, entry.m_nY, m_nObjectId, entry, nullptr);
+            continue;
+        }
+        cItem item;
+        item.InitFromDef(m_nItemId++, stage.m_vItemPlace.At(carried), 1);
+        itemUsed.At(carried) = 1;
+        PlaceCharas(listChara, entry.m_nX, entry.m_nY, m_nObjectId, entry, &item);
+    }
+    for (int i = 0; i < static_cast<int>(stage.m_vItemPlace.size()); ++i) {
+        if (itemUsed[i]) continue;
+        const cItemPalette& entry = stage.m_vItemPlace[i];
+        PlaceItem(listItem, entry.m_nX, entry.m_nY, m_nItemId, entry);
+    }
+}
+
 void cPlayScene::SetupStage(int restart, int announce) {
     cStageData& stage = recStage;
     cPlayState& state = recPlayState;
@@ -66,6 +90,8 @@ void cPlayScene::SetupStage(int restart, int announce) {
 
     m_vSideAttack.assign(SIDE_COUNT, {});
     m_vSideChara.assign(SIDE_COUNT, {});
+    listChara.clear();
+    listItem.clear();
 
     if (gameMain.m_nGameKind == GK_STORY) state.m_bResume = 1;
     state.m_nNextArea = 0;
@@ -174,7 +200,9 @@ void cPlayScene::SetupStage(int restart, int announce) {
 
     m_vStageVar.assign(STAGE_VAR_COUNT, 0);
 
+    PlaceStageObjects(heroIndex);
     m_vSideChara.At(hero.m_nSide).push_back(&hero);
+    for (cChara& chara : listChara) m_vSideChara.At(chara.m_nSide).push_back(&chara);
 
     auto limited = [](const cScreenArea& a) { return a.m_bLeft || a.m_bRight || a.m_bTop || a.m_bBottom ? 1 : 0; };
     m_bCullChara = limited(stage.m_aRemoveArea[0]);
@@ -231,6 +259,9 @@ void cPlayScene::SetupStage(int restart, int announce) {
     gameMain.m_nFps = stage.m_nFps;
 
     hero.LinkHeroAndParent(nullptr);
+    for (cChara& chara : listChara) chara.LinkHeroAndParent(chara.m_pParent);
+
+    UpdateActivity();
 
     m_nHudMode = stage.m_bShowStatus;
     DDSetVirBackBuffer(0);

@@ -131,6 +131,8 @@ public:
     bool TestBlockCond(cBlockCell& cell);
     bool TestCharaCond(cCharaBase& chara);
     bool TestItemCond(cItem& item);
+    // Which characters and items take part in this sub-step, and which characters act.
+    void UpdateActivity();
     // The play time in hundredths of a second, from the frames played.
     void TickPlayTime();
     // Once a second the remaining time changes by delta; 1 when it has run out.
@@ -193,6 +195,9 @@ public:
 private:
     // The player's hero, or null before the stage has one.
     cCharaBase* HeroOrNull();
+    // The stage's computer-operated characters, each with the placed item it carries, and the items
+    // no character carries.
+    void PlaceStageObjects(int heroIndex);
     // Loads the stage's bitmaps: every row of the table when the stage starts afresh, only the
     // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
     int LoadStageBitmaps(int afterStage);
