@@ -4,7 +4,7 @@
 
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
+#include "data/system/BehaviourSwitches.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
@@ -21,10 +21,6 @@ void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
 void AddLinkOnce(cVector<CHARALINK>& links, const CHARALINK& link) {
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
 }
-
-// The toucher's speed counts towards a crush only from projects whose authoring tool stored it: older
-// projects keep their touch speeds at 0.
-bool StoresTouchSpeed() { return !recSystem.m_bCompat912; }
 
 // Both touchers present, at least one of them moving inwards, and they are not moving apart.
 bool ClosesIn(int32_t touchLow, int32_t touchHigh, double speedLow, double speedHigh) {
@@ -227,7 +223,7 @@ void cCharaBase::AdjustYOnRescale(int scale, int oldScale, int flag) {
     if (d == 0) return;
     // Creation and placement keep the graphic standing where it stood, the giant-factor command keeps
     // the hit box's feet; projects from before that distinction keep one bottom for both.
-    const bool keepHitBottom = recSystem.m_bCompat831 ? recSystem.m_bCompat261 != 0 : flag == 0;
+    const bool keepHitBottom = NoGiantWindow() ? GiantKeepsHitBottom() : flag == 0;
     if (keepHitBottom) {
         m_dY -= d * m_nUnitHeight;
     } else {
@@ -294,22 +290,22 @@ void cCharaBase::ClearContacts() {
 
 void cCharaBase::SetContactLeft(const cGameObj& toucher) {
     m_bTouchLeft = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedLeft = toucher.m_dSpeedX;
+    if (!NoTouchSpeed()) m_dTouchSpeedLeft = toucher.m_dSpeedX;
 }
 
 void cCharaBase::SetContactRight(const cGameObj& toucher) {
     m_bTouchRight = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedRight = toucher.m_dSpeedX;
+    if (!NoTouchSpeed()) m_dTouchSpeedRight = toucher.m_dSpeedX;
 }
 
 void cCharaBase::SetContactAbove(const cGameObj& toucher) {
     m_bTouchAbove = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedAbove = toucher.m_dSpeedY;
+    if (!NoTouchSpeed()) m_dTouchSpeedAbove = toucher.m_dSpeedY;
 }
 
 void cCharaBase::SetContactBelow(const cGameObj& toucher) {
     m_bTouchBelow = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedBelow = toucher.m_dSpeedY;
+    if (!NoTouchSpeed()) m_dTouchSpeedBelow = toucher.m_dSpeedY;
 }
 
 bool cCharaBase::IsCrushedX() const {

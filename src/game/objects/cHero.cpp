@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
+#include "data/system/BehaviourSwitches.h"
 #include "media/input/InputDevice.h"
 #include "play/cPlayScene.h"
 
@@ -134,7 +134,7 @@ void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap
     if (wasAirborne && !m_bAirborne) m_dSpeedY = m_dSpeedX = m_dMoveY = m_dMoveX = 0;
     // A hero that takes off falls at once as if it had walked off an edge; projects from before that
     // rule leave it hovering until the next landing.
-    if (m_bAirborne && !recSystem.m_bCompat818b) {
+    if (m_bAirborne && !NoFallOnForm()) {
         m_bFalling = 1;
         m_bJumpCmd2 = recStage.m_nHitLevel8;
     }
