@@ -5,6 +5,7 @@
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
+#include "game/events/cCmdRun.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
@@ -247,6 +248,31 @@ void cCharaBase::SetScreenCenterY(int y) {
     const int centre = m_rcScreen[1] + (m_nDrawH >> 1);
     m_dY += y - centre;
     ClampY();
+}
+
+namespace {
+
+void StopRun(cCmdRun* run) {
+    if (!run) return;
+    run->m_dVX = 0;
+    run->m_dVY = 0;
+}
+
+}  // namespace
+
+void cCharaBase::SnapScreenCenter(int x, int y, cCmdRun* run) {
+    SetScreenCenter(x, y);
+    StopRun(run);
+}
+
+void cCharaBase::SnapScreenCenterX(int x, cCmdRun* run) {
+    SetScreenCenterX(x);
+    StopRun(run);
+}
+
+void cCharaBase::SnapScreenCenterY(int y, cCmdRun* run) {
+    SetScreenCenterY(y);
+    StopRun(run);
 }
 
 void cCharaBase::StartGauge(GAUGEANIM& g, int value, int amount, int maximum) {

@@ -199,6 +199,14 @@ void cHero::CalcScreenRect() {
     m_rcScreen[3] = top + m_nDrawH - 1;
 }
 
+void CalcScreenRectOf(cGameObj& obj) {
+    if (auto* hero = dynamic_cast<cHero*>(&obj)) {
+        hero->CalcScreenRect();
+    } else {
+        obj.CalcScreenRect();
+    }
+}
+
 int cHero::RevertChangePos() {
     if (m_nChangeWindow <= 0) return 0;
     if (m_bRevertPending && m_bChangeSaved) {
