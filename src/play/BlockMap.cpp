@@ -20,6 +20,8 @@ int CellHitFor(int column, int row, int side) {
     return cell ? cell->IsSolidFor(side) : 0;
 }
 
+int CellHitAt(int index, int side) { return vecBlock.At(index).IsSolidFor(side); }
+
 int cBlockPalette::IsSolidFor(int side) const {
     if (m_nPassGroup == side) return 0;
     return m_nHit;
