@@ -174,7 +174,9 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     }
     m_bFollowScroll = m_palDef.m_bScrollSync;
     m_bVanish = 0;
-    m_nSightShift = m_palDef.m_nSight * 16;
+    // The sight radius in pixels, from half blocks. The authoring tool stores 0-40; a damaged file's
+    // value outside would give a sight mask smaller than the view, or none.
+    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
     m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }

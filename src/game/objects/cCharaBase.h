@@ -67,6 +67,8 @@ constexpr int LETTER_COUNT = 27;
 constexpr int STATUS_COUNT = 9;
 constexpr int GAUGE_UNITS = 50;
 constexpr int GAUGE_FRAMES = 120;
+// The largest sight, in half blocks.
+constexpr int MAX_SIGHT = 40;
 
 // Protection against one attacker after its contact damage.
 struct HITINVINCIBLE {

@@ -124,6 +124,20 @@ TEST(HeroStepTest, AnimationAndJumpRearming) {
     EXPECT_EQ(hero.m_bJumpCmd, 0);
 }
 
+TEST(HeroStepTest, TheSightRadiusOfADamagedEntryStaysWithin0And40HalfBlocks) {
+    PhysicsStage stage(20, 15, 1, 1);
+    cHero& hero = stage.MakeHero(5, 5);
+    const struct {
+        int sight, radius;
+    } cases[] = {{4, 64}, {40, 640}, {41, 640}, {-16, 0}, {-128, 0}};
+    for (const auto& c : cases) {
+        cCharaPalette entry = hero.m_palDef;
+        entry.m_nSight = static_cast<int8_t>(c.sight);
+        hero.ResetState(&entry, 0, 0, 0, nullptr);
+        EXPECT_EQ(hero.m_nSightShift, c.radius) << c.sight;
+    }
+}
+
 TEST(HeroStepTest, SightMaskWindow) {
     PhysicsStage stage(20, 15, 1, 1);
     cHero& hero = stage.MakeHero(5, 5);
