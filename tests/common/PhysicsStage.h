@@ -49,6 +49,23 @@ private:
     std::vector<int32_t> saved_;
 };
 
+// A character that clamps itself as the stage characters do: inside the stage.
+class StageChara : public cCharaBase {
+public:
+    StageChara() = default;
+    // A width x height hit box at (x, y).
+    StageChara(int width, int height, double x, double y) {
+        m_nWidth = m_nUnitWidth = width;
+        m_nHeight = m_nUnitHeight = height;
+        m_dX = x;
+        m_dY = y;
+        ClampX();
+        ClampY();
+    }
+    int ClampX() override { return ClampToStageX(2); }
+    int ClampY() override { return ClampToStageY(2); }
+};
+
 class PhysicsStage : public PlayStage {
 public:
     // Gravity in pixels per frame squared, as the stage gives it.

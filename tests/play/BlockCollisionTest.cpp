@@ -12,22 +12,7 @@
 namespace {
 
 using testing_support::PhysicsStage;
-
-// A character that clamps itself as the stage characters do: inside the stage.
-class StageChara : public cCharaBase {
-public:
-    StageChara(int width, int height, double x, double y) {
-        m_nWidth = m_nUnitWidth = width;
-        m_nHeight = m_nUnitHeight = height;
-        m_dX = x;
-        m_dY = y;
-        m_bComputer = 1;
-        ClampX();
-        ClampY();
-    }
-    int ClampX() override { return ClampToStageX(2); }
-    int ClampY() override { return ClampToStageY(2); }
-};
+using testing_support::StageChara;
 
 // Cells in map columns and rows (border included); the stage is 20 x 15 blocks, rows of 64 cells.
 int Index(int column, int row) { return column + (row << 6); }
@@ -267,6 +252,7 @@ TEST_F(FloorTest, EightFramesWithoutGroundMakeTheCharacterFall) {
     for (int i = 0; i < 20; ++i) stage_.Scene().CollideBottom(hero_);
     EXPECT_EQ(hero_.m_bFalling, 0);
     StageChara chara(32, 32, 400, 400);
+    chara.m_bComputer = 1;
     chara.m_bFalling = 0;
     for (int i = 0; i < 16; ++i) stage_.Scene().CollideBottom(chara);
     EXPECT_EQ(chara.m_bFalling, 1);

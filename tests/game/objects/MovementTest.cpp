@@ -13,13 +13,7 @@
 namespace {
 
 using testing_support::PhysicsStage;
-
-// A character that clamps itself as the stage characters do: inside the stage.
-class StageChara : public cCharaBase {
-public:
-    int ClampX() override { return ClampToStageX(2); }
-    int ClampY() override { return ClampToStageY(2); }
-};
+using testing_support::StageChara;
 
 TEST(ImpactSpeedsTest, SplitsTheStrengthAndTurnsEachPartIntoASpeed) {
     struct Case {

@@ -16,12 +16,7 @@
 namespace {
 
 using testing_support::PhysicsStage;
-
-class StageChara : public cCharaBase {
-public:
-    int ClampX() override { return ClampToStageX(2); }
-    int ClampY() override { return ClampToStageY(2); }
-};
+using testing_support::StageChara;
 
 // The view scrolls by itself at `tenths` tenths of a pixel per frame, away from its limits.
 void AutoScroll(cScrollAxis& axis, int tenths) {
