@@ -17,6 +17,8 @@ constexpr int BMP_ACCESSORY = 50;
 constexpr int BMP_SYMBOL = 51;
 constexpr int BMP_WORLDBACK = 55;
 constexpr int BMP_BACKGROUND1 = 56;
+// The hero's sight mask, rebuilt by the play scene when the hero's sight changes.
+constexpr int BMP_SIGHTMASK = 66;
 constexpr int BMP_SCREENWORK = 68;
 
 extern BitmapDesc bmpDesc[BITMAP_COUNT];

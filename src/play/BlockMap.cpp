@@ -19,3 +19,5 @@ int CellHitFor(int column, int row, int side) {
     const cBlockCell* cell = BlockCellAt(column, row);
     return cell ? cell->IsSolidFor(side) : 0;
 }
+
+int CellHitAt(int index, int side) { return vecBlock.At(index).IsSolidFor(side); }

@@ -23,6 +23,7 @@ class cCharaBase;
 class cCharaPalette;
 class cCondData;
 class cEdShot;
+class cHero;
 class cGameObj;
 class cItem;
 class cItemPalette;
@@ -101,8 +102,34 @@ public:
     static bool IsLastArea(int area);
     // Block-map collision and ground effects: a character against the block map after each movement
     // step. 0 goes on, 2 the character dies or vanishes.
-    // A character that collides with blocks stands in a solid cell.
+    // The scans answer a cell index of the block map (0 when no point qualifies): the most solid
+    // cell of a column (x1 = x2, the topmost of equals) or of a row (y1 = y2, the one nearest the
+    // row's middle of equals), sampled at giant factor + 1 points.
+    int FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y2) const;
+    // The most solid cell under the feet, nearest the middle of equals.
+    int FindFootCell(const cCharaBase& obj) const;
+    // The most solid of the four corners of a rectangle of cells (first of equals).
+    int FindCornerCell(int left, int top, int right, int bottom, int side) const;
     bool IsCharaBlocked(const cCharaBase& obj) const;
+    int CollideX(cCharaBase& obj);
+    int CollideLeft(cCharaBase& obj);
+    int CollideRight(cCharaBase& obj);
+    int CollideXBoth(cCharaBase& obj);
+    int CollideY(cCharaBase& obj);
+    int CollideTop(cCharaBase& obj);
+    int CollideBottom(cCharaBase& obj);
+    int CollideYBoth(cCharaBase& obj);
+    // Holds the character inside a view that scrolls by itself (or an airborne one inside the view);
+    // a walking character pressed out of the bottom of the view dies (2).
+    void ClampToScreenX(cCharaBase& obj);
+    int ClampToScreenY(cCharaBase& obj);
+    // The spring, jump-cut, ice and conveyor blocks under the hero (1 or 2 from an item the spring
+    // block hands out).
+    int ApplyBlockEffect(cHero& hero);
+    // A character standing still on the ground follows it down a step.
+    void KeepOnGround(cCharaBase& obj);
+    // The item of the block under the hero, once a second at most.
+    int GiveBlockItem(cHero& hero);
 
     // Placing and summoning objects.
     // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),

@@ -37,6 +37,13 @@ public:
     // The carried item's icon over the character, blinking: drawn in 33 of every 96 frames.
     void DrawItemIcon(DDSURFACEDATA* target);
 
+    // Movement of one sub-step: 4 when the character left the stage sideways, 8 (airborne) when it
+    // left it at the top or bottom, 7 (walking) when it fell out; otherwise the stage clamp's code.
+    int MoveX() override;
+    int MoveY() override;
+    // The jump command: the jump starts once the character can jump and ends when it stands again.
+    void Jump(cCmdRun* run) override;
+
     int32_t m_bInArea = 0;
     // Acts in this sub-step (the play scene's activity update decides).
     int32_t m_bActing = 0;

@@ -4,7 +4,8 @@
 
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
+#include "data/system/BehaviourSwitches.h"
+#include "game/events/cCmdRun.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
@@ -24,10 +25,6 @@ void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
 void AddLinkOnce(cVector<CHARALINK>& links, const CHARALINK& link) {
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
 }
-
-// The toucher's speed counts towards a crush only from projects whose authoring tool stored it: older
-// projects keep their touch speeds at 0.
-bool StoresTouchSpeed() { return !recSystem.m_bCompat912; }
 
 // Both touchers present, at least one of them moving inwards, and they are not moving apart.
 bool ClosesIn(int32_t touchLow, int32_t touchHigh, double speedLow, double speedHigh) {
@@ -189,7 +186,9 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     }
     m_bFollowScroll = m_palDef.m_bScrollSync;
     m_bVanish = 0;
-    m_nSightShift = m_palDef.m_nSight * 16;
+    // The sight radius in pixels, from half blocks. The authoring tool stores 0-40; a damaged file's
+    // value outside would give a sight mask smaller than the view, or none.
+    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
     m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }
@@ -251,7 +250,7 @@ void cCharaBase::AdjustYOnRescale(int scale, int oldScale, int flag) {
     if (d == 0) return;
     // Creation and placement keep the graphic standing where it stood, the giant-factor command keeps
     // the hit box's feet; projects from before that distinction keep one bottom for both.
-    const bool keepHitBottom = recSystem.m_bCompat831 ? recSystem.m_bCompat261 != 0 : flag == 0;
+    const bool keepHitBottom = NoGiantWindow() ? GiantKeepsHitBottom() : flag == 0;
     if (keepHitBottom) {
         m_dY -= d * m_nUnitHeight;
     } else {
@@ -275,6 +274,31 @@ void cCharaBase::SetScreenCenterY(int y) {
     const int centre = m_rcScreen[1] + (m_nDrawH >> 1);
     m_dY += y - centre;
     ClampY();
+}
+
+namespace {
+
+void StopRun(cCmdRun* run) {
+    if (!run) return;
+    run->m_dVX = 0;
+    run->m_dVY = 0;
+}
+
+}  // namespace
+
+void cCharaBase::SnapScreenCenter(int x, int y, cCmdRun* run) {
+    SetScreenCenter(x, y);
+    StopRun(run);
+}
+
+void cCharaBase::SnapScreenCenterX(int x, cCmdRun* run) {
+    SetScreenCenterX(x);
+    StopRun(run);
+}
+
+void cCharaBase::SnapScreenCenterY(int y, cCmdRun* run) {
+    SetScreenCenterY(y);
+    StopRun(run);
 }
 
 void cCharaBase::StartGauge(GAUGEANIM& g, int value, int amount, int maximum) {
@@ -318,22 +342,22 @@ void cCharaBase::ClearContacts() {
 
 void cCharaBase::SetContactLeft(const cGameObj& toucher) {
     m_bTouchLeft = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedLeft = toucher.m_dSpeedX;
+    if (!NoTouchSpeed()) m_dTouchSpeedLeft = toucher.m_dSpeedX;
 }
 
 void cCharaBase::SetContactRight(const cGameObj& toucher) {
     m_bTouchRight = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedRight = toucher.m_dSpeedX;
+    if (!NoTouchSpeed()) m_dTouchSpeedRight = toucher.m_dSpeedX;
 }
 
 void cCharaBase::SetContactAbove(const cGameObj& toucher) {
     m_bTouchAbove = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedAbove = toucher.m_dSpeedY;
+    if (!NoTouchSpeed()) m_dTouchSpeedAbove = toucher.m_dSpeedY;
 }
 
 void cCharaBase::SetContactBelow(const cGameObj& toucher) {
     m_bTouchBelow = 1;
-    if (StoresTouchSpeed()) m_dTouchSpeedBelow = toucher.m_dSpeedY;
+    if (!NoTouchSpeed()) m_dTouchSpeedBelow = toucher.m_dSpeedY;
 }
 
 bool cCharaBase::IsCrushedX() const {

@@ -79,6 +79,8 @@ constexpr int LETTER_COUNT = 27;
 constexpr int STATUS_COUNT = 9;
 constexpr int GAUGE_UNITS = 50;
 constexpr int GAUGE_FRAMES = 120;
+// The largest sight, in half blocks.
+constexpr int MAX_SIGHT = 40;
 
 // Protection against one attacker after its contact damage.
 struct HITINVINCIBLE {
@@ -96,6 +98,10 @@ public:
     void SetScreenCenter(int x, int y) override;
     void SetScreenCenterX(int x) override;
     void SetScreenCenterY(int y) override;
+    // The same, for a movement that has arrived: the instance's velocity is then 0.
+    void SnapScreenCenter(int x, int y, cCmdRun* run) override;
+    void SnapScreenCenterX(int x, cCmdRun* run) override;
+    void SnapScreenCenterY(int y, cCmdRun* run) override;
 
     // All state of src but m_bNoUnlink.
     virtual void CopyFrom(const cCharaBase& src);
@@ -139,6 +145,31 @@ public:
     void SetCentredRect(HITRECT& rect, int width, int height) const;
     // The entry's giant factor; a stored 0 counts as 1.
     int GiantFactor() const { return m_palDef.m_nScale ? m_palDef.m_nScale : 1; }
+
+    // Movement physics of one sub-step (speeds are pixels per sub-step).
+    // Gravity for a walking character that neither rides nor has it suspended, and is not lifted by
+    // an impact.
+    void ApplyGravity();
+    // A knock-back of `strength` half blocks (a signed byte) towards (dirX, dirY), less the entry's
+    // resistance, at most 20; `effective` receives what is left of the strength.
+    void ApplyImpact(int strength, double dirX, double dirY, int& effective);
+    // The knock-back of a character's attack: its entry's impact, in the direction it moves.
+    void ApplyImpactFromChara(const cCharaBase& attacker, int& effective);
+    void UpdateImpactY();
+    void DecayImpactX();
+    void DecayImpactY();
+    void ClearImpactY();
+    // The block collision found ground under the feet, a block above the head, or the ridden block
+    // character went away.
+    void LandOnBlock();
+    void BumpBlockAbove();
+    void StopRiding(int noteIt);
+    // The upward (negative) speed that rises `pixels` before gravity stops it.
+    double JumpSpeedForHeight(double pixels) const;
+    // The same for a height in half blocks (a signed byte).
+    double JumpSpeedForHbl(int halfBlocks) const;
+    // The rise time of a jump of `halfBlocks` in tenths of a second, a command's time base.
+    int TenthsToApex(int halfBlocks) const;
 
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.

@@ -26,6 +26,12 @@ enum {
     CLAMP_OUT_AREA_BOTTOM = 5,
     CLAMP_STAGE_BOTTOM = 6,
 };
+// What the characters' MoveX and MoveY answer beyond the clamp codes.
+enum {
+    MOVE_REMOVE_X = 4,  // left the stage sideways: removed without defeat
+    MOVE_FELL_OUT = 7,  // a walking character fell out of the stage: defeated
+    MOVE_REMOVE_Y = 8,  // an airborne one left it at the top or bottom: removed without defeat
+};
 
 class cGameObj {
 public:

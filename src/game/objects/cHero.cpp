@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
+#include "data/system/BehaviourSwitches.h"
 #include "media/input/InputDevice.h"
 #include "play/cPlayScene.h"
 
@@ -122,7 +122,7 @@ void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap
     if (wasAirborne && !m_bAirborne) m_dSpeedY = m_dSpeedX = m_dMoveY = m_dMoveX = 0;
     // A hero that takes off falls at once as if it had walked off an edge; projects from before that
     // rule leave it hovering until the next landing.
-    if (m_bAirborne && !recSystem.m_bCompat818b) {
+    if (m_bAirborne && !NoFallOnForm()) {
         m_bFalling = 1;
         m_bJumpCmd2 = recStage.m_nHitLevel8;
     }
@@ -182,6 +182,14 @@ void cHero::CalcScreenRect() {
     m_rcScreen[1] = top;
     m_rcScreen[2] = left + m_nDrawW - 1;
     m_rcScreen[3] = top + m_nDrawH - 1;
+}
+
+void CalcScreenRectOf(cGameObj& obj) {
+    if (auto* hero = dynamic_cast<cHero*>(&obj)) {
+        hero->CalcScreenRect();
+    } else {
+        obj.CalcScreenRect();
+    }
 }
 
 int cHero::RevertChangePos() {

@@ -20,6 +20,16 @@ struct DEBUGRECT {
     int32_t nBlink = 0;
 };
 
+// The ground effects of blocks (a block's effect byte) and the kinds of the hero's ground effect.
+enum {
+    GROUND_NONE = 0,
+    GROUND_SPRING = 1,
+    GROUND_JUMP_CUT = 2,
+    GROUND_ICE = 3,
+    GROUND_CONVEYOR_LEFT = 4,
+    GROUND_CONVEYOR_RIGHT = 5,
+};
+
 class cHero : public cCharaBase {
 public:
     void ScaleHitRects(int scale) override;
@@ -28,6 +38,21 @@ public:
     // Also move the view with the hero, unless the axis scrolls by itself.
     int ClampX() override;
     int ClampY() override;
+    // Movement of one sub-step. MoveX answers 0; MoveY the stage clamp's code, or 7 when a walking
+    // hero fell out of the stage.
+    int MoveX() override;
+    int MoveY() override;
+    // The hero's part of a movement sub-step before its movement: base speeds, per-step flags and
+    // counters, the animation of its speed and the re-arming of the jump. 1 when its HP is gone.
+    int RunFlows(int dying) override;
+    // The two halves of RunFlows around the stepping of the flows: what comes before (base speeds,
+    // per-step flags) and what comes after (letters, counters, animation, jump re-arming; the result).
+    void StartFlowStep();
+    int EndFlowStep();
+    // The jump control of the hero's running jump command, at most once per sub-step: the jump key
+    // starts the jump, holding it keeps the rise going up to the command's time, releasing it early
+    // cuts the rise.
+    void Jump(cCmdRun* run) override;
 
     // Creation at stage set-up from the hero's palette entry.
     void InitFromDef(int id, const cCharaPalette& entry, double x, double y, cCharaBase* parent);
@@ -46,6 +71,13 @@ public:
     void EndItemContact(int id);
     // The display list of the four rectangles, largest first.
     void BuildDebugRects();
+    // Standing on ice while its effect lasts.
+    bool OnIce() const;
+    // The view window of the sight mask around the hero, onto `target`.
+    void DrawSightMask(struct DDSURFACEDATA* target);
+    // The part of a maskW x maskH sight mask that covers the view: its left and top in the mask and
+    // its size (at most the view's; 0 when the mask covers nothing).
+    void SightMaskWindow(int maskW, int maskH, int out[4]) const;
 
     cInputDevice* m_pInput = nullptr;
     int32_t m_nJumpHold = 0;
@@ -69,3 +101,6 @@ public:
     HITRECT m_rcItem;
     cVector<DEBUGRECT> m_vDebugRect;
 };
+
+// The screen rectangle of a stage object; the hero's by its own rule.
+void CalcScreenRectOf(cGameObj& obj);

@@ -1,0 +1,38 @@
+#pragma once
+// The behaviour switches of the system data under the names of what they keep. Each one is on for a
+// project made before the authoring tool changed that behaviour (the upgrade of an older System.dat
+// sets it; a new project has it off), so a project plays as it was made. Stage play and the
+// characters read them only through these names.
+#include "data/system/SystemData.h"
+
+// Contacts with block characters keep no toucher speeds, and a character pushed out of a wall is
+// not nudged clear of it.
+inline bool NoTouchSpeed() { return recSystem.m_bCompat912 != 0; }
+// A rescale keeps one bottom for creation and for the giant-factor command; which one is
+// GiantKeepsHitBottom.
+inline bool NoGiantWindow() { return recSystem.m_bCompat831 != 0; }
+inline bool GiantKeepsHitBottom() { return recSystem.m_bCompat261 != 0; }
+// A hero changing to an airborne form does not start falling.
+inline bool NoFallOnForm() { return recSystem.m_bCompat818b != 0; }
+// A head bump against a block leaves the vertical impact running.
+inline bool KeepImpactOnBump() { return recSystem.m_bCompat781 != 0; }
+// A new impact leaves the previous vertical impact in place, and the vertical impact is then only
+// applied while the speed has not run away from it ...
+inline bool KeepPrevImpact() { return recSystem.m_bCompat841 != 0; }
+// ... unless this one applies it always.
+inline bool ImpactAlways() { return recSystem.m_bCompat733 != 0; }
+// The hero's jump of the older jump control (a riding hero leaves with 1.02 times the speed).
+inline bool OldJump() { return recSystem.m_bCompat845a != 0; }
+// A player's jump from a height is scaled down with the stage's gravity.
+inline bool JumpScale() { return recSystem.m_bCompat845c != 0; }
+// The jump command of computer characters as it was first made.
+inline bool OldCharaJump() { return recSystem.m_bCompat749 != 0; }
+// The jump command of computer characters waits on the no-ground counter instead of the jump flag.
+inline bool JumpFlag2() { return recSystem.m_bCompat845b != 0; }
+// Objects carried by an automatic scroll take its speed as their own.
+inline bool ScrollCarry() { return recSystem.m_bCompat214 != 0; }
+// A walking character whose feet reach a block lands even while it rises.
+inline bool LandRising() { return recSystem.m_bCompat677 != 0; }
+// The ground does not pull a standing character down after a ground effect ends; it only falls
+// faster.
+inline bool NoGroundSnap() { return recSystem.m_bCompat793 != 0; }

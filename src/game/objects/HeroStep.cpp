@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "data/BitmapTable.h"
+#include "data/stage/cScreenArea.h"
+#include "data/system/BehaviourSwitches.h"
+#include "game/objects/cHero.h"
+#include "media/graphics/DDBlt.h"
+#include "media/graphics/SurfaceTable.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+// The lists of an animation set: standing and flying.
+enum { ANIM_STAND = 0, ANIM_FLY = 2 };
+// Sight shapes whose window lies ahead of the hero.
+enum { SIGHT_NONE = 0, SIGHT_CIRCLE_AHEAD = 2, SIGHT_SQUARE_AHEAD = 4 };
+
+// The speed an automatic scroll gives to what it carries: nothing while the axis is held at a limit.
+double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }
+
+// Where a window of `view` pixels starts in a mask of `size`, and how much of it the mask fills.
+void FitWindow(int start, int size, int view, int& outStart, int& outSize) {
+    outStart = std::clamp(start, 0, std::max(size - view, 0));
+    outSize = std::max(std::min(view, size - outStart), 0);
+}
+
+}  // namespace
+
+int cHero::RunFlows(int dying) {
+    StartFlowStep();
+    return EndFlowStep();
+}
+
+void cHero::StartFlowStep() {
+    lpPlayScene->m_pCurChara = this;
+    const cScrollAxis& ax = lpPlayScene->m_scrX;
+    const cScrollAxis& ay = lpPlayScene->m_scrY;
+    // The base speeds, to which the movement commands add.
+    if (ScrollCarry()) {
+        if (m_bAirborne) {
+            m_dSpeedX = CarriedSpeed(ax);
+            m_dSpeedY = CarriedSpeed(ay);
+        } else {
+            m_dSpeedX = 0;
+        }
+    } else if (m_bFollowScroll) {
+        m_dSpeedX = CarriedSpeed(ax);
+        if (m_bAirborne) m_dSpeedY = CarriedSpeed(ay);
+    } else {
+        m_dSpeedX = 0;
+        if (m_bAirborne) m_dSpeedY = 0;
+    }
+    m_bNoGravity = 0;
+    m_bFrictionX = m_bFrictionY = 1;
+    m_bInputDirOff = m_bInputButtonOff = 0;
+    m_bAnimReq = m_nAnimReq = m_nAnimReqLevel = 0;
+    m_bJumpSeen = 0;
+    if (m_nChangeWindow > 0 && --m_nChangeWindow == 0) m_bChangeSaved = 0;
+}
+
+int cHero::EndFlowStep() {
+    lpPlayScene->m_pCurChara = nullptr;
+    lpPlayScene->m_pCurFlow = nullptr;
+    lpPlayScene->m_pCurCmd = nullptr;
+    if (m_bReleaseLetters) {
+        for (size_t letter = 0; letter < m_vLetterSet.size(); ++letter) {
+            if (!m_vLetterSet[letter]) continue;
+            m_vLetterOn.At(letter) = 0;
+            m_vLetterSet[letter] = 0;
+        }
+    }
+    m_bDeleteFlows = m_bReleaseLetters = 0;
+    ++m_nHeroFrames;
+    // A command's animation request wins; without one a hero without command speed stands or flies.
+    if (m_bAnimReq) {
+        m_seqAnim.Switch(m_nAnimReq, 1);
+    } else if (m_dMoveX == 0 && m_dMoveY == 0) {
+        m_seqAnim.Switch(m_bAirborne ? ANIM_FLY : ANIM_STAND, 1);
+    }
+    // No jump control in this step: the next jump may start.
+    if (!m_bJumpSeen) {
+        m_nJumpHold = 0;
+        m_bJumpAllowed = 1;
+        m_bJumpCmd = 0;
+    }
+    return m_nHP <= 0 ? 1 : 0;
+}
+
+bool cHero::OnIce() const { return m_nGroundEffect == GROUND_ICE && m_nGroundEffectSteps != 0; }
+
+void cHero::SightMaskWindow(int maskW, int maskH, int out[4]) const {
+    int mx = (maskW >> 1) - (m_nDrawW >> 1) - m_rcScreen[0];
+    const int shape = m_palDef.m_nSightShape;
+    if (shape == SIGHT_CIRCLE_AHEAD || shape == SIGHT_SQUARE_AHEAD) mx += FacingSign() * ((m_nDrawW >> 1) - m_nSightShift);
+    const int my = (maskH >> 1) - (m_nDrawH >> 1) - m_rcScreen[1];
+    // A mask smaller than the view (a damaged sight value) is drawn as far as it reaches.
+    FitWindow(mx, maskW, VIEW_WIDTH, out[0], out[2]);
+    FitWindow(my, maskH, VIEW_HEIGHT, out[1], out[3]);
+}
+
+void cHero::DrawSightMask(DDSURFACEDATA* target) {
+    if (m_palDef.m_nSightShape == SIGHT_NONE) return;
+    DDSURFACEDATA& mask = sdBitmap[BMP_SIGHTMASK];
+    int window[4];
+    SightMaskWindow(mask.nWidth, mask.nHeight, window);
+    if (window[2] <= 0 || window[3] <= 0) return;
+    DDBlt(target, 0, 0, window[2], window[3], &mask, window[0], window[1], 1);
+}

@@ -1,0 +1,384 @@
+// Characters against the block map: the scans, the pushes out of walls, floors and ceilings, the
+// deadly blocks, and the view edges of an automatic scroll.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PhysicsStage.h"
+#include "data/system/SystemData.h"
+#include "game/objects/cHero.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+using testing_support::PhysicsStage;
+using testing_support::StageChara;
+
+// Cells in map columns and rows (border included); the stage is 20 x 15 blocks, rows of 64 cells.
+int Index(int column, int row) { return column + (row << 6); }
+
+struct Block {
+    int column, row, kind;
+};
+
+void PutAll(PhysicsStage& stage, const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) stage.Cell(b.column, b.row).m_nHit = static_cast<int8_t>(b.kind);
+}
+
+TEST(BlockScanTest, ColumnsPreferTheMostSolidThenTheTopmost) {
+    struct Case {
+        const char* name;
+        int scale;
+        std::vector<Block> blocks;
+        int cell;
+    };
+    // Column x = 517 (column 16) from y 490: unit height 32, so the points lie 31 apart: 490, 521,
+    // 552 ... (rows 15, 16, 17), giant factor + 1 of them.
+    const Case cases[] = {
+        {"equal: the topmost", 1, {{16, 15, 1}, {16, 16, 1}}, Index(16, 15)},
+        {"the most solid", 1, {{16, 15, 1}, {16, 16, 2}}, Index(16, 16)},
+        {"nothing: the first point", 1, {}, Index(16, 15)},
+        {"beyond the points of factor 1", 1, {{16, 17, 1}}, Index(16, 15)},
+        {"factor 2 reaches a third point", 2, {{16, 17, 1}}, Index(16, 17)},
+        {"a negative factor has no points", -1, {{16, 15, 1}}, 0},
+    };
+    for (const Case& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        PutAll(stage, c.blocks);
+        StageChara chara(32, 32, 0, 0);
+        chara.m_palDef.m_nScale = static_cast<int8_t>(c.scale);
+        EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), c.cell) << c.name;
+    }
+}
+
+TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        int cell;
+    };
+    // Row y = 490 (row 15) from x 512 to 591, middle 551; unit width 40 and factor 2: points 512,
+    // 551, 590 (columns 16, 17, 18).
+    const Case cases[] = {
+        {"equal: the middle", {{16, 15, 1}, {17, 15, 1}, {18, 15, 1}}, Index(17, 15)},
+        {"equally far: the first", {{16, 15, 1}, {18, 15, 1}}, Index(16, 15)},
+        {"the most solid", {{16, 15, 1}, {18, 15, 2}}, Index(18, 15)},
+    };
+    for (const Case& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        PutAll(stage, c.blocks);
+        StageChara chara(40, 32, 0, 0);
+        chara.m_palDef.m_nScale = 2;
+        EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), c.cell) << c.name;
+    }
+    PhysicsStage stage(20, 15, 1, 1);
+    StageChara chara(40, 32, 0, 0);
+    // Points outside the map are taken at its edge: both ends at x 0 make a column.
+    stage.Cell(0, 15).m_nHit = 1;
+    stage.Cell(0, 16).m_nHit = 2;
+    EXPECT_EQ(stage.Scene().FindHitCell(chara, -50, 490, -8, 521), Index(0, 16));
+    // Neither a row nor a column.
+    EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 500), 0);
+}
+
+TEST(BlockScanTest, TheFootScanHasAMiddlePoint) {
+    struct Case {
+        const char* name;
+        int scale;
+        std::vector<Block> blocks;
+        int cell;
+    };
+    // Width 24 at x 500.5 (right 523.5), bottom in row 20: factor 1 gives 3 points 12 apart: 500,
+    // 512, 523 (columns 15, 16, 16), middle (500 + 523) >> 1 = 511.
+    const Case cases[] = {
+        {"nearest the middle", 1, {{15, 20, 1}, {16, 20, 1}}, Index(16, 20)},
+        {"the only solid one", 1, {{15, 20, 1}}, Index(15, 20)},
+        {"factor 0 scans as 1", 0, {{15, 20, 1}, {16, 20, 1}}, Index(16, 20)},
+        {"factor -1 scans as 1", -1, {{15, 20, 1}, {16, 20, 1}}, Index(16, 20)},
+        // Factor 2: 3 points as well (an even factor adds one).
+        {"factor 2", 2, {{15, 20, 2}, {16, 20, 1}}, Index(15, 20)},
+    };
+    for (const Case& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        PutAll(stage, c.blocks);
+        StageChara chara(24, 32, 500.5, 640.5 - 31);
+        chara.m_palDef.m_nScale = static_cast<int8_t>(c.scale);
+        EXPECT_EQ(stage.Scene().FindFootCell(chara), c.cell) << c.name;
+    }
+}
+
+TEST(BlockScanTest, CornersAndBlockedCharacters) {
+    PhysicsStage stage(20, 15, 1, 1);
+    cPlayScene& scene = stage.Scene();
+    // The corners in the order (L, T), (R, T), (L, B), (R, B); the first of the most solid.
+    stage.Cell(16, 15).m_nHit = 1;
+    stage.Cell(17, 16).m_nHit = 2;
+    EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 0), Index(17, 16));
+    stage.Cell(17, 15).m_nHit = 2;
+    EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 0), Index(17, 15));
+    // A side that the block lets through.
+    stage.Cell(17, 15).m_nPassGroup = 3;
+    stage.Cell(17, 16).m_nPassGroup = 3;
+    EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 3), Index(16, 15));
+
+    StageChara chara(32, 32, 16 * 32 + 8, 15 * 32 + 8);  // cells 16-17 x 15-16
+    EXPECT_TRUE(scene.IsCharaBlocked(chara));
+    chara.m_bAirborne = 1;
+    chara.m_byBlockHit = 0;
+    EXPECT_FALSE(scene.IsCharaBlocked(chara)) << "it passes through blocks";
+    StageChara free(32, 32, 5 * 32 + 8, 5 * 32 + 8);
+    EXPECT_FALSE(scene.IsCharaBlocked(free));
+}
+
+struct PushCase {
+    const char* name;
+    double x;
+    std::vector<int> wall;  // columns of row 12
+    int kind, computer, noTouchSpeed;
+    int result;
+    double xAfter;
+};
+
+TEST(WallTest, LeftEdges) {
+    // A 32 x 32 character in row 12 whose left edge runs into a wall: to the next block boundary
+    // (32 - x mod 32), keeping the fraction, then nudged 0.1 at a time (15 times at most) while a
+    // corner is in a solid block.
+    const PushCase cases[] = {
+        {"100.5 into a wall", 100.5, {3}, 1, 1, 0, 0, 128.5},                              // 32 - 4 = 28
+        {"on the block boundary", 96, {3}, 1, 1, 0, 0, 128},                               // a full 32
+        {"a thick wall: 15 nudges", 100.5, {3, 4}, 1, 1, 0, 0, 129.99999999999991},        // 128.5 + 15 x 0.1
+        {"a thick wall of an old project: no nudge", 100.5, {3, 4}, 1, 1, 1, 0, 128.5},
+        {"deadly to the player", 100.5, {3}, 2, 0, 0, 2, 100.5},
+        {"a wall to the computer's", 100.5, {3, 4}, 2, 1, 0, 0, 128.5},
+        {"no wall", 100.5, {}, 1, 1, 0, 0, 100.5},
+    };
+    for (const PushCase& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        recSystem.m_bCompat912 = c.noTouchSpeed;
+        for (int column : c.wall) stage.Cell(column, 12).m_nHit = static_cast<int8_t>(c.kind);
+        StageChara chara(32, 32, c.x, 384);
+        chara.m_bComputer = c.computer;
+        chara.m_dMoveX = -1;
+        EXPECT_EQ(stage.Scene().CollideLeft(chara), c.result) << c.name;
+        EXPECT_EQ(chara.m_dX, c.xAfter) << c.name;
+        const bool pushed = c.result == 0 && !c.wall.empty();
+        EXPECT_EQ(chara.m_bTouchLeft, pushed ? 1 : 0) << c.name;
+        EXPECT_EQ(chara.m_dMoveX, pushed ? 0 : -1) << c.name;
+        EXPECT_EQ(chara.m_nLastBlockSide, pushed ? 0 : -1) << c.name;
+    }
+}
+
+TEST(WallTest, RightEdges) {
+    // Right edge 128.5 in column 4. The push takes off right mod 32 (0 here) and nudges the edge out
+    // of the wall: 6 nudges of 0.1; an old project and a deadly block take off right mod 32 + 1.
+    const PushCase cases[] = {
+        {"into a wall", 97.5, {4}, 1, 1, 0, 0, 96.90000000000003},
+        {"an old project", 97.5, {4}, 1, 1, 1, 0, 96.5},
+        {"deadly to the player", 97.5, {4}, 2, 0, 0, 2, 97.5},
+        {"a wall to the computer's", 97.5, {4}, 2, 1, 0, 0, 96.5},
+    };
+    for (const PushCase& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        recSystem.m_bCompat912 = c.noTouchSpeed;
+        for (int column : c.wall) stage.Cell(column, 12).m_nHit = static_cast<int8_t>(c.kind);
+        StageChara chara(32, 32, c.x, 384);
+        chara.m_bComputer = c.computer;
+        EXPECT_EQ(stage.Scene().CollideRight(chara), c.result) << c.name;
+        EXPECT_EQ(chara.m_dX, c.xAfter) << c.name;
+        EXPECT_EQ(chara.m_bTouchRight, c.result ? 0 : 1) << c.name;
+        EXPECT_EQ(chara.m_nLastBlockSide, c.result ? -1 : 1) << c.name;
+    }
+}
+
+TEST(WallTest, WhichEdgeComesFirst) {
+    struct Case {
+        const char* name;
+        int airborne, blockHit;
+        double speedX;
+        int result, both;
+    };
+    // The player at 100.5 between a solid block on the left (column 3) and a deadly one on the right
+    // (column 4). Tested first on the left it is pushed out of the solid block (to 130 after the
+    // nudges) and no longer touches column 4 with its right edge; tested first on the right it dies.
+    // Afterwards both edges are tested again, the right one first: the left edge of the pushed
+    // player now lies in the deadly column.
+    const Case cases[] = {
+        {"moving right: the right edge first", 0, 1, 1, 2, 2},
+        {"moving left: the left edge first", 0, 1, -1, 0, 2},
+        {"airborne and colliding: always the right edge first", 1, 1, -1, 2, 2},
+        {"passing through blocks", 1, 0, 1, 0, 0},
+        {"vanishing at blocks", 1, 2, -1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        PhysicsStage stage(20, 15, 1, 1);
+        stage.Cell(3, 12).m_nHit = 1;
+        stage.Cell(4, 12).m_nHit = 2;
+        StageChara chara(32, 32, 100.5, 384);
+        chara.m_bComputer = 0;
+        chara.m_bAirborne = c.airborne;
+        chara.m_byBlockHit = static_cast<uint8_t>(c.blockHit);
+        chara.m_dSpeedX = c.speedX;
+        EXPECT_EQ(stage.Scene().CollideX(chara), c.result) << c.name;
+        EXPECT_EQ(stage.Scene().CollideXBoth(chara), c.both) << c.name;
+    }
+}
+
+class FloorTest : public ::testing::Test {
+protected:
+    // Level 2. The hero stands in cell (5, 5): y 482, bottom 511; the floor is row 6 (512-543).
+    FloorTest() : stage_(20, 15, 2, 1), hero_(stage_.MakeHero(5, 5)) {}
+
+    PhysicsStage stage_;
+    cHero& hero_;
+};
+
+TEST_F(FloorTest, EightFramesWithoutGroundMakeTheCharacterFall) {
+    hero_.m_bFalling = 0;
+    hero_.m_bJumpAllowed = 0;
+    // 8 x 2 sub-steps.
+    for (int i = 1; i < 16; ++i) {
+        EXPECT_EQ(stage_.Scene().CollideBottom(hero_), 0);
+        EXPECT_EQ(hero_.m_bFalling, 0) << i;
+    }
+    stage_.Scene().CollideBottom(hero_);
+    EXPECT_EQ(hero_.m_bJumpCmd2, 16);
+    EXPECT_EQ(hero_.m_bFalling, 1);
+    EXPECT_EQ(hero_.m_bJumpAllowed, 1);
+    EXPECT_EQ(hero_.m_pGround, nullptr);
+
+    // A riding hero stays as it is; a computer's character falls.
+    hero_.m_bFalling = hero_.m_bJumpCmd2 = 0;
+    hero_.m_bRiding = 1;
+    for (int i = 0; i < 20; ++i) stage_.Scene().CollideBottom(hero_);
+    EXPECT_EQ(hero_.m_bFalling, 0);
+    StageChara chara(32, 32, 400, 400);
+    chara.m_bComputer = 1;
+    chara.m_bFalling = 0;
+    for (int i = 0; i < 16; ++i) stage_.Scene().CollideBottom(chara);
+    EXPECT_EQ(chara.m_bFalling, 1);
+}
+
+TEST(FloorLandingTest, LandingOnTheFloor) {
+    struct Case {
+        const char* name;
+        double speedY;
+        int kind, landRising, computer;
+        int result;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"falling onto it", 3, 1, 0, 0, 0, true},
+        {"rising: not yet", -1, 1, 0, 0, 0, false},
+        {"rising in an old project", -1, 1, 1, 0, 0, true},
+        {"a deadly floor kills the player", 3, 2, 0, 0, 2, false},
+        {"the computer's character lands on it", 3, 2, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsStage stage(20, 15, 2, 1);
+        cHero& hero = stage.MakeHero(5, 5);
+        recSystem.m_bCompat677 = c.landRising;
+        cBlockCell& floor = stage.Put(5, 6, c.kind);
+        hero.m_bComputer = c.computer;
+        // 3 pixels into the floor.
+        hero.m_dY += 3;
+        hero.ClampY();
+        hero.m_dSpeedY = c.speedY;
+        EXPECT_EQ(stage.Scene().CollideY(hero), c.result) << c.name;
+        EXPECT_EQ(hero.m_dY, c.lands ? 482 : 485) << c.name;
+        EXPECT_EQ(hero.m_dBottom, c.lands ? 511 : 514) << c.name;
+        EXPECT_EQ(hero.m_pGround, &floor) << c.name;
+        EXPECT_EQ(hero.m_bFalling, c.lands ? 0 : 1) << c.name;
+        EXPECT_EQ(hero.m_nGround, c.lands || c.kind == 2 ? stage.IndexOf(5, 6) : 0) << c.name;
+    }
+}
+
+TEST_F(FloorTest, TheHeroStandsOnTheBlockUnderItsMiddle) {
+    // Hero x 4 + 5 x 32 + 320 + 0.5 = 484.5 ... moved to 500.5: feet 500, 512, 523 over map columns
+    // 15 and 16 (stage 5 and 6), middle 511. The row scan of two points (500, 523) finds either; the
+    // ground is the foot scan's block.
+    stage_.Put(5, 6);
+    stage_.Put(6, 6);
+    hero_.m_dX = 500.5;
+    hero_.ClampX();
+    hero_.m_dY += 2;
+    hero_.ClampY();
+    hero_.m_dSpeedY = 1;
+    stage_.Scene().CollideY(hero_);
+    EXPECT_EQ(hero_.m_nGround, stage_.IndexOf(6, 6));
+    EXPECT_EQ(hero_.m_pGround, &stage_.Cell(16, 16));
+}
+
+TEST(CeilingTest, BumpsAndSqueezes) {
+    PhysicsStage stage(20, 15, 1, 1);
+    // A ceiling in row 3 (96-127) over a character at y 100.25: down to 128.25.
+    stage.Cell(3, 3).m_nHit = 1;
+    StageChara chara(32, 32, 96, 100.25);
+    chara.m_dSpeedY = -2;
+    EXPECT_EQ(stage.Scene().CollideY(chara), 0);
+    EXPECT_EQ(chara.m_dY, 128.25);
+    EXPECT_EQ(chara.m_bTouchAbove, 1);
+    EXPECT_EQ(chara.m_bHeadBump, 1);
+    // A deadly ceiling kills the player.
+    stage.Cell(3, 3).m_nHit = 2;
+    StageChara player(32, 32, 96, 100.25);
+    player.m_bComputer = 0;
+    EXPECT_EQ(stage.Scene().CollideTop(player), 2);
+    EXPECT_EQ(player.m_dY, 100.25);
+
+    // Touched from above and below: the floor first (row 4: up to 96), then the ceiling (row 3: down
+    // to the next boundary, 128).
+    stage.Cell(3, 3).m_nHit = 1;
+    stage.Cell(3, 4).m_nHit = 1;
+    StageChara squeezed(32, 32, 96, 100);
+    EXPECT_EQ(stage.Scene().CollideYBoth(squeezed), 0);
+    EXPECT_EQ(squeezed.m_dY, 128);
+    EXPECT_EQ(squeezed.m_bTouchBelow + squeezed.m_bTouchAbove, 2);
+    EXPECT_EQ(squeezed.m_nGround, Index(3, 4));
+    // A deadly floor under the player.
+    stage.Cell(3, 4).m_nHit = 2;
+    StageChara doomed(32, 32, 96, 100);
+    doomed.m_bComputer = 0;
+    EXPECT_EQ(stage.Scene().CollideYBoth(doomed), 2);
+    EXPECT_EQ(doomed.m_nGround, Index(3, 4));
+}
+
+TEST(ScreenEdgeTest, AnAutomaticScrollHoldsTheHeroInTheView) {
+    // A stage 60 x 40; the hero in cell (30, 20): x 40 x 32 + 4.5 = 1284.5, y 30 x 32 + 2 = 962,
+    // hit box 24 x 30 at (4, 2) in its 32 x 32 graphic.
+    PhysicsStage stage(60, 40, 1, 1);
+    cHero& hero = stage.MakeHero(30, 20);
+    cPlayScene& scene = stage.Scene();
+    // Without an automatic scroll a walking hero is not held.
+    scene.m_scrX.m_dPos = 1290;
+    scene.ClampToScreenX(hero);
+    EXPECT_EQ(hero.m_dX, 1284.5);
+
+    scene.m_scrX.SetAutoScroll(1, 10);
+    // Its screen left 1284 - 1290 - 4 is left of the view: it goes to the view's left edge.
+    scene.m_scrX.m_dPos = 1290;
+    scene.ClampToScreenX(hero);
+    EXPECT_EQ(hero.m_dX, 1290);
+    EXPECT_EQ(hero.m_bTouchLeft, 1);
+    // 1290 - 660 + 32 - 8 = 654 >= 640: to 660 + 640 - 24 - 1.
+    scene.m_scrX.m_dPos = 660;
+    scene.ClampToScreenX(hero);
+    EXPECT_EQ(hero.m_dX, 1275);
+    EXPECT_EQ(hero.m_bTouchRight, 1);
+
+    scene.m_scrY.SetAutoScroll(1, 10);
+    scene.m_scrY.m_dPos = 970;
+    EXPECT_EQ(scene.ClampToScreenY(hero), 0);
+    EXPECT_EQ(hero.m_dY, 970);
+    EXPECT_EQ(hero.m_bTouchAbove, 1);
+    // 970 - 500 + 32 - 4 = 498 >= 480: to 500 + 480 - 30 - 1; a walking hero is pressed out.
+    scene.m_scrY.m_dPos = 500;
+    EXPECT_EQ(scene.ClampToScreenY(hero), 2);
+    EXPECT_EQ(hero.m_dY, 949);
+    EXPECT_EQ(hero.m_bTouchBelow, 1);
+    hero.SetMoveForm(2, 0, 0, 0);
+    hero.m_dY = 970;
+    hero.ClampY();
+    EXPECT_EQ(scene.ClampToScreenY(hero), 0) << "an airborne hero is only held";
+}
+
+}  // namespace
