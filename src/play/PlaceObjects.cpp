@@ -4,21 +4,13 @@
 #include "data/system/SystemData.h"
 #include "play/BlockMap.h"
 #include "play/PlayObjects.h"
+#include "data/system/BehaviourSwitches.h"
 #include "play/cPlayScene.h"
 
 namespace {
 
 // The block put modes of the summon settings.
 enum { PUT_BLOCK = 0, PUT_ERASE = 1, PUT_TOGGLE = 2 };
-
-// Projects from before version 768 keep a character's start position at its cell when its copies are
-// laid out by the entry's offsets.
-bool OffsetKeepsStart() { return recSystem.m_bCompat768 != 0; }
-// Projects saved before version 617 protect every cell whose protected byte is set; newer ones only a
-// cell that shows a block.
-bool PutProtectFlag() { return recSystem.m_bCompat637 != 0; }
-// Projects from before version 837 let a put block bury airborne objects of every kind.
-bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }
 
 // A summoned character inside a wall tries one pixel up, then one to the left at its first height,
 // then up-left; each step moves it from where the last one left it.

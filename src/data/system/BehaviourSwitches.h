@@ -36,3 +36,11 @@ inline bool LandRising() { return recSystem.m_bCompat677 != 0; }
 // The ground does not pull a standing character down after a ground effect ends; it only falls
 // faster.
 inline bool NoGroundSnap() { return recSystem.m_bCompat793 != 0; }
+// A character placed with copies keeps its start position at its cell when the copies are laid out by
+// the entry's offsets.
+inline bool OffsetKeepsStart() { return recSystem.m_bCompat768 != 0; }
+// A put block respects every cell whose protected byte is set; newer projects only a cell that shows a
+// block.
+inline bool PutProtectFlag() { return recSystem.m_bCompat637 != 0; }
+// A put block buries airborne objects of every kind.
+inline bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }

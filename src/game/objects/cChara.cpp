@@ -1,5 +1,7 @@
 #include "game/objects/cChara.h"
 
+#include "data/system/BehaviourSwitches.h"
+
 #include <iterator>
 
 #include "data/stage/cStageData.h"
@@ -28,10 +30,6 @@ constexpr int ICON_CYCLE = 96;
 
 // Animation lists of the animation sets.
 enum { ANIM_STAND = 0, ANIM_WALK = 1, ANIM_FLY = 2 };
-
-// Projects from before version 214 carry objects by the automatic scroll in their movement: a
-// character's flow step then gives it no scroll speed of its own.
-bool ScrollCarry() { return recSystem.m_bCompat214 != 0; }
 
 // The speed at which an axis scrolls by itself; 0 while it is held at a limit.
 double CarrySpeed(const cScrollAxis& axis) { return axis.m_bAtEdge ? 0.0 : axis.m_dAutoSpeed; }
