@@ -22,10 +22,11 @@ constexpr int PLAY_MODE_REPLAY = 4;
 void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint) {
     const bool hideStage = m_nStep == PLAY_PAUSE && !noPauseHide && recSystem.m_nPauseDraw;
     if (!hideStage) {
-        const cHero& hero = vecHero.At(0);
         const int layers = recStage.m_bUseZ ? LAYER_COUNT : 1;
         for (int layer = 0; layer < layers; ++layer) {
-            if (layers == 1 || hero.m_palDef.m_nZ == layer) DrawHero(frozen);
+            // The hero is looked up each time: the end of its death display starts the stage again,
+            // which makes a new hero.
+            if (layers == 1 || vecHero.At(0).m_palDef.m_nZ == layer) DrawHero(frozen);
         }
         if (showHint && (bDirectPlay || bTestPlay)) {
             const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
