@@ -1,4 +1,9 @@
 #include "data/player/cReplayInput.h"
+#include <algorithm>
+#include <climits>
+
+#include "data/stage/cStageData.h"
+#include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
 #include "media/input/InputDevice.h"
@@ -56,8 +61,219 @@ int cPlayScene::StepMain() {
     }
     TickPlayTime();
     if (TickTimeLimit(-1) && !vecHero.At(0).m_bDefeated) return HeroDies();
+    ResetFrameState();
+    for (int s = 1; s <= recStage.m_nHitLevel; ++s) {
+        switch (RunMoveStep(s)) {
+        case STEP_HERO_DIES:
+            return HeroDies();
+        case STEP_STAGE_ENDS:
+            StageEnds();
+            return 0;
+        case STEP_ENDED:
+            return 0;
+        default:
+            break;
+        }
+    }
     DrawFrame(1, 0, 1, 1);
     return 0;
+}
+
+void cPlayScene::ResetFrameState() {
+    for (cHero& hero : vecHero) hero.ClearScreenPins();
+    for (cChara& chara : listChara) chara.ClearScreenPins();
+}
+
+void cPlayScene::RemoveChara(cChara& chara) {
+    chara.UnlinkRelations();
+    m_vSideChara.At(chara.m_nSide).remove(&chara);
+    for (auto it = listChara.begin(); it != listChara.end(); ++it) {
+        if (&*it == &chara) {
+            listChara.erase(it);
+            return;
+        }
+    }
+}
+
+void cPlayScene::TickLifetimes() {
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if (chara.m_bDefeated || chara.m_nLifetime == INT_MAX) continue;
+        if (--chara.m_nLifetime < 0) RemoveChara(chara);
+    }
+    for (auto it = listItem.begin(); it != listItem.end();) {
+        if (it->m_nLifetime != INT_MAX && --it->m_nLifetime < 0) {
+            it = listItem.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void cPlayScene::SavePrevStates() {
+    const bool screenRect = !NoStepScreenRect();
+    for (cChara& chara : listChara) {
+        chara.ClearContacts();
+        chara.SavePrevPos();
+        if (screenRect) chara.CalcScreenRect();
+    }
+    cHero& hero = vecHero.At(0);
+    hero.ClearContacts();
+    hero.SavePrevPos();
+    hero.SavePrevFacing();
+    hero.SavePrevGround();
+}
+
+int cPlayScene::RunMoveStep(int s) {
+    m_nMoveStep = s;
+    ++m_nMoveStepTotal;
+    UpdateActivity();
+    const bool heroDying = vecHero.At(0).m_bDefeated != 0;
+    if (!heroDying) TickLifetimes();
+    SavePrevStates();
+    m_scrX.Advance();
+    m_scrY.Advance();
+    if (!heroDying) {
+        if (const int result = MoveCharas(1)) return result;
+        if (const int result = MoveHero()) return result;
+        if (const int result = MoveCharas(0)) return result;
+    }
+    if (s == 1 && !heroDying) CullObjects();
+    if (!heroDying) {
+        if (const int result = GiveBlockItem(vecHero.At(0))) return result;
+    }
+    return STEP_GO_ON;
+}
+
+int cPlayScene::MoveCharas(int blockCharas) {
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
+        if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
+        if (chara.RunFlows(0)) {
+            if (!blockCharas && chara.m_bVanish) {
+                RemoveChara(chara);
+                continue;
+            }
+            const int result = ProcessDefeat(chara);
+            if (DeathAnim()) {
+                if (result == PLAY_STAGE_ENDS) {
+                    RemoveChara(chara);
+                    return STEP_ENDED;
+                }
+                // The character stays for its death display, which removes it when it ends.
+                RequestSe(SE_CHARA_DEFEATED);
+                if (result == PLAY_HERO_DIES) return STEP_ENDED;
+            } else {
+                RemoveChara(chara);
+                if (result) return STEP_ENDED;
+            }
+            continue;
+        }
+        const int codeX = chara.MoveX();
+        int hit = CollideX(chara);
+        chara.ApplyGravity();
+        const int codeY = chara.MoveY();
+        hit = std::max(hit, CollideY(chara));
+        bool crushed = false;
+        if (!blockCharas) {
+            // Pushed back from both sides at once; only the crush below decides a defeat here.
+            CollideXBoth(chara);
+            CollideYBoth(chara);
+            crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
+                                           (chara.m_bTouchAbove && chara.m_bTouchBelow)
+                                     : chara.IsCrushedX() || chara.IsCrushedY();
+        }
+        if (codeY == MOVE_FELL_OUT || hit == 2 || crushed) {
+            RequestSe(SE_CHARA_DEFEATED);
+            const int result = ProcessDefeat(chara);
+            if (result == PLAY_STAGE_ENDS) {
+                RemoveChara(chara);
+                return STEP_ENDED;
+            }
+            if (result == PLAY_HERO_DIES) return STEP_ENDED;
+            // Dying: the death display removes it when it ends.
+            continue;
+        }
+        if (codeX == MOVE_REMOVE_X || codeY == MOVE_REMOVE_Y) {
+            RemoveChara(chara);
+            continue;
+        }
+        chara.DecayImpactX();
+        chara.DecayImpactY();
+    }
+    return STEP_GO_ON;
+}
+
+int cPlayScene::MoveHero() {
+    cHero& hero = vecHero.At(0);
+    if (hero.RunFlows(0)) return STEP_HERO_DIES;
+    if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
+    if (m_nCmdResult == 2) return STEP_HERO_DIES;
+    switch (ApplyBlockEffect(hero)) {
+    case 1:
+        return STEP_STAGE_ENDS;
+    case 2:
+        return STEP_HERO_DIES;
+    default:
+        break;
+    }
+    hero.MoveX();
+    ClampToScreenX(hero);
+    if (CollideX(hero) == 2) return STEP_HERO_DIES;
+    ClampToScreenX(hero);
+    hero.ApplyGravity();
+    if (hero.MoveY() == MOVE_FELL_OUT || ClampToScreenY(hero) == 2 || CollideY(hero) == 2 ||
+        ClampToScreenY(hero) == 2) {
+        return STEP_HERO_DIES;
+    }
+    const bool bothX = hero.m_bTouchLeft && hero.m_bTouchRight;
+    const bool bothY = hero.m_bTouchAbove && hero.m_bTouchBelow;
+    if ((bothX || bothY) && !hero.RevertChangePos()) {
+        hero.RestorePrevPos();
+        return STEP_HERO_DIES;
+    }
+    if (hero.m_bTouchLeft || hero.m_bTouchRight) {
+        if (CollideXBoth(hero) == 2 && !hero.m_bDefeated) {
+            if (hero.RevertChangePos()) return STEP_ENDED;
+            return STEP_HERO_DIES;
+        }
+    }
+    if ((hero.m_bTouchAbove || hero.m_bTouchBelow) && CollideYBoth(hero) == 2 && !hero.m_bDefeated &&
+        !hero.RevertChangePos()) {
+        return STEP_HERO_DIES;
+    }
+    if (!hero.RevertChangePos()) {
+        const bool crushed = NoTouchSpeed() ? ((hero.m_bTouchLeft && hero.m_bTouchRight) ||
+                                               (hero.m_bTouchAbove && hero.m_bTouchBelow))
+                                            : (hero.IsCrushedX() || hero.IsCrushedY());
+        if (crushed) {
+            hero.RestorePrevPos();
+            return STEP_HERO_DIES;
+        }
+    }
+    hero.DecayImpactX();
+    hero.DecayImpactY();
+    return STEP_GO_ON;
+}
+
+void cPlayScene::CullObjects() {
+    const cStageData& stage = recStage;
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if (!chara.m_bPresent || chara.m_bDefeated) continue;
+        const bool block = chara.m_palDef.m_bBlockChara != 0;
+        if (block ? !m_bCullBlockChara : !m_bCullChara) continue;
+        if (chara.IsOutsideArea(stage.m_aRemoveArea[block ? 1 : 0])) RemoveChara(chara);
+    }
+    if (!m_bCullItem) return;
+    for (auto it = listItem.begin(); it != listItem.end();) {
+        if (it->IsOutsideArea(stage.m_aRemoveArea[2])) {
+            it = listItem.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int cPlayScene::HeroDies() {

@@ -92,6 +92,11 @@ public:
     // liveClock: the time display may sound its warning; showHint: the line that tells how to leave.
     void DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint);
     void DrawHero(int frozen);
+    // A defeat reported by a contact or a hit: the hero's (2), or the character's through its own
+    // defeat (1 when that ends the stage); 0 for one already dying.
+    int DefeatChara(cCharaBase& chara);
+    // The defeat and its consequence: the stage ends (1), or the hero dies (2) with its sound.
+    int ProcessDefeat(cCharaBase& chara);
     // The hero is defeated in the main step: its death display follows in the next frames.
     int HeroDies();
     // The stage ends: its results are tallied and the end-of-stage step follows.
@@ -220,6 +225,21 @@ public:
     int m_nFps = 0;
 
 private:
+    // What a movement sub-step of the main step reports.
+    enum { STEP_GO_ON = 0, STEP_STAGE_ENDS = 1, STEP_HERO_DIES = 2, STEP_ENDED = 3 };
+    // Once a frame before the sub-steps: the view pins of every character.
+    void ResetFrameState();
+    // One movement sub-step s (1-based) of the frame.
+    int RunMoveStep(int s);
+    void TickLifetimes();
+    void SavePrevStates();
+    // The acting block characters (blockCharas 1) or the other acting characters, in list order.
+    int MoveCharas(int blockCharas);
+    int MoveHero();
+    // The first sub-step removes what left its removal area.
+    void CullObjects();
+    // A character leaves the play: unlinked, out of its side list and destroyed.
+    void RemoveChara(cChara& chara);
     // The player's hero, or null before the stage has one.
     cCharaBase* HeroOrNull();
     // The stage's computer-operated characters, each with the placed item it carries, and the items

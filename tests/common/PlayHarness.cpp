@@ -75,6 +75,8 @@ cStageData MakeStage(int w, int h, int heroX, int heroY) {
     hero.m_nX = static_cast<int16_t>(heroX);
     hero.m_nY = static_cast<int16_t>(heroY);
     stage.m_vCharaPlace.push_back(hero);
+    // A floor along the bottom row, so that the hero stands.
+    for (int x = 0; x < w; ++x) PlaceBlock(stage, x, h - 1, 1);
     return stage;
 }
 

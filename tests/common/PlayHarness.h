@@ -18,7 +18,8 @@ class cHero;
 
 namespace play_test {
 
-// A stage w x h blocks with the project's defaults and the hero placed at block (heroX, heroY).
+// A stage w x h blocks with the project's defaults, a floor of solid blocks along its bottom row and
+// the hero placed at block (heroX, heroY).
 cStageData MakeStage(int w, int h, int heroX, int heroY);
 // A solid block of the block sheet's graphic `graphic` at block (x, y).
 void PlaceBlock(cStageData& stage, int x, int y, int graphic);

@@ -44,3 +44,7 @@ inline bool OffsetKeepsStart() { return recSystem.m_bCompat768 != 0; }
 inline bool PutProtectFlag() { return recSystem.m_bCompat637 != 0; }
 // A put block buries airborne objects of every kind.
 inline bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }
+// The main step computes no screen rectangles of the characters in its sub-steps.
+inline bool NoStepScreenRect() { return recSystem.m_bCompat913 != 0; }
+// A character whose own flows defeat it plays its death display instead of leaving at once.
+inline bool DeathAnim() { return recSystem.m_bCompat845d != 0; }

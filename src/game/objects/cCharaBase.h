@@ -137,6 +137,8 @@ public:
     bool IsCrushedX() const;
     bool IsCrushedY() const;
     void SavePrevPos();
+    // The view pins of a warp last one frame.
+    void ClearScreenPins() { m_bPinScreenX = m_bPinScreenY = m_nPinScreenX = m_nPinScreenY = 0; }
     void RestorePrevPos();
     bool IsStandingOnSomething() const;
     // The attack rectangle inside the graphic cell: centred, or standing on the cell's bottom.
