@@ -106,6 +106,8 @@ public:
     bool TestBlockCond(cBlockCell& cell);
     bool TestCharaCond(cCharaBase& chara);
     bool TestItemCond(cItem& item);
+    // A flow's start conditions, tested for `chara`.
+    bool TestFlowCond(cFlowRun& run, cCharaBase* chara);
     // The play time in hundredths of a second, from the frames played.
     void TickPlayTime();
     // Once a second the remaining time changes by delta; 1 when it has run out.
