@@ -31,7 +31,7 @@ void RunInstantCommands(cFlowRun& run) {
     run.m_bBreak = 0;
     const int n = static_cast<int>(run.m_vCmdRun.size());
     for (run.m_nCur = 0; run.m_nCur < n; ++run.m_nCur) {
-        cCmdRun& cmd = run.m_vCmdRun[run.m_nCur];
+        cCmdRun& cmd = run.m_vCmdRun.At(run.m_nCur);
         if (cmd.m_pCmd->m_nKind < FIRST_INSTANT_KIND || cmd.m_pCmd->m_bSameFrame == 0) continue;
         cmd.Start();
         if (cmd.Run() == 0) DebugBoxF("使用時間0なので、ここにくることはあり得ないはず！");
@@ -70,7 +70,7 @@ int StepFlow(cFlowRun& run) {
     // A flow whose last command runs alongside moves its current index past the end: the loop stops
     // at the last command.
     for (int i = 0; i <= run.m_nCur && i < n; ++i) {
-        cCmdRun& cmd = run.m_vCmdRun[i];
+        cCmdRun& cmd = run.m_vCmdRun.At(i);
         if (cmd.m_bDone) continue;
         const cCmdData& data = *cmd.m_pCmd;
         if (cmd.m_nTimeLeft == 0) {

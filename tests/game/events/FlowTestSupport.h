@@ -21,6 +21,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "game/events/ExecCmd.h"
+#include "game/events/ParamBinding.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cChara.h"
 #include "media/input/InputDevice.h"
@@ -104,6 +105,8 @@ protected:
         animeTbl_ = vecAnimeTbl;
         playState_ = recPlayState;
         recDatabase.m_vAnimeSet.assign(1, cAnimeSetData());
+        // What start-up builds.
+        BuildCmdParamTable();
         UseHitLevel(1);
         vecHero = cVector<cHero>(1);
         vecInput.At(0).ResetAll();
