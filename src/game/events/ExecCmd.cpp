@@ -96,7 +96,9 @@ bool CmdActsNow(cCmdRun& run, int repeat) {
 
 void StartFlowAnimCues(cCharaBase& chara) {
     for (const cFlowRun& run : chara.m_vFlowRun) {
-        if (!run.m_bRunning || run.m_bPaused) continue;
+        // A halted flow stays marked as running but never steps again: its step counter would meet
+        // the same cue in every step.
+        if (!run.m_bRunning || run.m_bPaused || run.m_bHalted) continue;
         for (const ANIMCUE& cue : run.m_vAnimCue) {
             if (cue.nStart != run.m_nFrames) continue;
             OVERLAYANIM& overlay = chara.m_listOverlay.emplace_back();

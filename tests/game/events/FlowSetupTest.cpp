@@ -367,6 +367,15 @@ TEST_F(AnimCueTest, ACueDueAtTheStartSkipsTicks) {
     EXPECT_EQ(chara.m_listOverlay.front().m_nValueA, 0);
 }
 
+TEST_F(AnimCueTest, AHaltedFlowStartsNoCue) {
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(1, "a", 1))}), Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(1, "b", 1))})});
+    chara.FireTrigger(TRIGGER_HIT_SHOT);
+    HaltFlow(chara.m_vFlowRun[0], &chara);
+    PauseFlow(chara.m_vFlowRun[1]);
+    for (int s = 0; s < 3; ++s) SubStep(chara);
+    EXPECT_TRUE(chara.m_listOverlay.empty());
+}
+
 TEST_F(FlowSetupTest, FlowsAddedAtRunTimeGoWhereAskedAndEveryRunFollows) {
     cChara& chara = MakeChara({Flow(0, Named({"a"})), Flow(0, Named({"b"}))});
     cVector<cFlowData> added = {Flow(1, Named({"x"})), Flow(2, Named({"y"}))};
