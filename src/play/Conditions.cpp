@@ -1,8 +1,10 @@
 #include <algorithm>
 
 #include "data/event/CondData.h"
+#include "data/event/FlowData.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/cStageData.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cItem.h"
 #include "play/BlockMap.h"
@@ -79,6 +81,11 @@ bool cPlayScene::TestCharaCond(cCharaBase& chara) {
 bool cPlayScene::TestItemCond(cItem& item) {
     const cItemPalette& entry = item.m_palDef;
     return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, item.m_bCondLatched, HeroOrNull());
+}
+
+bool cPlayScene::TestFlowCond(cFlowRun& run, cCharaBase* chara) {
+    const cFlowData& flow = *run.m_pFlow;
+    return TestOwnedList(flow.m_vCond, flow.m_nCondMode, flow.m_bCondOnce, run.m_bCondLatched, chara);
 }
 
 void cPlayScene::TickPlayTime() {

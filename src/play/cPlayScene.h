@@ -165,6 +165,8 @@ public:
     bool TestItemCond(cItem& item);
     // Which characters and items take part in this sub-step, and which characters act.
     void UpdateActivity();
+    // A flow's start conditions, tested for `chara`.
+    bool TestFlowCond(cFlowRun& run, cCharaBase* chara);
     // The play time in hundredths of a second, from the frames played.
     void TickPlayTime();
     // Once a second the remaining time changes by delta; 1 when it has run out.

@@ -13,6 +13,7 @@
 #include "data/stage/StartStageFile.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "game/events/ParamBinding.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDSurface.h"
@@ -306,6 +307,7 @@ int AppInit(const std::string& commandLine, int showState) {
     dwDataVersion = DATA_VERSION;
     bRemoveCR = 1;
     bNewerFile = 0;
+    BuildCmdParamTable();
     // 2-3. The project folder and the folders the program writes to.
     if (!CreateDefaultData(wndMain.m_hWnd)) {
         WriteReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");

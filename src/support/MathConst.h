@@ -18,3 +18,18 @@ constexpr int32_t TruncInt(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
+
+// 32-bit integer arithmetic that wraps as the processor's does. The program this format comes from
+// computed in such integers; a hostile value's overflow comes out as it always did instead of being
+// undefined.
+constexpr int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+constexpr int32_t WrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+// |v|, with |INT32_MIN| wrapping to itself.
+constexpr int32_t WrapAbs(int32_t v) { return v < 0 ? WrapSub(0, v) : v; }

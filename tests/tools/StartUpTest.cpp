@@ -23,6 +23,7 @@
 #include "data/player/cReplayData.h"
 #include "data/stage/StartStageFile.h"
 #include "data/system/SystemData.h"
+#include "game/events/ParamBinding.h"
 #include "media/graphics/DDState.h"
 #include "media/sound/DSound.h"
 #include "platform/BmpReader.h"
@@ -143,8 +144,13 @@ protected:
 
 TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
     platform::QueueMessageBoxAnswer(IDYES);  // create data\ from default\
+    vecCmdParam.clear();
 
     EXPECT_EQ(Run(5), 0);
+
+    // The event system's parameter table is built: a bindable setting of every command kind that has.
+    ASSERT_EQ(vecCmdParam.size(), 40u);
+    EXPECT_EQ(vecCmdParam[11].size(), 32u);
 
     EXPECT_TRUE(fs::exists("data/System.dat"));
     const std::vector<std::string> report = Report();

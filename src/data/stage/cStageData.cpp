@@ -7,16 +7,12 @@
 #include "data/palette/PaletteFile.h"
 #include "data/palette/PaletteInherit.h"
 #include "data/palette/PaletteLists.h"
+#include "support/MathConst.h"
 
 
 namespace {
 
 using Stage = cStageData;
-
-// The program this format comes from computed in 32-bit integers that wrap; so does this one, rather
-// than leave a hostile value's overflow undefined.
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 // Older stage files lack fields that joined later, or stored values with another meaning; each row
 // brings the files below its version to the current meaning.

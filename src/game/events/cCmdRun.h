@@ -1,6 +1,6 @@
 #pragma once
-// One running instance of a flow command: the command, whether it has finished in this run of the
-// flow, its time in movement sub-steps and the working values its handler keeps between steps.
+// One command of a running flow: the instance that counts the command's steps and keeps, between
+// steps, what its handler works with. A flow run holds one per command of its flow, in the same order.
 #include <cstdint>
 
 #include "support/cList.h"
@@ -15,30 +15,39 @@ struct TRACKPOINT {
 
 class cCmdRun {
 public:
-    const cCmdData* m_pCmd = nullptr;
+    // A new run of the command: its full time, the step counters cleared, and the bindings pending on
+    // the running flow applied to the command (except for the arrange command, which makes them).
+    void Start();
+    // One step of the command through its handler; 1 when its time is over. A command therefore runs
+    // its time in steps, and exactly one step when that time is 1, 0 or negative.
+    int Run();
+    // A movement whose settings give a distance: the speed follows from the time (mode 1) or the time
+    // from the speed (mode 2).
+    void FitMoveToDistance(const cCmdData& cmd, int groupIndex);
+
+    cCmdData* m_pCmd = nullptr;
     int32_t m_bDone = 0;
-    // Sub-steps: the time of the command (a jump: the steps to its apex, the limit of its hold).
+    // In movement sub-steps.
     int32_t m_nTime = 0;
-    // Sub-steps left; 0 = not started, or finished.
+    // 0: not started (or finished).
     int32_t m_nTimeLeft = 0;
+    // What the handlers keep. The runner's start clears only the step counter, the started flag and
+    // the circle phases; the rest keeps the previous run's values until a handler rewrites them.
     int32_t m_nDir = 0;
     int32_t m_nDestX = 0;
     int32_t m_nDestY = 0;
-    // Pixels per sub-step (a jump: its upward starting speed).
+    // Pixels per sub-step.
     double m_dSpeed = 0;
     int32_t m_nAngle = 0;
     int32_t m_nParam = 0;
     int32_t m_nParam2 = 0;
     int32_t m_nParam3 = 0;
     cList<TRACKPOINT> m_listTrack;
-    // The velocity chosen in this step, pixels per sub-step.
     double m_dVX = 0;
     double m_dVY = 0;
-    // The facing this step's movement asks for: 0 none, 1 left, 2 right.
-    int32_t m_nFaceReq = 0;
-    // Steps run (0 on the first).
+    int32_t m_nFaceReq = 0;  // 0 none, 1 left, 2 right
+    // Steps this instance has run; the one-shot handlers act while it is 0.
     int32_t m_nCount = 0;
-    // The first-step work is done (a jump: it has jumped).
     int32_t m_bStarted = 0;
     double m_dRotX = 0;
     double m_dRotY = 0;

@@ -83,6 +83,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
     m_byParentFlowId = src.m_byParentFlowId;
     m_palDef = src.m_palDef;
     m_nFlowSerial = src.m_nFlowSerial;
+    CopyFlowRuns(src.m_vFlowRun);
     m_vLetterOn = src.m_vLetterOn;
     m_vLetterSet = src.m_vLetterSet;
     m_vLetterBlock = src.m_vLetterBlock;
@@ -134,6 +135,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
     m_vStatus = src.m_vStatus;
     m_nHitInvincible = src.m_nHitInvincible;
     m_listHitInvincible = src.m_listHitInvincible;
+    m_listOverlay = src.m_listOverlay;
     m_bVanish = src.m_bVanish;
     m_nSightShift = src.m_nSightShift;
     m_rcAttack = src.m_rcAttack;
@@ -190,6 +192,7 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     // value outside would give a sight mask smaller than the view, or none.
     m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
     m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
+    m_listOverlay.clear();
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }
 
@@ -199,6 +202,13 @@ void cCharaBase::LinkHeroAndParent(cCharaBase* parent) {
     if (hero) AddLinkOnce(hero->m_vLinkedBy, {this, LINK_TARGET1});
     m_pParent = parent;
     if (parent) AddLinkOnce(parent->m_vLinkedBy, {this, LINK_PARENT});
+}
+
+void cCharaBase::SetTarget(int slot, cCharaBase* target) {
+    cCharaBase*& current = m_vTarget.At(slot);
+    if (current) EraseLink(current->m_vLinkedBy, {this, slot});
+    current = target;
+    if (target) AddLinkOnce(target->m_vLinkedBy, {this, slot});
 }
 
 void cCharaBase::UnlinkRelations() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "data/palette/cCharaPalette.h"
+#include "game/events/cFlowRun.h"
+#include "game/objects/Overlay.h"
 #include "game/objects/cGameObj.h"
 #include "support/cList.h"
 #include "support/cVector.h"
@@ -172,6 +174,40 @@ public:
     double JumpSpeedForHbl(int halfBlocks) const;
     // The rise time of a jump of `halfBlocks` in tenths of a second, a command's time base.
     int TenthsToApex(int halfBlocks) const;
+    // Flows. SetupFlows turns a flow list into running flows: replace mode (add 0) with m_palDef's
+    // own list, or adds copies of another list at `position` (-1 or past the end: at the end). The
+    // number of flows given.
+    int SetupFlows(const cVector<cFlowData>& flows, int add, int position);
+    // Points every run at its flow, key conditions and commands again after the flow list changed.
+    void RelinkFlows();
+    // The runs of a copied character, pointed at this character's own flow list.
+    void CopyFlowRuns(const cVector<cFlowRun>& runs);
+    // Stops flow i, removes its overlays and erases it from both lists.
+    void RemoveFlow(int index);
+    // Removes every flow of flow ID `id` (0: all flows); the index of the first one removed, or -1
+    // when none was (0 for all).
+    int RemoveFlowsByGroup(int id);
+    // Once per frame: the flows may fire and start again, and no letter is blocked.
+    void ResetFlowFrameFlags();
+    void FireTrigger(int trigger);
+    // Starts the flows of `trigger` whose conditions and key inputs hold. `other` is the other party
+    // of the event (a flow may make it a target); a flow ID filter above 0 starts only flows of that ID.
+    void StartTriggeredFlows(int trigger, cCharaBase* other, int flowId);
+    bool TestFlowKeys(cFlowRun& run);
+    // Target slot 0-3 (target 1-4) becomes `target`; each character's list of who points at it
+    // follows.
+    void SetTarget(int slot, cCharaBase* target);
+    // The flow loop of the character's flow step, once per movement sub-step, with this character as
+    // the play scene's current one: every running flow is stepped once in list order; one without
+    // commands, and one that finishes, is stopped; paused and halted flows are skipped; while dying
+    // only flows of trigger 5 step. 1 when the flow step is to end at once: not dying, after a flow of
+    // another trigger than 5, the HP is used up; with stopOnVanish also when the character vanished.
+    int StepFlowRuns(int dying, int stopOnVanish);
+    // The end of the flow step: flows flagged for deletion are removed, then the letters their flows
+    // gave back are released.
+    void FinishFlowStep();
+    // Overlays started by the flow run of this serial.
+    void RemoveFlowOverlays(int serial);
 
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
@@ -188,6 +224,8 @@ public:
     uint8_t m_byParentFlowId = 0;
     cCharaPalette m_palDef;
     int32_t m_nFlowSerial = 0;
+    // One per flow of m_palDef's flow list, in the same order.
+    cVector<cFlowRun> m_vFlowRun;
     cVector<uint8_t> m_vLetterOn;
     cVector<uint8_t> m_vLetterSet;
     cVector<uint8_t> m_vLetterBlock;
@@ -240,6 +278,7 @@ public:
     cVector<int32_t> m_vStatus;
     int32_t m_nHitInvincible = 0;
     cList<HITINVINCIBLE> m_listHitInvincible;
+    cList<OVERLAYANIM> m_listOverlay;
     int32_t m_bVanish = 0;
     int32_t m_nSightShift = 0;
     HITRECT m_rcAttack;

@@ -100,6 +100,8 @@ public:
     int32_t m_nHeroFrames = 0;
     HITRECT m_rcItem;
     cVector<DEBUGRECT> m_vDebugRect;
+    // Bindings that arrange commands of items leave for the next item command.
+    cList<CMDBINDING> m_listItemBinding;
 };
 
 // The screen rectangle of a stage object; the hero's by its own rule.
