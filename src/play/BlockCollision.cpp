@@ -5,6 +5,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
+#include "game/events/cFlowRun.h"
 #include "play/BlockMap.h"
 #include "play/cPlayScene.h"
 
@@ -155,6 +156,9 @@ int cPlayScene::CollideLeft(cCharaBase& obj) {
         return PLAY_GO_ON;
     }
     obj.m_nLastBlockSide = 0;
+    obj.FireTrigger(TRIGGER_BLOCK);
+    obj.FireTrigger(TRIGGER_BLOCK_SIDES);
+    obj.FireTrigger(TRIGGER_BLOCK_LEFT);
     return PLAY_GO_ON;
 }
 
@@ -186,6 +190,9 @@ int cPlayScene::CollideRight(cCharaBase& obj) {
         return PLAY_GO_ON;
     }
     obj.m_nLastBlockSide = 1;
+    obj.FireTrigger(TRIGGER_BLOCK);
+    obj.FireTrigger(TRIGGER_BLOCK_SIDES);
+    obj.FireTrigger(TRIGGER_BLOCK_RIGHT);
     return PLAY_GO_ON;
 }
 

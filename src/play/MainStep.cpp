@@ -5,6 +5,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "media/input/InputDevice.h"
 #include "platform/WindowMessages.h"
@@ -80,6 +81,12 @@ int cPlayScene::StepMain() {
 }
 
 void cPlayScene::ResetFrameState() {
+    for (cHero& hero : vecHero) {
+        if (!hero.m_bDefeated) hero.ResetFlowFrameFlags();
+    }
+    for (cChara& chara : listChara) {
+        if (!chara.m_bDefeated) chara.ResetFlowFrameFlags();
+    }
     for (cHero& hero : vecHero) hero.ClearScreenPins();
     for (cChara& chara : listChara) chara.ClearScreenPins();
 }
@@ -150,6 +157,7 @@ int cPlayScene::MoveCharas(int blockCharas) {
         cChara& chara = *it++;
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
+        chara.FireTrigger(TRIGGER_ALWAYS);
         if (chara.RunFlows(0)) {
             if (!blockCharas && chara.m_bVanish) {
                 RemoveChara(chara);
@@ -207,6 +215,7 @@ int cPlayScene::MoveCharas(int blockCharas) {
 
 int cPlayScene::MoveHero() {
     cHero& hero = vecHero.At(0);
+    hero.FireTrigger(TRIGGER_ALWAYS);
     if (hero.RunFlows(0)) return STEP_HERO_DIES;
     if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
     if (m_nCmdResult == 2) return STEP_HERO_DIES;

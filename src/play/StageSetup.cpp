@@ -8,6 +8,8 @@
 #include "data/stage/StartStageFile.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
+#include "data/system/BehaviourSwitches.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
@@ -82,6 +84,23 @@ void cPlayScene::PlaceStageObjects(int heroIndex) {
     }
 }
 
+void cPlayScene::RunBeforeStartFlows() {
+    const bool all = StartFlowsAll();
+    if (!all) UpdateActivity();
+    vecHero.At(0).FireTrigger(TRIGGER_BEFORE_START);
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if (!all && !chara.m_bPresent) continue;
+        chara.FireTrigger(TRIGGER_BEFORE_START);
+        if (chara.m_bVanish) {
+            RemoveChara(chara);
+        } else if (chara.m_nHP < 1) {
+            ProcessDefeat(chara);
+            RemoveChara(chara);
+        }
+    }
+}
+
 void cPlayScene::SetupStage(int restart, int announce) {
     cStageData& stage = recStage;
     cPlayState& state = recPlayState;
@@ -100,7 +119,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
     if (restart && !IsReplayPlayback()) {
         stage.CopyHeader(recStageOrg);
         const int hero = stage.FindHero();
-        if (hero >= 0) stage.m_vCharaPlace.At(hero) = recHero;
+        if (hero >= 0 && !KeepHeroOnRetry()) stage.m_vCharaPlace.At(hero) = recHero;
     }
 
     if (IsReplayPlayback()) {
@@ -261,6 +280,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
     hero.LinkHeroAndParent(nullptr);
     for (cChara& chara : listChara) chara.LinkHeroAndParent(chara.m_pParent);
 
+    RunBeforeStartFlows();
     UpdateActivity();
 
     m_nHudMode = stage.m_bShowStatus;

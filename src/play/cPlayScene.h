@@ -247,6 +247,9 @@ private:
     // The stage's computer-operated characters, each with the placed item it carries, and the items
     // no character carries.
     void PlaceStageObjects(int heroIndex);
+    // The flows of the hero and the characters that run before the stage starts; a character they
+    // make vanish or defeat leaves at once.
+    void RunBeforeStartFlows();
     // Loads the stage's bitmaps: every row of the table when the stage starts afresh, only the
     // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
     int LoadStageBitmaps(int afterStage);

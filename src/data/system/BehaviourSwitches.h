@@ -48,3 +48,21 @@ inline bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }
 inline bool NoStepScreenRect() { return recSystem.m_bCompat913 != 0; }
 // A character whose own flows defeat it plays its death display instead of leaving at once.
 inline bool DeathAnim() { return recSystem.m_bCompat845d != 0; }
+// The flows that run before a stage starts run for every character, present or not.
+inline bool StartFlowsAll() { return recSystem.m_bCompat697 != 0; }
+// A restart keeps the hero's entry as the play changed it instead of the one the stage was loaded with.
+inline bool KeepHeroOnRetry() { return recSystem.m_bCompat827 != 0; }
+
+// The once-per-frame rule of triggers went through three forms: none at all (a trigger may start a
+// flow again as soon as it has stopped), then a flow counted as fired before any of its tests, then
+// after all tests but those of its conditions and keys; now a flow counts as fired once it passed them.
+inline bool FireAlways() { return recSystem.m_bCompat525 != 0; }
+inline bool FireOncePerFrame() { return recSystem.m_bCompat744 != 0; }
+inline bool FlagFiredEarly() { return recSystem.m_bCompat861 != 0; }
+// Stopping a flow whose trigger is not 0 keeps its key latch.
+inline bool KeepKeyLatch() { return recSystem.m_bCompat695 != 0; }
+// A key step found one frame late, where the next step already holds, still counts.
+inline bool LooseKeyOverlap() { return recSystem.m_bCompat875 != 0; }
+// A movement's run time computed from its distance and speed keeps its sign.
+inline bool SignedMoveTime() { return recSystem.m_bCompat721 != 0; }
+

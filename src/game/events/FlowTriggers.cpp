@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/event/FlowData.h"
-#include "game/events/FlowSwitches.h"
+#include "data/system/BehaviourSwitches.h"
 #include "game/events/KeyConds.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"

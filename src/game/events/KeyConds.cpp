@@ -5,7 +5,7 @@
 
 #include "data/event/FlowData.h"
 #include "data/event/KeyCondData.h"
-#include "game/events/FlowSwitches.h"
+#include "data/system/BehaviourSwitches.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "media/input/InputDevice.h"

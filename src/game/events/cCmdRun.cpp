@@ -3,7 +3,7 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "game/events/ExecCmd.h"
-#include "game/events/FlowSwitches.h"
+#include "data/system/BehaviourSwitches.h"
 #include "game/events/ParamBinding.h"
 #include "game/events/cFlowRun.h"
 #include "play/cPlayScene.h"

@@ -3,7 +3,7 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
-#include "game/events/FlowSwitches.h"
+#include "data/system/BehaviourSwitches.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
 #include "support/MesBox.h"

@@ -4,6 +4,8 @@
 #include "data/stage/cScreenArea.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
+
+#include "game/events/ExecCmd.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
@@ -28,6 +30,8 @@ void FitWindow(int start, int size, int view, int& outStart, int& outSize) {
 
 int cHero::RunFlows(int dying) {
     StartFlowStep();
+    StartFlowAnimCues(*this);
+    if (StepFlowRuns(dying, 0)) return 1;
     return EndFlowStep();
 }
 
@@ -62,14 +66,7 @@ int cHero::EndFlowStep() {
     lpPlayScene->m_pCurChara = nullptr;
     lpPlayScene->m_pCurFlow = nullptr;
     lpPlayScene->m_pCurCmd = nullptr;
-    if (m_bReleaseLetters) {
-        for (size_t letter = 0; letter < m_vLetterSet.size(); ++letter) {
-            if (!m_vLetterSet[letter]) continue;
-            m_vLetterOn.At(letter) = 0;
-            m_vLetterSet[letter] = 0;
-        }
-    }
-    m_bDeleteFlows = m_bReleaseLetters = 0;
+    FinishFlowStep();
     ++m_nHeroFrames;
     // A command's animation request wins; without one a hero without command speed stands or flies.
     if (m_bAnimReq) {

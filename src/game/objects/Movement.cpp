@@ -1,5 +1,7 @@
 #include "game/objects/Movement.h"
 
+#include "game/events/cFlowRun.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -126,6 +128,9 @@ void cCharaBase::LandOnBlock() {
     // The bottom edge onto the last pixel row above the block.
     m_dY -= TruncInt(m_dBottom) % 32 + 1;
     ClampY();
+    FireTrigger(TRIGGER_BLOCK);
+    FireTrigger(TRIGGER_BLOCK_ABOVE_BELOW);
+    FireTrigger(TRIGGER_BLOCK_BELOW);
 }
 
 void cCharaBase::BumpBlockAbove() {
@@ -136,6 +141,9 @@ void cCharaBase::BumpBlockAbove() {
     // Down to the next block boundary.
     m_dY += 32 - TruncInt(m_dY) % 32;
     ClampY();
+    FireTrigger(TRIGGER_BLOCK);
+    FireTrigger(TRIGGER_BLOCK_ABOVE_BELOW);
+    FireTrigger(TRIGGER_BLOCK_ABOVE);
 }
 
 void cCharaBase::StopRiding(int noteIt) {

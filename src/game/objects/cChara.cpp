@@ -1,6 +1,7 @@
 #include "game/objects/cChara.h"
 
 #include "data/system/BehaviourSwitches.h"
+#include "game/events/ExecCmd.h"
 
 #include <iterator>
 
@@ -93,18 +94,13 @@ int cChara::RunFlows(int dying) {
     m_bAnimReq = m_nAnimReq = m_nAnimReqLevel = 0;
     m_bFrictionX = m_bFrictionY = 1;
     if (m_nChangeWindow > 0) --m_nChangeWindow;
+    StartFlowAnimCues(*this);
+    if (StepFlowRuns(dying, 1)) return 1;
 
     scene.m_pCurChara = nullptr;
     scene.m_pCurFlow = nullptr;
     scene.m_pCurCmd = nullptr;
-
-    m_bDeleteFlows = 0;
-    if (m_bReleaseLetters) {
-        for (int letter = 0; letter < LETTER_COUNT; ++letter) {
-            if (m_vLetterSet.At(letter)) m_vLetterOn.At(letter) = m_vLetterSet.At(letter) = 0;
-        }
-    }
-    m_bReleaseLetters = 0;
+    FinishFlowStep();
 
     // A command's speed keeps the animation it chose running.
     if (m_bAnimReq) {
@@ -171,6 +167,7 @@ void cChara::InitFromDef(int id, const cCharaPalette& entry, const cItem* item, 
     }
     m_bStarted = 0;
     m_seqAnim.Play(airborne ? ANIM_STAND : ANIM_WALK, 1);
+    SetupFlows(m_palDef.m_vFlow, 0, -1);
 }
 
 void cChara::PlaceAtBlock(int column, int row) { cCharaBase::PlaceAtBlock(column, row, 1); }

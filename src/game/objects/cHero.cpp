@@ -95,6 +95,7 @@ void cHero::InitFromDef(int id, const cCharaPalette& entry, double x, double y, 
     m_dWalkAccel = 4 / recStage.m_dHitLevel;
     BuildDebugRects();
     m_listItemContact.clear();
+    SetupFlows(m_palDef.m_vFlow, 0, -1);
 }
 
 HEROBOX cHero::DefaultHitBox(int airborne) const {
