@@ -13,6 +13,7 @@
 #include "DefaultProject.h"
 #include "Eventually.h"
 #include "HostileNames.h"
+#include "ProgramReset.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
@@ -69,29 +70,7 @@ protected:
     }
     void TearDown() override { ResetState(); }
 
-    static void ResetState() {
-        testing_support::ResetProgramState();
-        platform::d3d::ResetDriver();
-        platform::ddraw::ResetDriver();
-        platform::HeadlessDisplay().Set({});
-        platform::GetPresenter().Reset();
-        ResetGraphicsState();
-        SetProjectRefs(nullptr);
-        bStarted = 0;
-        bDirectPlay = 0;
-        bFreeStageBoot = 0;
-        bTestPlay = 0;
-        strTestStage.clear();
-        iniSystem = SYSTEMINIDATA();
-        gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
-        gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
-        bAppActive = 1;
-        platform::SetNullAudioDeviceAvailable(true);
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        vecSound.clear();
-        vecSoundLoad.clear();
-    }
+    static void ResetState() { testing_support::ResetWholeProgram(); }
 
     // Runs the program until the game thread has presented `frames` frames, then does what a player
     // closing the window does (or `during`, when given).
