@@ -411,6 +411,14 @@ void TranslateSdlEvent(PlatformWindow& w, const SDL_Event& e, bool& showFrame) {
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: TranslateMouseButton(w, e.button); return;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int turn = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+            Deliver(w, Delivery::Queue, WM_MOUSEWHEEL, MouseKeys() | static_cast<WPARAM>(static_cast<WORD>(turn)) << 16,
+                    MAKELPARAM(x, y));
+            return;
+        }
         default: break;
     }
     if (e.type == FrameReadyEvent()) {
@@ -678,6 +686,15 @@ POINT ClientToFrame(HWND hwnd, POINT point) {
     const SDL_Rect dest = FrameDestination(outW, outH, 640, 480, w->view.Scaling());
     if (dest.w <= 0 || dest.h <= 0) return point;
     return POINT{(point.x - dest.x) * 640 / dest.w, (point.y - dest.y) * 480 / dest.h};
+}
+
+POINT FrameToClient(HWND hwnd, POINT point) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w || !w->sdl) return point;
+    int outW = 0, outH = 0;
+    SDL_GetWindowSize(w->sdl, &outW, &outH);
+    const SDL_Rect dest = FrameDestination(outW, outH, 640, 480, w->view.Scaling());
+    return POINT{dest.x + point.x * dest.w / 640, dest.y + point.y * dest.h / 480};
 }
 
 void SetCursorPos(POINT point) {

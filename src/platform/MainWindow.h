@@ -42,6 +42,9 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// The high word of wParam is the wheel's turn, 120 a notch (positive away from the user); lParam is
+// the cursor in client coordinates.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 
 // WM_SIZE's wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -135,6 +138,7 @@ POINT ScreenToClient(HWND hwnd, POINT point);
 // The window's client coordinates to those of the 640 x 480 picture shown in it (which is scaled and
 // centred); the headless window shows the picture unscaled at its client origin.
 POINT ClientToFrame(HWND hwnd, POINT point);
+POINT FrameToClient(HWND hwnd, POINT point);
 // Moves the mouse cursor to a desktop position (the headless desktop keeps it).
 void SetCursorPos(POINT point);
 
