@@ -232,6 +232,9 @@ void PlayInput(Wnd& d, const DialogInput& input, LoopState& state) {
             return;
         case DialogInput::Kind::Close: SendMessage(d.handle, WM_CLOSE, 0, 0); return;
         case DialogInput::Kind::Pause: PauseScripted(d, state, input.value); return;
+        case DialogInput::Kind::Call:
+            if (input.call) input.call(d.handle);
+            return;
     }
 }
 
@@ -573,23 +576,27 @@ void SetKeyFilter(KeyFilter filter) { detail::keyFilter = filter; }
 
 KeyFilter GetKeyFilter() { return detail::keyFilter; }
 
-DialogInput PressKey(int vk) { return DialogInput{DialogInput::Kind::Key, vk}; }
+DialogInput PressKey(int vk) { return DialogInput{DialogInput::Kind::Key, vk, {}}; }
 
 std::vector<DialogInput> TypeText(std::string_view sjis) {
     std::vector<DialogInput> out;
     platform::ForEachSjisChar(sjis, [&](size_t i, size_t n) {
         int code = static_cast<uint8_t>(sjis[i]);
         if (n == 2) code = code << 8 | static_cast<uint8_t>(sjis[i + 1]);
-        out.push_back(DialogInput{DialogInput::Kind::Char, code});
+        out.push_back(DialogInput{DialogInput::Kind::Char, code, {}});
     });
     return out;
 }
 
-DialogInput ClickItem(int id) { return DialogInput{DialogInput::Kind::Click, id}; }
+DialogInput ClickItem(int id) { return DialogInput{DialogInput::Kind::Click, id, {}}; }
 
-DialogInput CloseBox() { return DialogInput{DialogInput::Kind::Close, 0}; }
+DialogInput CloseBox() { return DialogInput{DialogInput::Kind::Close, 0, {}}; }
 
-DialogInput PauseFor(int milliseconds) { return DialogInput{DialogInput::Kind::Pause, milliseconds}; }
+DialogInput PauseFor(int milliseconds) { return DialogInput{DialogInput::Kind::Pause, milliseconds, {}}; }
+
+DialogInput CallWith(std::function<void(HWND dialog)> call) {
+    return DialogInput{DialogInput::Kind::Call, 0, std::move(call)};
+}
 
 void QueueDialogScript(std::vector<DialogInput> script) { detail::scripts.push_back(std::move(script)); }
 

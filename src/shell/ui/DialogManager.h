@@ -12,6 +12,7 @@
 // does not know: the window functions below serve both kinds. Dialog positions are screen positions:
 // the desktop's while the game shows in a window, the picture's while it fills the screen.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,9 +122,10 @@ KeyFilter GetKeyFilter();
 // used up, or none was queued, a headless dialog gets Enter and then its close box. A script queued
 // for a dialog on the screen is played as well (a tool that shows the dialogs uses that).
 struct DialogInput {
-    enum class Kind { Key, Char, Click, Close, Pause };
+    enum class Kind { Key, Char, Click, Close, Pause, Call };
     Kind kind = Kind::Key;
     int value = 0;  // key code, character code, control id or milliseconds
+    std::function<void(HWND dialog)> call;  // Call: runs with the dialog shown, as it is now
 };
 DialogInput PressKey(int vk);
 // The characters of a Shift-JIS text, one input each.
@@ -131,6 +133,7 @@ std::vector<DialogInput> TypeText(std::string_view sjis);
 DialogInput ClickItem(int id);
 DialogInput CloseBox();
 DialogInput PauseFor(int milliseconds);
+DialogInput CallWith(std::function<void(HWND dialog)> call);
 void QueueDialogScript(std::vector<DialogInput> script);
 void ClearDialogScripts();
 
