@@ -166,6 +166,11 @@ void Route(Wnd& d, const platform::WindowMessage& m, LoopState& state) {
         EndDialog(d.handle, 0);
         return;
     }
+    // What was posted to a dialog that has gone goes nowhere.
+    if (m.hwnd != MainHandle()) {
+        platform::DispatchMainMessage(m);
+        return;
+    }
     switch (m.msg) {
         case platform::WM_KEYDOWN:
         case platform::WM_KEYUP: DeliverKey(d, static_cast<int>(m.wParam), m.lParam); return;
