@@ -1,6 +1,7 @@
 #include "shell/ui/FileChooser.h"
 
 #include "platform/HostPath.h"
+#include "platform/Sjis.h"
 #include "shell/SystemIni.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/DialogTemplate.h"
@@ -45,10 +46,11 @@ const ChooserTexts& Texts() { return kTexts[iniSystem.nEnglish ? 1 : 0]; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The last character, not a trail byte that happens to be 0x5C.
 bool EndsWithSeparator(const std::string& path) {
-    std::string name = path;
-    StripFolder(name);
-    return !path.empty() && name.empty();
+    bool last = false;
+    platform::ForEachSjisChar(path, [&](size_t i, size_t n) { last = n == 1 && IsSeparator(path[i]); });
+    return last;
 }
 
 bool IsAbsolute(const std::string& path) {
@@ -68,6 +70,7 @@ void Fill(Chooser& c) {
     SendMessage(files, LB_RESETCONTENT, 0, 0);
     std::string shown = c.folder;
     MakeFullPath(shown);
+    if (shown.size() > 1 && EndsWithSeparator(shown)) shown.pop_back();
     SetDlgItemText(c.dialog, IDC_FC_FOLDER, shown);
     if (shown != "\\") SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PARENT_FOLDER));
     std::vector<platform::FolderEntry> entries;
