@@ -83,20 +83,6 @@ void ReadSettings() {
     }
 }
 
-// 0 when the drawing-mode question was cancelled.
-int ChooseDrawingMode() {
-    if (iniSystem.nDirect3D <= 1) return 1;
-    recBoot.LoadFromFile(strDataPath[DP_BOOT]);
-    if (!recBoot.m_bNoAsk) {
-        // The question is drawn in the game's window, which shows from here on.
-        platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
-        cStartupDialog dialog(&wndMain);
-        if (!dialog.DoModal(0)) return 0;
-    }
-    iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
-    return 1;
-}
-
 int OpenDisplay(int showState) {
     ResetTimer();
     if (nColorDepth == 8) iniSystem.nDD_VideoStretch = 0;
@@ -267,6 +253,19 @@ int PrepareDirectStart() {
 }
 
 }  // namespace
+
+int ChooseDrawingMode() {
+    if (iniSystem.nDirect3D <= 1) return 1;
+    recBoot.LoadFromFile(strDataPath[DP_BOOT]);
+    if (!recBoot.m_bNoAsk) {
+        // The question is drawn in the game's window, which shows from here on.
+        platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
+        cStartupDialog dialog(&wndMain);
+        if (!dialog.DoModal(0)) return 0;
+    }
+    iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
+    return 1;
+}
 
 DISPLAYCHOICE ChooseDisplayMode(const DISPLAYREQUEST& r) {
     DISPLAYCHOICE c;
