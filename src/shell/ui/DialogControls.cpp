@@ -332,6 +332,10 @@ void HandleDialogMouse(Wnd& d, UINT msg, POINT p) {
     }
 }
 
+void ForgetDialog(const Wnd& d) {
+    if (captured && captured->dialog == &d) captured = nullptr;
+}
+
 void ScrollList(Wnd& d, POINT p, int notches) {
     Wnd* c = ControlAt(d, p);
     if (!c || c->cls != CtrlClass::ListBox) return;

@@ -50,6 +50,7 @@ Wnd* NewWnd() {
 }
 
 void DestroyWnd(Wnd* dialog) {
+    ForgetDialog(*dialog);
     for (Wnd* c : dialog->controls) windows.erase(c->handle);
     windows.erase(dialog->handle);
 }

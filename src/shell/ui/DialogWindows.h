@@ -70,6 +70,8 @@ void ClickControl(Wnd& control);
 void HandleDialogKey(Wnd& dialog, int vk);
 void HandleDialogChar(Wnd& dialog, int code);
 void HandleDialogMouse(Wnd& dialog, UINT msg, POINT picture);
+// The dialog is going away: nothing of it stays held by the mouse.
+void ForgetDialog(const Wnd& dialog);
 // The mouse wheel over a list box scrolls it, three rows a notch.
 void ScrollList(Wnd& dialog, POINT picture, int notches);
 LRESULT ControlMessage(Wnd& control, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -183,6 +183,27 @@ TEST_F(DialogTest, TabGoesRoundTheControlsAndEnterPressesTheDefaultButton) {
     EXPECT_EQ(recBoot.m_bNoAsk, 1);
 }
 
+// The name entry lies at (130, 70) in the picture (see below), its client area 3 pixels in; its OK
+// button at units (30, 35), 50 x 18, is pixels (52, 52) to (139, 79) there: (185, 125) to (272, 152)
+// in the picture, which the headless window shows unscaled at its client origin.
+TEST_F(DialogTest, AButtonIsPressedWhereTheMouseGoesDownAndUp) {
+    const HWND main = wndMain.m_hWnd;
+    bool openAfterMovingAway = false;
+    Script({One(ui::CallWith([&](HWND) {
+                PostWindowMessage(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 140));
+                PostWindowMessage(main, WM_LBUTTONUP, 0, MAKELPARAM(100, 140));
+            })),
+            One(ui::CallWith([&](HWND) {
+                openAfterMovingAway = true;
+                PostWindowMessage(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(186, 126));
+                PostWindowMessage(main, WM_LBUTTONUP, 0, MAKELPARAM(271, 151));
+            })),
+            One(ui::CloseBox())});
+    cNameEntryDialog dialog(&wndMain);
+    EXPECT_EQ(dialog.DoModal(0), 1);
+    EXPECT_TRUE(openAfterMovingAway) << "a release away from the button does not press it";
+}
+
 TEST_F(DialogTest, TheDialogIsDrawnOverTheLastFrameWhichComesBackAfterwards) {
     std::vector<uint32_t> blue(640 * 480, 0x0000FF);
     GetPresenter().PresentFrame(blue.data(), 640, 480, 640);
