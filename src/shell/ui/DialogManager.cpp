@@ -273,6 +273,8 @@ void RunModalLoop(Wnd& d) {
         platform::WindowMessage m;
         if (platform::PeekMainMessage(m)) {
             Route(d, m, state);
+        } else if (platform::GetPresenter().FramesPresented() != ownSerial) {
+            // A game thread that had not yet parked drew over the dialog: it goes on top again.
         } else if (!PlayScripted(d, state)) {
             platform::WaitMainMessage();
             continue;

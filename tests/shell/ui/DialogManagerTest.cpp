@@ -225,4 +225,19 @@ TEST_F(DialogTest, TheDialogIsDrawnOverTheLastFrameWhichComesBackAfterwards) {
     EXPECT_EQ(after.pixels, blue);
 }
 
+TEST_F(DialogTest, AFrameDrawnWhileTheDialogRunsGoesUnderIt) {
+    std::vector<uint32_t> blue(640 * 480, 0x0000FF), red(640 * 480, 0xFF0000);
+    GetPresenter().PresentFrame(blue.data(), 640, 480, 640);
+    Frame during;
+    // A game thread that has not parked yet presents one more frame.
+    Script({One(ui::CallWith([&](HWND) { GetPresenter().PresentFrame(red.data(), 640, 480, 640); })),
+            One(ui::CallWith([&](HWND) { during = GetPresenter().LastFrame(); })), One(ui::CloseBox())});
+    cNameEntryDialog dialog(&wndMain);
+    dialog.DoModal(0);
+    ASSERT_EQ(during.width, 640);
+    EXPECT_EQ(during.At(129, 100), 0xFF0000u);
+    EXPECT_EQ(during.At(140, 150), 0xD4D0C8u) << "the dialog is on top again";
+    EXPECT_EQ(GetPresenter().LastFrame().pixels, red) << "the newer frame stays when the dialog ends";
+}
+
 }  // namespace
