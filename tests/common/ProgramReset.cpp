@@ -1,6 +1,8 @@
 #include "ProgramReset.h"
 
+#include "Eventually.h"
 #include "TestSupport.h"
+#include "platform/ThreadHost.h"
 #include "data/ProjectRefs.h"
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
@@ -19,6 +21,9 @@
 namespace testing_support {
 
 void ResetWholeProgram() {
+    // A thread the closing had to leave running (a slow machine, a sanitizer build) still uses the
+    // program-wide objects: it ends at its next wait point, and nothing is reset under it before.
+    Eventually([] { return platform::LiveThreadCount() == 0; });
     ResetProgramState();
     platform::d3d::ResetDriver();
     platform::ddraw::ResetDriver();
