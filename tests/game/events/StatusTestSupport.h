@@ -62,10 +62,11 @@ protected:
     cPlayScene& scene() { return play_.Scene(); }
 
     // A block character whose hit box's top-left corner is at map pixel (x, y): airborne (fly 1, through
-    // blocks) or walking (fly 0), computer-moved unless `player`.
-    cChara& MakeChara(double x, double y, int fly = 1, int player = 0) {
+    // blocks) or walking (fly 0), computer-moved unless `player`, 32 x `scale` pixels square.
+    cChara& MakeChara(double x, double y, int fly = 1, int player = 0, int scale = 1) {
         cCharaPalette entry;
         entry.m_bBlockChara = 1;
+        entry.m_nScale = static_cast<int8_t>(scale);
         entry.m_nFly = static_cast<int8_t>(fly);
         entry.m_nOperate = static_cast<int8_t>(player ? 0 : 1);
         entry.m_nMaxHp = 100;
