@@ -67,10 +67,9 @@ const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
     CmdStatusOp,  // 22 "ステータスの操作"
     // 23-28: added with the state, disappearance, item, graphic and animation commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    // 29-36, 38: added with the presentation, sound and arrange commands.
+    // 29-38: added with the presentation, sound, code and arrange commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    CmdCode,  // 37 "コードの実行"
-    BodyPending,
+    CmdCode, BodyPending,  // 37 "コードの実行", 38
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {

@@ -349,6 +349,22 @@ TEST_F(ExpressionTest, AVariableOutsideItsTableOrAMissingOperandIsReportedAndClo
     ClearReport();
 }
 
+TEST_F(ExpressionTest, NestingBeyondAThousandGroupsFailsInsteadOfExhaustingTheStack) {
+    auto nested = [](int depth) { return "C1 = " + std::string(depth, '(') + "5" + std::string(depth, ')'); };
+    EXPECT_EQ(EvalExpression(nested(1000), self_), 1);
+    EXPECT_EQ(Common(1), 5);
+    // The innermost group counts as 0, and the rest of the text still takes effect.
+    EXPECT_EQ(EvalExpression(nested(1001), self_), 0);
+    EXPECT_EQ(Common(1), 0);
+    // A call inside counts as one more level.
+    const std::string call = "rand(2, 2)";
+    EXPECT_EQ(EvalExpression("C1 = " + std::string(999, '(') + call + std::string(999, ')'), self_), 1);
+    EXPECT_EQ(Common(1), 2);
+    EXPECT_EQ(EvalExpression("C1 = " + std::string(1000, '(') + call + std::string(1000, ')'), self_), 0);
+    EXPECT_EQ(Common(1), 0);
+    EXPECT_EQ(Boxes(), Texts{});
+}
+
 TEST_F(ExpressionTest, TheCodeCommandEvaluatesItsTextForTheCharacterThatRunsIt) {
     cCmdData cmd;
     cmd.m_nKind = 37;
