@@ -145,6 +145,24 @@ TEST_F(StatusValuesTest, ConditionsOnStatuses) {
     }
 }
 
+TEST_F(StatusValuesTest, APercentOfTheMaximumHp) {
+    // 30 of 100 against 50 % of 100: 30 >= 50 fails; against the constant 25 it holds.
+    self_->m_palDef.m_nMaxHp = 100;
+    self_->m_nHP = 30;
+    cCondData cond = StatusCond(0, STATUS_HP, OP_GE, 50, 1);
+    EXPECT_EQ(TestStatusCond(cond, self_), 0);
+    cond = StatusCond(0, STATUS_HP, OP_GE, 25);
+    EXPECT_EQ(TestStatusCond(cond, self_), 1);
+    // -50 % of 100 is held within the range of "hp", 0 ... 999999: an HP of 0 equals it.
+    self_->m_nHP = 0;
+    cond = StatusCond(0, STATUS_HP, OP_EQ, -50, 1);
+    EXPECT_EQ(TestStatusCond(cond, self_), 1);
+    // The percentage of a position is one of 0, held within -16384 ... 16384.
+    cond = StatusCond(0, STATUS_X, OP_GT, 5000, 1);
+    cond.m_nLeftCoord = COORD_SCR;
+    EXPECT_EQ(TestStatusCond(cond, self_), 1);
+}
+
 TEST_F(StatusValuesTest, ConditionsOnVariables) {
     Common(4) = -6;
     scene().m_vStageVar.At(9) = 10;
