@@ -44,17 +44,13 @@ enum { HP_BASE_NONE = 0, HP_BASE_MAX = 1, HP_BASE_CURRENT = 2 };
 // The warp to a point of the movement settings, and its units.
 enum { WARP_TO_POINT = 5, UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
 
-struct RANGE {
-    int nMin;
-    int nMax;
-};
 // The range of each status the operation changes, by status number.
-constexpr RANGE tblStatusOpRange[STATUS_NUM] = {
+constexpr VALUERANGE tblStatusOpRange[STATUS_NUM] = {
     {-VALUE_LIMIT, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT},
     {0, 99}, {-POSITION_LIMIT, POSITION_LIMIT}, {-POSITION_LIMIT, POSITION_LIMIT}, {0, 7}, {0, 119},
     {0, 40}, {-VALUE_LIMIT, VALUE_LIMIT}, {-20, 20}, {0, VALUE_LIMIT}, {0, 20}, {0, 200}, {-VALUE_LIMIT, VALUE_LIMIT},
 };
-constexpr RANGE tblSysOpRange[SYSVAL_NUM] = {{0, 999}, {-480, 480}, {-480, 480}, {0, VALUE_LIMIT}, {0, 99}};
+constexpr VALUERANGE tblSysOpRange[SYSVAL_NUM] = {{0, 999}, {-480, 480}, {-480, 480}, {0, VALUE_LIMIT}, {0, 99}};
 
 // What the operation works with, read from the command once.
 struct OPERATION {
@@ -65,7 +61,7 @@ struct OPERATION {
 
 int Operand(const OPERATION& o, int current) { return o.bPercent ? PercentOf(current, o.nValue) : o.nValue; }
 
-void ApplyToRef(const STATUSREF& ref, int operand, int op, const RANGE& range) {
+void ApplyToRef(const STATUSREF& ref, int operand, int op, const VALUERANGE& range) {
     switch (ref.nWidth) {
     case WIDTH_8:
         ApplyValueOp8(static_cast<int8_t*>(ref.pValue), static_cast<int8_t>(operand), op, range.nMin, range.nMax);

@@ -53,19 +53,14 @@ constexpr STATUSREFFN tblStatusRef[STATUS_NUM] = {
     EntryRef<&cCharaPalette::m_nScore>,
 };
 
-struct RANGE {
-    int nMin;
-    int nMax;
-};
-
 // The range a percentage compared with a status is held in, by status number.
-constexpr RANGE tblStatusPercentRange[STATUS_NUM] = {
+constexpr VALUERANGE tblStatusPercentRange[STATUS_NUM] = {
     {-VALUE_LIMIT, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT}, {0, VALUE_LIMIT},
     {0, 99}, {-POSITION_LIMIT, POSITION_LIMIT}, {-POSITION_LIMIT, POSITION_LIMIT}, {0, 7}, {0, 119},
     {0, 40}, {0, VALUE_LIMIT}, {-20, 20}, {0, VALUE_LIMIT}, {0, 20}, {0, 200}, {0, VALUE_LIMIT},
 };
 // The same for the system values.
-constexpr RANGE tblSysPercentRange[SYSVAL_NUM] = {{0, 999}, {-480, 480}, {-480, 480}, {0, VALUE_LIMIT}, {0, 99}};
+constexpr VALUERANGE tblSysPercentRange[SYSVAL_NUM] = {{0, 999}, {-480, 480}, {-480, 480}, {0, VALUE_LIMIT}, {0, 99}};
 
 int CentreX(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[0], c.m_nDrawW >> 1); }
 int CentreY(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[1], c.m_nDrawH >> 1); }

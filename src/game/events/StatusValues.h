@@ -51,6 +51,12 @@ constexpr int POSITION_LIMIT = 16384;
 // Unlimited lives read as this many.
 constexpr int LIVES_SHOWN_UNLIMITED = 100;
 
+// The range a value is held in.
+struct VALUERANGE {
+    int nMin;
+    int nMax;
+};
+
 // Where a status of a character is stored and how wide it is; no storage for the positions, which
 // are computed, and for numbers outside the table.
 struct STATUSREF {
