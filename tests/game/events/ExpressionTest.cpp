@@ -60,6 +60,9 @@ TEST_F(ExpressionTest, ArithmeticAndAssignments) {
         // INT_MIN / -1 = INT_MIN; / 1000 = -2147483, held at -999999.
         {"C1 = -2147483648 / -1 / 1000", 0, -999999, 1, {}},
         {"C1 = -2147483648 % -1", 5, 0, 1, {}},
+        // A number too large for an int reads as the largest: 2147483647 / 100000.
+        {"C1 = 99999999999 / 100000", 0, 21474, 1, {}},
+        {"C1 = -99999999999 / 100000", 0, -21474, 1, {}},
         // 65536 x 65537 = 2^32 + 65536, which wraps to 65536.
         {"C1 = 65536 * 65537", 0, 65536, 1, {}},
         // Assignments run left to right and leave a value that cannot be assigned to.
