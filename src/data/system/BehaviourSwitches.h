@@ -66,3 +66,13 @@ inline bool LooseKeyOverlap() { return recSystem.m_bCompat875 != 0; }
 // A movement's run time computed from its distance and speed keeps its sign.
 inline bool SignedMoveTime() { return recSystem.m_bCompat721 != 0; }
 
+// With unlimited lives the word "life" of expressions and of the status values reads 0, not 100.
+inline bool InfiniteLifeZero() { return recSystem.m_bCompat819 != 0; }
+// An expression that writes a y position places the character by its centre, whether it walks or not.
+inline bool ExprYAlign() { return recSystem.m_bCompat896 != 0; }
+// A position written by a status operation or an expression warps by block cells, as placing does.
+inline bool StatusWarpByCell() { return recSystem.m_bCompat895 != 0; }
+// A warp to stage or view coordinates places the character by block cells, as placing does.
+inline bool WarpPlaceByCell() { return recSystem.m_bCompat822 != 0; }
+// A warp to view coordinates by the feet sets the character 16 pixels lower.
+inline bool WarpScreenLow() { return recSystem.m_bCompat894 != 0; }

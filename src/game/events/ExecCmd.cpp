@@ -6,6 +6,8 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
+#include "game/events/Expression.h"
+#include "game/events/StatusOp.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -62,13 +64,12 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
     // 17-21: added with the stage clear, game wait, message, warp and target commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    // 22: added with the status operation.
-    BodyPending,
+    CmdStatusOp,  // 22 "ステータスの操作"
     // 23-28: added with the state, disappearance, item, graphic and animation commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
     // 29-38: added with the presentation, sound, code and arrange commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    BodyPending, BodyPending,
+    CmdCode, BodyPending,  // 37 "コードの実行", 38
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {

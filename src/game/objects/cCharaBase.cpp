@@ -188,10 +188,8 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     }
     m_bFollowScroll = m_palDef.m_bScrollSync;
     m_bVanish = 0;
-    // The sight radius in pixels, from half blocks. The authoring tool stores 0-40; a damaged file's
-    // value outside would give a sight mask smaller than the view, or none.
-    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
-    m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
+    UpdateSightRadius();
+    UpdateFriction();
     m_listOverlay.clear();
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }
@@ -234,14 +232,29 @@ void cCharaBase::UnlinkRelations() {
 }
 
 void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
-    const int scale = GiantFactor();
+    PlaceAtBlockX(column);
+    PlaceAtBlockY(row, flag);
+}
+
+void cCharaBase::PlaceAtBlockX(int column) {
     m_dX = (column + lpPlayScene->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
-    AdjustXOnRescale(scale, 1);
+    AdjustXOnRescale(GiantFactor(), 1);
     ClampX();
+}
+
+void cCharaBase::PlaceAtBlockY(int row, int flag) {
     m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
-    AdjustYOnRescale(scale, 1, flag);
+    AdjustYOnRescale(GiantFactor(), 1, flag);
     ClampY();
 }
+
+void cCharaBase::UpdateSightRadius() {
+    // Half blocks. The authoring tool stores 0-40; a damaged file's value outside would give a sight
+    // mask smaller than the view, or none.
+    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
+}
+
+void cCharaBase::UpdateFriction() { m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq; }
 
 void cCharaBase::SetAttackRect(int bottomAligned, int width, int height) {
     const int half = CHARA_CELL / 2;

@@ -126,6 +126,15 @@ public:
     int OnDefeated();
     // Column and row are the stage's own cells, without the block map's border.
     void PlaceAtBlock(int column, int row, int flag);
+    // Each half of it alone.
+    void PlaceAtBlockX(int column);
+    void PlaceAtBlockY(int row, int flag);
+    // The sight radius in pixels and the friction per step, from the entry's sight and stopping
+    // friction.
+    void UpdateSightRadius();
+    void UpdateFriction();
+    // Points gauge g at a change of `amount` that left the value at `value` of `maximum` (above 0).
+    static void StartGauge(GAUGEANIM& g, int value, int amount, int maximum);
     // 1 when HP is 0 afterwards. Without force an invulnerable character takes no damage.
     int ChangeHP(int amount, int force, int animate);
     // 1 when the character has no SP at all (maximum 0 or less).
@@ -284,7 +293,4 @@ public:
     HITRECT m_rcAttack;
     HITRECT m_rcBody;
 
-private:
-    // Points gauge g at a change of `amount` that left the value at `value` of `maximum`.
-    static void StartGauge(GAUGEANIM& g, int value, int amount, int maximum);
 };
