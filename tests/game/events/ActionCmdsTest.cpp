@@ -297,4 +297,33 @@ TEST_F(ActionCmdsTest, FlowsThatRunAsTheStageStartsAndStartThemselvesRunOnce) {
     for (const cFlowRun& run : pair.m_vFlowRun) EXPECT_FALSE(run.m_bRunning);
 }
 
+TEST_F(ActionCmdsTest, AfterStartingAFlowThatRunsAtOnceTheCommandsGoOnInTheirOwnFlow) {
+    // A flow of trigger 25 started by the operation runs its commands inside it; the command after
+    // the operation still runs as part of the first flow.
+    static const cFlowRun* flowSeen = nullptr;
+    ScopedHandler check(kCode, [](cCharaBase*, cCmdRun* run) {
+        if (run->m_pCmd->m_strText == "after") flowSeen = lpPlayScene->m_pCurFlow;
+        return 0;
+    });
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, BY_ID, 8, 0, 1), Cmd(kCode, "after", 0, 1)}),
+                               Flow(TRIGGER_BEFORE_START, {Cmd(kCode, "inside", 0, 1)}, 0, 8)});
+    SubStep(chara);
+    EXPECT_EQ(flowSeen, &chara.m_vFlowRun[0]);
+}
+
+TEST_F(ActionCmdsTest, AFlowDeletingItselfWhileItRunsAtOnceGoesAtItsOwnersFlowStep) {
+    // The character starts a flow of trigger 25 of its target; that flow's command deletes the
+    // target's flows of its own ID while it runs: it is flagged and goes at the end of the target's
+    // next flow step.
+    cChara& other = MakeChara({Flow(TRIGGER_BEFORE_START, {FlowOp(OP_DELETE, BY_ID, 7, 1, 1)}, 0, 7)});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, BY_ID, 7, 1)})});
+    chara.SetTarget(0, &other);
+    SubStep(chara);
+    ASSERT_EQ(other.m_vFlowRun.size(), 1u);
+    EXPECT_EQ(other.m_vFlowRun[0].m_bDelete, 1);
+    SubStep(other);
+    EXPECT_TRUE(other.m_vFlowRun.empty());
+    chara.UnlinkRelations();
+}
+
 }  // namespace
