@@ -76,3 +76,11 @@ inline bool StatusWarpByCell() { return recSystem.m_bCompat895 != 0; }
 inline bool WarpPlaceByCell() { return recSystem.m_bCompat822 != 0; }
 // A warp to view coordinates by the feet sets the character 16 pixels lower.
 inline bool WarpScreenLow() { return recSystem.m_bCompat894 != 0; }
+// A straight movement reverses on a turn whether it goes by direction or to a point.
+inline bool ReverseAnyMode() { return recSystem.m_bCompat805 != 0; }
+// A straight movement moves along the axes its settings lock.
+inline bool StraightNoLock() { return recSystem.m_bCompat822 != 0; }
+// Walking back and forth turns towards the ground at a ledge whatever the sign of its speed.
+inline bool TurnIgnoreSign() { return recSystem.m_bCompat894 != 0; }
+// A charge turns its aim by its angle measured from the other axis.
+inline bool OldChargeAngle() { return recSystem.m_bCompat783 != 0; }
