@@ -66,3 +66,17 @@ inline bool LooseKeyOverlap() { return recSystem.m_bCompat875 != 0; }
 // A movement's run time computed from its distance and speed keeps its sign.
 inline bool SignedMoveTime() { return recSystem.m_bCompat721 != 0; }
 
+// A character whose head bumps into a block character keeps its vertical impact.
+inline bool KeepImpactOnCharaBump() { return recSystem.m_bCompat808 != 0; }
+// A character pushed into a wall by block characters is nudged clear of it along its touch flags
+// instead of along the corrections the contacts made.
+inline bool NudgeByTouchFlags() { return recSystem.m_bCompat818a != 0; }
+// Landing on and bumping into block characters compare the top edges only.
+inline bool CharaTopTestOnly() { return recSystem.m_bCompat839 != 0; }
+// A rider follows the ridden block character up and down only while that one flies or falls.
+inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
+// Character effects that draw through a work image draw as under DirectDraw also under Direct3D, and
+// the characters are drawn outside a sprite batch.
+inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
+// A paused flow's animation cue that would have ended by now is dropped instead of paused.
+inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
