@@ -230,6 +230,17 @@ void DrawAccessory(Canvas& c) {
         c.Rect(0, 64 + i * 8, 100, 6, DARK);
         c.Rect(1, 65 + i * 8, 98, 4, std::vector<int>{RED, BLUE, GREEN}[i]);
     }
+    // The gauge bars, HP from column 0 and SP from column 64, in bands of 16 rows from row 128: the
+    // empty gauge, the fill, the fill of a low value, a loss and a gain still shown.
+    for (int g = 0; g < 2; ++g) {
+        const int x = g * 64;
+        c.Rect(x, 128, 50, 16, BLACK);
+        c.Frame(x, 128, 50, 16, GREY);
+        c.Rect(x, 144, 50, 16, g ? SKY : GREEN);
+        c.Rect(x, 160, 50, 16, RED);
+        c.Rect(x, 176, 50, 16, ORANGE);
+        c.Rect(x, 192, 50, 16, WHITE);
+    }
 }
 
 void DrawSymbols(Canvas& c) {
@@ -357,7 +368,7 @@ std::vector<Picture> Pictures() {
         {"bmp\\StatusWindow.bmp", 640, 32, DrawPanel},
         {"bmp\\Title.bmp", 640, 480, DrawTitle},
         {"bmp\\GameMode.bmp", 256, 64, DrawGameMode},
-        {"bmp\\Accessory.bmp", 256, 96, DrawAccessory},
+        {"bmp\\Accessory.bmp", 256, 208, DrawAccessory},
         {"bmp\\Symbol.bmp", 416, 16, DrawSymbols},
         {"bmp\\Word.bmp", 256, 192, DrawWords},
         {"bmp\\WorldMapChip.bmp", 160, 32, DrawWorldChips},
