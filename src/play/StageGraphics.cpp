@@ -151,12 +151,13 @@ void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil) {
         DDFillRect(mask, cx - r, cy - r, 2 * r, 2 * r, 0);
         return;
     }
+    // The stencil is all transparent: copying its circle cuts the hole. It carries the transparent
+    // colour as a colour key, which is how Direct3D surfaces hold transparent pixels.
     const BitmapDesc& stencilRow = bmpDesc[BMP_SIGHTMASK + 1];
-    if (!DDCreateSurface(stencil, 2 * r, 2 * r, stencilRow.bColorKey, stencilRow.nDDMemory, stencilRow.nMemType, 0, 0)) {
+    if (!DDCreateSurface(stencil, 2 * r, 2 * r, 1, stencilRow.nDDMemory, stencilRow.nMemType, 0, 0)) {
         OutOfMemoryExit();
         return;
     }
-    // The stencil is all transparent: copying its circle cuts the hole.
     DDFillRect(stencil, 0, 0, 2 * r, 2 * r, 0);
     DDBltCircle(mask, cx, cy, r, r, r, 1, stencil, r, r, 0);
 }

@@ -109,6 +109,8 @@ PlayHarness::~PlayHarness() {
     platform::SetClock(nullptr);
 }
 
+void PlayHarness::WriteSettings(const std::string& text) { testing_support::WriteText("System.ini", text); }
+
 bool PlayHarness::Start(const std::string& commandLine, int showState) {
     platform::SetNullAudioDeviceAvailable(true);
     if (!AppStart(commandLine, showState)) return false;
