@@ -225,3 +225,22 @@ TEST_F(CharaContactsTest, TheCornersOfTheCharacterNowOrBeforeMustAllLieInBlockCh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharaContactsTest, ACharacterInABlockCharacterIsBlockedAsInASolidBlock) {
+    cChara& k = Make(410, 500, 24, 30, false);
+    k.m_byBlockHit = 1;
+    EXPECT_FALSE(stage_.Scene().IsCharaBlocked(k));
+    cChara& b = Make(430, 520, 32, 32, true);
+    EXPECT_TRUE(stage_.Scene().IsCharaBlocked(k));
+    EXPECT_FALSE(stage_.Scene().OverlapsOtherBlockChara(k, b.m_nId));
+    // Defeated and absent block characters take no part.
+    b.m_bDefeated = 1;
+    EXPECT_FALSE(stage_.Scene().IsCharaBlocked(k));
+    b.m_bDefeated = 0;
+    b.m_bPresent = 0;
+    EXPECT_FALSE(stage_.Scene().IsCharaBlocked(k));
+}
+
+}  // namespace
