@@ -47,7 +47,7 @@ inline bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }
 // The main step computes no screen rectangles of the characters in its sub-steps.
 inline bool NoStepScreenRect() { return recSystem.m_bCompat913 != 0; }
 // A character whose own flows defeat it plays its death display instead of leaving at once.
-inline bool DeathAnim() { return recSystem.m_bCompat845d != 0; }
+inline bool DeathAnim() { return recSystem.m_bCompat272 != 0; }
 // The flows that run before a stage starts run for every character, present or not.
 inline bool StartFlowsAll() { return recSystem.m_bCompat697 != 0; }
 // A restart keeps the hero's entry as the play changed it instead of the one the stage was loaded with.
@@ -84,3 +84,17 @@ inline bool StraightNoLock() { return recSystem.m_bCompat822 != 0; }
 inline bool TurnIgnoreSign() { return recSystem.m_bCompat894 != 0; }
 // A charge turns its aim by its angle measured from the other axis.
 inline bool OldChargeAngle() { return recSystem.m_bCompat783 != 0; }
+// A character whose head bumps into a block character keeps its vertical impact.
+inline bool KeepImpactOnCharaBump() { return recSystem.m_bCompat808 != 0; }
+// A character pushed into a wall by block characters is nudged clear of it along its touch flags
+// instead of along the corrections the contacts made.
+inline bool NudgeByTouchFlags() { return recSystem.m_bCompat818a != 0; }
+// Landing on and bumping into block characters compare the top edges only.
+inline bool CharaTopTestOnly() { return recSystem.m_bCompat839 != 0; }
+// A rider follows the ridden block character up and down only while that one flies or falls.
+inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
+// Character effects that draw through a work image draw as under DirectDraw also under Direct3D, and
+// the characters are drawn outside a sprite batch.
+inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
+// A paused flow's animation cue that would have ended by now is dropped instead of paused.
+inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }

@@ -8,7 +8,6 @@
 #include "game/events/cCmdRun.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
-#include "shell/cGame.h"
 
 namespace {
 
@@ -136,6 +135,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
     m_nHitInvincible = src.m_nHitInvincible;
     m_listHitInvincible = src.m_listHitInvincible;
     m_listOverlay = src.m_listOverlay;
+    m_CharaEffect = src.m_CharaEffect;
     m_bVanish = src.m_bVanish;
     m_nSightShift = src.m_nSightShift;
     m_rcAttack = src.m_rcAttack;
@@ -190,6 +190,8 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     m_bVanish = 0;
     UpdateSightRadius();
     UpdateFriction();
+    m_CharaEffect = cCharaEffect();
+    if (m_palDef.m_nEffect) m_CharaEffect.Start(m_palDef.m_nEffect, m_palDef.m_nEffectMode, m_palDef.m_bEffectLoop);
     m_listOverlay.clear();
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }
@@ -418,11 +420,4 @@ void cCharaBase::SetAnimSet(int set, int force) {
         m_seqAnim.m_vList.push_back(MakeFrameList(anime.m_vFrame, TICKS_PER_TENTH, 0, FRAME_LOOP_END));
     m_seqAnim.m_nFrame = 0;
     m_seqAnim.m_nTick = 0;
-}
-
-int cCharaBase::DrawDeath(DDSURFACEDATA* target, int frozen) {
-    if (m_bComputer) return 1;
-    if (frozen) return 0;
-    // One second of the last picture after the effect.
-    return ++m_nDeathFrames > gameMain.m_nFps ? 1 : 0;
 }
