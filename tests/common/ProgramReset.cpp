@@ -17,6 +17,7 @@
 #include "shell/App.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "support/Timer.h"
 
 namespace testing_support {
 
@@ -31,6 +32,8 @@ void ResetWholeProgram() {
     platform::GetPresenter().Reset();
     platform::SetInputScript(nullptr);
     ResetGraphicsState();
+    ResetTimerState();
+    ringFps = FPSRING();
     SetProjectRefs(nullptr);
     bStarted = 0;
     bDirectPlay = 0;
@@ -41,6 +44,7 @@ void ResetWholeProgram() {
     gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
     gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
     gameMain.m_nFps = 60;
+    gameMain.m_nLastBgm = gameMain.m_bLastBgmLoop = 0;
     bAppActive = 1;
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();
