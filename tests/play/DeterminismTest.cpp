@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <string>
+
 #include "HeroFlows.h"
 #include "PlayHarness.h"
 #include "game/objects/cHero.h"
@@ -92,6 +94,48 @@ TEST(DeterminismTest, TheOtherBackEndMovesEverythingTheSame) {
     for (size_t i = 0; i < direct3d.size(); ++i) {
         ASSERT_EQ(direct3d[i].positions, directdraw[i].positions) << "frame " << i + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A code command that appends a digit to stage variable 1.
+cFlowData AppendDigit(int digit) {
+    cCmdData cmd;
+    cmd.SetDefaults();
+    cmd.m_nKind = CMD_CODE;
+    NormalizeCmdParams(cmd);
+    cmd.m_strText = "S1 = S1 * 10 + " + std::to_string(digit);
+    return AlwaysFlow(cmd);
+}
+
+TEST(MainStepOrderTest, BlockCharactersMoveBeforeTheHeroAndTheOthersAfterIt) {
+    PlayHarness play;
+    cStageData stage = play_test::MakeStage(20, 15, 3, 12);
+    stage.m_bShowReady = 0;
+    stage.m_nHitTestLevel = 2;
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(AppendDigit(2));
+    // Listed before the block character, so that list order alone would put it first.
+    for (int block : {0, 1}) {
+        cCharaPalette chara;
+        chara.SetDefaults();
+        chara.m_nCarryItem = -1;
+        chara.m_nGraphic = 3;
+        chara.m_bBlockChara = static_cast<int8_t>(block);
+        chara.m_nX = static_cast<int16_t>(block ? 10 : 6);
+        chara.m_nY = 12;
+        chara.m_vFlow.push_back(AppendDigit(block ? 1 : 3));
+        stage.m_vCharaPlace.push_back(chara);
+    }
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    play.Scene()->m_vStageVar.At(1) = 0;
+    // A flow starts once a frame, in the first sub-step: the block character, the hero, the other.
+    play.Frames(1);
+    EXPECT_EQ(play.Scene()->m_vStageVar.At(1), 123);
+    play.Frames(1);
+    EXPECT_EQ(play.Scene()->m_vStageVar.At(1), 123123);
 }
 
 }  // namespace
