@@ -66,3 +66,18 @@ inline bool LooseKeyOverlap() { return recSystem.m_bCompat875 != 0; }
 // A movement's run time computed from its distance and speed keeps its sign.
 inline bool SignedMoveTime() { return recSystem.m_bCompat721 != 0; }
 
+
+// The distance condition measures the other character where its screen rectangle was last computed,
+// and in its vertical areas takes the other's graphic less its inset even when the hit box reaches
+// the graphic's bottom.
+inline bool NoDistRectUpdate() { return recSystem.m_bCompat782 != 0; }
+inline bool PlainDistRect() { return recSystem.m_bCompat782 != 0; }
+// A warp by direction and distance moves diagonally only while airborne.
+inline bool WarpDiagAirOnly() { return recSystem.m_bCompat783 != 0; }
+// A warp to a point of the stage places the character by block cell like a placement, and one to a
+// point of the view puts its graphic's corner there, instead of placing it by its anchor.
+inline bool WarpPlaceByCell() { return recSystem.m_bCompat822 != 0; }
+// A warp to a point of the view by the bottom anchor puts the character 16 pixels lower.
+inline bool WarpScreenLow() { return recSystem.m_bCompat894 != 0; }
+// The position writes of the status operations place by block cell.
+inline bool StatusWarpByCell() { return recSystem.m_bCompat895 != 0; }

@@ -234,12 +234,19 @@ void cCharaBase::UnlinkRelations() {
 }
 
 void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
-    const int scale = GiantFactor();
+    PlaceAtColumn(column);
+    PlaceAtRow(row, flag);
+}
+
+void cCharaBase::PlaceAtColumn(int column) {
     m_dX = (column + lpPlayScene->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
-    AdjustXOnRescale(scale, 1);
+    AdjustXOnRescale(GiantFactor(), 1);
     ClampX();
+}
+
+void cCharaBase::PlaceAtRow(int row, int flag) {
     m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
-    AdjustYOnRescale(scale, 1, flag);
+    AdjustYOnRescale(GiantFactor(), 1, flag);
     ClampY();
 }
 

@@ -126,6 +126,9 @@ public:
     int OnDefeated();
     // Column and row are the stage's own cells, without the block map's border.
     void PlaceAtBlock(int column, int row, int flag);
+    // The horizontal and the vertical half of PlaceAtBlock.
+    void PlaceAtColumn(int column);
+    void PlaceAtRow(int row, int flag);
     // 1 when HP is 0 afterwards. Without force an invulnerable character takes no damage.
     int ChangeHP(int amount, int force, int animate);
     // 1 when the character has no SP at all (maximum 0 or less).
@@ -208,6 +211,13 @@ public:
     void FinishFlowStep();
     // Overlays started by the flow run of this serial.
     void RemoveFlowOverlays(int serial);
+
+    // Conditions on this character (kinds 5, 6 and 7 of a condition list): one of its small statuses
+    // or the stage's automatic scroll, one of its states, and whether another character stands in an
+    // area around it.
+    bool TestStatusCond2(const cCondData& cond);
+    bool TestStatusCond3(const cCondData& cond);
+    bool TestDistanceCond(const cCondData& cond);
 
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
