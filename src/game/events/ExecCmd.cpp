@@ -6,6 +6,8 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
+#include "game/events/StageCmds.h"
+#include "game/events/StateCmds.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -60,12 +62,15 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 };
 
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
-    // 17-21: added with the stage clear, game wait, message, warp and target commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyStageClear,  // 17
+    BodyGameWait,    // 18
+    // 19: added with the messages.
+    BodyPending,
+    BodyWarp,    // 20
+    BodyTarget,  // 21
     // 22: added with the status operation.
     BodyPending,
-    // 23-28: added with the state, disappearance, item, graphic and animation commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyStateOp, BodyVanish, BodyItemGet, BodyGraphic, BodyAnimSet, BodyOverlayAnim,  // 23-28
     // 29-38: added with the presentation, sound, code and arrange commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
     BodyPending, BodyPending,
