@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "data/event/CmdData.h"
 #include "data/player/cPlayState.h"
@@ -336,7 +337,8 @@ int BodyStageClear(cCharaBase*, cCmdData* cmd) {
 
 int BodyGameWait(cCharaBase*, cCmdData* cmd) {
     cPlayScene& scene = *lpPlayScene;
-    scene.m_Wait.Set(0, 0, cmd->Param(0) * 6, 0);
+    const int64_t frames = int64_t{cmd->Param(0)} * 6;
+    scene.m_Wait.Set(0, 0, static_cast<int>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX)), 0);
     RunInterlude(scene, 0);
     return 0;
 }
