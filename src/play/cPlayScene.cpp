@@ -25,6 +25,7 @@
 #include "play/SoundRequest.h"
 #include "play/replay/ReplayFileList.h"
 #include "shell/App.h"
+#include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
@@ -82,6 +83,10 @@ cPlayScene::cPlayScene() {
 }
 
 cPlayScene::~cPlayScene() {
+    DDReleaseSurfaces(vecCharaSD);
+    DDReleaseSurfaces(vecSwordSD);
+    DDReleaseSurfaces(vecEffectSD);
+    ReleasePictures();
     lpPlaySceneShared = nullptr;
     if (lpPlayScene == this) lpPlayScene = nullptr;
 }
@@ -106,10 +111,17 @@ void cPlayScene::Init() {
     m_vRankPos.resize(RESULT_KIND_COUNT);
     m_vResult.resize(RESULT_KIND_COUNT);
     SelectStretchSurfaces();
+    CheckBackLayerBitmaps(recStage.m_vBack);
     const bool afterStage = gameMain.m_nPrevScene == SCENE_PLAY;
     if (!LoadStageBitmaps(afterStage)) {
         FatalStop(hMainWnd);
         return;
+    }
+    if (!afterStage) {
+        LoadCharaImages();
+        LoadSwordImages();
+        LoadEffectImages();
+        BuildShotSheets();
     }
     if (!afterStage && !resumed) {
         ResetPlay();

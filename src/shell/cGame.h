@@ -45,7 +45,9 @@ public:
     int RequestBgm(int track, int loop, int slot);
     void PollInput(cVector<cInputDevice>& devices);
     void Present();
-    // DirectDraw: brings lost surfaces back; 0 when that fails and the game must end.
+    // DirectDraw: brings lost surfaces back (the table, the stage's bitmap groups, the pictures, the
+    // menu page, the message windows and the digit strips); 0 when a bitmap cannot be loaded again and
+    // the game must end.
     int RestoreSurfaces();
 
     cScene* GetScene(int id) const { return id >= 0 && id < SCENE_COUNT ? m_apScene[id] : nullptr; }

@@ -6,6 +6,7 @@
 
 #include "DefaultProject.h"
 #include "FramePng.h"
+#include "ProgramReset.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
 #include "data/player/cPlayState.h"
@@ -38,26 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStageFile = "data\\stg4\\Test.stg4_967";
 
-void ResetState() {
-    testing_support::ResetProgramState();
-    platform::d3d::ResetDriver();
-    platform::ddraw::ResetDriver();
-    platform::HeadlessDisplay().Set({});
-    platform::GetPresenter().Reset();
-    platform::SetInputScript(nullptr);
-    ResetGraphicsState();
-    SetProjectRefs(nullptr);
-    bStarted = 0;
-    bDirectPlay = 0;
-    bFreeStageBoot = 0;
-    bTestPlay = 0;
-    strTestStage.clear();
-    iniSystem = SYSTEMINIDATA();
-    gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
-    gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
-    gameMain.m_nFps = 60;
-    bAppActive = 1;
-}
+void ResetState() { testing_support::ResetWholeProgram(); }
 
 }  // namespace
 
@@ -109,8 +91,9 @@ PlayHarness::~PlayHarness() {
     platform::SetClock(nullptr);
 }
 
+void PlayHarness::WriteSettings(const std::string& text) { testing_support::WriteText("System.ini", text); }
+
 bool PlayHarness::Start(const std::string& commandLine, int showState) {
-    platform::SetNullAudioDeviceAvailable(true);
     if (!AppStart(commandLine, showState)) return false;
     started_ = true;
     bStarted = 1;

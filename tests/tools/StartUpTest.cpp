@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "DefaultProject.h"
 #include "Eventually.h"
 #include "HostileNames.h"
+#include "ProgramReset.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
@@ -69,44 +71,27 @@ protected:
     }
     void TearDown() override { ResetState(); }
 
-    static void ResetState() {
-        testing_support::ResetProgramState();
-        platform::d3d::ResetDriver();
-        platform::ddraw::ResetDriver();
-        platform::HeadlessDisplay().Set({});
-        platform::GetPresenter().Reset();
-        ResetGraphicsState();
-        SetProjectRefs(nullptr);
-        bStarted = 0;
-        bDirectPlay = 0;
-        bFreeStageBoot = 0;
-        bTestPlay = 0;
-        strTestStage.clear();
-        iniSystem = SYSTEMINIDATA();
-        gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
-        gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
-        bAppActive = 1;
-        platform::SetNullAudioDeviceAvailable(true);
-        platform::CloseAudioOutput();
-        platform::AudioMixer().Clear();
-        vecSound.clear();
-        vecSoundLoad.clear();
-    }
+    static void ResetState() { testing_support::ResetWholeProgram(); }
 
     // Runs the program until the game thread has presented `frames` frames, then does what a player
     // closing the window does (or `during`, when given).
     int Run(uint64_t frames, std::function<void()> during = {}) {
-        std::thread player([frames, during] {
+        std::atomic<bool> ended{false};
+        std::thread player([frames, during, &ended] {
             const bool ran = testing_support::Eventually(
                 [&] { return bForceQuit || platform::GetPresenter().FramesPresented() >= frames; });
             EXPECT_TRUE(ran);
             if (during) {
                 during();
-            } else {
-                platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+                return;
             }
+            // On a slow run the window may not exist yet: a close posted to no window would be lost
+            // and the program would run on.
+            testing_support::Eventually([&] { return hMainWnd.load() != nullptr || ended; });
+            platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
         });
         const int code = AppMain("", 1);
+        ended = true;
         player.join();
         return code;
     }

@@ -9,6 +9,8 @@
 #include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "game/events/MoveCmds.h"
+#include "game/events/StatusValues.h"
 #include "game/objects/CharaConds.h"
 #include "play/PauseLoop.h"
 #include "play/PlayObjects.h"
@@ -26,14 +28,9 @@ constexpr int FACING_AS_NOW = 2;
 // The play modes of the story (new game and continue).
 constexpr int PLAY_MODE_CONTINUE = 1;
 
-// Warp modes of the movement settings, and the frames of a warp to a point.
+// Warp modes of the movement settings.
 enum { WARP_BY_DIR = 0, WARP_FROM_TARGET1 = 1, WARP_FROM_TARGET4 = 4, WARP_TO_POINT = 5 };
-enum { POINT_RELATIVE = 0, POINT_ABSOLUTE = 1, POINT_VIEW = 2 };
 enum { UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
-enum { ANCHOR_CENTRE = 0, ANCHOR_BOTTOM = 1, ANCHOR_BY_FORM = 2 };
-// Direction codes of the movement settings that a warp moves by.
-enum { DIR_LEFT = 2, DIR_RIGHT = 3, DIR_UP = 6, DIR_DOWN = 7, DIR_UP_LEFT = 8, DIR_DOWN_LEFT = 9, DIR_UP_RIGHT = 10,
-       DIR_DOWN_RIGHT = 11 };
 
 // Target setting: p1 chooses whom.
 enum {
@@ -65,13 +62,10 @@ void ChooseNextPath(cCmdData& cmd, cPlayState& state) {
     state.m_strNextStage = cmd.m_strText;
 }
 
-// The direction a warp moves in. The directions that follow the facing or the input are the movement
-// commands' to resolve; they move nothing here.
-int WarpDir(int code, int diagonals) {
-    if (diagonals) return code;
-    if (code == DIR_UP_LEFT || code == DIR_DOWN_LEFT) return DIR_LEFT;
-    if (code == DIR_UP_RIGHT || code == DIR_DOWN_RIGHT) return DIR_RIGHT;
-    return code;
+// The direction of a warp from its code, by the facing and airborne state of `by`: live input, no
+// "any direction", diagonals while airborne or, unless an older project says so, always.
+int WarpDir(const cCharaBase& by, int code) {
+    return ResolveMoveDir(by, code, 1, 0, !WarpDiagAirOnly() || by.m_bAirborne);
 }
 
 // Moves by `distance` pixels in direction d; with clampEach each changed axis is followed by its clamp.
@@ -80,14 +74,14 @@ void MoveByDir(cCharaBase& c, int d, double distance, int clampEach) {
     double dx = 0;
     double dy = 0;
     switch (d) {
-    case DIR_LEFT: dx = -distance; break;
-    case DIR_RIGHT: dx = distance; break;
-    case DIR_UP: dy = -distance; break;
-    case DIR_DOWN: dy = distance; break;
-    case DIR_UP_LEFT: dx = -diagonal; dy = -diagonal; break;
-    case DIR_DOWN_LEFT: dx = -diagonal; dy = diagonal; break;
-    case DIR_UP_RIGHT: dx = diagonal; dy = -diagonal; break;
-    case DIR_DOWN_RIGHT: dx = diagonal; dy = diagonal; break;
+    case MOVE_DIR_LEFT: dx = -distance; break;
+    case MOVE_DIR_RIGHT: dx = distance; break;
+    case MOVE_DIR_UP: dy = -distance; break;
+    case MOVE_DIR_DOWN: dy = distance; break;
+    case MOVE_DIR_UP_LEFT: dx = -diagonal; dy = -diagonal; break;
+    case MOVE_DIR_DOWN_LEFT: dx = -diagonal; dy = diagonal; break;
+    case MOVE_DIR_UP_RIGHT: dx = diagonal; dy = -diagonal; break;
+    case MOVE_DIR_DOWN_RIGHT: dx = diagonal; dy = diagonal; break;
     default: return;
     }
     if (dx != 0) {
@@ -106,7 +100,7 @@ int WarpDistance(const cCharaBase& c, const cEdMove& move) {
 
 // The graphic centred on the target's graphic, then moved by the distance in the target's terms.
 void WarpFromTarget(cCharaBase& c, const cCharaBase& target, const cEdMove& move) {
-    const int d = WarpDir(move.m_nDir, !WarpDiagAirOnly() || target.m_bAirborne);
+    const int d = WarpDir(target, move.m_nDir);
     c.m_dX = target.m_dX - target.m_nDrawOffX + target.m_nDrawW / 2 + c.m_nDrawOffX - c.m_nDrawW / 2;
     c.m_dY = target.m_dY - target.m_nDrawOffY + target.m_nDrawH / 2 + c.m_nDrawOffY - c.m_nDrawH / 2;
     MoveByDir(c, d, WarpDistance(c, move), 0);
@@ -128,7 +122,7 @@ POINTAXIS PointAxis(int used, int unit, int blocks, int pixels) {
 }
 
 bool BottomAnchor(const cCharaBase& c, int anchor) {
-    return anchor == ANCHOR_BOTTOM || (anchor == ANCHOR_BY_FORM && !c.m_bAirborne);
+    return anchor == YREF_FEET || (anchor == YREF_FEET_WALKING && !c.m_bAirborne);
 }
 
 void WarpToPoint(cCharaBase& c, const cEdMove& move, int statusWrite) {
@@ -137,25 +131,29 @@ void WarpToPoint(cCharaBase& c, const cEdMove& move, int statusWrite) {
     const cPlayScene& scene = *lpPlayScene;
     const bool bottom = BottomAnchor(c, move.m_nAnchor);
     switch (move.m_nCoord) {
-    case POINT_RELATIVE:
+    case COORD_REL:
         if (c.m_nFacing == 1) {
             if (move.m_bMirrorX) x.nOffset = -x.nOffset;
             if (move.m_bMirrorY) y.nOffset = -y.nOffset;
         }
-        c.m_dX += x.nOffset;
-        c.ClampX();
-        c.m_dY += y.nOffset;
-        c.ClampY();
+        if (x.bUsed) {
+            c.m_dX += x.nOffset;
+            c.ClampX();
+        }
+        if (y.bUsed) {
+            c.m_dY += y.nOffset;
+            c.ClampY();
+        }
         break;
-    case POINT_ABSOLUTE:
+    case COORD_ABS:
         if (WarpPlaceByCell() || (statusWrite && StatusWarpByCell())) {
             if (x.bUsed) {
-                c.PlaceAtColumn(move.m_nTargetX);
+                c.PlaceAtBlockX(move.m_nTargetX);
                 c.m_dX += move.m_nTargetDotX;
                 c.ClampX();
             }
             if (y.bUsed) {
-                c.PlaceAtRow(move.m_nTargetY, 1);
+                c.PlaceAtBlockY(move.m_nTargetY, 1);
                 c.m_dY += move.m_nTargetDotY;
                 c.ClampY();
             }
@@ -171,7 +169,7 @@ void WarpToPoint(cCharaBase& c, const cEdMove& move, int statusWrite) {
             c.ClampY();
         }
         break;
-    case POINT_VIEW: {
+    case COORD_SCR: {
         const double sx = scene.m_scrX.m_dPos;
         const double sy = scene.m_scrY.m_dPos;
         if (WarpPlaceByCell()) {
@@ -356,7 +354,7 @@ int Warp(cCharaBase* chara, const cCmdData* cmd, int statusWrite) {
     const double x = c.m_dX, y = c.m_dY, right = c.m_dRight, bottom = c.m_dBottom;
     const int mode = move->m_nSpec;
     if (mode == WARP_BY_DIR) {
-        MoveByDir(c, WarpDir(move->m_nDir, !WarpDiagAirOnly() || c.m_bAirborne), WarpDistance(c, *move), 1);
+        MoveByDir(c, WarpDir(c, move->m_nDir), WarpDistance(c, *move), 1);
     } else if (mode >= WARP_FROM_TARGET1 && mode <= WARP_FROM_TARGET4) {
         const cCharaBase* target = c.m_vTarget.At(mode - WARP_FROM_TARGET1);
         if (!target) return 0;
@@ -378,7 +376,7 @@ int Warp(cCharaBase* chara, const cCmdData* cmd, int statusWrite) {
     } else if (!c.m_bAirborne) {
         c.m_dSpeedY = 0;
     }
-    if (mode != WARP_TO_POINT || move->m_nCoord != POINT_VIEW) return 0;
+    if (mode != WARP_TO_POINT || move->m_nCoord != COORD_SCR) return 0;
     c.m_bPinScreenX = c.m_bPinScreenY = 1;
     c.m_nPinScreenX = c.m_rcScreen[0];
     c.m_nPinScreenY = c.m_rcScreen[1];

@@ -173,7 +173,7 @@ int BodyAnimSet(cCharaBase* chara, cCmdData* cmd) {
 int BodyOverlayAnim(cCharaBase* chara, cCmdData* cmd) {
     const int anime = cmd->Param(0);
     if (cmd->Param(1)) {
-        chara->m_listOverlay.remove_if([anime](const OVERLAYANIM& o) { return o.m_nAnime == anime; });
+        chara->RemoveAnimeOverlays(anime);
         return 0;
     }
     OVERLAYANIM overlay;

@@ -22,9 +22,9 @@ protected:
         playMode_ = gameMain.m_nPlayMode;
         mapW_ = recWorldMap.m_nWidth;
         mapH_ = recWorldMap.m_nHeight;
-        switches_ = {recSystem.m_bForceClearParam9, recSystem.m_bCompat783, recSystem.m_bCompat822,
+        switches_ = {recSystem.m_bForceClearParam9, recSystem.m_bCompat773, recSystem.m_bCompat822,
                      recSystem.m_bCompat894, recSystem.m_bCompat895};
-        recSystem.m_bForceClearParam9 = recSystem.m_bCompat783 = recSystem.m_bCompat822 = 0;
+        recSystem.m_bForceClearParam9 = recSystem.m_bCompat773 = recSystem.m_bCompat822 = 0;
         recSystem.m_bCompat894 = recSystem.m_bCompat895 = 0;
         lpPlayScene->m_vSideChara.assign(SIDE_COUNT, {});
     }
@@ -33,7 +33,7 @@ protected:
         recWorldMap.m_nWidth = mapW_;
         recWorldMap.m_nHeight = mapH_;
         recSystem.m_bForceClearParam9 = switches_[0];
-        recSystem.m_bCompat783 = switches_[1];
+        recSystem.m_bCompat773 = switches_[1];
         recSystem.m_bCompat822 = switches_[2];
         recSystem.m_bCompat894 = switches_[3];
         recSystem.m_bCompat895 = switches_[4];
@@ -224,7 +224,7 @@ TEST_F(StageCmdsTest, AWarpByDirectionAndDistance) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        recSystem.m_bCompat783 = c.diagAirOnly;
+        recSystem.m_bCompat773 = c.diagAirOnly;
         cChara& chara = Place(600.5, 500, c.fly, 1, c.group);
         cCmdData cmd = Warp(0, c.dir, c.dist);
         cmd.m_spMove->m_nDistAdd = static_cast<int16_t>(c.distAdd);
@@ -233,6 +233,17 @@ TEST_F(StageCmdsTest, AWarpByDirectionAndDistance) {
         EXPECT_EQ(chara.m_dY, 500 + c.dy);
         EXPECT_EQ(chara.m_dRight, chara.m_dX + 15);
         EXPECT_EQ(chara.m_rcScreen[0], TruncInt(chara.m_dX) - 8 - 320);
+    }
+    // The front and the back follow the facing.
+    const struct {
+        int dir, facing;
+        double dx;
+    } facings[] = {{0, 1, 32}, {0, 0, -32}, {1, 1, -32}, {1, 0, 32}};
+    for (const auto& f : facings) {
+        cChara& chara = Place(600.5, 500, 0, f.facing);
+        cCmdData cmd = Warp(0, f.dir, 2);
+        BodyWarp(&chara, &cmd);
+        EXPECT_EQ(chara.m_dX, 600.5 + f.dx) << "direction " << f.dir << " facing " << f.facing;
     }
 }
 
@@ -273,8 +284,13 @@ TEST_F(StageCmdsTest, AWarpFromATarget) {
     BodyWarp(&chara, &cmd);
     EXPECT_EQ(chara.m_dX, 632.5);
     EXPECT_EQ(chara.m_dY, 500);
+    // The front is the target's.
+    target.m_nFacing = 0;
+    cCmdData front = Warp(2, 0, 2);
+    BodyWarp(&chara, &front);
+    EXPECT_EQ(chara.m_dX, 568.5);
     // The target's airborne state allows the diagonal.
-    recSystem.m_bCompat783 = 1;
+    recSystem.m_bCompat773 = 1;
     cCmdData diagonal = Warp(2, 11, 2);
     BodyWarp(&chara, &diagonal);
     EXPECT_EQ(chara.m_dX, 600.5 + 32 * dSqrt2Half);

@@ -8,18 +8,10 @@
 
 namespace {
 
-struct Box {
-    int offX, offY, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box CurrentOf(const HITRECT& r) { return {r.nOffX, r.nOffY, r.nWidth, r.nHeight}; }
-Box UnitOf(const HITRECT& r) { return {r.nUnitOffX, r.nUnitOffY, r.nUnitWidth, r.nUnitHeight}; }
-Box HitBoxOf(const cGameObj& o) { return {o.m_nDrawOffX, o.m_nDrawOffY, o.m_nWidth, o.m_nHeight}; }
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "{" << b.offX << ", " << b.offY << ", " << b.width << ", " << b.height << "}";
-}
+using chara_test::Box;
+using chara_test::CurrentOf;
+using chara_test::HitBoxOf;
+using chara_test::UnitOf;
 
 class CharaTest : public chara_test::PlaySceneTest {
 protected:

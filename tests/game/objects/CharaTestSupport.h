@@ -16,6 +16,22 @@
 
 namespace chara_test {
 
+// A rectangle's offsets and size, at the current scale or at scale 1, and a hit box's, for comparing
+// rectangles as a whole.
+struct Box {
+    int offX, offY, width, height;
+    bool operator==(const Box&) const = default;
+};
+
+inline Box CurrentOf(const HITRECT& r) { return {r.nOffX, r.nOffY, r.nWidth, r.nHeight}; }
+inline Box UnitOf(const HITRECT& r) { return {r.nUnitOffX, r.nUnitOffY, r.nUnitWidth, r.nUnitHeight}; }
+inline Box HitBoxOf(const cGameObj& o) { return {o.m_nDrawOffX, o.m_nDrawOffY, o.m_nWidth, o.m_nHeight}; }
+
+inline std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "{" << b.offX << ", " << b.offY << ", " << b.width << ", " << b.height << "}";
+}
+
+
 // Fills an axis for a stage of `cells` cells without scroll limits.
 inline void FillAxis(cScrollAxis& axis, int axisNo, int cells) {
     axis.m_nAxis = axisNo;

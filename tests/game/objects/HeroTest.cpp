@@ -6,18 +6,10 @@
 
 namespace {
 
-struct Box {
-    int offX, offY, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box CurrentOf(const HITRECT& r) { return {r.nOffX, r.nOffY, r.nWidth, r.nHeight}; }
-Box UnitOf(const HITRECT& r) { return {r.nUnitOffX, r.nUnitOffY, r.nUnitWidth, r.nUnitHeight}; }
-Box HitBoxOf(const cHero& h) { return {h.m_nDrawOffX, h.m_nDrawOffY, h.m_nWidth, h.m_nHeight}; }
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "{" << b.offX << ", " << b.offY << ", " << b.width << ", " << b.height << "}";
-}
+using chara_test::Box;
+using chara_test::CurrentOf;
+using chara_test::HitBoxOf;
+using chara_test::UnitOf;
 
 class HeroTest : public chara_test::PlaySceneTest {
 protected:

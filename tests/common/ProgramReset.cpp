@@ -1,0 +1,52 @@
+#include "ProgramReset.h"
+
+#include "Eventually.h"
+#include "TestSupport.h"
+#include "platform/ThreadHost.h"
+#include "data/ProjectRefs.h"
+#include "data/stage/StartStageFile.h"
+#include "media/graphics/DDState.h"
+#include "media/sound/DSound.h"
+#include "platform/DisplayHost.h"
+#include "platform/Presenter.h"
+#include "platform/ScriptedInput.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Mixer.h"
+#include "platform/d3d/SoftD3DDevice.h"
+#include "platform/ddraw/SoftDDraw.h"
+#include "shell/App.h"
+#include "shell/SystemIni.h"
+#include "shell/cGame.h"
+
+namespace testing_support {
+
+void ResetWholeProgram() {
+    // A thread the closing had to leave running (a slow machine, a sanitizer build) still uses the
+    // program-wide objects: it ends at its next wait point, and nothing is reset under it before.
+    Eventually([] { return platform::LiveThreadCount() == 0; });
+    ResetProgramState();
+    platform::d3d::ResetDriver();
+    platform::ddraw::ResetDriver();
+    platform::HeadlessDisplay().Set({});
+    platform::GetPresenter().Reset();
+    platform::SetInputScript(nullptr);
+    ResetGraphicsState();
+    SetProjectRefs(nullptr);
+    bStarted = 0;
+    bDirectPlay = 0;
+    bFreeStageBoot = 0;
+    bTestPlay = 0;
+    strTestStage.clear();
+    iniSystem = SYSTEMINIDATA();
+    gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
+    gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
+    gameMain.m_nFps = 60;
+    bAppActive = 1;
+    platform::SetNullAudioDeviceAvailable(true);
+    platform::CloseAudioOutput();
+    platform::AudioMixer().Clear();
+    vecSound.clear();
+    vecSoundLoad.clear();
+}
+
+}  // namespace testing_support
