@@ -4,6 +4,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
+#include "game/objects/CharaConds.h"
 #include "game/objects/cHero.h"
 #include "media/graphics/DDBatch.h"
 #include "media/graphics/DDState.h"
@@ -57,6 +58,7 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
     }
     DrawBlockLayer(target, 1);
     DrawBackLayers(target, 1);
+    DrawDistanceCondAreas(target);
     vecHero.At(0).DrawSightMask(target);
     DrawStatusBar(target);
     DrawTimeLeft(target, liveClock);

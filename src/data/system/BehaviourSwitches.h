@@ -98,3 +98,10 @@ inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
 inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
 // A paused flow's animation cue that would have ended by now is dropped instead of paused.
 inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
+// The distance condition measures the other character where its screen rectangle was last computed,
+// and in its vertical areas takes the other's graphic less its inset even when the hit box reaches
+// the graphic's bottom.
+inline bool NoDistRectUpdate() { return recSystem.m_bCompat782 != 0; }
+inline bool PlainDistRect() { return recSystem.m_bCompat782 != 0; }
+// A warp by direction and distance moves diagonally only while airborne.
+inline bool WarpDiagAirOnly() { return recSystem.m_bCompat773 != 0; }

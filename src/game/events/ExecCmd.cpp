@@ -6,10 +6,12 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
-#include "game/events/Expression.h"
-#include "game/events/StatusOp.h"
 #include "game/events/ActionCmds.h"
+#include "game/events/Expression.h"
 #include "game/events/MoveCmds.h"
+#include "game/events/StageCmds.h"
+#include "game/events/StateCmds.h"
+#include "game/events/StatusOp.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -74,11 +76,14 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 };
 
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
-    // 17-21: added with the stage clear, game wait, message, warp and target commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyStageClear,  // 17
+    BodyGameWait,    // 18
+    // 19: added with the messages.
+    BodyPending,
+    BodyWarp,     // 20
+    BodyTarget,   // 21
     CmdStatusOp,  // 22 "ステータスの操作"
-    // 23-28: added with the state, disappearance, item, graphic and animation commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyStateOp, BodyVanish, BodyItemGet, BodyGraphic, BodyAnimSet, BodyOverlayAnim,  // 23-28
     // 29-38: added with the presentation, sound, code and arrange commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
     CmdCode, BodyPending,  // 37 "コードの実行", 38

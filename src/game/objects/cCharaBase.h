@@ -221,6 +221,13 @@ public:
     // Overlays started by the flow run of this serial.
     void RemoveFlowOverlays(int serial);
 
+    // Conditions on this character (kinds 5, 6 and 7 of a condition list): one of its small statuses
+    // or the stage's automatic scroll, one of its states, and whether another character stands in an
+    // area around it.
+    bool TestStatusCond2(const cCondData& cond);
+    bool TestStatusCond3(const cCondData& cond);
+    bool TestDistanceCond(const cCondData& cond);
+
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
     void SetAnimSet(int set, int force);
