@@ -1,0 +1,209 @@
+#pragma once
+// The software Direct3D device's loops over one row of a quad: texels read and widened to 8-bit
+// channels in each texture format, the texture stage applied, and the result written or blended
+// (SRCALPHA / INVSRCALPHA) into each render-target format. They compute exactly what the general
+// per-pixel path of SoftD3DDevice.cpp computes with PixelPipeline.h and PixelBuffer.h: 16-bit formats
+// go through tables made from ExpandChannel and PackChannel, the divisions by 255 through Div255,
+// which equals x / 255 for every x the pipeline divides. 32-bit rows take four pixels at a time with
+// SSE2 where the compiler targets it; the scalar loops give the same pixels everywhere else.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/PixelBuffer.h"
+#include "platform/d3d/D3DTypes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::d3d {
+
+// x / 255 rounded down, exact for 0 <= x <= 65534; the pipeline divides at most 255 * 255 + 127.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One pixel format: its bytes, its pixels widened to 0xAARRGGBB as ExpandArgb does, and 0xAARRGGBB
+// narrowed to it as PackArgb does.
+template <D3DFORMAT kFormat>
+struct PixelFormat {
+    static constexpr ChannelLayout kLayout = kFormat == D3DFMT_A8R8G8B8   ? kLayoutA8R8G8B8
+                                             : kFormat == D3DFMT_R5G6B5   ? kLayoutR5G6B5
+                                             : kFormat == D3DFMT_A1R5G5B5 ? kLayoutA1R5G5B5
+                                                                          : kLayoutX8R8G8B8;
+    static constexpr int kBytes = kFormat == D3DFMT_R5G6B5 || kFormat == D3DFMT_A1R5G5B5 ? 2 : 4;
+    static constexpr bool kAlpha = kLayout.maxA != 0;
+
+    template <int kMax>
+    static constexpr std::array<uint8_t, kMax + 1> ExpandTable() {
+        std::array<uint8_t, kMax + 1> t{};
+        for (uint32_t v = 0; v <= kMax; ++v) t[v] = static_cast<uint8_t>(ExpandChannel(v, kMax));
+        return t;
+    }
+    template <int kMax>
+    static constexpr std::array<uint8_t, 256> PackTable() {
+        std::array<uint8_t, 256> t{};
+        for (uint32_t v = 0; v < 256; ++v) t[v] = static_cast<uint8_t>(PackChannel(v, kMax));
+        return t;
+    }
+    static constexpr int kMaxA = kLayout.maxA ? kLayout.maxA : 1;
+    static constexpr auto kExpandR = ExpandTable<kLayout.maxR>();
+    static constexpr auto kExpandG = ExpandTable<kLayout.maxG>();
+    static constexpr auto kExpandB = ExpandTable<kLayout.maxB>();
+    static constexpr auto kExpandA = ExpandTable<kMaxA>();
+    static constexpr auto kPackR = PackTable<kLayout.maxR>();
+    static constexpr auto kPackG = PackTable<kLayout.maxG>();
+    static constexpr auto kPackB = PackTable<kLayout.maxB>();
+    static constexpr auto kPackA = PackTable<kMaxA>();
+
+    static uint32_t Read(const uint8_t* row, int x) {
+        if constexpr (kBytes == 2) {
+            return static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+        } else {
+            uint32_t v;
+            std::memcpy(&v, row + 4 * x, 4);
+            return v;
+        }
+    }
+    static void Write(uint8_t* row, int x, uint32_t v) {
+        if constexpr (kBytes == 2) {
+            row[2 * x] = static_cast<uint8_t>(v);
+            row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+        } else {
+            std::memcpy(row + 4 * x, &v, 4);
+        }
+    }
+    static uint32_t ToArgb(uint32_t v) {
+        if constexpr (kFormat == D3DFMT_A8R8G8B8) {
+            return v;
+        } else if constexpr (kBytes == 4) {
+            return v | 0xFF000000u;
+        } else {
+            constexpr ChannelLayout l = kLayout;
+            const uint32_t a = kAlpha ? kExpandA[(v >> l.shiftA) & l.maxA] : 255;
+            return a << 24 | uint32_t{kExpandR[(v >> l.shiftR) & l.maxR]} << 16 |
+                   uint32_t{kExpandG[(v >> l.shiftG) & l.maxG]} << 8 | kExpandB[(v >> l.shiftB) & l.maxB];
+        }
+    }
+    static uint32_t FromArgb(uint32_t c) {
+        if constexpr (kFormat == D3DFMT_A8R8G8B8) {
+            return c;
+        } else if constexpr (kBytes == 4) {
+            return c & 0x00FFFFFFu;
+        } else {
+            constexpr ChannelLayout l = kLayout;
+            uint32_t v = uint32_t{kPackR[(c >> 16) & 0xFF]} << l.shiftR | uint32_t{kPackG[(c >> 8) & 0xFF]} << l.shiftG |
+                         uint32_t{kPackB[c & 0xFF]} << l.shiftB;
+            if constexpr (kAlpha) v |= uint32_t{kPackA[c >> 24]} << l.shiftA;
+            return v;
+        }
+    }
+};
+
+// What the texture stage does to each texel: nothing, a multiplication of each channel by a
+// factor (MODULATE with the vertex colour; 255 leaves a channel as it is), or a table per channel.
+struct StageMultiply {
+    uint32_t a = 255, r = 255, g = 255, b = 255;
+    bool Identity() const { return a == 255 && r == 255 && g == 255 && b == 255; }
+};
+
+// Every channel multiplied as MODULATE does: (t * m + 127) / 255.
+inline uint32_t MultiplyArgb(uint32_t c, const StageMultiply& m) {
+    return Div255((c >> 24) * m.a + 127) << 24 | Div255(((c >> 16) & 0xFF) * m.r + 127) << 16 |
+           Div255(((c >> 8) & 0xFF) * m.g + 127) << 8 | Div255((c & 0xFF) * m.b + 127);
+}
+
+// SRCALPHA / INVSRCALPHA of every channel, alpha included: (s * sa + d * (255 - sa) + 127) / 255.
+inline uint32_t BlendArgb(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24, da = 255 - sa;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= Div255(((s >> shift) & 0xFF) * sa + ((d >> shift) & 0xFF) * da + 127) << shift;
+    return out;
+}
+
+// Writes n stage results (0xAARRGGBB, multiplied by m first when kMultiply) into pixels x0 ...
+// x0 + n - 1 of a target row: replacing them, or blended where kBlend. A transparent result leaves
+// the pixel alone and an opaque one replaces it, as the general path does.
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m) {
+    using T = PixelFormat<kTarget>;
+    int k = 0;
+#if defined(__SSE2__)
+    if constexpr (T::kBytes == 4) {
+        const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+        const __m128i c255 = _mm_set1_epi16(255), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i factors = _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g),
+                                              static_cast<short>(m.b), static_cast<short>(m.a), static_cast<short>(m.r),
+                                              static_cast<short>(m.g), static_cast<short>(m.b));
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+        auto multiply = [&](__m128i half) { return div255(_mm_add_epi16(_mm_mullo_epi16(half, factors), c127)); };
+        auto blend = [&](__m128i s, __m128i d) {
+            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, _mm_sub_epi16(c255, sa))), c127);
+            return div255(x);
+        };
+        uint8_t* out = row + 4 * x0;
+        for (; k + 4 <= n; k += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            if constexpr (kMultiply)
+                s = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(s, zero)), multiply(_mm_unpackhi_epi8(s, zero)));
+            if constexpr (kBlend) {
+                const __m128i alpha = _mm_and_si128(s, alphaMask);
+                const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
+                const __m128i clearMask = _mm_cmpeq_epi32(alpha, zero);
+                const int clear = _mm_movemask_epi8(clearMask);
+                if (clear == 0xFFFF) continue;
+                if (opaque != 0xFFFF) {
+                    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    const __m128i kept = d;
+                    if constexpr (!T::kAlpha) d = _mm_or_si128(d, alphaMask);
+                    s = _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                         blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+                    if constexpr (!T::kAlpha) {
+                        s = _mm_and_si128(s, colorMask);
+                        // A transparent result leaves the pixel, whatever its fourth byte holds.
+                        s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    continue;
+                }
+            }
+            if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+        }
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t c = src[k];
+        if constexpr (kMultiply) c = MultiplyArgb(c, m);
+        if constexpr (kBlend) {
+            const uint32_t sa = c >> 24;
+            if (sa == 0) continue;
+            if (sa != 255) c = BlendArgb(c, T::ToArgb(T::Read(row, x0 + k)));
+        }
+        T::Write(row, x0 + k, T::FromArgb(c));
+    }
+}
+
+// Texels widened to 0xAARRGGBB: a run of one texture row (columns first, first + step, ...), the
+// columns of a table, or one texel per pixel anywhere in the texture.
+template <D3DFORMAT kTexture>
+void FetchRun(const uint8_t* row, int first, int step, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(row, first + k * step));
+}
+
+template <D3DFORMAT kTexture>
+void FetchColumns(const uint8_t* row, const int* columns, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(row, columns[k]));
+}
+
+template <D3DFORMAT kTexture>
+void FetchTexels(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(texture.Row(ty[k]), tx[k]));
+}
+
+}  // namespace platform::d3d
