@@ -154,6 +154,14 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                 const __m128i clearMask = _mm_cmpeq_epi32(alpha, zero);
                 const int clear = _mm_movemask_epi8(clearMask);
                 if (clear == 0xFFFF) continue;
+                if ((opaque | clear) == 0xFFFF && clear != 0) {
+                    // Opaque and transparent texels only (a keyed picture): a choice, no arithmetic.
+                    if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    s = _mm_or_si128(_mm_and_si128(clearMask, d), _mm_andnot_si128(clearMask, s));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    continue;
+                }
                 if (opaque != 0xFFFF) {
                     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     const __m128i kept = d;
