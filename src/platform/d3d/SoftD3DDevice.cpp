@@ -819,11 +819,16 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
             if (!std::equal(rectColumns_.begin(), rectColumns_.end(), spanColumns_.begin())) return false;
         }
         rectRows_.resize(static_cast<size_t>(bottom - top + 1));
-        for (int py = top; py <= bottom; ++py) {
-            const int texel = TexelIndex(t[0].RowBase(5, py), texH, f.addressV);
-            if (texel != TexelIndex(t[1].RowBase(5, py), texH, f.addressV)) return false;
-            rectRows_[py - top] = texel;
-        }
+        // Both triangles start from a corner of the top edge (v[0] and v[2], of one v and one y): with
+        // one slope down the quad their rows are the same coordinates.
+        if (t[0].g[5][1] == t[1].g[5][1])
+            TexelRun(v[0].v, t[0].g[5][1], texH, f.addressV, top - v[0].y, bottom - top + 1, rectRows_.data());
+        else
+            for (int py = top; py <= bottom; ++py) {
+                const int texel = TexelIndex(t[0].RowBase(5, py), texH, f.addressV);
+                if (texel != TexelIndex(t[1].RowBase(5, py), texH, f.addressV)) return false;
+                rectRows_[py - top] = texel;
+            }
     }
     counters_.trianglesDrawn += 2;
     // Whether each chunk's columns run forward is the same on every row.

@@ -127,27 +127,46 @@ inline uint32_t BlendArgb(uint32_t s, uint32_t d) {
 template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m) {
     using T = PixelFormat<kTarget>;
+    auto pixel = [&](int k) {
+        uint32_t c = src[k];
+        if constexpr (kMultiply) c = MultiplyArgb(c, m);
+        if constexpr (kBlend) {
+            const uint32_t sa = c >> 24;
+            if (sa == 0) return;
+            if (sa != 255) c = BlendArgb(c, T::ToArgb(T::Read(row, x0 + k)));
+        }
+        T::Write(row, x0 + k, T::FromArgb(c));
+    };
     int k = 0;
 #if defined(__SSE2__)
     if constexpr (T::kBytes == 4) {
-        const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
-        const __m128i c255 = _mm_set1_epi16(255), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF);
+        // Up to the first pixel on a 16-byte boundary one by one, so that no access to the target
+        // straddles two cache lines.
+        for (; k < n && (reinterpret_cast<uintptr_t>(row + 4 * (x0 + k)) & 15) != 0; ++k) pixel(k);
+        const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
+        const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm_set1_epi32(0x00FFFFFF);
         const __m128i factors = _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g),
                                               static_cast<short>(m.b), static_cast<short>(m.a), static_cast<short>(m.r),
                                               static_cast<short>(m.g), static_cast<short>(m.b));
-        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+        // x / 255 for any 16-bit x: (x * 0x8081) >> 23.
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 7); };
         auto multiply = [&](__m128i half) { return div255(_mm_add_epi16(_mm_mullo_epi16(half, factors), c127)); };
         auto blend = [&](__m128i s, __m128i d) {
             const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-            const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, _mm_sub_epi16(c255, sa))), c127);
-            return div255(x);
+            return div255(_mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, _mm_sub_epi16(c255, sa))), c127));
         };
         uint8_t* out = row + 4 * x0;
         for (; k + 4 <= n; k += 4) {
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-            if constexpr (kMultiply)
-                s = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(s, zero)), multiply(_mm_unpackhi_epi8(s, zero)));
+            // The four texels as 16-bit channels, two pixels to a half.
+            __m128i lo = zero, hi = zero;
+            if constexpr (kMultiply) {
+                lo = multiply(_mm_unpacklo_epi8(s, zero));
+                hi = multiply(_mm_unpackhi_epi8(s, zero));
+                s = _mm_packus_epi16(lo, hi);
+            }
             if constexpr (kBlend) {
                 const __m128i alpha = _mm_and_si128(s, alphaMask);
                 const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
@@ -157,41 +176,35 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                 if ((opaque | clear) == 0xFFFF && clear != 0) {
                     // Opaque and transparent texels only (a keyed picture): a choice, no arithmetic.
                     if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
-                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     s = _mm_or_si128(_mm_and_si128(clearMask, d), _mm_andnot_si128(clearMask, s));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
                     continue;
                 }
                 if (opaque != 0xFFFF) {
-                    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     const __m128i kept = d;
                     if constexpr (!T::kAlpha) d = _mm_or_si128(d, alphaMask);
-                    s = _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-                                         blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+                    if constexpr (!kMultiply) {
+                        lo = _mm_unpacklo_epi8(s, zero);
+                        hi = _mm_unpackhi_epi8(s, zero);
+                    }
+                    s = _mm_packus_epi16(blend(lo, _mm_unpacklo_epi8(d, zero)), blend(hi, _mm_unpackhi_epi8(d, zero)));
                     if constexpr (!T::kAlpha) {
                         s = _mm_and_si128(s, colorMask);
                         // A transparent result leaves the pixel, whatever its fourth byte holds.
                         s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
                     }
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
                     continue;
                 }
             }
             if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
         }
     }
 #endif
-    for (; k < n; ++k) {
-        uint32_t c = src[k];
-        if constexpr (kMultiply) c = MultiplyArgb(c, m);
-        if constexpr (kBlend) {
-            const uint32_t sa = c >> 24;
-            if (sa == 0) continue;
-            if (sa != 255) c = BlendArgb(c, T::ToArgb(T::Read(row, x0 + k)));
-        }
-        T::Write(row, x0 + k, T::FromArgb(c));
-    }
+    for (; k < n; ++k) pixel(k);
 }
 
 // Texels widened to 0xAARRGGBB: a run of one texture row (columns first, first + step, ...), the

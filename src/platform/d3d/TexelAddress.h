@@ -25,8 +25,9 @@ inline int TexelIndex(double coord, int size, DWORD address) {
     return AddressTexel(q >> 8, size, address);
 }
 
-// The texels of a coordinate that moves linearly along a row: out[k] = TexelIndex(base + step * px,
-// size, address) for px = first + k, k < count; exactly those indices, found in integers.
+// The texels of a coordinate that moves linearly along a row or a column: out[k] = TexelIndex(base +
+// step * p, size, address) for p = first + k, k < count (first a whole or a half number, so that p is
+// exact); exactly those indices, found in integers.
 //
 // The doubles of TexelIndex differ from the exact value of s = (base + step * px) * size * 256 + 0.5
 // by at most 4 u L, u = 2^-53, where L = 256 size (|base| + |step| |px|) + 1 bounds every term; with
@@ -35,8 +36,8 @@ inline int TexelIndex(double coord, int size, DWORD address) {
 // 2 u L < 2^-6 of the exact value, so within 2^-5 of the doubles. Wherever it lies further than 2^-4
 // from a multiple of 256 (a texel edge), both fall in the same texel; the few pixels nearer an edge
 // take TexelIndex itself.
-inline void TexelRun(double base, double step, int size, DWORD address, int first, int count, int* out) {
-    const double reach = std::max(std::abs(static_cast<double>(first)), std::abs(static_cast<double>(first + count)));
+inline void TexelRun(double base, double step, int size, DWORD address, double first, int count, int* out) {
+    const double reach = std::max(std::abs(first), std::abs(first + count));
     const double bound = 256.0 * size * (std::abs(base) + std::abs(step) * reach) + 1;
     if (!(bound <= 2147483648.0) || count >= (1 << 14)) {
         for (int k = 0; k < count; ++k) out[k] = TexelIndex(base + step * (first + k), size, address);
