@@ -29,31 +29,35 @@ inline int TexelIndex(double coord, int size, DWORD address) {
 // step * p, size, address) for p = first + k, k < count (first a whole or a half number, so that p is
 // exact); exactly those indices, found in integers.
 //
-// The doubles of TexelIndex differ from the exact value of s = (base + step * px) * size * 256 + 0.5
-// by at most 4 u L, u = 2^-53, where L = 256 size (|base| + |step| |px|) + 1 bounds every term; with
-// L <= 2^31 that is 2^-20. The run steps s in fixed point with 20 bits below the point, from the
-// double value at the first pixel: after k < 2^14 steps it lies within 2^-21 + 2^-20 + k 2^-21 +
-// 2 u L < 2^-6 of the exact value, so within 2^-5 of the doubles. Wherever it lies further than 2^-4
-// from a multiple of 256 (a texel edge), both fall in the same texel; the few pixels nearer an edge
-// take TexelIndex itself.
+// The doubles of TexelIndex differ from the exact value of s = (base + step * p) * size * 256 + 0.5
+// by at most 4 u L, u = 2^-53, where L = 256 size (|base| + |step| |p|) + 1 bounds every term; with
+// L <= 2^31 that is 2^-20. The run steps s in fixed point with 20 bits below the point (a unit is
+// 2^-20), from the double value at the first pixel (1 unit from the exact one, rounded by half a
+// unit) by the double step (rounded by half a unit, and u L from the exact one over the run): after
+// k steps it lies within 3 + k / 2 units of the doubles. Wherever it lies further than 16 + 4 count
+// units from a multiple of 256 (a texel edge), both fall in the same texel; the few pixels nearer an
+// edge take TexelIndex itself.
 inline void TexelRun(double base, double step, int size, DWORD address, double first, int count, int* out) {
     const double reach = std::max(std::abs(first), std::abs(first + count));
     const double bound = 256.0 * size * (std::abs(base) + std::abs(step) * reach) + 1;
-    if (!(bound <= 2147483648.0) || count >= (1 << 14)) {
+    if (!(bound <= 2147483648.0) || count >= (1 << 16)) {
         for (int k = 0; k < count; ++k) out[k] = TexelIndex(base + step * (first + k), size, address);
         return;
     }
     constexpr int kFraction = 20;
-    constexpr int64_t kTexel = int64_t{1} << (kFraction + 8), kGuard = int64_t{1} << (kFraction - 4);
+    constexpr uint64_t kTexel = uint64_t{1} << (kFraction + 8);
+    const uint64_t guard = 16 + 4 * static_cast<uint64_t>(count);
     const double s0 = (base + step * first) * size * 256.0 + 0.5;
     int64_t s = std::llround(s0 * (1 << kFraction));
     const int64_t ds = std::llround(step * size * 256.0 * (1 << kFraction));
     for (int k = 0; k < count; ++k, s += ds) {
-        const int64_t within = s & (kTexel - 1);
-        if (within < kGuard || within > kTexel - kGuard)
+        const int64_t i = s >> (kFraction + 8);
+        if ((static_cast<uint64_t>(s) & (kTexel - 1)) - guard > kTexel - 2 * guard)
             out[k] = TexelIndex(base + step * (first + k), size, address);
+        else if (static_cast<uint64_t>(i) < static_cast<uint64_t>(size))
+            out[k] = static_cast<int>(i);
         else
-            out[k] = AddressTexel(s >> (kFraction + 8), size, address);
+            out[k] = AddressTexel(i, size, address);
     }
 }
 
