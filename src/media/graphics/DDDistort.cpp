@@ -382,6 +382,50 @@ BOOL RotateQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int 
     return DDDrawEffectQuad(dst, src, quad, stage) ? TRUE : FALSE;
 }
 
+// One row of the rotation: n destination pixels from out on, the image pixel of each found from nx
+// and ny (see DDBltRotate) relative to the pivot's pixel of the source.
+struct RotateRun {
+    const BYTE* image;
+    ptrdiff_t pitch;
+    int64_t nx, ny, ic, is;
+    int n;
+    bool keyed;
+};
+
+template <int kBytes, bool kD3D, bool kBackLayout>
+void RotateRow(const DDSoftPixels& px, BYTE* out, const RotateRun& r) {
+    const uint32_t transmit = dwTransmit;
+    int64_t nx = r.nx, ny = r.ny;
+    for (int k = 0; k < r.n; ++k, nx += r.ic, ny += r.is) {
+        const BYTE* at = r.image + (ny >> 10) * r.pitch + (nx >> 10) * kBytes;
+        uint32_t p;
+        if constexpr (kBytes == 4)
+            std::memcpy(&p, at, 4);
+        else if constexpr (kBytes == 2)
+            p = static_cast<uint32_t>(at[0] | at[1] << 8);
+        else
+            p = *at;
+        // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
+        // display: the format's own test keeps them out.
+        if (r.keyed) {
+            if constexpr (kD3D) {
+                if (kBytes == 2 ? (p & 0xA000) == 0 : (p >> 24) == 0) continue;
+            } else if ((kBytes == 4 ? p & 0xFFFFFF : p) == transmit) {
+                continue;
+            }
+        }
+        if constexpr (kBackLayout) p = px.ToDstLayout(p);
+        if constexpr (kBytes == 4) {
+            std::memcpy(out + 4 * k, &p, 4);
+        } else if constexpr (kBytes == 2) {
+            out[2 * k] = static_cast<BYTE>(p);
+            out[2 * k + 1] = static_cast<BYTE>(p >> 8);
+        } else {
+            out[k] = static_cast<BYTE>(p);
+        }
+    }
+}
+
 }  // namespace
 
 BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int pivotY, int angle,
@@ -439,14 +483,20 @@ BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int
         bound(ic, -is * v, nxLo, nxHi);
         bound(is, ic * v, nyLo, nyHi);
         if (first > last) continue;
-        int64_t nx = ic * first - is * v, ny = is * first + ic * v;
-        for (int64_t u = first; u <= last; ++u, nx += ic, ny += is) {
-            const uint32_t p = px.Src(static_cast<int>(sx + pivotX + (nx >> 10)), static_cast<int>(sy + pivotY + (ny >> 10)));
-            // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
-            // display: the format's own test keeps them out.
-            if (flags == 1 && px.Transparent(p)) continue;
-            px.Put(static_cast<int>(x + u), static_cast<int>(y + v), px.m_bD3D ? px.ToDstLayout(p) : p);
-        }
+        const int64_t nx = ic * first - is * v, ny = is * first + ic * v;
+        BYTE* out = px.m_to.m_lpBits + (static_cast<size_t>(y + v) * px.m_to.m_nPitch + x + first) * px.m_to.m_nByte;
+        const BYTE* image = px.m_from.m_lpBits +
+                            (static_cast<ptrdiff_t>(sy + pivotY) * px.m_from.m_nPitch + sx + pivotX) * px.m_from.m_nByte;
+        const RotateRun run{image, static_cast<ptrdiff_t>(px.m_from.m_nPitch) * px.m_from.m_nByte,
+                            nx, ny, ic, is, static_cast<int>(last - first + 1), flags == 1};
+        if (px.m_bBackLayout)
+            RotateRow<2, true, true>(px, out, run);
+        else if (px.m_nBpp == 32)
+            px.m_bD3D ? RotateRow<4, true, false>(px, out, run) : RotateRow<4, false, false>(px, out, run);
+        else if (px.m_nBpp == 16)
+            px.m_bD3D ? RotateRow<2, true, false>(px, out, run) : RotateRow<2, false, false>(px, out, run);
+        else
+            RotateRow<1, false, false>(px, out, run);
     }
     return TRUE;
 }

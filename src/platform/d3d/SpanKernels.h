@@ -224,7 +224,9 @@ void FetchColumns(const uint8_t* row, const int* columns, int n, uint32_t* out) 
 template <D3DFORMAT kTexture>
 void FetchTexels(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
     using F = PixelFormat<kTexture>;
-    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(texture.Row(ty[k]), tx[k]));
+    const uint8_t* const bits = texture.Bits();
+    const size_t pitch = static_cast<size_t>(texture.Pitch());
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(bits + ty[k] * pitch, tx[k]));
 }
 
 }  // namespace platform::d3d
