@@ -9,6 +9,10 @@
 
 #include "platform/d3d/D3DTypes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::d3d {
 
 inline int AddressTexel(long long i, int size, DWORD address) {
@@ -50,15 +54,49 @@ inline void TexelRun(double base, double step, int size, DWORD address, double f
     const double s0 = (base + step * first) * size * 256.0 + 0.5;
     int64_t s = std::llround(s0 * (1 << kFraction));
     const int64_t ds = std::llround(step * size * 256.0 * (1 << kFraction));
-    for (int k = 0; k < count; ++k, s += ds) {
-        const int64_t i = s >> (kFraction + 8);
-        if ((static_cast<uint64_t>(s) & (kTexel - 1)) - guard > kTexel - 2 * guard)
+    auto one = [&](int k, int64_t at) {
+        const int64_t i = at >> (kFraction + 8);
+        if ((static_cast<uint64_t>(at) & (kTexel - 1)) - guard > kTexel - 2 * guard)
             out[k] = TexelIndex(base + step * (first + k), size, address);
         else if (static_cast<uint64_t>(i) < static_cast<uint64_t>(size))
             out[k] = static_cast<int>(i);
         else
             out[k] = AddressTexel(i, size, address);
+    };
+    int k = 0;
+#if defined(__SSE2__)
+    // Four pixels at once in 32-bit lanes: the texel (s >> 28) and the place within it (s mod 2^28)
+    // apart, the place carried into the texel as it passes 2^28 (|s| < 2^52, so texels fit). Lanes
+    // near an edge or outside the texture take the one-pixel way.
+    if (count >= 8) {
+        const int64_t s4 = 4 * ds;
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kTexel - 1));
+        const __m128i placeStep = _mm_set1_epi32(static_cast<int>(s4 & (kTexel - 1)));
+        const __m128i texelStep = _mm_set1_epi32(static_cast<int>(s4 >> (kFraction + 8)));
+        const __m128i low = _mm_set1_epi32(static_cast<int>(guard)), high = _mm_set1_epi32(static_cast<int>(kTexel - guard));
+        const __m128i zero = _mm_setzero_si128(), last = _mm_set1_epi32(size - 1);
+        __m128i place = _mm_set_epi32(static_cast<int>((s + 3 * ds) & (kTexel - 1)),
+                                      static_cast<int>((s + 2 * ds) & (kTexel - 1)),
+                                      static_cast<int>((s + ds) & (kTexel - 1)), static_cast<int>(s & (kTexel - 1)));
+        __m128i texel = _mm_set_epi32(static_cast<int>((s + 3 * ds) >> (kFraction + 8)),
+                                      static_cast<int>((s + 2 * ds) >> (kFraction + 8)),
+                                      static_cast<int>((s + ds) >> (kFraction + 8)),
+                                      static_cast<int>(s >> (kFraction + 8)));
+        for (; k + 4 <= count; k += 4) {
+            const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(place, low), _mm_cmpgt_epi32(place, high)),
+                                             _mm_or_si128(_mm_cmpgt_epi32(texel, last), _mm_cmplt_epi32(texel, zero)));
+            if (_mm_movemask_epi8(odd) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), texel);
+            } else {
+                for (int j = 0; j < 4; ++j) one(k + j, s + (k + j) * ds);
+            }
+            place = _mm_add_epi32(place, placeStep);
+            texel = _mm_add_epi32(_mm_add_epi32(texel, texelStep), _mm_srli_epi32(place, kFraction + 8));
+            place = _mm_and_si128(place, mask);
+        }
     }
+#endif
+    for (; k < count; ++k) one(k, s + k * ds);
 }
 
 }  // namespace platform::d3d
