@@ -602,6 +602,33 @@ Device::Fetchers FetchersFor(D3DFORMAT texture) {
     return f;
 }
 
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+SpanWriter16 PickWriter16(bool blend, bool multiply) {
+    if (blend)
+        return multiply ? &WriteSpan16<kTexture, kTarget, true, true> : &WriteSpan16<kTexture, kTarget, true, false>;
+    return multiply ? &WriteSpan16<kTexture, kTarget, false, true> : &WriteSpan16<kTexture, kTarget, false, false>;
+}
+
+template <D3DFORMAT kTexture>
+SpanWriter16 PickWriter16(D3DFORMAT target, bool blend, bool multiply) {
+    switch (target) {
+    case D3DFMT_R5G6B5: return PickWriter16<kTexture, D3DFMT_R5G6B5>(blend, multiply);
+    case D3DFMT_A1R5G5B5: return PickWriter16<kTexture, D3DFMT_A1R5G5B5>(blend, multiply);
+    default: return nullptr;
+    }
+}
+
+// The 16-bit row writer for a 16-bit texture and target, when the stage leaves the colour channels
+// as they are; null otherwise.
+SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const StageMultiply& m) {
+    if (m.r != 255 || m.g != 255 || m.b != 255) return nullptr;
+    switch (texture) {
+    case D3DFMT_R5G6B5: return PickWriter16<D3DFMT_R5G6B5>(target, blend, m.a != 255);
+    case D3DFMT_A1R5G5B5: return PickWriter16<D3DFMT_A1R5G5B5>(target, blend, m.a != 255);
+    default: return nullptr;
+    }
+}
+
 // A stage argument that stands for the vertex colour.
 bool DiffuseArg(DWORD arg) { return arg != D3DTA_TEXTURE && arg != D3DTA_TFACTOR; }
 
@@ -715,6 +742,8 @@ bool Device::PrepareFast(const Triangle& t, FastDraw& f) {
     f.texture = &tex->Pixels();
     f.fetch = FetchersFor(tex->Desc().Format);
     f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table;
+    if (!f.table) f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
+    spanTexels16_.resize(kSpanChunk);
     f.addressU = samplerStates_[0][D3DSAMP_ADDRESSU];
     f.addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
     spanTexels_.resize(kSpanChunk);
@@ -727,6 +756,15 @@ bool Device::PrepareFast(const Triangle& t, FastDraw& f) {
 // given columns; `forward`: the columns run on one by one from columns[0].
 void Device::DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
                          bool forward) {
+    if (f.write16) {
+        const uint16_t* texels = reinterpret_cast<const uint16_t*>(texRow) + columns[0];
+        if (!forward) {
+            for (int k = 0; k < n; ++k) std::memcpy(&spanTexels16_[k], texRow + 2 * columns[k], 2);
+            texels = spanTexels16_.data();
+        }
+        f.write16(row, x, texels, n, f.multiply);
+        return;
+    }
     const uint32_t* texels = spanTexels_.data();
     if (forward && f.direct) {
         texels = reinterpret_cast<const uint32_t*>(texRow) + columns[0];

@@ -129,6 +129,7 @@ struct DrawRecord {
 
 // Writes a row of stage results into a render target of one format (SpanKernels.h).
 using SpanWriter = void (*)(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m);
+using SpanWriter16 = void (*)(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m);
 
 class Device {
 public:
@@ -216,6 +217,8 @@ private:
         const StageTable* table = nullptr;
         // A8R8G8B8 texels need no widening: a forward run is read in place.
         bool direct = false;
+        // Rows of upright quads from a 16-bit texture into a 16-bit target, when not null.
+        SpanWriter16 write16 = nullptr;
     };
     static const double Vertex::*const kAttributes[6];
     bool SetUpTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Triangle& t) const;
@@ -262,6 +265,7 @@ private:
     StageTable stageTable_;
     // The fast paths' rows: texels, their columns and rows, and a rectangle's tables.
     std::vector<uint32_t> spanTexels_;
+    std::vector<uint16_t> spanTexels16_;
     std::vector<int> spanColumns_, spanRows_, rectColumns_, rectRows_;
     bool recordDraws_ = false;
     std::vector<DrawRecord> draws_;

@@ -207,6 +207,96 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
     for (; k < n; ++k) pixel(k);
 }
 
+// Rows from a 16-bit texture into a 16-bit target when the stage leaves the colour channels alone:
+// the texels are not widened. With no multiplication (the plain blit) an opaque texel is its pixel
+// converted (the same format: itself, since narrowing a widened pixel gives it back) and a transparent
+// one is left out; multiplied alpha (a translucent blit: texels of alpha 0 or 255, so alpha 0 or the
+// factor) blends through tables of every pair of source and target channel values.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+struct Blend16Tables {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    static constexpr ChannelLayout ls = S::kLayout, lt = T::kLayout;
+    uint32_t alpha = 256;
+    uint8_t r[(ls.maxR + 1) * (lt.maxR + 1)], g[(ls.maxG + 1) * (lt.maxG + 1)], b[(ls.maxB + 1) * (lt.maxB + 1)];
+    uint32_t a[2] = {};
+    static uint8_t Mix(uint32_t s8, uint32_t d8, uint32_t alpha, uint32_t max) {
+        return static_cast<uint8_t>(PackChannel(Div255(s8 * alpha + d8 * (255 - alpha) + 127), max));
+    }
+    void Build(uint32_t alpha_) {
+        alpha = alpha_;
+        for (uint32_t s = 0; s <= ls.maxR; ++s)
+            for (uint32_t d = 0; d <= lt.maxR; ++d)
+                r[s * (lt.maxR + 1) + d] = Mix(ExpandChannel(s, ls.maxR), ExpandChannel(d, lt.maxR), alpha, lt.maxR);
+        for (uint32_t s = 0; s <= ls.maxG; ++s)
+            for (uint32_t d = 0; d <= lt.maxG; ++d)
+                g[s * (lt.maxG + 1) + d] = Mix(ExpandChannel(s, ls.maxG), ExpandChannel(d, lt.maxG), alpha, lt.maxG);
+        for (uint32_t s = 0; s <= ls.maxB; ++s)
+            for (uint32_t d = 0; d <= lt.maxB; ++d)
+                b[s * (lt.maxB + 1) + d] = Mix(ExpandChannel(s, ls.maxB), ExpandChannel(d, lt.maxB), alpha, lt.maxB);
+        if constexpr (T::kAlpha)
+            for (uint32_t d = 0; d < 2; ++d) a[d] = uint32_t{Mix(alpha, d ? 255 : 0, alpha, lt.maxA)} << lt.shiftA;
+    }
+    uint32_t Blend(uint32_t s, uint32_t d) const {
+        uint32_t v = uint32_t{r[((s >> ls.shiftR) & ls.maxR) * (lt.maxR + 1) + ((d >> lt.shiftR) & lt.maxR)]} << lt.shiftR |
+                     uint32_t{g[((s >> ls.shiftG) & ls.maxG) * (lt.maxG + 1) + ((d >> lt.shiftG) & lt.maxG)]} << lt.shiftG |
+                     uint32_t{b[((s >> ls.shiftB) & ls.maxB) * (lt.maxB + 1) + ((d >> lt.shiftB) & lt.maxB)]} << lt.shiftB;
+        if constexpr (T::kAlpha) v |= a[(d >> lt.shiftA) & 1];
+        return v;
+    }
+};
+
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m) {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    static_assert(S::kBytes == 2 && T::kBytes == 2);
+    constexpr bool kSame = kTexture == kTarget;
+    uint16_t* out = reinterpret_cast<uint16_t*>(row) + x0;
+    if constexpr (kBlend && kMultiply) {
+        thread_local Blend16Tables<kTexture, kTarget> tables;
+        if (tables.alpha != m.a) tables.Build(m.a);
+        if (m.a == 0) return;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t t = src[k];
+            if (S::kAlpha && ((t >> S::kLayout.shiftA) & 1) == 0) continue;
+            uint16_t d;
+            std::memcpy(&d, out + k, 2);
+            const uint32_t v = m.a == 255 ? T::FromArgb(S::ToArgb(t)) : tables.Blend(t, d);
+            std::memcpy(out + k, &v, 2);
+        }
+        return;
+    }
+    int k = 0;
+#if defined(__SSE2__)
+    if constexpr (kSame && !kMultiply) {
+        for (; k + 8 <= n; k += 8) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            __m128i* to = reinterpret_cast<__m128i*>(out + k);
+            if constexpr (kBlend && S::kAlpha) {
+                // The alpha bit spread over its pixel: all ones for an opaque texel.
+                const __m128i keep = _mm_srai_epi16(_mm_slli_epi16(t, 15 - S::kLayout.shiftA), 15);
+                const int kept = _mm_movemask_epi8(keep);
+                if (kept == 0) continue;
+                if (kept != 0xFFFF) {
+                    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, t), _mm_andnot_si128(keep, _mm_loadu_si128(to))));
+                    continue;
+                }
+            }
+            _mm_storeu_si128(to, t);
+        }
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint32_t t = src[k];
+        uint32_t c = S::ToArgb(t);
+        if constexpr (kMultiply) c = MultiplyArgb(c, m);
+        if (kBlend && (c >> 24) == 0) continue;
+        const uint32_t v = kSame && !kMultiply ? t : T::FromArgb(c);
+        std::memcpy(out + k, &v, 2);
+    }
+}
+
 // Texels widened to 0xAARRGGBB: a run of one texture row (columns first, first + step, ...), the
 // columns of a table, or one texel per pixel anywhere in the texture.
 template <D3DFORMAT kTexture>

@@ -122,6 +122,45 @@ TEST(WriteSpanTest, EveryTargetFormatWritesThePipelinesPixels) {
     ExpectSpansMatchTheReference<D3DFMT_R5G6B5>(rng);
 }
 
+// Rows of 16-bit texels into 16-bit targets, for every alpha factor of a translucent blit and none.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+void ExpectSixteenBitSpansMatchTheReference(std::mt19937& rng) {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    for (uint32_t alpha = 0; alpha <= 256; ++alpha) {
+        const bool multiply = alpha < 256;
+        const StageMultiply m{multiply ? alpha : 255, 255, 255, 255};
+        const int n = 1 + static_cast<int>(rng() % 40);
+        std::vector<uint16_t> src(n);
+        for (uint16_t& t : src) t = static_cast<uint16_t>(rng());
+        for (bool blend : {true, false}) {
+            std::vector<uint8_t> row(2 * (n + 2));
+            for (uint8_t& b : row) b = static_cast<uint8_t>(rng());
+            std::vector<uint8_t> expect = row;
+            for (int k = 0; k < n; ++k)
+                T::Write(expect.data(), 1 + k,
+                         ReferencePixel<kTarget>(S::ToArgb(src[k]), T::Read(expect.data(), 1 + k), blend, m) & 0xFFFF);
+            if (blend)
+                multiply ? WriteSpan16<kTexture, kTarget, true, true>(row.data(), 1, src.data(), n, m)
+                         : WriteSpan16<kTexture, kTarget, true, false>(row.data(), 1, src.data(), n, m);
+            else
+                multiply ? WriteSpan16<kTexture, kTarget, false, true>(row.data(), 1, src.data(), n, m)
+                         : WriteSpan16<kTexture, kTarget, false, false>(row.data(), 1, src.data(), n, m);
+            ASSERT_EQ(row, expect) << kTexture << " onto " << kTarget << " alpha " << alpha << " blend " << blend;
+        }
+    }
+}
+
+TEST(WriteSpanTest, SixteenBitTexelsGoStraightIntoSixteenBitTargets) {
+    std::mt19937 rng(16);
+    for (int round = 0; round < 20; ++round) {
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_A1R5G5B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_R5G6B5>(rng);
+    }
+}
+
 TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> unit(0, 1);
