@@ -688,13 +688,15 @@ bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0,
     t.edges[0] = edge(a, b);
     t.edges[1] = edge(b, c);
     t.edges[2] = edge(c, a);
-    for (int k = 0; k < 6; ++k) {
+    t.flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g && a->g == c->g &&
+                    a->b == b->b && a->b == c->b;
+    // The colour planes are read only when the colour changes across the triangle.
+    for (int k = t.flatDiffuse ? 4 : 0; k < 6; ++k) {
         double fa = a->*kAttributes[k], fb = b->*kAttributes[k], fc = c->*kAttributes[k];
         t.g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
         t.g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
     }
-    t.flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g && a->g == c->g &&
-                    a->b == b->b && a->b == c->b;
+    for (int k = 0; t.flatDiffuse && k < 4; ++k) t.g[k][0] = t.g[k][1] = 0;
     return true;
 }
 
