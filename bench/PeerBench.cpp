@@ -219,15 +219,20 @@ struct Contender {
     double total = 0;
 };
 
-// Runs every contender once per iteration and reports each as a multiple of memcpy and ours (the
+// Runs every contender once per iteration, each iteration starting with the next one so that none
+// always follows the same one into the caches, and reports each as a multiple of memcpy and ours (the
 // first) over the best of the others.
 void Race(benchmark::State& state, std::vector<Contender> contenders) {
-    for (auto _ : state)
-        for (Contender& c : contenders) {
+    size_t round = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            Contender& c = contenders[(round + i) % contenders.size()];
             const auto start = std::chrono::steady_clock::now();
             c.draw();
             c.total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         }
+        ++round;
+    }
     const double n = static_cast<double>(state.iterations()) * MemcpyNanoseconds();
     double best = 1e300;
     for (size_t i = 0; i < contenders.size(); ++i) {
