@@ -562,8 +562,10 @@ bool RowSpan(const Edge (&edges)[3], int py, int minX, int maxX, int& left, int&
 // A coordinate halfway between two pixel centres, small enough that every edge test of a quad
 // with such corners is exact in doubles.
 bool HalfwayBetweenPixels(double x) {
+    if (!(std::abs(x) < 1048576)) return false;
     const double twice = x * 2;
-    return std::abs(x) < 1048576 && twice == std::floor(twice) && x != std::floor(x);
+    const int64_t whole = static_cast<int64_t>(twice);
+    return static_cast<double>(whole) == twice && (whole & 1) != 0;
 }
 
 // Pixels a fast row loop takes at once.
@@ -663,7 +665,7 @@ struct Device::Triangle {
     double RowBase(int k, int py) const { return a->*kAttributes[k] + g[k][1] * (py - a->y) - g[k][0] * a->x; }
 };
 
-bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0, Triangle& t) const {
+bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0, Triangle& t, bool edges) const {
     t.a = &a0;
     t.b = &b0;
     t.c = &c0;
@@ -676,6 +678,16 @@ bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0,
         area = -area;
     }
     const Vertex *a = t.a, *b = t.b, *c = t.c;
+    t.flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g && a->g == c->g &&
+                    a->b == b->b && a->b == c->b;
+    // The colour planes are read only when the colour changes across the triangle.
+    for (int k = t.flatDiffuse ? 4 : 0; k < 6; ++k) {
+        double fa = a->*kAttributes[k], fb = b->*kAttributes[k], fc = c->*kAttributes[k];
+        t.g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
+        t.g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
+    }
+    for (int k = 0; t.flatDiffuse && k < 4; ++k) t.g[k][0] = t.g[k][1] = 0;
+    if (!edges) return true;
     const PixelBuffer& target = renderTarget_->Pixels();
     t.minX = std::max(0, static_cast<int>(std::ceil(std::min({a->x, b->x, c->x}))));
     t.maxX = std::min(target.Width() - 1, static_cast<int>(std::floor(std::max({a->x, b->x, c->x}))));
@@ -688,15 +700,6 @@ bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0,
     t.edges[0] = edge(a, b);
     t.edges[1] = edge(b, c);
     t.edges[2] = edge(c, a);
-    t.flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g && a->g == c->g &&
-                    a->b == b->b && a->b == c->b;
-    // The colour planes are read only when the colour changes across the triangle.
-    for (int k = t.flatDiffuse ? 4 : 0; k < 6; ++k) {
-        double fa = a->*kAttributes[k], fb = b->*kAttributes[k], fc = c->*kAttributes[k];
-        t.g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
-        t.g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
-    }
-    for (int k = 0; t.flatDiffuse && k < 4; ++k) t.g[k][0] = t.g[k][1] = 0;
     return true;
 }
 
@@ -834,7 +837,8 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
     for (const Vertex& p : v)
         if (!HalfwayBetweenPixels(p.x) || !HalfwayBetweenPixels(p.y)) return false;
     Triangle t[2];
-    if (!SetUpTriangle(v[0], v[1], v[2], t[0]) || !SetUpTriangle(v[2], v[1], v[3], t[1])) return false;
+    // The rectangle needs no edges: its pixels are those inside it.
+    if (!SetUpTriangle(v[0], v[1], v[2], t[0], false) || !SetUpTriangle(v[2], v[1], v[3], t[1], false)) return false;
     FastDraw f;
     if (!t[1].flatDiffuse || !PrepareFast(t[0], f)) return false;
     PixelBuffer& target = renderTarget_->Pixels();

@@ -221,7 +221,8 @@ private:
         SpanWriter16 write16 = nullptr;
     };
     static const double Vertex::*const kAttributes[6];
-    bool SetUpTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Triangle& t) const;
+    // edges: also the triangle's pixel bounds and edges, which drawing triangles needs.
+    bool SetUpTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Triangle& t, bool edges = true) const;
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void DrawGeneral(const Triangle& t);
     bool PrepareFast(const Triangle& t, FastDraw& f);

@@ -29,6 +29,15 @@ inline int TexelIndex(double coord, int size, DWORD address) {
     return AddressTexel(q >> 8, size, address);
 }
 
+// The whole number nearest to x (|x| < 2^62).
+inline int64_t Nearest(double x) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));  // rounds to nearest in the default rounding mode
+#else
+    return std::llround(x);
+#endif
+}
+
 // The texels of a coordinate that moves linearly along a row or a column: out[k] = TexelIndex(base +
 // step * p, size, address) for p = first + k, k < count (first a whole or a half number, so that p is
 // exact); exactly those indices, found in integers.
@@ -52,8 +61,8 @@ inline void TexelRun(double base, double step, int size, DWORD address, double f
     constexpr uint64_t kTexel = uint64_t{1} << (kFraction + 8);
     const uint64_t guard = 16 + 4 * static_cast<uint64_t>(count);
     const double s0 = (base + step * first) * size * 256.0 + 0.5;
-    int64_t s = std::llround(s0 * (1 << kFraction));
-    const int64_t ds = std::llround(step * size * 256.0 * (1 << kFraction));
+    int64_t s = Nearest(s0 * (1 << kFraction));
+    const int64_t ds = Nearest(step * size * 256.0 * (1 << kFraction));
     auto one = [&](int k, int64_t at) {
         const int64_t i = at >> (kFraction + 8);
         if ((static_cast<uint64_t>(at) & (kTexel - 1)) - guard > kTexel - 2 * guard)
