@@ -151,6 +151,8 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                                               static_cast<short>(m.g), static_cast<short>(m.b));
         // x / 255 for any 16-bit x: (x * 0x8081) >> 23.
         auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 7); };
+        const bool alphaOnly = m.r == 255 && m.g == 255 && m.b == 255;
+        const __m128i alphaFactor = _mm_set1_epi32(static_cast<int>(m.a)), lane127 = _mm_set1_epi32(127);
         auto multiply = [&](__m128i half) { return div255(_mm_add_epi16(_mm_mullo_epi16(half, factors), c127)); };
         auto blend = [&](__m128i s, __m128i d) {
             const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
@@ -162,10 +164,18 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
             // The four texels as 16-bit channels, two pixels to a half.
             __m128i lo = zero, hi = zero;
+            bool unpacked = false;
             if constexpr (kMultiply) {
-                lo = multiply(_mm_unpacklo_epi8(s, zero));
-                hi = multiply(_mm_unpackhi_epi8(s, zero));
-                s = _mm_packus_epi16(lo, hi);
+                if (alphaOnly) {
+                    // Only alpha changes (Mul255(c, 255) = c): (a * m.a + 127) / 255 in 32-bit lanes.
+                    const __m128i a = _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), alphaFactor), lane127);
+                    s = _mm_or_si128(_mm_and_si128(s, colorMask), _mm_slli_epi32(div255(a), 24));
+                } else {
+                    lo = multiply(_mm_unpacklo_epi8(s, zero));
+                    hi = multiply(_mm_unpackhi_epi8(s, zero));
+                    s = _mm_packus_epi16(lo, hi);
+                    unpacked = true;
+                }
             }
             if constexpr (kBlend) {
                 const __m128i alpha = _mm_and_si128(s, alphaMask);
@@ -185,7 +195,7 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                     __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     const __m128i kept = d;
                     if constexpr (!T::kAlpha) d = _mm_or_si128(d, alphaMask);
-                    if constexpr (!kMultiply) {
+                    if (!unpacked) {
                         lo = _mm_unpacklo_epi8(s, zero);
                         hi = _mm_unpackhi_epi8(s, zero);
                     }
@@ -193,7 +203,7 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                     if constexpr (!T::kAlpha) {
                         s = _mm_and_si128(s, colorMask);
                         // A transparent result leaves the pixel, whatever its fourth byte holds.
-                        s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
+                        if (clear != 0) s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
                     }
                     _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
                     continue;

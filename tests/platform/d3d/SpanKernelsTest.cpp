@@ -95,7 +95,10 @@ void ExpectSpansMatchTheReference(std::mt19937& rng) {
             for (uint32_t& c : src) c = (src.empty() ? 0 : src[0] & 0xFF000000u) | (c & 0xFFFFFF);
         StageMultiply m;
         const bool multiply = round % 2 == 1;
-        if (multiply) m = {rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() % 3 == 0 ? 255 : rng() & 0xFF};
+        auto channel = [&rng] { return static_cast<uint32_t>(rng() & 0xFF); };
+        // Every channel multiplied, or (a translucent blit in white) alpha alone.
+        if (multiply) m = {rng() % 3 == 0 ? 255 : channel(), channel(), channel(), channel()};
+        if (multiply && round % 4 == 1) m.r = m.g = m.b = 255;
         for (bool blend : {true, false}) {
             std::vector<uint8_t> row(T::kBytes * (x0 + n + 3));
             for (uint8_t& b : row) b = static_cast<uint8_t>(rng());
