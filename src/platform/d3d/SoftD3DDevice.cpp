@@ -42,6 +42,12 @@ bool IsPow2(UINT v) { return v != 0 && (v & (v - 1)) == 0; }
 
 uint64_t SurfaceBytes(UINT w, UINT h, D3DFORMAT f) { return uint64_t{w} * h * BytesPerPixelOf(f); }
 
+// A row of 16-bit pixels as the presenter takes them: 0x00RRGGBB, widened as ExpandArgb does.
+template <D3DFORMAT kFormat>
+void WidenRow(const uint8_t* row, int n, uint32_t* out) {
+    for (int x = 0; x < n; ++x) out[x] = PixelFormat<kFormat>::ToArgb(PixelFormat<kFormat>::Read(row, x)) & 0x00FFFFFF;
+}
+
 uint32_t RoundChannel(double v) { return static_cast<uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
 
 }  // namespace
@@ -226,15 +232,16 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (state_ != State::Ok) return D3DERR_DEVICELOST;
     if (pp_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) vblank_.Wait();
     const PixelBuffer& px = backBuffer_->Pixels();
-    ChannelLayout layout = backBuffer_->Layout();
     presentBuffer_.resize(static_cast<size_t>(px.Width()) * px.Height());
     for (int y = 0; y < px.Height(); ++y) {
         uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
         if (px.BytesPerPixel() == 4) {
             std::memcpy(out, px.Row(y), static_cast<size_t>(px.Width()) * 4);
             for (int x = 0; x < px.Width(); ++x) out[x] &= 0x00FFFFFF;
+        } else if (backBuffer_->Desc().Format == D3DFMT_R5G6B5) {
+            WidenRow<D3DFMT_R5G6B5>(px.Row(y), px.Width(), out);
         } else {
-            for (int x = 0; x < px.Width(); ++x) out[x] = ExpandArgb(px.Get(x, y), layout) & 0x00FFFFFF;
+            WidenRow<D3DFMT_A1R5G5B5>(px.Row(y), px.Width(), out);
         }
     }
     GetPresenter().PresentFrame(presentBuffer_.data(), px.Width(), px.Height(), px.Width());
