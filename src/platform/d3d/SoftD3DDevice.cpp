@@ -156,6 +156,7 @@ void Device::CreateBackBuffer() {
     desc.Height = pp_.BackBufferHeight;
     backBuffer_ = std::make_shared<Surface>(desc, (pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, nullptr);
     renderTarget_ = backBuffer_;
+    ++stateSerial_;
     // The states a new or reset device starts with.
     renderStates_.fill(0);
     renderStates_[D3DRS_ZENABLE] = 0;
@@ -287,6 +288,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, const std::shared_ptr<Surface>& target) {
+    ++stateSerial_;
     ++counters_.setRenderTarget;
     if (index != 0 || !target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
     renderTarget_ = target;
@@ -300,6 +302,7 @@ HRESULT Device::GetRenderTarget(DWORD index, std::shared_ptr<Surface>* out) cons
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    ++stateSerial_;
     if (state >= renderStates_.size()) return D3DERR_INVALIDCALL;
     renderStates_[state] = value;
     return D3D_OK;
@@ -312,6 +315,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    ++stateSerial_;
     if (sampler >= samplerStates_.size() || type >= samplerStates_[0].size()) return D3DERR_INVALIDCALL;
     samplerStates_[sampler][type] = value;
     return D3D_OK;
@@ -325,6 +329,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 
 // Only stage 0 exists: the program never enables a second stage.
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    ++stateSerial_;
     if (stage != 0 || type >= stageStates_.size()) return D3DERR_INVALIDCALL;
     stageStates_[type] = value;
     return D3D_OK;
@@ -337,6 +342,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 }
 
 HRESULT Device::SetTexture(DWORD stage, const std::shared_ptr<Texture>& texture) {
+    ++stateSerial_;
     if (stage != 0) return D3DERR_INVALIDCALL;
     texture_ = texture;
     return D3D_OK;
@@ -726,12 +732,28 @@ void Device::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
 // INVSRCALPHA); the stage becomes a multiplication of each channel or a table per channel.
 bool Device::PrepareFast(const Triangle& t, FastDraw& f) {
     if (!Driver().fastQuads || !t.flatDiffuse) return false;
+    const Vertex* a = t.a;
+    const uint32_t diffuse = ToArgb(Color8{RoundChannel(a->a), RoundChannel(a->r), RoundChannel(a->g), RoundChannel(a->b)});
+    // The quads of a batch share every state: the choice made for the last one holds until a state
+    // or the vertex colour changes.
+    if (fastCache_.valid && fastCache_.serial == stateSerial_ && fastCache_.diffuse == diffuse) {
+        f = fastCache_.draw;
+        return fastCache_.fast;
+    }
+    fastCache_.valid = true;
+    fastCache_.serial = stateSerial_;
+    fastCache_.diffuse = diffuse;
+    fastCache_.fast = ChooseFast(diffuse, fastCache_.draw);
+    f = fastCache_.draw;
+    return fastCache_.fast;
+}
+
+bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
+    f = FastDraw{};
     const bool blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
     if (blend && (renderStates_[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
                   renderStates_[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA))
         return false;
-    const Vertex* a = t.a;
-    const uint32_t diffuse = ToArgb(Color8{RoundChannel(a->a), RoundChannel(a->r), RoundChannel(a->g), RoundChannel(a->b)});
     const Color8 d = FromArgb(diffuse);
     const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
     const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
@@ -748,7 +770,8 @@ bool Device::PrepareFast(const Triangle& t, FastDraw& f) {
     f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity());
     if (!tex) {
         // Without a texture the stage reads opaque black: one colour for the whole triangle.
-        spanTexels_.assign(kSpanChunk, f.table->Apply(0xFF000000u));
+        constantTexels_.assign(kSpanChunk, f.table->Apply(0xFF000000u));
+        f.constant = constantTexels_.data();
         return true;
     }
     f.texture = &tex->Pixels();
@@ -807,7 +830,7 @@ void Device::DrawFast(const Triangle& t, const FastDraw& f) {
         uint8_t* row = target.Row(py);
         if (!f.texture) {
             for (int x = left; x <= right; x += kSpanChunk)
-                f.write(row, x, spanTexels_.data(), std::min(kSpanChunk, right - x + 1), f.multiply);
+                f.write(row, x, f.constant, std::min(kSpanChunk, right - x + 1), f.multiply);
             continue;
         }
         const int texW = f.texture->Width(), texH = f.texture->Height();
@@ -893,7 +916,7 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
         for (int x = left; x <= right; x += kSpanChunk) {
             const int count = std::min(kSpanChunk, right - x + 1);
             if (!f.texture) {
-                f.write(row, x, spanTexels_.data(), count, f.multiply);
+                f.write(row, x, f.constant, count, f.multiply);
                 continue;
             }
             const int* columns = rectColumns_.data() + (x - left);

@@ -219,6 +219,15 @@ private:
         bool direct = false;
         // Rows of upright quads from a 16-bit texture into a 16-bit target, when not null.
         SpanWriter16 write16 = nullptr;
+        // Without a texture: the stage's one colour, kSpanChunk times.
+        const uint32_t* constant = nullptr;
+    };
+    // The last choice of PrepareFast, for the states of stateSerial_ and one vertex colour.
+    struct FastCache {
+        bool valid = false, fast = false;
+        uint64_t serial = 0;
+        uint32_t diffuse = 0;
+        FastDraw draw;
     };
     static const double Vertex::*const kAttributes[6];
     // edges: also the triangle's pixel bounds and edges, which drawing triangles needs.
@@ -226,6 +235,7 @@ private:
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void DrawGeneral(const Triangle& t);
     bool PrepareFast(const Triangle& t, FastDraw& f);
+    bool ChooseFast(uint32_t diffuse, FastDraw& f);
     void DrawFast(const Triangle& t, const FastDraw& f);
     bool DrawRectangle(const Vertex (&v)[4]);
     void DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
@@ -265,7 +275,10 @@ private:
     DeviceCounters counters_;
     StageTable stageTable_;
     // The fast paths' rows: texels, their columns and rows, and a rectangle's tables.
-    std::vector<uint32_t> spanTexels_;
+    // Counts every change of a state the fast paths depend on.
+    uint64_t stateSerial_ = 0;
+    FastCache fastCache_;
+    std::vector<uint32_t> spanTexels_, constantTexels_;
     std::vector<uint16_t> spanTexels16_;
     std::vector<int> spanColumns_, spanRows_, rectColumns_, rectRows_;
     bool recordDraws_ = false;
