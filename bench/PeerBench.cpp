@@ -2,10 +2,10 @@
 // run: pixman (pixman_image_composite32 with OVER, the transparent colour made transparent
 // beforehand, a transform for the rotation, a convolution for the blur) and SDL_BlitSurface (colour
 // key, alpha modulation and blending). Every iteration draws the same picture once each way, timed
-// apart, so that a busy machine slows all of them alike. Each case reports its times as multiples of
-// copying one 640 x 480 x 4 frame with memcpy (x_ours, x_pixman, x_sdl), and `ratio`: ours over the
-// best library. `max_diff` is the largest difference of a colour channel between our picture and
-// pixman's (32-bit back ends; -1 where the pictures are not compared).
+// apart in processor time, so that a busy machine slows none of them. Each case reports its times as
+// multiples of copying one 640 x 480 x 4 frame with memcpy (x_ours, x_pixman, x_sdl), and `ratio`:
+// ours over the best library. `max_diff` is the largest difference of a colour channel between our
+// picture and pixman's (32-bit back ends; -1 where the pictures are not compared).
 //
 // Cases (second argument: 0 Direct3D 32 bits, 1 Direct3D 16 bits, 2 DirectDraw 32 bits):
 //   SpriteFrame      500 colour-keyed 32 x 32 blits and 100 at half alpha from one sprite sheet
@@ -19,8 +19,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <functional>
 #include <numbers>
@@ -40,21 +40,27 @@ constexpr int kW = 640, kH = 480;
 constexpr size_t kFrameBytes = kW * kH * 4;
 constexpr uint32_t kBackground = 0x336699;
 
+// The processor time this thread has used, in nanoseconds: on a shared machine the time a drawing
+// waits for the processor is no part of its cost.
+double ThreadNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 double MemcpyNanoseconds() {
     static double ns = [] {
         std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
         double best = 1e300;
         for (int round = 0; round < 5; ++round) {
             const int runs = 100;
-            auto start = std::chrono::steady_clock::now();
+            const double start = ThreadNanoseconds();
             for (int i = 0; i < runs; ++i) {
                 std::memcpy(b.data(), a.data(), kFrameBytes);
                 benchmark::DoNotOptimize(b.data());
                 benchmark::ClobberMemory();
             }
-            best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                                          .count() /
-                                      runs);
+            best = std::min(best, (ThreadNanoseconds() - start) / runs);
         }
         return best;
     }();
@@ -227,9 +233,9 @@ void Race(benchmark::State& state, std::vector<Contender> contenders) {
     for (auto _ : state) {
         for (size_t i = 0; i < contenders.size(); ++i) {
             Contender& c = contenders[(round + i) % contenders.size()];
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadNanoseconds();
             c.draw();
-            c.total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            c.total += ThreadNanoseconds() - start;
         }
         ++round;
     }
