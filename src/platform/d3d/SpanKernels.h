@@ -140,9 +140,6 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
     int k = 0;
 #if defined(__SSE2__)
     if constexpr (T::kBytes == 4) {
-        // Up to the first pixel on a 16-byte boundary one by one, so that no access to the target
-        // straddles two cache lines.
-        for (; k < n && (reinterpret_cast<uintptr_t>(row + 4 * (x0 + k)) & 15) != 0; ++k) pixel(k);
         const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
         const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm_set1_epi32(0x00FFFFFF);
@@ -186,13 +183,13 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                 if ((opaque | clear) == 0xFFFF && clear != 0) {
                     // Opaque and transparent texels only (a keyed picture): a choice, no arithmetic.
                     if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
-                    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     s = _mm_or_si128(_mm_and_si128(clearMask, d), _mm_andnot_si128(clearMask, s));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
                     continue;
                 }
                 if (opaque != 0xFFFF) {
-                    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
                     const __m128i kept = d;
                     if constexpr (!T::kAlpha) d = _mm_or_si128(d, alphaMask);
                     if (!unpacked) {
@@ -205,12 +202,12 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
                         // A transparent result leaves the pixel, whatever its fourth byte holds.
                         if (clear != 0) s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
                     }
-                    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
                     continue;
                 }
             }
             if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
         }
     }
 #endif
