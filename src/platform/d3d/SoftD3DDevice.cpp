@@ -905,6 +905,18 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
             }
     }
     counters_.trianglesDrawn += 2;
+    if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
+        // A 1:1 blit: each row's texels are read in place.
+        const int first = rectColumns_[0];
+        for (int py = top; py <= bottom; ++py) {
+            const uint8_t* texRow = f.texture->Row(rectRows_[py - top]);
+            if (f.write16)
+                f.write16(target.Row(py), left, reinterpret_cast<const uint16_t*>(texRow) + first, n, f.multiply);
+            else
+                f.write(target.Row(py), left, reinterpret_cast<const uint32_t*>(texRow) + first, n, f.multiply);
+        }
+        return true;
+    }
     // Whether each chunk's columns run forward is the same on every row.
     bool forward[(4096 + kSpanChunk - 1) / kSpanChunk] = {};
     const bool chunked = n <= 4096;
