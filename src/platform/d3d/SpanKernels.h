@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define RT_WIDE_ROWS 1
+#endif
 
 namespace platform::d3d {
 
@@ -121,6 +125,92 @@ inline uint32_t BlendArgb(uint32_t s, uint32_t d) {
     return out;
 }
 
+#if defined(RT_WIDE_ROWS)
+// Rows of 32-bit targets take eight pixels at a time with AVX2 where the processor has it, the same
+// arithmetic as the four-pixel loop of WriteSpan; tests turn it off to check that loop too.
+inline bool& WideRows() {
+    static bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d) {
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    return Div255Wide(_mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, sa), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa))),
+        _mm256_set1_epi16(127)));
+}
+
+// The whole groups of eight of a row (see WriteSpan); returns the pixels written.
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i factors = _mm256_set_epi16(
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
+    const bool alphaOnly = m.r == 255 && m.g == 255 && m.b == 255;
+    const __m256i alphaFactor = _mm256_set1_epi32(static_cast<int>(m.a)), lane127 = _mm256_set1_epi32(127);
+    const __m256i c127 = _mm256_set1_epi16(127);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        __m256i* to = reinterpret_cast<__m256i*>(out + 4 * k);
+        __m256i lo = zero, hi = zero;
+        bool unpacked = false;
+        if constexpr (kMultiply) {
+            if (alphaOnly) {
+                const __m256i a = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), alphaFactor), lane127);
+                s = _mm256_or_si256(_mm256_and_si256(s, colorMask), _mm256_slli_epi32(Div255Wide(a), 24));
+            } else {
+                lo = Div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), c127));
+                hi = Div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), c127));
+                s = _mm256_packus_epi16(lo, hi);
+                unpacked = true;
+            }
+        }
+        if constexpr (kBlend) {
+            const __m256i alpha = _mm256_and_si256(s, alphaMask);
+            const int opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask));
+            const __m256i clearMask = _mm256_cmpeq_epi32(alpha, zero);
+            const int clear = _mm256_movemask_epi8(clearMask);
+            if (clear == -1) continue;
+            if ((opaque | clear) == -1) {
+                if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
+                const __m256i d = _mm256_loadu_si256(to);
+                _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
+                continue;
+            }
+            if (opaque != -1) {
+                __m256i d = _mm256_loadu_si256(to);
+                const __m256i kept = d;
+                if constexpr (!kAlphaTarget) d = _mm256_or_si256(d, alphaMask);
+                if (!unpacked) {
+                    lo = _mm256_unpacklo_epi8(s, zero);
+                    hi = _mm256_unpackhi_epi8(s, zero);
+                }
+                s = _mm256_packus_epi16(BlendWide(lo, _mm256_unpacklo_epi8(d, zero)),
+                                        BlendWide(hi, _mm256_unpackhi_epi8(d, zero)));
+                if constexpr (!kAlphaTarget) {
+                    s = _mm256_and_si256(s, colorMask);
+                    if (clear != 0) s = _mm256_or_si256(_mm256_and_si256(clearMask, kept), _mm256_andnot_si256(clearMask, s));
+                }
+                _mm256_storeu_si256(to, s);
+                continue;
+            }
+        }
+        if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
+        _mm256_storeu_si256(to, s);
+    }
+    return k;
+}
+#endif
+
 // Writes n stage results (0xAARRGGBB, multiplied by m first when kMultiply) into pixels x0 ...
 // x0 + n - 1 of a target row: replacing them, or blended where kBlend. A transparent result leaves
 // the pixel alone and an opaque one replaces it, as the general path does.
@@ -138,6 +228,10 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
         T::Write(row, x0 + k, T::FromArgb(c));
     };
     int k = 0;
+#if defined(RT_WIDE_ROWS)
+    if constexpr (T::kBytes == 4)
+        if (WideRows()) k = WriteGroupsWide<T::kAlpha, kBlend, kMultiply>(row + 4 * x0, src, n, m);
+#endif
 #if defined(__SSE2__)
     if constexpr (T::kBytes == 4) {
         const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);

@@ -125,6 +125,18 @@ TEST(WriteSpanTest, EveryTargetFormatWritesThePipelinesPixels) {
     ExpectSpansMatchTheReference<D3DFMT_R5G6B5>(rng);
 }
 
+#if defined(RT_WIDE_ROWS)
+// The four-pixel loop, which processors without AVX2 take, against the same reference.
+TEST(WriteSpanTest, TheFourPixelLoopWritesThePipelinesPixelsToo) {
+    const bool wide = WideRows();
+    WideRows() = false;
+    std::mt19937 rng(23);
+    ExpectSpansMatchTheReference<D3DFMT_A8R8G8B8>(rng);
+    ExpectSpansMatchTheReference<D3DFMT_X8R8G8B8>(rng);
+    WideRows() = wide;
+}
+#endif
+
 // Rows of 16-bit texels into 16-bit targets, for every alpha factor of a translucent blit and none.
 template <D3DFORMAT kTexture, D3DFORMAT kTarget>
 void ExpectSixteenBitSpansMatchTheReference(std::mt19937& rng) {
