@@ -4,8 +4,9 @@
 // (SRCALPHA / INVSRCALPHA) into each render-target format. They compute exactly what the general
 // per-pixel path of SoftD3DDevice.cpp computes with PixelPipeline.h and PixelBuffer.h: 16-bit formats
 // go through tables made from ExpandChannel and PackChannel, the divisions by 255 through Div255,
-// which equals x / 255 for every x the pipeline divides. 32-bit rows take four pixels at a time with
-// SSE2 where the compiler targets it; the scalar loops give the same pixels everywhere else.
+// which equals x / 255 for every x the pipeline divides. 32-bit rows take eight pixels at a time with
+// AVX2 where the processor has it, four with SSE2 where the compiler targets it; the scalar loops give
+// the same pixels everywhere else.
 #include <array>
 #include <cstdint>
 #include <cstring>
