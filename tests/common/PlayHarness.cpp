@@ -121,6 +121,15 @@ bool PlayHarness::StartPlay(cStageData& stage, int playMode) {
     return true;
 }
 
+bool PlayHarness::StartAtTitle() { return Start("", 1); }
+
+bool PlayHarness::SaveStage(cStageData& stage, const std::string& path) {
+    dwDataVersion = DATA_VERSION;
+    const bool saved = stage.SaveToFile(path);
+    dwDataVersion = 0;
+    return saved;
+}
+
 void PlayHarness::SetInput(const platform::ScriptedInput& script) {
     script_ = script;
     platform::SetInputScript(&script_);

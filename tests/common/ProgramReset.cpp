@@ -12,6 +12,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
+#include "scenes/cWorldMapScene.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 #include "shell/App.h"
@@ -34,6 +35,7 @@ void ResetWholeProgram() {
     ResetGraphicsState();
     ResetTimerState();
     ringFps = FPSRING();
+    ResetWorldMapView();
     SetProjectRefs(nullptr);
     bStarted = 0;
     bDirectPlay = 0;
