@@ -198,8 +198,6 @@ void cWorldMapScene::RenderMap() {
               IsStageCleared(stage) ? CELL : 0, CELL * stage->m_nIcon, TRANSPARENT);
     }
     DDEndBatch();
-    // What the work surface shows: a step to this view needs no new rendering.
-    viewRendered = {ox, oy};
 }
 
 void cWorldMapScene::DrawWalker() {
@@ -285,7 +283,10 @@ void cWorldMapScene::MoveWalker() {
     } else {
         UpdateView();
         state.m_nMapState = m_nFacing;
+        // Each frame puts the view on the walker; only a view the work surface was not last drawn for
+        // is drawn anew.
         if (m_nViewX != viewRendered.x || m_nViewY != viewRendered.y) RenderMap();
+        viewRendered = {m_nViewX, m_nViewY};
     }
     cursor.nX = WALKER_X;
     cursor.nY = WALKER_Y;
@@ -415,7 +416,6 @@ int cWorldMapScene::FadeIn() {
         if (!IsStageCleared(m_pCurStage)) {
             csrMenu.m_pCur->nCol = state.m_nMapPrevX;
             csrMenu.m_pCur->nRow = state.m_nMapPrevY;
-            UpdateView();
             RenderMap();
         }
     } else if (gameMain.m_nPrevScene != SCENE_STORYMENU && !IsStageCleared(m_pCurStage) &&

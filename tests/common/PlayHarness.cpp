@@ -124,9 +124,11 @@ bool PlayHarness::StartPlay(cStageData& stage, int playMode) {
 bool PlayHarness::StartAtTitle() { return Start("", 1); }
 
 bool PlayHarness::SaveStage(cStageData& stage, const std::string& path) {
+    // Before the start the program's data version is not set yet; a started program keeps its own.
+    const uint32_t version = dwDataVersion;
     dwDataVersion = DATA_VERSION;
     const bool saved = stage.SaveToFile(path);
-    dwDataVersion = 0;
+    dwDataVersion = version;
     return saved;
 }
 
