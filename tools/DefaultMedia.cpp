@@ -226,13 +226,29 @@ void Digits(Canvas& c, int x, int y, int cell, int scale, int colour) {
 
 void DrawDebugFont(Canvas& c) { Digits(c, 0, 0, 8, 1, WHITE); }
 
+// The menus' pointer: the large hand at (0, 0), the arrow at (64, 0) and the ranking's cursor at
+// (16, 48); the highlight of a chosen item at (80, 0).
+const Sprite kPointer = {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"};
+
 void DrawAccessory(Canvas& c) {
-    c.Pattern(0, 0, {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"},
-              {BLACK, YELLOW}, 2);
+    c.Pattern(0, 0, kPointer, {BLACK, YELLOW}, 2);
+    c.Pattern(64, 0, kPointer, {BLACK, YELLOW}, 2);
+    c.Frame(80, 0, 16, 16, YELLOW);
+    c.Frame(81, 1, 14, 14, ORANGE);
     Digits(c, 0, 32, 16, 2, WHITE);
-    for (int i = 0; i < 3; ++i) {
-        c.Rect(0, 64 + i * 8, 100, 6, DARK);
-        c.Rect(1, 65 + i * 8, 98, 4, std::vector<int>{RED, BLUE, GREEN}[i]);
+    // The life icon of the world map, then the ranking's cursor.
+    c.Pattern(0, 48, kHeart, {BLACK, RED, WHITE}, 1);
+    c.Pattern(16, 48, kPointer, {BLACK, YELLOW}, 2);
+    // The world map's walker, two pictures side by side for each facing: down at (0, 64), up at
+    // (64, 64), left at (64, 96), right at (0, 96).
+    const std::vector<int> hero = {BLACK, RED, ORANGE, SKIN};
+    struct Walker {
+        int x, y;
+        bool left;
+    };
+    for (const Walker& w : {Walker{0, 64, false}, {64, 64, false}, {64, 96, true}, {0, 96, false}}) {
+        c.Pattern(w.x, w.y, kHeroStand, hero, 2, w.left);
+        c.Pattern(w.x + 32, w.y, kHeroWalk, hero, 2, w.left);
     }
     // The gauge bars, HP from column 0 and SP from column 64, in bands of 16 rows from row 128: the
     // empty gauge, the fill, the fill of a low value, a loss and a gain still shown.

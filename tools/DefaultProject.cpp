@@ -220,6 +220,10 @@ bool WriteWorldMap() {
     const int width = static_cast<int>(std::string(kWorldRows[0]).size());
     map.SetSize(width, height);
     map.m_strName = "ちいさな島";
+    // Around the map the sea of the chip bitmap (hue ramp 7, shade 6 of the palette).
+    map.m_nBackColor = 16 + 7 * 16 + 6;
+    map.m_bBackPicture = 1;
+    map.m_strBackPicture = "bmp\\WorldBack.bmp";
     map.m_vChip.clear();
     const char* const chipNames[] = {"草原", "道", "海", "山"};
     for (int i = 0; i < 4; ++i) {
