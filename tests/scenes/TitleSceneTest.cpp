@@ -47,6 +47,8 @@ TEST_F(TitleSceneTest, TheDefaultProjectShowsItsMenuOnTheTitlePicture) {
         EXPECT_EQ(frame.At(x, y) & kRgb, frameRgb) << x << "," << y;
     for (const auto& [x, y] : {std::pair{418, 465}, {300, 466}, {191, 300}, {418, 250}, {10, 10}})
         EXPECT_EQ(frame.At(x, y) & kRgb, title.Pixel(x, y)) << x << "," << y;
+    // The title's music: menu music slot 0, track 1 of the default project.
+    EXPECT_EQ(gameMain.m_nLastBgm, 1);
     EXPECT_EQ(Title()->m_nMenuX, 192);
     EXPECT_EQ((Title()->m_vShownId), (cVector<int>{0, 1, 2, 3, 4, 5, 6}));
     // The hand stands on the first entry.

@@ -103,6 +103,8 @@ protected:
 
 TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
     EnterMap([] { PlaceEvent(kStartX + 1, kStartY, OpenStage(WS_WALL, 5, 0)); });
+    // The map's music: menu music slot 1, track 2 of the default project.
+    EXPECT_EQ(gameMain.m_nLastBgm, 2);
     ASSERT_EQ(WalkerX(), kStartX);
     ASSERT_EQ(WalkerY(), kStartY);
     struct Step {
