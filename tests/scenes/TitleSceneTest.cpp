@@ -56,6 +56,29 @@ TEST_F(TitleSceneTest, TheDefaultProjectShowsItsMenuOnTheTitlePicture) {
     EXPECT_EQ(csrMenu.m_pCur->nY, 240);
 }
 
+TEST_F(TitleSceneTest, InImageModeEachShownEntryIsItsStripOfTheModePicture) {
+    ASSERT_TRUE(play().StartAtTitle());
+    recSystem.m_bTitleMenuBitmap = 1;
+    recSystem.m_vTitleMenu.At(0).m_bEnabled = 0;
+    ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU));
+    play().Frames(1);
+    platform::Bitmap title, modes;
+    ASSERT_TRUE(platform::LoadBmpFile("bmp\\Title.bmp", title));
+    ASSERT_TRUE(platform::LoadBmpFile("bmp\\GameMode.bmp", modes));
+    // The menu stands at x = 288 - 256 / 2 = 160; each row's strip starts 32 pixels into the page.
+    // Entry 0 is hidden, so the first row shows entry 1's strip, rows 32 to 63 of the picture; the
+    // picture's transparent pixels show the title.
+    EXPECT_EQ(Title()->m_nMenuX, 160);
+    const platform::Frame frame = play().LastFrame();
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < modes.width; ++x) {
+            const int sy = 32 + y;
+            const uint32_t want = modes.Index(x, sy) == 0 ? title.Pixel(192 + x, 240 + y) : modes.Pixel(x, sy);
+            ASSERT_EQ(frame.At(192 + x, 240 + y) & kRgb, want) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(TitleSceneTest, WithEveryEntryHiddenTheFirstOneIsShownAlone) {
     ASSERT_TRUE(play().StartAtTitle());
     for (cMenuItem& item : recSystem.m_vTitleMenu) item.m_bEnabled = 0;
