@@ -1,6 +1,7 @@
 #pragma once
 // The program's clocks: a millisecond counter (what timeGetTime gives) and a fine counter with its
 // frequency (what QueryPerformanceCounter gives). Tests install a clock of their own.
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -23,7 +24,8 @@ Clock& SystemClock();
 Clock& CurrentClock();
 void SetClock(Clock* clock);
 
-// A clock that stands still until told to move: NowMs is the set time, ticks are microseconds.
+// A clock that stands still until told to move: NowMs is the set time, ticks are microseconds. A game
+// thread and an interlude thread may read and move it at once.
 class FakeClock : public Clock {
 public:
     uint32_t NowMs() override { return static_cast<uint32_t>(us_ / 1000); }
@@ -35,7 +37,7 @@ public:
     void AdvanceUs(int64_t us) { us_ += us; }
 
 private:
-    int64_t us_ = 0;
+    std::atomic<int64_t> us_{0};
 };
 
 }  // namespace platform
