@@ -41,6 +41,8 @@ int cReplayInput::SaveReplayFile(const std::string& path, cStageData& stage, cSt
 
 int cReplayInput::LoadReplayFile(const std::string& path, cStageData& stage, cStageData& pristine,
                                  cPlayState& liveState) {
+    // The report tells a newer file from a missing one by what this open found, not by an earlier one.
+    bNewerFile = 0;
     std::unique_ptr<cLoadFile> file = OpenLoadFile(path);
     if (!file) {
         ReportLoadFailure(path);
