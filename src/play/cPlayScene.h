@@ -11,6 +11,7 @@
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
+#include "play/PauseLoop.h"
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
@@ -101,6 +102,27 @@ public:
     int HeroDies();
     // The stage ends: its results are tallied and the end-of-stage step follows.
     void StageEnds();
+
+    // The end of the stage and the next stage.
+    // Sound 14, the tally, and the ranking places the results reach at the end of a series (or of a
+    // direct play; never in a test play).
+    void EndStage();
+    // Adds the stage's results to the play state and grants the extra lives its score earned, each
+    // with its sound and a 30-frame interlude.
+    void TallyStageEnd();
+    // Where the play goes when the end-of-stage step leaves: 0 title, 1 world map, 3 challenge list,
+    // 5 the replay list (no replay of the play list is left), 6 the next stage or the same one again.
+    int DecideNextScene();
+    // Moves the replay play list by `step` (manual) or by the playback order option: the next replay
+    // whose file exists is loaded by the next set-up; step 0, an empty list or the file dialogs play
+    // the same replay again. 0 when no file of the list exists any more.
+    int StepReplayList(int manual, int step);
+    // The player's name, the results entered into the rankings, the ranking file saved and the
+    // ranking display; at most once per stage end, and only for a new record.
+    void MakeRankingEntry();
+    // A replay has ended (or the pause menu moves along the play list): the next replay from its ready
+    // step, or the replay list when none is left.
+    void NextReplay(int manual, int step);
     // The stage file of an area of a numbered series: the newest version of the next path the
     // stage-clear command chose, or of "<series>-<area>". false, and out empty, when there is none.
     static bool BuildAreaFileName(std::string& out, int area, int keepOnFail);
@@ -185,6 +207,7 @@ public:
     cVector<cList<cCharaBase*>> m_vSideChara;
     cVector<cList<cGameObj*>> m_vSideAttack;
     cScrEffect m_ScrEffect;
+    cPauseWait m_Wait;
     // Set by the window thread when the window closes while the scene runs.
     std::atomic<int> m_bQuit{0};
     cCharaBase* m_pCurChara = nullptr;
@@ -254,6 +277,11 @@ private:
     // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
     int LoadStageBitmaps(int afterStage);
     void BuildPauseMenu();
+    // A series goes on: the stage file of the next area loaded, the replay records started afresh.
+    // false when there is no next area or its file does not load.
+    bool LoadNextArea();
+    // Set-up of a restart in replay playback reads the replay file again; 0 when it cannot.
+    int ReloadReplay();
     // Moves the cursor over a menu of `count` 16-pixel rows at (x, y) and plays the cursor sound.
     void MoveMenuCursor(int count, int x, int y);
     void DrawMenuCursor();
