@@ -12,6 +12,7 @@
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
 
@@ -27,6 +28,7 @@ int cPlayScene::StepMain() {
         return 0;
     }
     if (OpenPauseMenu()) return 0;
+    if (PollReplaySaveKeys()) return 0;
     ++m_nFrame;
     cInputDevice& in = vecInput.At(0);
     if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
@@ -34,8 +36,7 @@ int cPlayScene::StepMain() {
         in.ClearButtons();
         int16_t words[2] = {};
         if (recReplayInput.Play(words)) {
-            SetupStage(1, 1);
-            m_nStep = PLAY_READY;
+            NextReplay(0, 0);
             return 0;
         }
         in.m_wDir = static_cast<uint16_t>(words[0]);
@@ -293,6 +294,7 @@ int cPlayScene::HeroDies() {
 }
 
 void cPlayScene::StageEnds() {
+    EndStage();
     m_nSubStep = 0;
     m_nStep = PLAY_STAGEEND;
 }

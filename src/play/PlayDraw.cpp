@@ -7,6 +7,7 @@
 #include "media/text/FontSetup.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/App.h"
 #include "shell/cGame.h"
 
@@ -42,10 +43,10 @@ void cPlayScene::DrawHero(int frozen) {
     if (!hero.DrawDeath(&BackBuffer, frozen)) return;
     // The death display is over: the next try, the continue question or the end of the game.
     if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
-        SetupStage(1, 1);
-        m_nStep = PLAY_READY;
+        NextReplay(0, 0);
         return;
     }
+    AutoSaveReplay();
     if (!UseLife()) {
         m_nStep = PLAY_GAMEOVER;
         return;
