@@ -131,6 +131,8 @@ bool PlayHarness::StartPlayFile(const std::string& stageFile, int playMode) {
 
 bool PlayHarness::StartReplay(const std::string& replayFile) {
     if (!started_ && !Start("", 1)) return false;
+    // The replay list comes between a play and its playback: no play scene is left.
+    gameMain.DeleteScenes();
     SetPlayMode(MODE_REPLAY);
     if (!recReplayInput.LoadReplayFile(replayFile, recStage, recStageOrg, recPlayState)) return false;
     recStage.m_strFileName = replayFile;
