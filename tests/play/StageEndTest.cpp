@@ -13,6 +13,8 @@
 #include "platform/Keyboard.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
+#include "shell/ui/cMenuCursor.h"
+#include "support/RecordFile.h"
 
 namespace {
 
@@ -41,6 +43,15 @@ protected:
         ASSERT_EQ(play.Scene()->m_nWordCounter, kWordShown);
     }
     uint64_t Presented() const { return platform::GetPresenter().FramesPresented(); }
+    // Decide once the clear word is shown: the step decides where the play goes and fades out.
+    void LeaveTheStage() {
+        WaitForTheClearWord();
+        platform::ScriptedInput decide;
+        decide.Hold('Z', 0, 1);
+        play.SetInput(decide);
+        play.Frames(1);
+        ASSERT_EQ(play.Step(), PLAY_FADEOUT);
+    }
 
     PlayHarness play;
 };
@@ -221,6 +232,83 @@ TEST_F(StageEndTest, AChallengeStageRecordsItsClearBestScoreAndOpensTheNextStage
     cPlayState saved;
     ASSERT_EQ(saved.LoadFromFile("user_data\\challenge\\Challenge.dat"), 1);
     EXPECT_EQ(saved.m_vStageResult.At(0).m_nBest, 300);
+}
+
+struct StoryCase {
+    int32_t afterLastWorld;
+    int nextScene;
+    int32_t switchAfter, roundAfter;
+};
+
+class StoryEndTest : public ::testing::TestWithParam<StoryCase> {
+protected:
+    PlayHarness play;
+};
+
+// 0: the world map; 1: the next round (every switch off but switch 0); 2: the title.
+INSTANTIATE_TEST_SUITE_P(ClearActions, StoryEndTest,
+                         ::testing::Values(StoryCase{0, SCENE_WORLDMAP, 1, 0}, StoryCase{1, SCENE_WORLDMAP, 0, 1},
+                                           StoryCase{2, SCENE_TITLE, 1, 0}));
+
+TEST_P(StoryEndTest, AStoryStageSetsItsSwitchRecordsItsScoreAndGoesOnByTheClearAction) {
+    const StoryCase& c = GetParam();
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_NEW_GAME));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    recPlayState.m_nStageNo = 2;
+    recPlayState.m_nAfterLastWorld = c.afterLastWorld;
+    recPlayState.m_nScore = 400;
+    play.Scene()->m_nCmdResult = 1;
+    play.Frames(1 + kWordShown / 4);
+    platform::ScriptedInput decide;
+    decide.Hold('Z', 0, 1);
+    play.SetInput(decide);
+    play.Frames(1);
+    ASSERT_EQ(play.Step(), PLAY_FADEOUT);
+    EXPECT_EQ(gameMain.m_nNextScene, c.nextScene);
+    EXPECT_EQ(recPlayState.m_vStageSwitch.At(2), c.switchAfter);
+    EXPECT_EQ(recPlayState.m_vStageSwitch.At(0), 1);
+    EXPECT_EQ(recPlayState.m_nRound, c.roundAfter);
+    EXPECT_EQ(recPlayState.GetClearScore(recPlayState.m_strStageKey), 400);
+    if (c.nextScene == SCENE_TITLE) EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_NEW_GAME);
+}
+
+TEST_F(StageEndTest, ASeriesGoesOnWithTheNextAreasFileAndTakesRankingsOnlyAtItsEnd) {
+    cStageData first = play_test::MakeStage(20, 15, 3, 10);
+    first.m_bShowReady = 0;
+    first.m_strName = "first";
+    cStageData second = first;
+    second.m_strName = "second";
+    dwDataVersion = DATA_VERSION;
+    ASSERT_EQ(first.SaveToFile("data\\stg4\\B-1.stg4_967"), 1);
+    ASSERT_EQ(second.SaveToFile("data\\stg4\\B-2.stg4_967"), 1);
+    dwDataVersion = 0;
+    ASSERT_TRUE(play.StartPlayFile("data\\stg4\\B-1.stg4_967", play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    EXPECT_EQ(recPlayState.m_bSeries, 1);
+    // The stage-clear command asks for the next area.
+    recPlayState.m_nNextArea = 2;
+    recPlayState.m_nScore = 100;
+    ClearStage();
+    EXPECT_EQ(play.Scene()->m_vRankPos, (cVector<int>(RESULT_KIND_COUNT, -1))) << "the series goes on";
+    LeaveTheStage();
+    EXPECT_EQ(gameMain.m_nNextScene, SCENE_PLAY);
+    EXPECT_EQ(recPlayState.m_nArea, 2);
+    EXPECT_EQ(recStage.m_strName, "second");
+    EXPECT_TRUE(recReplayInput.m_vDir.empty()) << "the next area's play is recorded afresh";
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
+    EXPECT_EQ(recStage.m_strName, "second");
+
+    // The last area: no file B-3, so the results of the series are ranked and the play ends.
+    recPlayState.m_nNextArea = 3;
+    recPlayState.m_nScore = 50;
+    ClearStage();
+    EXPECT_EQ(play.Scene()->m_vResult.At(0), 150);
+    EXPECT_EQ(play.Scene()->m_vRankPos.At(0), 0);
+    LeaveTheStage();
+    EXPECT_EQ(gameMain.m_nNextScene, SCENE_TITLE);
+    EXPECT_EQ(recPlayState.m_nArea, 2);
 }
 
 }  // namespace
