@@ -230,6 +230,17 @@ void DrawAccessory(Canvas& c) {
         c.Rect(0, 64 + i * 8, 100, 6, DARK);
         c.Rect(1, 65 + i * 8, 98, 4, std::vector<int>{RED, BLUE, GREEN}[i]);
     }
+    // The gauge bars, HP from column 0 and SP from column 64, in bands of 16 rows from row 128: the
+    // empty gauge, the fill, the fill of a low value, a loss and a gain still shown.
+    for (int g = 0; g < 2; ++g) {
+        const int x = g * 64;
+        c.Rect(x, 128, 50, 16, BLACK);
+        c.Frame(x, 128, 50, 16, GREY);
+        c.Rect(x, 144, 50, 16, g ? SKY : GREEN);
+        c.Rect(x, 160, 50, 16, RED);
+        c.Rect(x, 176, 50, 16, ORANGE);
+        c.Rect(x, 192, 50, 16, WHITE);
+    }
 }
 
 void DrawSymbols(Canvas& c) {
@@ -274,12 +285,21 @@ void DrawGameMode(Canvas& c) {
     }
 }
 
+// The words of play in the cells the play scene takes them from (the area, replay, clear and
+// game-over words down the left, the ready word beside the first), and two rows of 32 x 32 digits:
+// the area number's and the time limit's.
 void DrawWords(Canvas& c) {
-    const int colours[] = {YELLOW, RED, GREEN, SKY};
-    for (int i = 0; i < 4; ++i) {
-        c.Rect(8, i * 48 + 8, 240, 32, colours[i]);
-        c.Frame(8, i * 48 + 8, 240, 32, BLACK);
+    struct Word {
+        int x, y, w, colour;
+    };
+    const Word words[] = {{0, 0, 128, YELLOW}, {0, 32, 128, SKY}, {0, 64, 128, GREEN}, {0, 96, 144, RED},
+                          {160, 0, 80, ORANGE}};
+    for (const Word& w : words) {
+        c.Rect(w.x + 4, w.y + 4, w.w - 8, 24, w.colour);
+        c.Frame(w.x + 4, w.y + 4, w.w - 8, 24, BLACK);
     }
+    Digits(c, 8, 128 + 4, 32, 4, YELLOW);
+    Digits(c, 8, 160 + 4, 32, 4, WHITE);
 }
 
 // World-map chips, 32 x 32, five to a row: grass, road, sea, mountain (as the map's chips number them).
@@ -309,8 +329,10 @@ void DrawWorldBack(Canvas& c) {
     for (int y = 0; y < c.h; ++y) c.Rect(0, y, c.w, 1, Ramp(7, 4 + y * 4 / c.h));
 }
 
+// The layout the program reads palettes from: eight rows of the transparent colour (its top-left
+// pixel gives the transparent colour), then entry n at (n mod 16, 8 + n / 16).
 void DrawPaletteGrid(Canvas& c) {
-    for (int i = 0; i < 256; ++i) c.Rect(i % 16 * 8, i / 16 * 8, 8, 8, i);
+    for (int i = 0; i < 256; ++i) c.Set(i % 16, 8 + i / 16, i);
 }
 
 void DrawSword(Canvas& c, bool left) {
@@ -344,7 +366,7 @@ struct Picture {
 
 std::vector<Picture> Pictures() {
     std::vector<Picture> list = {
-        {"bmp\\plt\\Palette.bmp", 128, 128, DrawPaletteGrid},
+        {"bmp\\plt\\Palette.bmp", 16, 24, DrawPaletteGrid},
         {"bmp\\Debug.bmp", 128, 8, DrawDebugFont},
         {"bmp\\Block.bmp", 320, 320, DrawBlocks},
         {"bmp\\Character1.bmp", 256, 256, DrawCharacters},
@@ -357,9 +379,9 @@ std::vector<Picture> Pictures() {
         {"bmp\\StatusWindow.bmp", 640, 32, DrawPanel},
         {"bmp\\Title.bmp", 640, 480, DrawTitle},
         {"bmp\\GameMode.bmp", 256, 64, DrawGameMode},
-        {"bmp\\Accessory.bmp", 256, 96, DrawAccessory},
+        {"bmp\\Accessory.bmp", 256, 208, DrawAccessory},
         {"bmp\\Symbol.bmp", 416, 16, DrawSymbols},
-        {"bmp\\Word.bmp", 256, 192, DrawWords},
+        {"bmp\\Word.bmp", 320, 192, DrawWords},
         {"bmp\\WorldMapChip.bmp", 160, 32, DrawWorldChips},
         {"bmp\\WorldEvent.bmp", 64, 96, DrawWorldEvents},
         {"bmp\\WorldBack.bmp", 640, 480, DrawWorldBack},

@@ -24,8 +24,7 @@ Clock& SystemClock();
 Clock& CurrentClock();
 void SetClock(Clock* clock);
 
-// A clock that stands still until told to move: NowMs is the set time, ticks are microseconds. A game
-// thread and an interlude thread may read and move it at once.
+// A clock that stands still until told to move: NowMs is the set time, ticks are microseconds.
 class FakeClock : public Clock {
 public:
     uint32_t NowMs() override { return static_cast<uint32_t>(us_ / 1000); }
@@ -37,6 +36,7 @@ public:
     void AdvanceUs(int64_t us) { us_ += us; }
 
 private:
+    // The game thread and the interlude thread may both wait on it.
     std::atomic<int64_t> us_{0};
 };
 

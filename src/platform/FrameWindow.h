@@ -25,6 +25,7 @@ public:
     bool Attach(SDL_Window* window, int frameWidth = 640, int frameHeight = 480);
     void Detach();
     void SetScaling(FrameScaling scaling) { scaling_ = scaling; }
+    FrameScaling Scaling() const { return scaling_; }
 
     // Takes the newest frame and shows it; with no new frame the last one is shown again (after the
     // window was uncovered or resized). False before any frame came.

@@ -16,6 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Presenter.h"
 #include "platform/SdlDisplayHost.h"
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
@@ -61,7 +62,11 @@ std::deque<WindowMessage> events;
 
 std::mutex headlessMutex;
 HeadlessDesktop headlessDesktop;
-std::deque<std::variant<InjectedEvent, int>> injected;
+std::deque<std::variant<InjectedEvent, int, SDL_Event>> injected;
+
+// The input method's composition in progress (window thread only).
+std::string composition;
+int compositionCursor = 0;
 
 SdlDisplayHost sdlHost;
 std::atomic<bool> frameEventQueued{false};
@@ -265,17 +270,84 @@ void TranslateInjected(PlatformWindow& w, InjectedEvent event) {
     }
 }
 
+// Key messages carry the side-less codes of Shift, Ctrl and Alt, as on Windows.
+int MessageKeyOf(int vk) {
+    switch (vk) {
+        case VK_LSHIFT:
+        case VK_RSHIFT: return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL: return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU: return VK_MENU;
+        default: return vk;
+    }
+}
+
+// Each Shift-JIS character of committed text becomes one WM_CHAR.
+void DeliverText(PlatformWindow& w, const char* utf8) {
+    const std::string text = Utf8ToSjis(utf8);
+    ForEachSjisChar(text, [&](size_t i, size_t n) {
+        WPARAM code = static_cast<uint8_t>(text[i]);
+        if (n == 2) code = code << 8 | static_cast<uint8_t>(text[i + 1]);
+        Deliver(w, Delivery::Queue, WM_CHAR, code, 1);
+    });
+}
+
+// SDL gives the composition's cursor in characters; the program counts bytes.
+void SetComposition(const char* utf8, int cursorChars) {
+    composition = Utf8ToSjis(utf8);
+    compositionCursor = 0;
+    int chars = 0;
+    ForEachSjisChar(composition, [&](size_t i, size_t n) {
+        if (chars++ < cursorChars) compositionCursor = static_cast<int>(i + n);
+    });
+}
+
+// Keys and text; false for any other event.
+bool TranslateInputEvent(PlatformWindow& w, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = MessageKeyOf(VirtualKeyOfEvent(e));
+            if (!vk) return true;
+            if (e.type == SDL_KEYDOWN) {
+                // The repeat count 1, and bit 30 when the key was already down (auto-repeat).
+                Deliver(w, Delivery::Queue, WM_KEYDOWN, static_cast<WPARAM>(vk), e.key.repeat ? 0x40000001 : 1);
+            } else {
+                // Bits 30 and 31: the key was down and is going up.
+                Deliver(w, Delivery::Queue, WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(0xC0000001u));
+            }
+            return true;
+        }
+        case SDL_TEXTINPUT:
+            composition.clear();
+            compositionCursor = 0;
+            DeliverText(w, e.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            SetComposition(e.edit.text, e.edit.start);
+            Deliver(w, Delivery::Queue, WM_IME_COMPOSITION, 0, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void PumpInjected(PlatformWindow& w) {
-    std::deque<std::variant<InjectedEvent, int>> taken;
+    std::deque<std::variant<InjectedEvent, int, SDL_Event>> taken;
     {
         std::lock_guard lock(headlessMutex);
         taken.swap(injected);
     }
     for (const auto& e : taken) {
-        if (const int* vk = std::get_if<int>(&e))
+        if (const int* vk = std::get_if<int>(&e)) {
             Deliver(w, Delivery::Queue, WM_KEYDOWN, static_cast<WPARAM>(*vk), 1);
-        else
+        } else if (const SDL_Event* event = std::get_if<SDL_Event>(&e)) {
+            HandleKeyboardEvent(*event);
+            TranslateInputEvent(w, *event);
+        } else {
             TranslateInjected(w, std::get<InjectedEvent>(e));
+        }
     }
 }
 
@@ -328,21 +400,25 @@ void TranslateWindowEvent(PlatformWindow& w, const SDL_WindowEvent& e, bool& sho
 void TranslateSdlEvent(PlatformWindow& w, const SDL_Event& e, bool& showFrame) {
     HandleKeyboardEvent(e);
     HandleJoystickEvent(e);
+    if (TranslateInputEvent(w, e)) return;
     switch (e.type) {
         case SDL_QUIT: Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0); return;
         case SDL_WINDOWEVENT:
             if (e.window.windowID == SDL_GetWindowID(w.sdl)) TranslateWindowEvent(w, e.window, showFrame);
-            return;
-        case SDL_KEYDOWN:
-            // The repeat count 1, and bit 30 when the key was already down (auto-repeat).
-            if (int vk = VirtualKeyOfEvent(e))
-                Deliver(w, Delivery::Queue, WM_KEYDOWN, static_cast<WPARAM>(vk), e.key.repeat ? 0x40000001 : 1);
             return;
         case SDL_MOUSEMOTION:
             Deliver(w, Delivery::Queue, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(e.motion.x, e.motion.y));
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: TranslateMouseButton(w, e.button); return;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int turn = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+            Deliver(w, Delivery::Queue, WM_MOUSEWHEEL, MouseKeys() | static_cast<WPARAM>(static_cast<WORD>(turn)) << 16,
+                    MAKELPARAM(x, y));
+            return;
+        }
         default: break;
     }
     if (e.type == FrameReadyEvent()) {
@@ -399,6 +475,8 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
         return false;
     }
     windowThread = std::this_thread::get_id();
+    // The input method composes only while a text field has the focus; SDL starts with it on.
+    SDL_StopTextInput();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
     SetDisplayHost(&sdlHost);
     GetPresenter().SetFrameReadyNotifier(NotifyFrameReady);
@@ -600,6 +678,48 @@ POINT ScreenToClient(HWND hwnd, POINT point) {
     return POINT{point.x - client.left, point.y - client.top};
 }
 
+POINT ClientToFrame(HWND hwnd, POINT point) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w || !w->sdl) return point;
+    int outW = 0, outH = 0;
+    SDL_GetWindowSize(w->sdl, &outW, &outH);
+    const SDL_Rect dest = FrameDestination(outW, outH, 640, 480, w->view.Scaling());
+    if (dest.w <= 0 || dest.h <= 0) return point;
+    return POINT{(point.x - dest.x) * 640 / dest.w, (point.y - dest.y) * 480 / dest.h};
+}
+
+POINT FrameToClient(HWND hwnd, POINT point) {
+    PlatformWindow* w = Find(hwnd);
+    if (!w || !w->sdl) return point;
+    int outW = 0, outH = 0;
+    SDL_GetWindowSize(w->sdl, &outW, &outH);
+    const SDL_Rect dest = FrameDestination(outW, outH, 640, 480, w->view.Scaling());
+    return POINT{dest.x + point.x * dest.w / 640, dest.y + point.y * dest.h / 480};
+}
+
+void SetCursorPos(POINT point) {
+    if (!Real()) {
+        std::lock_guard lock(headlessMutex);
+        headlessDesktop.cursor = point;
+        return;
+    }
+    if (VideoReady()) SDL_WarpMouseGlobal(point.x, point.y);
+}
+
+void StartTextInput() {
+    if (Real() && VideoReady()) SDL_StartTextInput();
+}
+
+void StopTextInput() {
+    if (Real() && VideoReady()) SDL_StopTextInput();
+    composition.clear();
+    compositionCursor = 0;
+}
+
+std::string GetCompositionString() { return composition; }
+
+int GetCompositionCursor() { return compositionCursor; }
+
 bool PeekMainMessage(WindowMessage& out) {
     PumpEvents();
     if (!events.empty()) {
@@ -642,6 +762,11 @@ void InjectWindowEvent(InjectedEvent event) {
 void InjectKeyDown(int virtualKey) {
     std::lock_guard lock(headlessMutex);
     injected.emplace_back(virtualKey);
+}
+
+void InjectSdlEvent(const SDL_Event& event) {
+    std::lock_guard lock(headlessMutex);
+    injected.emplace_back(event);
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/Types.h"
 #include "platform/WindowMessages.h"
 
+union SDL_Event;
+
 namespace platform {
 
 // The window messages the events become (Windows values).
@@ -26,6 +28,13 @@ constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+// One typed character, or one character the input method committed: wParam is the byte of a
+// single-byte Shift-JIS character, or lead byte << 8 | trail byte of a double-byte one (as Windows'
+// WM_IME_CHAR carries it).
+constexpr UINT WM_CHAR = 0x0102;
+// The input method's composition string changed (GetCompositionString reads it).
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -33,6 +42,9 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// The high word of wParam is the wheel's turn, 120 a notch (positive away from the user); lParam is
+// the cursor in client coordinates.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 
 // WM_SIZE's wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -123,6 +135,20 @@ RECT GetDesktopRect();
 bool GetCursorPos(POINT& out);
 // Desktop coordinates to the window's client coordinates.
 POINT ScreenToClient(HWND hwnd, POINT point);
+// The window's client coordinates to those of the 640 x 480 picture shown in it (which is scaled and
+// centred); the headless window shows the picture unscaled at its client origin.
+POINT ClientToFrame(HWND hwnd, POINT point);
+POINT FrameToClient(HWND hwnd, POINT point);
+// Moves the mouse cursor to a desktop position (the headless desktop keeps it).
+void SetCursorPos(POINT point);
+
+// Text input. While it is on, the keys of the input method compose text: the composition in progress
+// is this Shift-JIS string, empty when nothing is being composed, with the composition's cursor as a
+// byte offset into it. Window thread only.
+void StartTextInput();
+void StopTextInput();
+std::string GetCompositionString();
+int GetCompositionCursor();
 
 // Takes one message for the window thread: first every pending window event is turned into messages,
 // then the oldest message is removed. False when none is waiting. Frames presented since the last call
@@ -151,5 +177,8 @@ void SetHeadlessDesktop(const HeadlessDesktop& desktop);
 enum class InjectedEvent { Close, FocusGained, FocusLost, RightClick, Minimize, Maximize, Restore };
 void InjectWindowEvent(InjectedEvent event);
 void InjectKeyDown(int virtualKey);
+// A keyboard or text event as SDL would report it (key press and release, typed text, the input
+// method's composition), turned into messages as the real window turns it.
+void InjectSdlEvent(const SDL_Event& event);
 
 }  // namespace platform

@@ -40,6 +40,7 @@ ThreadTable& Table() {
 }
 
 thread_local ThreadState* current = nullptr;
+std::atomic<int> liveThreads{0};
 
 std::shared_ptr<ThreadState> Find(DWORD id) {
     ThreadTable& table = Table();
@@ -63,6 +64,8 @@ struct PlatformThread {
     std::thread thread;
 };
 
+int LiveThreadCount() { return liveThreads.load(); }
+
 ThreadHandle StartThread(ThreadProcedure procedure, void* argument, DWORD* threadId) {
     auto state = std::make_shared<ThreadState>();
     ThreadTable& table = Table();
@@ -74,13 +77,16 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument, DWORD* threa
     }
     auto* handle = new PlatformThread{state, {}};
     try {
+        liveThreads.fetch_add(1);
         handle->thread = std::thread([state, procedure, argument] {
             current = state.get();
             procedure(argument);
             current = nullptr;
             state->ended.store(true);
+            liveThreads.fetch_sub(1);
         });
     } catch (const std::system_error&) {
+        liveThreads.fetch_sub(1);
         std::lock_guard<std::mutex> lock(table.mutex);
         table.byId.erase(state->id);
         delete handle;

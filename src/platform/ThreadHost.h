@@ -27,6 +27,8 @@ using ThreadProcedure = int (*)(void* argument);
 // Starts procedure(argument) on a new thread and gives its id; nullptr when the system cannot create
 // it. The thread's queue exists before the procedure runs, so the first post is already accepted.
 ThreadHandle StartThread(ThreadProcedure procedure, void* argument, DWORD* threadId);
+// Threads started here whose procedure has not returned, those given up as left running included.
+int LiveThreadCount();
 // True until the procedure has returned. Everything the thread wrote before returning is visible to
 // the caller that sees false.
 bool IsThreadRunning(ThreadHandle thread);

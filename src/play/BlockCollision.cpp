@@ -119,7 +119,8 @@ int cPlayScene::FindCornerCell(int left, int top, int right, int bottom, int sid
 
 bool cPlayScene::IsCharaBlocked(const cCharaBase& obj) const {
     if (PassesThrough(obj)) return false;
-    return CornerCell(m_scrX.m_nShift, obj.m_nCellL, obj.m_nCellT, obj.m_nCellR, obj.m_nCellB, obj.m_nSide).kind > 0;
+    return CornerCell(m_scrX.m_nShift, obj.m_nCellL, obj.m_nCellT, obj.m_nCellR, obj.m_nCellB, obj.m_nSide).kind > 0 ||
+           OverlapsBlockChara(obj);
 }
 
 int cPlayScene::CollideX(cCharaBase& obj) {

@@ -4,6 +4,7 @@
 #include "data/event/FlowData.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/cStageData.h"
+#include "game/events/StatusValues.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cItem.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3 };
+enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
+       COND_STATUS3 = 6, COND_DISTANCE = 7 };
 enum { LIST_ALL = 0, LIST_ANY = 1 };
 constexpr int TIME_LIMIT_MAX = 999;
 constexpr int PLAY_TIME_MAX = 599999;
@@ -45,6 +47,15 @@ bool cPlayScene::TestCond(const cCondData& cond, cCharaBase* chara) {
         if (!chara) return false;
         value = chara->m_vStatus.At(cond.m_nIndex);
         break;
+    case COND_STATUS:
+        // The test leaves the value it compared with in the record, which the palettes and flows own.
+        return TestStatusCond(const_cast<cCondData&>(cond), chara) != 0;
+    case COND_STATUS2:
+        return chara && chara->TestStatusCond2(cond);
+    case COND_STATUS3:
+        return chara && chara->TestStatusCond3(cond);
+    case COND_DISTANCE:
+        return chara && chara->TestDistanceCond(cond);
     default:
         return false;
     }

@@ -179,6 +179,7 @@ int cPlayScene::MoveCharas(int blockCharas) {
             }
             continue;
         }
+        if (!blockCharas && chara.m_bRiding) CarryRider(chara);
         const int codeX = chara.MoveX();
         int hit = CollideX(chara);
         chara.ApplyGravity();
@@ -186,6 +187,7 @@ int cPlayScene::MoveCharas(int blockCharas) {
         hit = std::max(hit, CollideY(chara));
         bool crushed = false;
         if (!blockCharas) {
+            hit = std::max(hit, CheckCharaContacts(chara));
             // Pushed back from both sides at once; only the crush below decides a defeat here.
             CollideXBoth(chara);
             CollideYBoth(chara);
@@ -228,6 +230,7 @@ int cPlayScene::MoveHero() {
     default:
         break;
     }
+    if (hero.m_bRiding) CarryRider(hero);
     hero.MoveX();
     ClampToScreenX(hero);
     if (CollideX(hero) == 2) return STEP_HERO_DIES;
@@ -243,6 +246,7 @@ int cPlayScene::MoveHero() {
         hero.RestorePrevPos();
         return STEP_HERO_DIES;
     }
+    if (CheckCharaContacts(hero) == 2 && !hero.m_bDefeated && !hero.RevertChangePos()) return STEP_HERO_DIES;
     if (hero.m_bTouchLeft || hero.m_bTouchRight) {
         if (CollideXBoth(hero) == 2 && !hero.m_bDefeated) {
             if (hero.RevertChangePos()) return STEP_ENDED;

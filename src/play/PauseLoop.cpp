@@ -5,11 +5,11 @@
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
+#include "media/graphics/DDState.h"
 #include "media/input/InputDevice.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHost.h"
 #include "play/SoundRequest.h"
-#include "play/WindowWait.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/App.h"
@@ -18,11 +18,13 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
-constexpr uint16_t BUTTON_DECIDE = 1;
+enum { WAIT_PLAIN = 0, WAIT_MESSAGE = 1 };
+enum { DURATION_KEY = 0, DURATION_TIME = 2 };
+constexpr int MESSAGE_KEY_DELAY = 10;
+constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
-constexpr int MESSAGE_WAIT_MODE = 1;
+constexpr int PLAY_MODE_REPLAY = 4;
 constexpr int REPLAY_MSG_WAIT_MAX = 20;
 
 // What a pass of a loop does: end, nothing more, or one frame.
@@ -34,7 +36,7 @@ int BeginPass() {
     platform::ThreadMessage message;
     if (platform::PeekThreadMessage(message)) return message.msg == WM_QUIT ? PASS_QUIT : PASS_IDLE;
     if (!bAppActive) {
-        SleepGameThread();
+        SleepOneMs();
         return PASS_IDLE;
     }
     return PASS_FRAME;
@@ -43,7 +45,7 @@ int BeginPass() {
 // The frame tick's pacing, surface recovery and input poll; 0 when the surfaces are lost for good.
 int PollFrame() {
     WaitFrame();
-    if (!gameMain.RestoreSurfaces()) {
+    if (lpDDCon && !gameMain.RestoreSurfaces()) {
         FatalStop(hMainWnd);
         return 0;
     }
@@ -63,7 +65,7 @@ void cPauseWait::Set(int mode, int waitKey, int frames, int noDelay) {
     m_bWaitKey = waitKey;
     m_nFrames = frames;
     m_nSpare = 0;
-    m_nKeyDelay = waitKey && mode == MESSAGE_WAIT_MODE && !noDelay ? PAUSE_KEY_DELAY : 0;
+    m_nKeyDelay = mode == WAIT_MESSAGE && waitKey && !noDelay ? MESSAGE_KEY_DELAY : 0;
 }
 
 int StepPauseWait(cPauseWait& wait, PAUSEWAITRUN& run, uint16_t held, uint16_t pressed) {
@@ -75,14 +77,14 @@ int StepPauseWait(cPauseWait& wait, PAUSEWAITRUN& run, uint16_t held, uint16_t p
     if (!wait.m_bWaitKey) return --wait.m_nFrames < 0 ? WAIT_ENDED : WAIT_GOES_ON;
     if (keyIgnored) return WAIT_GOES_ON;
     // A key held since before the wait must be released and pressed again.
-    if ((pressed & BUTTON_DECIDE) && !(before & BUTTON_DECIDE)) return WAIT_ENDED_BY_KEY;
+    if ((pressed & BUTTON_CONFIRM) && !(before & BUTTON_CONFIRM)) return WAIT_ENDED_BY_KEY;
     if (run.nAutoFrames >= 0 && run.nPasses > run.nAutoFrames) return WAIT_ENDED_BY_TIME;
     return WAIT_GOES_ON;
 }
 
 int ReplayMsgWaitFrames(int value, int fps) {
     // The options label value v as v x 0.5 seconds.
-    if (value == 0) return static_cast<int>(std::lround(0.1 * fps));
+    if (value == 0) return fps / 10;
     if (value < 1 || value > REPLAY_MSG_WAIT_MAX) return -1;
     return static_cast<int>(std::lround(value * 0.5 * fps));
 }
@@ -90,14 +92,19 @@ int ReplayMsgWaitFrames(int value, int fps) {
 int PauseLoop(void* argument) {
     cPlayScene& scene = *static_cast<cPlayScene*>(argument);
     if (scene.m_bQuit) return 0;
-    cInputDevice& device = vecInput.At(0);
+    cInputDevice& in = vecInput.At(0);
     cInputDevice saved;
-    device.CopyTo(saved);
-    device.ResetAll();
+    in.CopyTo(saved);
+    in.ClearHistory();
+    in.ResetRuns();
+    in.ClearDir();
+    in.ClearButtons();
+    cPauseWait& wait = scene.m_Wait;
     PAUSEWAITRUN run;
     run.wPrevButtons = saved.m_wButton;
-    if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) run.nAutoFrames = ReplayMsgWaitFrames(recOption.m_nReplayMsgWait, gameMain.m_nFps);
-    platform::Clock& clock = platform::CurrentClock();
+    if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
+        run.nAutoFrames = ReplayMsgWaitFrames(recOption.m_nReplayMsgWait, gameMain.m_nFps);
+    }
     bool quitSeen = false;
     uint32_t quitSince = 0;
     for (;;) {
@@ -106,27 +113,27 @@ int PauseLoop(void* argument) {
         if (pass == PASS_IDLE) continue;
         if (scene.m_bQuit) {
             // The window is closing: the game thread that waits for this loop must get to its end.
-            const uint32_t now = clock.NowMs();
+            const uint32_t now = platform::CurrentClock().NowMs();
             if (!quitSeen) {
                 quitSeen = true;
                 quitSince = now;
             } else if (now - quitSince >= PAUSE_QUIT_WATCHDOG_MS) {
                 platform::PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
             }
-            SleepGameThread();
+            SleepOneMs();
             continue;
         }
         if (!PollFrame()) break;
-        device.UpdateHistory();
-        const uint16_t held = device.m_wButton;
-        device.LatchButtons(0);
+        in.UpdateHistory();
+        const uint16_t held = in.m_wButton;
+        in.LatchButtons(0);
         if (PollReplaySaveKeys()) continue;
-        const int result = StepPauseWait(scene.m_Wait, run, held, device.m_wButton);
+        const int result = StepPauseWait(wait, run, held, in.m_wButton);
         if (result == WAIT_ENDED) break;
         if (result != WAIT_GOES_ON) {
             if (result == WAIT_ENDED_BY_KEY) scene.m_bKeyLatch = 1;
-            RequestSe(scene.m_Wait.m_nMode == MESSAGE_WAIT_MODE ? SE_MESSAGE_OK : SE_DECIDE);
-            device.CopyFrom(saved);
+            RequestSe(wait.m_nMode == WAIT_MESSAGE ? SE_MESSAGE_OK : SE_DECIDE);
+            in.CopyFrom(saved);
             break;
         }
         PresentFrame(scene);
@@ -134,21 +141,39 @@ int PauseLoop(void* argument) {
     return 1;
 }
 
+void RunInterlude(cPlayScene& scene, int postWake) {
+    if (!thPause.Start(PauseLoop, &scene)) return;
+    if (postWake) {
+        while (!platform::PostThreadMessage(thPause.m_dwThreadId, WM_APP, 0, 0)) platform::CurrentClock().SleepMs(0);
+    }
+    thPause.Wait();
+}
+
+void RunMessageWait(cPlayScene& scene, int duration, int frames, int chained) {
+    if (duration == DURATION_TIME) {
+        scene.m_Wait.Set(WAIT_MESSAGE, 0, frames, chained);
+    } else {
+        scene.m_Wait.Set(WAIT_MESSAGE, 1, 0, chained);
+        if (!chained) RequestSe(SE_MESSAGE);
+    }
+    RunInterlude(scene, 1);
+}
+
 int RankingLoop(void* argument) {
     cPlayScene& scene = *static_cast<cPlayScene*>(argument);
     cPlayState& state = recPlayState;
     const int kind = gameMain.m_nGameKind;
     state.StepRankingKind(kind, 0);
-    cInputDevice& device = vecInput.At(0);
+    cInputDevice& in = vecInput.At(0);
     for (;;) {
         const int pass = BeginPass();
         if (pass == PASS_QUIT) return 1;
         if (pass == PASS_IDLE) continue;
         if (!PollFrame()) return 1;
-        device.LatchButtons(0);
-        device.ApplyRepeat();
-        if (device.m_wButton & BUTTON_DECIDE) break;
-        if ((device.m_wButton & BUTTON_RANKING_KIND) && recSystem.CountRankingKinds(kind) > 1) {
+        in.LatchButtons(0);
+        in.ApplyRepeat();
+        if (in.m_wButton & BUTTON_CONFIRM) break;
+        if ((in.m_wButton & BUTTON_RANKING_KIND) && recSystem.CountRankingKinds(kind) > 1) {
             RequestSe(SE_RANKING_KIND);
             state.StepRankingKind(kind, 1);
         }
@@ -156,10 +181,6 @@ int RankingLoop(void* argument) {
     }
     RequestSe(SE_DECIDE);
     return 1;
-}
-
-void RunPauseLoop(cPlayScene& scene) {
-    if (thPause.Start(PauseLoop, &scene)) thPause.Wait();
 }
 
 void RunRankingLoop(cPlayScene& scene) {

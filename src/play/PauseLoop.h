@@ -1,28 +1,24 @@
 #pragma once
-// Interludes: events of a stage that stop the game for a while without leaving the frame (a timed
-// wait, a message or picture waiting for the confirm key, an extra-life notice) and the ranking
-// display after the name entry. The game thread starts a loop thread and waits for it: PauseLoop on
-// thPause keeps the picture alive until the wait ends, RankingLoop on thRanking shows the ranking
-// until the confirm key. Each pass of a loop paces the frame, restores surfaces, polls the input,
-// draws the stage frozen and presents, as the frame tick would.
+// The interlude: the game stops without leaving the frame it is in. The game thread starts the
+// interlude thread thPause on PauseLoop and waits for it; the loop keeps the picture alive (frame
+// pacing, input, the frozen stage, present) until the play scene's wait (m_Wait) is over. After a
+// ranking entry the ranking display runs the same way on thRanking until the confirm key.
 #include <cstdint>
 
 class cPlayScene;
+class cPauseWait;
 
-// The interlude wait of the play scene (its m_Wait).
-class cPauseWait {
-public:
-    // A key wait of mode 1 ignores the confirm key for its first 10 passes unless noDelay is set.
-    void Set(int mode, int waitKey, int frames, int noDelay);
+// The thread procedure; its argument is the play scene. 0 when the scene is already quitting, else 1.
+int PauseLoop(void* scene);
+// Runs PauseLoop on thPause and waits for it to end. With postWake the thread is sent WM_APP until
+// the post is accepted, as a message wait does before it waits.
+void RunInterlude(cPlayScene& scene, int postWake);
+// The wait of a message that stops the game, then the interlude: until the confirm key (duration 0,
+// with the message sound unless the message follows another at once) or for `frames` frames
+// (duration 2). A message shown until the stage ends (duration 1) cannot be waited out inside the
+// frame, so it waits for the confirm key as duration 0 does.
+void RunMessageWait(cPlayScene& scene, int duration, int frames, int chained);
 
-    int m_nMode = 0;      // 1 message wait (ending sounds 12), other plain wait (ending sounds 1)
-    int m_nKeyDelay = 0;  // passes during which the confirm key is ignored
-    int m_bWaitKey = 0;   // 1 wait for the confirm key, 0 wait m_nFrames passes
-    int m_nFrames = 0;
-    int m_nSpare = 0;     // cleared by Set and by stage set-up
-};
-
-constexpr int PAUSE_KEY_DELAY = 10;
 // PauseLoop leaves by itself this long after the play scene's quit flag was set.
 constexpr uint32_t PAUSE_QUIT_WATCHDOG_MS = 2000;
 
@@ -45,11 +41,7 @@ int StepPauseWait(cPauseWait& wait, PAUSEWAITRUN& run, uint16_t held, uint16_t p
 // 21 (off) and anything else.
 int ReplayMsgWaitFrames(int value, int fps);
 
-// Thread procedures; the argument is the play scene. PauseLoop answers 0 when the scene is already
-// quitting, else 1; RankingLoop answers 1.
-int PauseLoop(void* scene);
+// The ranking display's thread procedure; its argument is the play scene. Answers 1.
 int RankingLoop(void* scene);
-// An interlude over the scene's wait: PauseLoop on thPause, waited for.
-void RunPauseLoop(cPlayScene& scene);
-// The ranking display on thRanking, waited for.
+// Runs RankingLoop on thRanking and waits for it to end.
 void RunRankingLoop(cPlayScene& scene);

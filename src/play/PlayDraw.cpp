@@ -1,9 +1,14 @@
+#include "data/BitmapTable.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/StartStageFile.h"
 #include "data/stage/cStageData.h"
+#include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
+#include "game/objects/CharaConds.h"
 #include "game/objects/cHero.h"
+#include "media/graphics/DDBatch.h"
 #include "media/graphics/DDState.h"
+#include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
@@ -17,29 +22,62 @@ constexpr int LAYER_COUNT = 8;
 constexpr int TEXT_HINT_TEST_PLAY = 29;
 constexpr int TEXT_HINT_DIRECT_PLAY = 30;
 constexpr int PLAY_MODE_REPLAY = 4;
+constexpr int BMP_SHOT_SHEET = 64;
+
+// Under Direct3D the characters of a layer are drawn in one sprite batch, in the order they are
+// drawn in, as DirectDraw draws them; the behaviour switch draws them one by one.
+bool CharaBatch() { return lpDTCon && !NoCharaBatch(); }
 
 }  // namespace
 
 void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showHint) {
-    const bool hideStage = m_nStep == PLAY_PAUSE && !noPauseHide && recSystem.m_nPauseDraw;
-    if (!hideStage) {
-        const int layers = recStage.m_bUseZ ? LAYER_COUNT : 1;
-        for (int layer = 0; layer < layers; ++layer) {
-            // The hero is looked up each time: the end of its death display starts the stage again,
-            // which makes a new hero.
-            if (layers == 1 || vecHero.At(0).m_palDef.m_nZ == layer) DrawHero(frozen);
+    DDSURFACEDATA* target = &BackBuffer;
+    // The graphics layer recreated a shot sheet after a loss of the display's memory.
+    if (sdBitmap[BMP_SHOT_SHEET].bReload || sdBitmap[BMP_SHOT_SHEET + 1].bReload) {
+        BuildShotSheets();
+        sdBitmap[BMP_SHOT_SHEET].bReload = sdBitmap[BMP_SHOT_SHEET + 1].bReload = 0;
+    }
+    ScrollBackLayers();
+    DrawBackLayers(target, 0);
+    if (m_nStep == PLAY_PAUSE && !noPauseHide && recSystem.m_nPauseDraw) {
+        DrawBackLayers(target, 1);
+        return;
+    }
+    DrawBlockLayer(target, 0);
+    const int layers = recStage.m_bUseZ ? LAYER_COUNT : 1;
+    for (int layer = 0; layer < layers; ++layer) {
+        // The hero is looked up each time: the end of its death display starts the stage again,
+        // which makes a new hero.
+        if (layers == 1 || vecHero.At(0).m_palDef.m_nZ == layer) DrawHero(frozen);
+        if (CharaBatch()) DDBeginBatch(0);
+        for (auto it = listChara.begin(); it != listChara.end();) {
+            cChara& chara = *it++;
+            if (layers != 1 && chara.m_palDef.m_nZ != layer) continue;
+            if (DrawChara(chara, frozen)) RemoveChara(chara);
         }
-        if (showHint && (bDirectPlay || bTestPlay)) {
-            const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
-            fontMain[1].TextOut(&BackBuffer, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
-        }
+        if (CharaBatch()) DDEndBatch();
+    }
+    DrawBlockLayer(target, 1);
+    DrawBackLayers(target, 1);
+    DrawDistanceCondAreas(target);
+    vecHero.At(0).DrawSightMask(target);
+    DrawStatusBar(target);
+    DrawTimeLeft(target, liveClock);
+    if (showHint && (bDirectPlay || bTestPlay)) {
+        const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
+        fontMain[1].TextOut(target, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
     }
 }
 
 void cPlayScene::DrawHero(int frozen) {
     cHero& hero = vecHero.At(0);
     hero.CalcScreenRect();
-    if (!hero.m_bDefeated) return;
+    if (!hero.m_bDefeated) {
+        hero.Draw(&BackBuffer, frozen);
+        hero.DrawHpGauge(&BackBuffer);
+        hero.DrawSpGauge(&BackBuffer);
+        return;
+    }
     if (!hero.DrawDeath(&BackBuffer, frozen)) return;
     // The death display is over: the next try, the continue question or the end of the game.
     if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
@@ -61,4 +99,19 @@ void cPlayScene::DrawHero(int frozen) {
     }
     SetupStage(1, 0);
     m_nStep = PLAY_READY;
+}
+
+int cPlayScene::DrawChara(cChara& chara, int frozen) {
+    DDSURFACEDATA* target = &BackBuffer;
+    if (chara.m_bDefeated) return chara.DrawDeath(target, frozen);
+    if (chara.m_bOnScreen) {
+        chara.Draw(target, frozen);
+        chara.DrawHpGauge(target);
+        chara.DrawSpGauge(target);
+        chara.DrawItemIcon(target);
+    } else if (chara.m_bActing) {
+        chara.StepAnimFrame(frozen);
+        chara.TickEffect(frozen);
+    }
+    return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/WindowMessages.h"
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
+#include "play/PauseLoop.h"
 #include "play/WindowWait.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFileList.h"
@@ -105,12 +106,12 @@ void cPlayScene::TallyStageEnd() {
         if (state.m_nLife < MAX_EARNED_LIVES) ++state.m_nLife;
         RequestSe(SE_EXTRA_LIFE);
         m_Wait.Set(EXTRA_LIFE_WAIT_MODE, 0, EXTRA_LIFE_WAIT_FRAMES, 0);
-        RunPauseLoop(*this);
+        RunInterlude(*this, 0);
         if (m_bQuit) {
             platform::PostWindowMessage(hMainWnd, WM_CLOSE, 0, 0);
             break;
         }
-        while (!bAppActive && !bForceQuit && !platform::IsQuitPending()) SleepGameThread();
+        while (!bAppActive && !bForceQuit && !platform::IsQuitPending()) SleepOneMs();
     }
 }
 

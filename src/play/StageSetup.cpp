@@ -2,6 +2,8 @@
 #include <cmath>
 #include <new>
 
+#include "data/BitmapTable.h"
+#include "media/graphics/SurfaceTable.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
@@ -240,6 +242,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_scrY.m_dPos = hero.m_dY - 240 + hero.m_nHeight / 2;
     m_scrY.Clamp();
     hero.CalcScreenRect();
+    if (hero.m_palDef.m_nSightShape) BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
 
     m_vStageVar.assign(STAGE_VAR_COUNT, 0);
 
@@ -254,6 +257,8 @@ void cPlayScene::SetupStage(int restart, int announce) {
 
     m_ScrEffect = cScrEffect();
     m_Wait.m_nSpare = 0;
+    ReleasePictures();
+    ReleaseMessageSurfaces();
 
     const int steps = stage.m_nHitLevel;
     const int checks = stage.m_nContactLevel;

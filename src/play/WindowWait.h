@@ -6,5 +6,3 @@
 // Returns when `done` is 1, or earlier when the program is ending (the quit flag, no main window, the
 // thread told to quit), since then nobody may serve the request any more.
 void WaitForWindowFlag(const std::atomic<int>& done);
-// One 1 ms sleep of a game thread, at which a suspended thread parks.
-void SleepGameThread();

@@ -29,6 +29,7 @@
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "shell/App.h"
+#include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
@@ -93,6 +94,10 @@ cPlayScene::cPlayScene() {
 }
 
 cPlayScene::~cPlayScene() {
+    DDReleaseSurfaces(vecCharaSD);
+    DDReleaseSurfaces(vecSwordSD);
+    DDReleaseSurfaces(vecEffectSD);
+    ReleasePictures();
     lpPlaySceneShared = nullptr;
     if (lpPlayScene == this) lpPlayScene = nullptr;
 }
@@ -117,10 +122,17 @@ void cPlayScene::Init() {
     m_vRankPos.resize(RESULT_KIND_COUNT);
     m_vResult.resize(RESULT_KIND_COUNT);
     SelectStretchSurfaces();
+    CheckBackLayerBitmaps(recStage.m_vBack);
     const bool afterStage = gameMain.m_nPrevScene == SCENE_PLAY;
     if (!LoadStageBitmaps(afterStage)) {
         FatalStop(hMainWnd);
         return;
+    }
+    if (!afterStage) {
+        LoadCharaImages();
+        LoadSwordImages();
+        LoadEffectImages();
+        BuildShotSheets();
     }
     if (!afterStage && !resumed) {
         ResetPlay();

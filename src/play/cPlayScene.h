@@ -11,12 +11,13 @@
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
-#include "play/PauseLoop.h"
+#include "play/cPauseWait.h"
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
 #include "support/cVector.h"
 
+class cBackLayer;
 class cBlockCell;
 class cBlockPalette;
 class cChara;
@@ -30,6 +31,7 @@ class cItem;
 class cItemPalette;
 class cFlowRun;
 class cCmdRun;
+struct DDSURFACEDATA;
 
 // The steps of the scene's table.
 enum {
@@ -194,6 +196,49 @@ public:
     // Once a second the remaining time changes by delta; 1 when it has run out.
     int TickTimeLimit(int delta);
 
+    // Block-character contacts of a character after its movement and block-map collision: 2 when it
+    // is crushed (or, flying into them, dies at them), else 0.
+    int CheckCharaContacts(cCharaBase& chara);
+    // Resolves one axis (vertical 1: above and below) of a flying character against the block
+    // characters again.
+    void ResolveBlockCharaAxis(cCharaBase& chara, int vertical);
+    // A rider moves with the block character it rides, whose riding triggers fire. Answers 0.
+    int CarryRider(cCharaBase& chara);
+    // The ridden block character, or the first block character, lies in the 5-pixel strip under the
+    // character's feet.
+    bool IsOnRiddenChara(const cCharaBase& chara) const;
+    cChara* FindBlockCharaBelow(const cCharaBase& chara) const;
+    // All four corners of the character's hit box, now or before the contacts (rcBefore: x, y, right,
+    // bottom), lie in block characters.
+    bool IsEnclosedByBlockCharas(const cCharaBase& chara, const double rcBefore[4]) const;
+    // A block character (other than the one of id `exceptId`) overlaps the character's hit box.
+    bool OverlapsBlockChara(const cCharaBase& chara) const;
+    bool OverlapsOtherBlockChara(const cCharaBase& chara, int exceptId) const;
+
+    // Drawing of the stage's layers. frozen: nothing advances but the background's own scrolling.
+    void ScrollBackLayers();
+    // The background layers behind (front 0) or in front of (1) the stage; the number drawn.
+    int DrawBackLayers(DDSURFACEDATA* target, int front);
+    void DrawBlockLayer(DDSURFACEDATA* target, int layer);
+    void DrawStatusBar(DDSURFACEDATA* target);
+    // allowSound: the warning of the last seconds may sound (the main step's own frames).
+    void DrawTimeLeft(DDSURFACEDATA* target, int allowSound);
+    // A character of the stage; 1 when its death display is over and it is to be removed.
+    int DrawChara(cChara& chara, int frozen);
+
+    // The stage's bitmaps: the background rows of the surface table from the stage's layers, the
+    // character, sword and effect bitmaps of the database, the shot sheets and the hero's sight mask.
+    static void CheckBackLayerBitmaps(const cVector<cBackLayer>& layers);
+    static void LoadCharaImages();
+    static void LoadSwordImages();
+    static void LoadEffectImages();
+    static void BuildShotSheets();
+    // The mask of the hero's sight (a view-sized window of it is drawn over the stage) and the
+    // stencil that cuts a round hole into it.
+    void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil);
+    static void ReleasePictures();
+    static void ReleaseMessageSurfaces();
+
     // The pause key: 1 when the pause menu is to open (the resume point is then stored).
     int CheckPauseKey();
     // The pause key opens the pause menu, which returns to the step it was opened from.
@@ -207,6 +252,7 @@ public:
     cVector<cList<cCharaBase*>> m_vSideChara;
     cVector<cList<cGameObj*>> m_vSideAttack;
     cScrEffect m_ScrEffect;
+    // What the next interlude waits for.
     cPauseWait m_Wait;
     // Set by the window thread when the window closes while the scene runs.
     std::atomic<int> m_bQuit{0};

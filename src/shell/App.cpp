@@ -20,6 +20,7 @@
 #include "shell/AppInit.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
+#include "shell/ui/cHook.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
@@ -182,6 +183,7 @@ void AppExit() {
     for (Font& font : fontMain) font.Release();
     for (DDSURFACEDATA& digits : sdDigit) DDReleaseSurface(&digits);
     DDRelease();
+    UnhookKeyboard();
 }
 
 void SuspendThreads() {

@@ -27,11 +27,13 @@
 #include "platform/DisplayHost.h"
 #include "platform/MainWindow.h"
 #include "shell/App.h"
+#include "shell/ColorOption.h"
 #include "shell/SystemIni.h"
 #include "shell/cBootData.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 #include "shell/cWindowData.h"
+#include "shell/ui/cStartupDialog.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
@@ -80,18 +82,6 @@ void ReadSettings() {
         recSystem.m_vTitleMenu.At(TITLE_REPLAY_ENTRY).m_bEnabled = replayOn.nValue;
         if (recSystem.m_bReplayRecord) recSystem.m_bFileDialog = 0;
     }
-}
-
-// 0 when the drawing-mode question was cancelled.
-int ChooseDrawingMode() {
-    if (iniSystem.nDirect3D <= 1) return 1;
-    recBoot.LoadFromFile(strDataPath[DP_BOOT]);
-    if (!recBoot.m_bNoAsk) {
-        // The drawing-mode dialog is not part of this program yet: the stored or default mode is used.
-        WriteDebugLog("drawing-mode question: stored mode used");
-    }
-    iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
-    return 1;
 }
 
 int OpenDisplay(int showState) {
@@ -265,6 +255,19 @@ int PrepareDirectStart() {
 
 }  // namespace
 
+int ChooseDrawingMode() {
+    if (iniSystem.nDirect3D <= 1) return 1;
+    recBoot.LoadFromFile(strDataPath[DP_BOOT]);
+    if (!recBoot.m_bNoAsk) {
+        // The question is drawn in the game's window, which shows from here on.
+        platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
+        cStartupDialog dialog(&wndMain);
+        if (!dialog.DoModal(0)) return 0;
+    }
+    iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
+    return 1;
+}
+
 DISPLAYCHOICE ChooseDisplayMode(const DISPLAYREQUEST& r) {
     DISPLAYCHOICE c;
     if (r.nDirect3D) {
@@ -380,6 +383,8 @@ int AppInit(const std::string& commandLine, int showState) {
     if (!CreateProgramFonts()) return 0;
     // 21-23. Input and the player's files.
     LoadPlayerFiles();
+    // 24. The colour option of 8-bit mode.
+    if (nColorDepth == 8 && !ApplyColorOption(recOption.m_nColor)) return 0;
     // 25-28. Music and sound.
     StartMusic();
     StartSound();

@@ -34,5 +34,10 @@ struct DISPLAYCHOICE {
 };
 DISPLAYCHOICE ChooseDisplayMode(const DISPLAYREQUEST& request);
 
+// When the settings leave the drawing mode open (Direct3D 2 or more): the answer stored in
+// user_data\Boot.dat, or the drawing-mode question unless Boot.dat says not to ask; Direct3D then
+// becomes 1 or 0. 0 when the question was cancelled.
+int ChooseDrawingMode();
+
 // 1 when everything is up; 0 after the failing step has told the player or the logs.
 int AppInit(const std::string& commandLine, int showState);

@@ -7,6 +7,7 @@
 
 #include "data/system/SystemData.h"
 #include "platform/HostPath.h"
+#include "support/NumberFormat.h"
 
 SYSTEMINIDATA iniSystem;
 
@@ -30,14 +31,7 @@ constexpr int tblReplayIniMax[INI_REPLAY_COUNT] = {INT_MAX, 2, 2, 21};
 
 bool FitsFreeStage(const std::string& text) { return text.size() <= INI_FREESTAGE_MAX; }
 
-// The C run time's string-to-integer conversion: leading white space, a sign, digits, stopping at the
-// first other byte; out-of-range values give the nearest int.
-int IniValueToInt(const std::string& value) {
-    long long n = std::strtoll(value.c_str(), nullptr, 10);
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return static_cast<int>(n);
-}
+int IniValueToInt(const std::string& value) { return CrtAtoi(value.c_str()); }
 
 enum class KeyEnd { Value, Line, Zero, EndOfFile };
 

@@ -18,6 +18,7 @@
 #include "platform/ThreadHost.h"
 #include "platform/WindowMessages.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ProgramObjects.h"
 #include "shell/SystemIni.h"
 #include "shell/cScene.h"
 #include "support/Log.h"
@@ -45,11 +46,6 @@ constexpr int INPUT_JOYSTICK = 1;
 constexpr int INPUT_KEYBOARD = 2;
 
 bool bJoyScanDone = false;
-
-void SleepOneMs() {
-    platform::ThreadWaitPoint();
-    platform::CurrentClock().SleepMs(1);
-}
 
 ddraw::Surface* DirectDrawSurface(DDSURFACEDATA& sd) {
     return sd.lpDDS ? sd.lpDDS->lpDDSurface.get() : nullptr;
@@ -81,6 +77,11 @@ void AddFpsSample(FPSRING& ring, uint32_t workMs) {
     uint32_t sum = 0;
     for (uint32_t sample : ring.adwSample) sum += sample;
     ring.dwAverage = sum >> 4;
+}
+
+void SleepOneMs() {
+    platform::ThreadWaitPoint();
+    platform::CurrentClock().SleepMs(1);
 }
 
 void WaitFrame() {
@@ -214,9 +215,30 @@ void ShowLoadingScreen() {
     gameMain.Present();
 }
 
+namespace {
+
+// A lost surface comes back; one loaded from a bitmap is flagged and loaded again at the current
+// depth. false when that load fails.
+template <class Surfaces>
+bool RestoreGroup(Surfaces& surfaces) {
+    for (DDSURFACEDATA& sd : surfaces) {
+        if (!IsLost(sd)) continue;
+        DirectDrawSurface(sd)->Restore();
+        if (sd.szFile.empty() || sd.szFile == "E") continue;
+        sd.bReload = 1;
+        if (!DDReloadBitmap(&sd, nBpp)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int cGame::RestoreSurfaces() {
     if (!lpDDCon || !IsLost(PrimarySD)) return 1;
     DDRestore();
+    if (!RestoreGroup(vecCharaSD) || !RestoreGroup(vecEffectSD) || !RestoreGroup(vecSwordSD) ||
+        !RestoreGroup(listPictureSD) || !RestoreGroup(vecScreenSD) || !RestoreGroup(listMessageSD))
+        return 0;
     for (int i = 0; i < DIGIT_COUNT; ++i) {
         if (!IsLost(sdDigit[i])) continue;
         DirectDrawSurface(sdDigit[i])->Restore();

@@ -46,7 +46,9 @@ public:
     // Once per frame, by the frame tick or by the interlude loop that stands in for it.
     void PollInput(cVector<cInputDevice>& devices);
     void Present();
-    // DirectDraw: brings lost surfaces back; 0 when that fails and the game must end.
+    // DirectDraw: brings lost surfaces back (the table, the stage's bitmap groups, the pictures, the
+    // menu page, the message windows and the digit strips); 0 when a bitmap cannot be loaded again and
+    // the game must end.
     int RestoreSurfaces();
 
     cScene* GetScene(int id) const { return id >= 0 && id < SCENE_COUNT ? m_apScene[id] : nullptr; }
@@ -92,6 +94,8 @@ extern std::atomic<int> bAppActive;
 int GameLoop(void* argument);
 // DirectDraw: waits for the next frame time at gameMain.m_nFps.
 void WaitFrame();
+// A wait point of a game loop's thread, then 1 ms of sleep.
+void SleepOneMs();
 
 // Copies the loading picture onto the back buffer and presents it.
 void ShowLoadingScreen();

@@ -18,11 +18,17 @@
 #include "platform/ThreadHost.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/cStageData.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ReplayFileCalls.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cWindowData.h"
 #include "shell/ui/QuitConfirm.h"
+#include "shell/ui/cFileSelectDialog.h"
+#include "shell/ui/cNameEntryDialog.h"
+#include "shell/ui/cReplaySaveDialog.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 
@@ -37,6 +43,7 @@ std::atomic<int> bReplaySaveDone{0};
 std::atomic<int> nStageBgm{0};
 std::atomic<int> bStageBgmLoop{0};
 std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit{nullptr};
+REPLAYFILECALLS callsReplayFile;
 
 namespace {
 
@@ -46,21 +53,72 @@ constexpr int SCALE_WIDTH = 640;
 constexpr int SCALE_HEIGHT = 480;
 constexpr int BGM_STAGE_SLOT = 6;
 
-DialogRequest tblDialogRequest[DLG_COUNT];
-
 // The common frame of every dialog request: the display lets dialogs through, and no game thread
 // runs while the dialog owns the screen.
-int RunDialogRequest(DialogRequestKind kind, WPARAM which) {
-    if (!tblDialogRequest[kind]) {
-        WriteDebugLogF("dialog request %d: no dialog", static_cast<int>(kind));
-        return 0;
-    }
+template <typename Dialog, typename... Args>
+int RunDialogRequest(Args&&... args) {
     DDSetDialogBoxMode(1);
     SuspendThreads();
-    const int result = tblDialogRequest[kind](which);
+    int result = 0;
+    {
+        Dialog dialog(&wndMain, std::forward<Args>(args)...);
+        result = dialog.DoModal(0);
+    }
     DDSetDialogBoxMode(0);
     ResumeThreads();
     return result;
+}
+
+// A replay or stage that cannot be started from the chosen file ends the program in order; the
+// loader has told the player why.
+void StopAfterFailedFile() { FatalStop(wndMain.m_hWnd); }
+
+int OpenStage() {
+    std::string path;
+    if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_OPEN_STAGE)) return 0;
+    if (!StartStageFile(path, 0)) StopAfterFailedFile();
+    return 1;
+}
+
+int OpenReplay() {
+    std::string path;
+    if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_OPEN_REPLAY)) return 0;
+    if (!callsReplayFile.pfnLoadReplayFile) {
+        WriteDebugLog("replay request: no replay reader");
+        return 0;
+    }
+    if (!callsReplayFile.pfnLoadReplayFile(path.c_str())) {
+        StopAfterFailedFile();
+    } else {
+        recStage.m_strFileName = path;
+    }
+    return 1;
+}
+
+// Writes the play `which` to the chosen path. Replays are never overwritten, so a name already taken
+// by a replay is a write that fails: the writer reports it and the game goes on.
+int SaveReplay(const std::string& path, int which) {
+    if (!callsReplayFile.pfnSaveReplayFile) {
+        WriteDebugLog("replay request: no replay writer");
+        return 0;
+    }
+    callsReplayFile.pfnSaveReplayFile(path.c_str(), which);
+    return 1;
+}
+
+int SaveReplayAs(int which) {
+    const cReplayInput& play = which == 1 ? recPrevReplayInput : recReplayInput;
+    std::string path;
+    if (callsReplayFile.pfnMakeReplayFileName) {
+        callsReplayFile.pfnMakeReplayFileName(path, recStage.m_strFileName, play.m_bCleared);
+    }
+    if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_SAVE_REPLAY)) return 0;
+    return SaveReplay(path, which);
+}
+
+void AskReplaySave(int which) {
+    std::string path;
+    if (RunDialogRequest<cReplaySaveDialog>(&path) && !path.empty()) SaveReplay(path, which);
 }
 
 void PlayMenuBgm(int slot) {
@@ -134,10 +192,6 @@ LRESULT OnClose(cMainWindow& window) {
 
 }  // namespace
 
-void SetDialogRequest(DialogRequestKind kind, DialogRequest run) {
-    if (kind >= 0 && kind < DLG_COUNT) tblDialogRequest[kind] = std::move(run);
-}
-
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return wndMain.WndProc(hwnd, msg, wParam, lParam);
 }
@@ -189,20 +243,23 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         }
         return 0;
     case WM_NAMEENTRY:
-        RunDialogRequest(DLG_NAMEENTRY, wParam);
+        RunDialogRequest<cNameEntryDialog>();
         bNameEntryDone = 1;
         return 0;
     case WM_OPENSTAGE:
-    case WM_OPENREPLAY:
-    case WM_SAVEREPLAYAS: {
-        const DialogRequestKind kind =
-            msg == WM_OPENSTAGE ? DLG_OPENSTAGE : msg == WM_OPENREPLAY ? DLG_OPENREPLAY : DLG_SAVEREPLAYAS;
-        bRequestResult = RunDialogRequest(kind, wParam) ? 1 : 0;
+        bRequestResult = OpenStage();
         bRequestDone = 1;
         return 0;
-    }
+    case WM_OPENREPLAY:
+        bRequestResult = OpenReplay();
+        bRequestDone = 1;
+        return 0;
+    case WM_SAVEREPLAYAS:
+        bRequestResult = SaveReplayAs(static_cast<int>(wParam));
+        bRequestDone = 1;
+        return 0;
     case WM_SAVEREPLAY:
-        RunDialogRequest(DLG_SAVEREPLAY, wParam);
+        AskReplaySave(static_cast<int>(wParam));
         bReplaySaveDone = 1;
         return 0;
     case WM_PLAYSE:

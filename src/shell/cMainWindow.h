@@ -57,12 +57,6 @@ extern std::atomic<int> bStageBgmLoop;
 using PlaySceneQuitSetter = void (*)(int value);
 extern std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit;
 
-// What runs a modal dialog for a request (its own result, or 0 when it was cancelled). The dialogs of
-// the requests install themselves here; a request without one is answered as cancelled.
-using DialogRequest = std::function<int(WPARAM which)>;
-enum DialogRequestKind { DLG_NAMEENTRY, DLG_OPENSTAGE, DLG_OPENREPLAY, DLG_SAVEREPLAYAS, DLG_SAVEREPLAY, DLG_COUNT };
-void SetDialogRequest(DialogRequestKind kind, DialogRequest run);
-
 // Test-play notices to the authoring tool.
 void NotifyEditorStarted();
 void NotifyEditorEnded(int ok);

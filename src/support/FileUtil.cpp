@@ -105,6 +105,8 @@ uint64_t ToFileTime(const struct statx_timestamp& t) {
 
 }  // namespace
 
+bool MatchesWildcard(std::string_view pattern, std::string_view name) { return Matches(pattern, name); }
+
 bool IsSJISChar(const char* p) {
     return platform::IsSjisLeadByte(static_cast<uint8_t>(p[0])) && platform::IsSjisTrailByte(static_cast<uint8_t>(p[1]));
 }

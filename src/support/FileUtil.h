@@ -20,6 +20,8 @@ int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, 
 // Deletes the folder and everything in it; stops with 0 at the first entry that cannot be deleted
 // (a read-only file among them). 0 when the folder cannot be listed.
 int DeleteFolder(const std::string& folder);
+// A file name against a pattern of '*' and '?' wildcards, without regard to case, as Windows matches.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
 // Appends folder + name for every entry matching "*." + extension (which may hold wildcards), sorted
 // by name; 1 when at least one matched, 0 (list untouched) when none.
 int FindFiles(std::vector<std::string>& list, std::string folder, const std::string& extension);

@@ -1,6 +1,8 @@
 #include "support/NumberFormat.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 int CountDigits(int v) {
     int digits = 1;
@@ -21,4 +23,11 @@ void FormatPaddedInt(std::string& out, int value, int digits, int zeroPad, int p
     if (value < 0) out = "-";
     else if (plusSign) out = "+";
     out += text;
+}
+
+int CrtAtoi(const char* text) {
+    const long long n = std::strtoll(text, nullptr, 10);
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return static_cast<int>(n);
 }

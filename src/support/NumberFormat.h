@@ -9,3 +9,7 @@ int CountDigits(int v);
 // '0' when zeroPad is set and blanks otherwise; "-" before a negative value, and "+" before any other
 // when plusSign is set. The sign comes before the blanks.
 void FormatPaddedInt(std::string& out, int value, int digits, int zeroPad, int plusSign);
+
+// The C run time's string-to-integer conversion: leading white space, a sign, digits, stopping at the
+// first other byte; out-of-range values give the nearest int.
+int CrtAtoi(const char* text);

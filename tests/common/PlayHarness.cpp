@@ -92,6 +92,8 @@ PlayHarness::~PlayHarness() {
     platform::SetClock(nullptr);
 }
 
+void PlayHarness::WriteSettings(const std::string& text) { testing_support::WriteText("System.ini", text); }
+
 bool PlayHarness::Start(const std::string& commandLine, int showState) {
     if (!AppStart(commandLine, showState)) return false;
     started_ = true;

@@ -34,6 +34,9 @@ public:
     PlayHarness(const PlayHarness&) = delete;
     PlayHarness& operator=(const PlayHarness&) = delete;
 
+    // The settings file the program starts with (Direct3D in a window unless given otherwise).
+    void WriteSettings(const std::string& text);
+
     // The stage is saved as a stage file of the project and the program starts on it as the
     // authoring tool starts a test play. false when start-up failed.
     bool StartTestPlay(cStageData& stage);

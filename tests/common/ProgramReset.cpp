@@ -1,6 +1,8 @@
 #include "ProgramReset.h"
 
+#include "Eventually.h"
 #include "TestSupport.h"
+#include "platform/ThreadHost.h"
 #include "data/ProjectRefs.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
@@ -24,10 +26,14 @@
 #include "shell/App.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "support/Timer.h"
 
 namespace testing_support {
 
 void ResetWholeProgram() {
+    // A thread the closing had to leave running (a slow machine, a sanitizer build) still uses the
+    // program-wide objects: it ends at its next wait point, and nothing is reset under it before.
+    Eventually([] { return platform::LiveThreadCount() == 0; });
     ResetProgramState();
     platform::d3d::ResetDriver();
     platform::ddraw::ResetDriver();
@@ -35,6 +41,8 @@ void ResetWholeProgram() {
     platform::GetPresenter().Reset();
     platform::SetInputScript(nullptr);
     ResetGraphicsState();
+    ResetTimerState();
+    ringFps = FPSRING();
     SetProjectRefs(nullptr);
     bStarted = 0;
     bDirectPlay = 0;
@@ -45,6 +53,7 @@ void ResetWholeProgram() {
     gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
     gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
     gameMain.m_nFps = 60;
+    gameMain.m_nLastBgm = gameMain.m_bLastBgmLoop = 0;
     bAppActive = 1;
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();

@@ -11,6 +11,8 @@
 
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
+#include "shell/ui/DialogManager.h"
+#include "shell/ui/cHook.h"
 #include "platform/WindowMessages.h"
 #include "support/Log.h"
 
@@ -76,6 +78,8 @@ void ResetProgramState() {
     platform::ClearMessageBoxAnswers();
     platform::ClearShownMessageBoxes();
     platform::ResetWindowMessages();
+    ui::ClearDialogScripts();
+    UnhookKeyboard();
 }
 
 FileSizeLimit::FileSizeLimit(uint64_t bytes) {

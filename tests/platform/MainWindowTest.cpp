@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,8 @@ std::string Name(UINT msg) {
         {WM_QUIT, "WM_QUIT"},               {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"}, {WM_KEYDOWN, "WM_KEYDOWN"},
         {WM_MOUSEMOVE, "WM_MOUSEMOVE"},     {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
         {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"},     {WM_RBUTTONDBLCLK, "WM_RBUTTONDBLCLK"},
-        {WM_PLAYSE_LIKE, "WM_USER+5"},
+        {WM_PLAYSE_LIKE, "WM_USER+5"},      {WM_KEYUP, "WM_KEYUP"},             {WM_CHAR, "WM_CHAR"},
+        {WM_IME_COMPOSITION, "WM_IME_COMPOSITION"},
     };
     for (const auto& [value, name] : kNames)
         if (value == msg) return name;
@@ -267,6 +269,43 @@ TEST_F(MainWindowTest, TitleDesktopAndCursor) {
 
 // The offscreen driver loads the system's EGL library, which leaks inside itself when it is unloaded;
 // the sanitizer build uses the dummy driver, which shows the same software-rendered window.
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+SDL_Event TextEvent(Uint32 type, const char8_t* utf8, int start = 0) {
+    SDL_Event e{};
+    e.type = type;
+    char* text = type == SDL_TEXTINPUT ? e.text.text : e.edit.text;
+    std::strncpy(text, reinterpret_cast<const char*>(utf8), SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+    if (type == SDL_TEXTEDITING) e.edit.start = start;
+    return e;
+}
+
+// Typed text comes one Shift-JIS character a message (a double-byte one as lead << 8 | trail); the
+// input method's composition is kept in Shift-JIS with its cursor in bytes until the text is
+// committed; key releases come too, and the left and right Ctrl keys are plain Ctrl.
+TEST_F(MainWindowTest, KeysTextAndTheCompositionBecomeMessages) {
+    ASSERT_NE(Create(), nullptr);
+    Pump();
+    TakeSent();
+    InjectSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(TextEvent(SDL_TEXTEDITING, u8"かな", 1));
+    EXPECT_EQ(Pump(), (std::vector<std::string>{"WM_KEYDOWN 17 1,0", "WM_KEYUP 17 1,-16384",
+                                                "WM_IME_COMPOSITION 0 0,0"}));
+    EXPECT_EQ(GetCompositionString(), "かな");
+    EXPECT_EQ(GetCompositionCursor(), 2);
+    InjectSdlEvent(TextEvent(SDL_TEXTINPUT, u8"aあ"));
+    // あ is 0x82 0xA0 in Shift-JIS.
+    EXPECT_EQ(Pump(), (std::vector<std::string>{"WM_CHAR 97 1,0", "WM_CHAR " + std::to_string(0x82A0) + " 1,0"}));
+    EXPECT_EQ(GetCompositionString(), "") << "committing ends the composition";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr const char* kVideoDriver = "dummy";
 #else

@@ -26,7 +26,7 @@ protected:
     uint64_t Interlude(int mode, int waitKey, int frames) {
         play.Scene()->m_Wait.Set(mode, waitKey, frames, 0);
         const uint64_t before = Presented();
-        RunPauseLoop(*play.Scene());
+        RunInterlude(*play.Scene(), 0);
         return Presented() - before;
     }
 

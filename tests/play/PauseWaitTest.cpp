@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/PauseLoop.h"
+#include "play/cPauseWait.h"
 
 namespace {
 

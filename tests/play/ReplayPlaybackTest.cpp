@@ -1,14 +1,16 @@
 // Replays are played back through the same frame logic: a scripted play of the default project's
-// first stage, saved when the play ends, plays back to the same pictures and the same positions
-// frame by frame, in the same run and in a fresh one. And the replay play list moves from one replay
-// to the next.
+// first stage, its hero walking and jumping by key-driven flows, saved when the play ends, plays back
+// to the same pictures and the same positions frame by frame, in the same run and in a fresh one. And
+// the replay play list moves from one replay to the next.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "DiskFreeProbe.h"
+#include "HeroFlows.h"
 #include "PlayHarness.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
@@ -18,19 +20,19 @@
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cItem.h"
-#include "media/graphics/DDDisplay.h"
-#include "media/graphics/DDFill.h"
-#include "media/graphics/DDState.h"
 #include "platform/Keyboard.h"
+#include "platform/LocalTime.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFileList.h"
 #include "shell/cGame.h"
+#include "shell/ui/DialogManager.h"
 #include "support/Log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace hero_flows;
 using play_test::PlayHarness;
 
 constexpr uint64_t kPlentyOfSpace = uint64_t{1} << 33;
@@ -96,13 +98,6 @@ std::map<int, FrameState> PlayFrames(PlayHarness& play, int limit, Done done) {
     return frames;
 }
 
-// The ready step before play shows other words in a replay; the stage's background, which covers
-// them, is not drawn yet: both runs start their main step from a cleared picture.
-void ClearPicture() {
-    DDBeginScene();
-    DDClearSurface(&BackBuffer, 16);
-}
-
 std::vector<fs::path> ReplayFiles() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator("user_data/rpl4")) files.push_back(entry.path());
@@ -128,13 +123,31 @@ struct RecordedPlay {
     std::string name;
 };
 
+// The default project's meadow, its hero given the flows a project gives a hero the player steers:
+// walking while left or right is held, jumping on the first button.
+cStageData Meadow() {
+    cStageData stage;
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(stage.LoadFromFile("data\\stg4\\Stage1.stg4_967"), 1);
+    dwDataVersion = 0;
+    const int hero = stage.FindHero();
+    EXPECT_GE(hero, 0);
+    cCharaPalette& entry = stage.m_vCharaPlace.At(hero);
+    entry.m_bFixDir = 0;
+    entry.m_vFlow.clear();
+    entry.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
+    entry.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
+    entry.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    return stage;
+}
+
 RecordedPlay RecordPlay(PlayHarness& play) {
     RecordedPlay recorded;
-    EXPECT_TRUE(play.StartPlayFile("data\\stg4\\Stage1.stg4_967", play_test::MODE_FREE));
+    cStageData stage = Meadow();
+    EXPECT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
     recSystem.m_bSpacePause = 1;
     EXPECT_EQ(recOption.m_nReplayAutoSave, 2) << "System.ini asks for the automatic save of every play";
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
-    ClearPicture();
     play.SetInput(Script());
     // The play ends by itself when the hero's death display is over; otherwise the player quits.
     recorded.frames = PlayFrames(play, kPlayFrames, [] { return !ReplayFiles().empty(); });
@@ -155,7 +168,6 @@ RecordedPlay RecordPlay(PlayHarness& play) {
 std::map<int, FrameState> PlayBack(PlayHarness& play, const std::string& name) {
     EXPECT_TRUE(play.StartReplay("user_data\\rpl4\\" + name));
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
-    ClearPicture();
     return PlayFrames(play, kPlayFrames + 10, [] { return false; });
 }
 
@@ -178,8 +190,8 @@ class ReplayPlaybackTest : public ::testing::Test {
 protected:
     // Every play is saved automatically when it ends; the frame-rate panel, which shows how fast the
     // machine ran, is off.
-    static void AskForAutomaticSaves() {
-        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nShowFps=0\nReplay_AutomaticSave=2\nExit\n");
+    static void AskForAutomaticSaves(PlayHarness& play) {
+        play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nReplay_AutomaticSave=2\nExit\n");
     }
     testing_support::DiskFreeProbe disk{kPlentyOfSpace};
 };
@@ -188,20 +200,51 @@ TEST_F(ReplayPlaybackTest, AScriptedPlayReplaysFrameByFrameInTheSameRunAndInAFre
     RecordedPlay recorded;
     {
         PlayHarness play;
-        AskForAutomaticSaves();
+        AskForAutomaticSaves(play);
         recorded = RecordPlay(play);
         ASSERT_FALSE(recorded.file.empty());
-        // The play moved: the hero did not stand still all along.
-        ASSERT_NE(recorded.frames.begin()->second.objects, recorded.frames.rbegin()->second.objects);
+        // The player's keys moved the hero: the picture changed through the play (it stays the same
+        // while the hero stands).
+        std::set<uint64_t> pictures;
+        for (const auto& [frame, state] : recorded.frames) pictures.insert(state.picture);
+        EXPECT_GT(pictures.size(), 100u);
         SCOPED_TRACE("played back in the same run");
         ExpectSameFrames(recorded.frames, PlayBack(play, recorded.name));
     }
     // A fresh program: everything the first run left behind is gone but the replay file.
     PlayHarness fresh;
-    AskForAutomaticSaves();
+    AskForAutomaticSaves(fresh);
     testing_support::WriteBytes(fs::path("user_data/rpl4") / recorded.name, recorded.file);
     SCOPED_TRACE("played back in a fresh run");
     ExpectSameFrames(recorded.frames, PlayBack(fresh, recorded.name));
+}
+
+TEST_F(ReplayPlaybackTest, F1SavesThePlaySoFarThroughTheReplaySaveQuestionAndThatReplayPlaysBack) {
+    PlayHarness play;
+    play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
+    cStageData stage = Meadow();
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    recSystem.m_bReplayKeySave = 1;
+    const SYSTEMTIME now = {2024, 3, 2, 5, 7, 8, 9, 0};
+    platform::SetFixedLocalTime(&now);
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    play.SetInput(Script());
+    const std::map<int, FrameState> recorded = PlayFrames(play, 200, [] { return false; });
+    ASSERT_EQ(recorded.size(), 200u);
+    // F1 asks; the question's button for a play that is not cleared saves it under the proposed name.
+    ui::QueueDialogScript({ui::ClickItem(1002)});
+    platform::ScriptedInput f1;
+    f1.Hold(platform::VK_F1, 0, 1);
+    play.SetInput(f1);
+    play.TakeSounds();
+    play.Frames(1);
+    platform::SetFixedLocalTime(nullptr);
+    EXPECT_EQ(play.Scene()->m_nFrame, 200) << "the frame of the save plays nothing";
+    EXPECT_EQ(play.TakeSounds(), (std::vector<int>{1}));
+    const std::vector<fs::path> files = ReplayFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "2024_0305_070809_Test.rpl4_967");
+    ExpectSameFrames(recorded, PlayBack(play, files[0].filename()));
 }
 
 // A replay of `frames` frames without input on the small stage, with its own seed and lives.

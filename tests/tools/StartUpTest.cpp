@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -75,17 +76,22 @@ protected:
     // Runs the program until the game thread has presented `frames` frames, then does what a player
     // closing the window does (or `during`, when given).
     int Run(uint64_t frames, std::function<void()> during = {}) {
-        std::thread player([frames, during] {
+        std::atomic<bool> ended{false};
+        std::thread player([frames, during, &ended] {
             const bool ran = testing_support::Eventually(
                 [&] { return bForceQuit || platform::GetPresenter().FramesPresented() >= frames; });
             EXPECT_TRUE(ran);
             if (during) {
                 during();
-            } else {
-                platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+                return;
             }
+            // On a slow run the window may not exist yet: a close posted to no window would be lost
+            // and the program would run on.
+            testing_support::Eventually([&] { return hMainWnd.load() != nullptr || ended; });
+            platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
         });
         const int code = AppMain("", 1);
+        ended = true;
         player.join();
         return code;
     }

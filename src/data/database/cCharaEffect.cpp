@@ -38,3 +38,51 @@ void cCharaEffect::InitFromDef(int32_t id, int32_t reversed) {
         m_dElapsed = 0;
     }
 }
+
+void cCharaEffect::CopyFrom(const cCharaEffect& source) {
+    m_pDef = source.m_pDef;
+    m_nStart = source.m_nStart;
+    m_nEnd = source.m_nEnd;
+    m_dValue = source.m_dValue;
+    m_dStep = source.m_dStep;
+    m_dElapsed = source.m_dElapsed;
+    m_nTime = source.m_nTime;
+    m_nCounter = source.m_nCounter;
+    m_nCounter2 = source.m_nCounter2;
+}
+
+void cCharaEffect::Start(int32_t id, int32_t runMode, int32_t loop) {
+    CopyFrom((runMode == 1 ? vecCharaEffectTbl2 : vecCharaEffectTbl).At(id));
+    m_bReversed = runMode == 1 ? 1 : 0;
+    m_nId = static_cast<int16_t>(id);
+    m_nRunMode = runMode;
+    m_bLoop = loop;
+    m_nPhase = 0;
+}
+
+void cCharaEffect::Restart() {
+    if (m_nRunMode == 2) m_bReversed = !m_bReversed;
+    CopyFrom((m_bReversed ? vecCharaEffectTbl2 : vecCharaEffectTbl).At(m_nId));
+    m_nPhase = 0;
+}
+
+int cCharaEffect::Advance() {
+    if (m_nStart == m_nEnd) {
+        m_dElapsed += m_dStep;
+        if (m_dElapsed <= m_nTime) return 0;
+    } else if (m_nEnd < m_nStart) {
+        m_dValue -= m_dStep;
+        if (m_dValue >= m_nEnd) return 0;
+    } else {
+        m_dValue += m_dStep;
+        if (m_dValue <= m_nEnd) return 0;
+    }
+    // A back-and-forth effect turns round after its forward pass; a looping one starts again.
+    if (m_bLoop || (m_nRunMode == 2 && !m_bReversed)) {
+        Restart();
+        return 0;
+    }
+    return 1;
+}
+
+int32_t cCharaEffect::Kind() const { return m_nId && m_pDef ? m_pDef->m_nKind : 0; }

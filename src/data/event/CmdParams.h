@@ -51,8 +51,8 @@ constexpr int ITEM_CMD_CHANGE_FLOW = 1;
 
 // CMD_FACE: the facing to take (tblFaceDir).
 enum { FACE_DIR = 0 };
-// CMD_JUMP: the height mode (tblJumpHeight).
-enum { JUMP_HEIGHT = 0 };
+// CMD_JUMP: the height mode (tblJumpHeight) and the height in half blocks.
+enum { JUMP_HEIGHT = 0, JUMP_HBL = 2 };
 // CMD_FLOW_OP: operation (tblFlowOp), flows addressed (tblFlowOpTarget), identifier (tblLetterId),
 // whose flows (tblFlowOpSubject).
 enum { FLOWOP_OP = 0, FLOWOP_TARGET = 1, FLOWOP_ID = 2, FLOWOP_SUBJECT = 3 };

@@ -47,7 +47,7 @@ inline bool BuryAirborne() { return recSystem.m_bCompat837 != 0; }
 // The main step computes no screen rectangles of the characters in its sub-steps.
 inline bool NoStepScreenRect() { return recSystem.m_bCompat913 != 0; }
 // A character whose own flows defeat it plays its death display instead of leaving at once.
-inline bool DeathAnim() { return recSystem.m_bCompat845d != 0; }
+inline bool DeathAnim() { return recSystem.m_bCompat272 != 0; }
 // The flows that run before a stage starts run for every character, present or not.
 inline bool StartFlowsAll() { return recSystem.m_bCompat697 != 0; }
 // A restart keeps the hero's entry as the play changed it instead of the one the stage was loaded with.
@@ -66,3 +66,42 @@ inline bool LooseKeyOverlap() { return recSystem.m_bCompat875 != 0; }
 // A movement's run time computed from its distance and speed keeps its sign.
 inline bool SignedMoveTime() { return recSystem.m_bCompat721 != 0; }
 
+// With unlimited lives the word "life" of expressions and of the status values reads 0, not 100.
+inline bool InfiniteLifeZero() { return recSystem.m_bCompat819 != 0; }
+// An expression that writes a y position places the character by its centre, whether it walks or not.
+inline bool ExprYAlign() { return recSystem.m_bCompat896 != 0; }
+// A position written by a status operation or an expression warps by block cells, as placing does.
+inline bool StatusWarpByCell() { return recSystem.m_bCompat895 != 0; }
+// A warp to stage or view coordinates places the character by block cells, as placing does.
+inline bool WarpPlaceByCell() { return recSystem.m_bCompat822 != 0; }
+// A warp to view coordinates by the feet sets the character 16 pixels lower.
+inline bool WarpScreenLow() { return recSystem.m_bCompat894 != 0; }
+// A straight movement reverses on a turn whether it goes by direction or to a point.
+inline bool ReverseAnyMode() { return recSystem.m_bCompat805 != 0; }
+// A straight movement moves along the axes its settings lock.
+inline bool StraightNoLock() { return recSystem.m_bCompat822 != 0; }
+// Walking back and forth turns towards the ground at a ledge whatever the sign of its speed.
+inline bool TurnIgnoreSign() { return recSystem.m_bCompat894 != 0; }
+// A charge turns its aim by its angle measured from the other axis.
+inline bool OldChargeAngle() { return recSystem.m_bCompat783 != 0; }
+// A character whose head bumps into a block character keeps its vertical impact.
+inline bool KeepImpactOnCharaBump() { return recSystem.m_bCompat808 != 0; }
+// A character pushed into a wall by block characters is nudged clear of it along its touch flags
+// instead of along the corrections the contacts made.
+inline bool NudgeByTouchFlags() { return recSystem.m_bCompat818a != 0; }
+// Landing on and bumping into block characters compare the top edges only.
+inline bool CharaTopTestOnly() { return recSystem.m_bCompat839 != 0; }
+// A rider follows the ridden block character up and down only while that one flies or falls.
+inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
+// Character effects that draw through a work image draw as under DirectDraw also under Direct3D, and
+// the characters are drawn outside a sprite batch.
+inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
+// A paused flow's animation cue that would have ended by now is dropped instead of paused.
+inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
+// The distance condition measures the other character where its screen rectangle was last computed,
+// and in its vertical areas takes the other's graphic less its inset even when the hit box reaches
+// the graphic's bottom.
+inline bool NoDistRectUpdate() { return recSystem.m_bCompat782 != 0; }
+inline bool PlainDistRect() { return recSystem.m_bCompat782 != 0; }
+// A warp by direction and distance moves diagonally only while airborne.
+inline bool WarpDiagAirOnly() { return recSystem.m_bCompat773 != 0; }

@@ -6,6 +6,12 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
+#include "game/events/ActionCmds.h"
+#include "game/events/Expression.h"
+#include "game/events/MoveCmds.h"
+#include "game/events/StageCmds.h"
+#include "game/events/StateCmds.h"
+#include "game/events/StatusOp.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -19,7 +25,6 @@ int CmdNothing(cCharaBase*, cCmdRun*) { return 0; }
 int CmdWait(cCharaBase*, cCmdRun*) { return 0; }
 
 // A kind whose handler joins the table with the commands of its family (see the table).
-int CmdPending(cCharaBase*, cCmdRun*) { return 0; }
 int BodyPending(cCharaBase*, cCmdData*) { return 0; }
 
 // Kinds 17-38: the body with the command record.
@@ -48,10 +53,21 @@ int ItemNothing(cCharaBase*, cCmdData*) { return 0; }
 CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
     CmdNothing,  // 0
     CmdWait,     // 1 "ウエイト"
-    // 2-8: added with the movement commands.
-    CmdPending, CmdPending, CmdPending, CmdPending, CmdPending, CmdPending, CmdPending,
-    // 9-16: added with the facing, jump, shot, sword, summon and flow-operation commands.
-    CmdPending, CmdPending, CmdPending, CmdPending, CmdPending, CmdPending, CmdPending, CmdPending,
+    CmdMoveStraight,  // 2 "直線移動"
+    CmdMoveGround,    // 3 "地上折り返し移動"
+    CmdMoveCircle,    // 4 "円移動"
+    CmdMoveRush,      // 5 "突撃移動"
+    CmdMoveHoming,    // 6 "誘導移動"
+    CmdMoveAvoid,     // 7 "画面外回避移動"
+    CmdMoveStop,      // 8 "移動の無効化"
+    CmdFace,          // 9 "向き変更"
+    CmdJump,          // 10 "ジャンプ"
+    CmdShot,          // 11 "ショット"
+    CmdSword,         // 12 "ソード"
+    CmdSummonBlock,   // 13 "ブロック召喚"
+    CmdSummonChara,   // 14 "キャラ召喚"
+    CmdSummonItem,    // 15 "アイテム召喚"
+    CmdFlowOp,        // 16 "フローの操作"
     CmdStageClear,  // 17
     CmdBody<18>, CmdBody<19>, CmdBody<20>, CmdBody<21>, CmdBody<22>, CmdBody<23>, CmdBody<24>, CmdBody<25>,
     CmdBody<26>, CmdBody<27>, CmdBody<28>, CmdBody<29>, CmdBody<30>, CmdBody<31>, CmdBody<32>, CmdBody<33>,
@@ -60,15 +76,17 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 };
 
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
-    // 17-21: added with the stage clear, game wait, message, warp and target commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    // 22: added with the status operation.
+    BodyStageClear,  // 17
+    BodyGameWait,    // 18
+    // 19: added with the messages.
     BodyPending,
-    // 23-28: added with the state, disappearance, item, graphic and animation commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyWarp,     // 20
+    BodyTarget,   // 21
+    CmdStatusOp,  // 22 "ステータスの操作"
+    BodyStateOp, BodyVanish, BodyItemGet, BodyGraphic, BodyAnimSet, BodyOverlayAnim,  // 23-28
     // 29-38: added with the presentation, sound, code and arrange commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    BodyPending, BodyPending,
+    CmdCode, BodyPending,  // 37 "コードの実行", 38
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {

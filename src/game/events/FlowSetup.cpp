@@ -113,13 +113,19 @@ void PrepareCircleMove(cCmdRun& run, cCharaBase& chara) {
     }
 }
 
-// The jump command's preparation takes its speed and its time from the jump height (the rise time
-// replaces the command's time base): added with the jump speeds of the movement physics.
-void PreparePending(cCmdRun&, cCharaBase&) {}
+// A jump takes its speed and its time from its height in half blocks: it lasts as long as it rises,
+// and that rise time becomes the command's own time base.
+void PrepareJump(cCmdRun& run, cCharaBase& chara) {
+    cCmdData& cmd = *run.m_pCmd;
+    const int height = static_cast<int8_t>(cmd.Param(JUMP_HBL));
+    run.m_dSpeed = chara.JumpSpeedForHbl(height);
+    cmd.m_nTime = static_cast<int16_t>(chara.TenthsToApex(height));
+    run.m_nTime = WrapMul(WrapMul(cmd.m_nTime, recStage.m_nHitLevel), 6);
+}
 
 constexpr PREPAREFN kPrepare[CMD_KIND_NUM] = {
     nullptr, nullptr, PrepareMove, PrepareMove, PrepareCircleMove, PrepareMove, PrepareHomingMove, PrepareMove,
-    nullptr, nullptr, PreparePending,  // the jump
+    nullptr, nullptr, PrepareJump,
 };
 
 // The time of a command in sub-steps, its speed per sub-step and direction from its movement settings,

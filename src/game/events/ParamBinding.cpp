@@ -1,6 +1,5 @@
 #include "game/events/ParamBinding.h"
 
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -10,10 +9,10 @@
 #include "data/palette/cCommonPalette.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/cStageData.h"
+#include "game/events/Expression.h"
 #include "game/events/ShotParamTables.h"
 #include "game/objects/cHero.h"
 #include "play/cPlayScene.h"
-#include "support/MathConst.h"
 
 namespace {
 
@@ -457,39 +456,42 @@ void ApplyParamBinding(cCmdData& cmd, const CMDBINDING& binding, cCharaBase* cha
     pfnSetCmdParam[kind](value, index, cmd);
 }
 
-void ApplyValueOp(int* value, int operand, int op, int min, int max) {
-    const int32_t v = *value;
-    const int32_t a = operand;
+namespace {
+
+// The operation in the value's own width: sums, differences, quotients and percentages wrap as that
+// width's arithmetic does; a product is taken whole, so that one past the limits is held at them
+// rather than wrapping back inside.
+template <class T>
+void ApplyValueOpT(T* value, T operand, int op, int min, int max) {
+    const int64_t v = *value;
+    const int64_t a = operand;
     int64_t result = v;
     switch (op) {
-    case 0:
-        result = a;
-        break;
-    case 1:
-        result = WrapAdd(v, a);
-        break;
-    case 2:
-        result = WrapSub(v, a);
-        break;
-    case 3:
-        // The whole product, then the limits: an overflow that kept its sign in 32 bits would have
-        // come out as a wrong value inside them.
-        result = int64_t{v} * a;
-        break;
-    case 4:
-        // INT_MIN / -1 wraps to INT_MIN, as 32-bit division gives it.
-        if (a != 0) result = a == -1 ? WrapSub(0, v) : v / a;
-        break;
-    case 5:
-        if (a != 0) result = a == -1 ? 0 : v % a;
-        break;
-    case 6:
-        result = static_cast<int64_t>(std::round(WrapMul(v, a) * 0.01));
-        break;
-    default:
-        break;
+    case 0: result = a; break;
+    case 1: result = static_cast<T>(v + a); break;
+    case 2: result = static_cast<T>(v - a); break;
+    case 3: result = v * a; break;
+    // The smallest value divided by -1 wraps back to itself.
+    case 4: if (a != 0) result = static_cast<T>(v / a); break;
+    case 5: if (a != 0) result = v % a; break;
+    case 6: result = static_cast<T>(PercentOf(*value, operand)); break;
+    default: break;
     }
     if (result < min) result = min;
     if (result > max) result = max;
-    *value = static_cast<int32_t>(result);
+    *value = static_cast<T>(result);
+}
+
+}  // namespace
+
+void ApplyValueOp(int* value, int operand, int op, int min, int max) {
+    ApplyValueOpT<int32_t>(value, operand, op, min, max);
+}
+
+void ApplyValueOp8(int8_t* value, int8_t operand, int op, int min, int max) {
+    ApplyValueOpT<int8_t>(value, operand, op, min, max);
+}
+
+void ApplyValueOp16(int16_t* value, int16_t operand, int op, int min, int max) {
+    ApplyValueOpT<int16_t>(value, operand, op, min, max);
 }

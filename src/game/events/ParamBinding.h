@@ -4,6 +4,7 @@
 // record, and the application of a binding (a setting changed from a variable by one of seven
 // operations, limited to the setting's range).
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "data/event/EventTables.h"
@@ -46,3 +47,6 @@ void ApplyParamBinding(cCmdData& cmd, const CMDBINDING& binding, cCharaBase* cha
 // *value op operand (0 assign, 1 add, 2 subtract, 3 multiply, 4 divide, 5 remainder, 6 percent),
 // then limited to min ... max. Division and remainder by 0 leave the value.
 void ApplyValueOp(int* value, int operand, int op, int min, int max);
+// The same on a signed byte and on a 16-bit value, computed in that width.
+void ApplyValueOp8(int8_t* value, int8_t operand, int op, int min, int max);
+void ApplyValueOp16(int16_t* value, int16_t operand, int op, int min, int max);

@@ -1,5 +1,8 @@
 #include "game/events/cFlowRun.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
@@ -24,8 +27,8 @@ bool IsChainingMessage(const cCmdData& cmd) {
 // The letter of a flow of trigger 0 lets only one flow of that letter run at a time.
 int LetterOf(const cFlowRun& run) { return run.m_pFlow->m_nGroup; }
 
-// Runs the instant commands of a flow of trigger 25 in order, each in one step.
-void RunInstantCommands(cFlowRun& run) {
+// One pass over the instant commands of a flow of trigger 25, in order, each in one step.
+void RunInstantCommandsOnce(cFlowRun& run) {
     cPlayScene& scene = *lpPlayScene;
     scene.m_pCurFlow = &run;
     run.m_bBreak = 0;
@@ -40,7 +43,25 @@ void RunInstantCommands(cFlowRun& run) {
     }
 }
 
+// The flows of trigger 25 whose instant commands are running: a flow operation among them may start
+// such a flow again, itself or one that starts it in turn.
+std::vector<const cFlowRun*> vecInstantRuns;
+
+// Runs the instant commands of a flow of trigger 25 in order, each in one step. A flow started again
+// from its own instant commands (directly or through others) is only restarted: its commands do not
+// run inside themselves again, which would never end.
+void RunInstantCommands(cFlowRun& run) {
+    if (IsRunningInstantCommands(run)) return;
+    vecInstantRuns.push_back(&run);
+    RunInstantCommandsOnce(run);
+    vecInstantRuns.pop_back();
+}
+
 }  // namespace
+
+bool IsRunningInstantCommands(const cFlowRun& run) {
+    return std::find(vecInstantRuns.begin(), vecInstantRuns.end(), &run) != vecInstantRuns.end();
+}
 
 int StartFlow(cFlowRun& run) {
     cPlayScene& scene = *lpPlayScene;
@@ -77,8 +98,13 @@ int StepFlow(cFlowRun& run) {
             cmd.Start();
             if (!IsChainingMessage(data) && data.m_bSameFrame == 0) run.m_bMsgChain = 0;
         }
+        const int over = cmd.Run();
+        // A command that started its own flow again, ended, deleted or stopped it leaves the step at
+        // once, before the flow moves on past it. One that paused its flow still counts as done, so
+        // that the flow goes on after it when it is resumed.
+        if (run.m_bBreak && !run.m_bPaused) return 0;
         if (data.m_bSameFrame == RUNS_ALONGSIDE) {
-            if (cmd.Run()) {
+            if (over) {
                 cmd.m_bDone = 1;
                 if (i + 1 >= n) return 1;
             }
@@ -87,7 +113,7 @@ int StepFlow(cFlowRun& run) {
             if (run.m_bBreak) return 0;
             continue;
         }
-        if (!cmd.Run()) {
+        if (!over) {
             if (run.m_bBreak) return 0;
             continue;
         }

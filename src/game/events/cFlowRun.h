@@ -112,3 +112,5 @@ void PauseFlow(cFlowRun& run);
 void ResumeFlow(cFlowRun& run);
 // Stops the flow for good: nothing starts or steps it again.
 void HaltFlow(cFlowRun& run, cCharaBase* owner);
+// The flow of trigger 25 is running its instant commands (somewhere up the call chain).
+bool IsRunningInstantCommands(const cFlowRun& run);

@@ -17,5 +17,12 @@ int cCharaBase::OnDefeated() {
     if (lpPlayScene && lpPlayScene->m_nCmdResult == 1) return 1;
     UnlinkRelations();
     m_bDefeated = 1;
+    // The death display: the entry's death effect, played once; an entry without one stops the
+    // running effect.
+    if (m_palDef.m_nDeathEffect) {
+        m_CharaEffect.Start(m_palDef.m_nDeathEffect, m_palDef.m_nDeathEffectMode, 0);
+    } else {
+        m_CharaEffect.m_nId = 0;
+    }
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "game/events/cCmdRun.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
-#include "shell/cGame.h"
 
 namespace {
 
@@ -136,6 +135,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
     m_nHitInvincible = src.m_nHitInvincible;
     m_listHitInvincible = src.m_listHitInvincible;
     m_listOverlay = src.m_listOverlay;
+    m_CharaEffect = src.m_CharaEffect;
     m_bVanish = src.m_bVanish;
     m_nSightShift = src.m_nSightShift;
     m_rcAttack = src.m_rcAttack;
@@ -188,10 +188,10 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     }
     m_bFollowScroll = m_palDef.m_bScrollSync;
     m_bVanish = 0;
-    // The sight radius in pixels, from half blocks. The authoring tool stores 0-40; a damaged file's
-    // value outside would give a sight mask smaller than the view, or none.
-    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
-    m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq;
+    UpdateSightRadius();
+    UpdateFriction();
+    m_CharaEffect = cCharaEffect();
+    if (m_palDef.m_nEffect) m_CharaEffect.Start(m_palDef.m_nEffect, m_palDef.m_nEffectMode, m_palDef.m_bEffectLoop);
     m_listOverlay.clear();
     SetAnimSet(m_palDef.m_nAnimeSet, 1);
 }
@@ -234,14 +234,29 @@ void cCharaBase::UnlinkRelations() {
 }
 
 void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
-    const int scale = GiantFactor();
+    PlaceAtBlockX(column);
+    PlaceAtBlockY(row, flag);
+}
+
+void cCharaBase::PlaceAtBlockX(int column) {
     m_dX = (column + lpPlayScene->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
-    AdjustXOnRescale(scale, 1);
+    AdjustXOnRescale(GiantFactor(), 1);
     ClampX();
+}
+
+void cCharaBase::PlaceAtBlockY(int row, int flag) {
     m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
-    AdjustYOnRescale(scale, 1, flag);
+    AdjustYOnRescale(GiantFactor(), 1, flag);
     ClampY();
 }
+
+void cCharaBase::UpdateSightRadius() {
+    // Half blocks. The authoring tool stores 0-40; a damaged file's value outside would give a sight
+    // mask smaller than the view, or none.
+    m_nSightShift = std::clamp<int>(m_palDef.m_nSight, 0, MAX_SIGHT) * 16;
+}
+
+void cCharaBase::UpdateFriction() { m_dFriction = m_palDef.m_nStopEase * 0.01 / recStage.m_dHitLevelSq; }
 
 void cCharaBase::SetAttackRect(int bottomAligned, int width, int height) {
     const int half = CHARA_CELL / 2;
@@ -405,11 +420,4 @@ void cCharaBase::SetAnimSet(int set, int force) {
         m_seqAnim.m_vList.push_back(MakeFrameList(anime.m_vFrame, TICKS_PER_TENTH, 0, FRAME_LOOP_END));
     m_seqAnim.m_nFrame = 0;
     m_seqAnim.m_nTick = 0;
-}
-
-int cCharaBase::DrawDeath(DDSURFACEDATA* target, int frozen) {
-    if (m_bComputer) return 1;
-    if (frozen) return 0;
-    // One second of the last picture after the effect.
-    return ++m_nDeathFrames > gameMain.m_nFps ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 // characters derive from it.
 #include <cstdint>
 
+#include "data/database/cCharaEffect.h"
 #include "data/palette/cCharaPalette.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/Overlay.h"
@@ -15,6 +16,8 @@
 
 class cBlockPalette;
 struct DDSURFACEDATA;
+struct DDCOLORPAIR;
+struct CHARACELL;
 
 // A rectangle of a character in stage pixels, placed by offsets from the hit box's top-left corner.
 // The edges are inclusive and follow the hit box at every clamp.
@@ -126,6 +129,15 @@ public:
     int OnDefeated();
     // Column and row are the stage's own cells, without the block map's border.
     void PlaceAtBlock(int column, int row, int flag);
+    // Each half of it alone.
+    void PlaceAtBlockX(int column);
+    void PlaceAtBlockY(int row, int flag);
+    // The sight radius in pixels and the friction per step, from the entry's sight and stopping
+    // friction.
+    void UpdateSightRadius();
+    void UpdateFriction();
+    // Points gauge g at a change of `amount` that left the value at `value` of `maximum` (above 0).
+    static void StartGauge(GAUGEANIM& g, int value, int amount, int maximum);
     // 1 when HP is 0 afterwards. Without force an invulnerable character takes no damage.
     int ChangeHP(int amount, int force, int animate);
     // 1 when the character has no SP at all (maximum 0 or less).
@@ -209,11 +221,35 @@ public:
     // Overlays started by the flow run of this serial.
     void RemoveFlowOverlays(int serial);
 
+    // Conditions on this character (kinds 5, 6 and 7 of a condition list): one of its small statuses
+    // or the stage's automatic scroll, one of its states, and whether another character stands in an
+    // area around it.
+    bool TestStatusCond2(const cCondData& cond);
+    bool TestStatusCond3(const cCondData& cond);
+    bool TestDistanceCond(const cCondData& cond);
+
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
     void SetAnimSet(int set, int force);
-    // The death display without a running character effect; 1 when it is over.
+    // Overlays of animation `anime`, and pausing and resuming those of a flow serial.
+    void RemoveAnimeOverlays(int anime);
+    void PauseFlowOverlays(int serial);
+    void ResumeFlowOverlays(int serial);
+
+    // Drawing. frozen: the game is paused; the picture is drawn but nothing advances.
+    // The frame to show: the base sequencer's or the chosen overlay's, after stepping them all.
+    int StepAnimFrame(int frozen);
+    // The offset added to the frame value; `color` receives the colour the character is drawn with,
+    // or null.
+    int GetDrawFrameOffset(const DDCOLORPAIR** color) const;
+    // The character through its running character effect, then its emblem.
+    void Draw(DDSURFACEDATA* target, int frozen);
+    // The death display of a defeated character; 1 when it is over.
     int DrawDeath(DDSURFACEDATA* target, int frozen);
+    // The character effect advances without drawing (a hidden character).
+    void TickEffect(int frozen);
+    void DrawHpGauge(DDSURFACEDATA* target);
+    void DrawSpGauge(DDSURFACEDATA* target);
 
     int32_t m_bNoUnlink = 0;
     cVector<cCharaBase*> m_vTarget;
@@ -279,12 +315,23 @@ public:
     int32_t m_nHitInvincible = 0;
     cList<HITINVINCIBLE> m_listHitInvincible;
     cList<OVERLAYANIM> m_listOverlay;
+    // The running character effect; m_nId 0 when none runs.
+    cCharaEffect m_CharaEffect;
     int32_t m_bVanish = 0;
     int32_t m_nSightShift = 0;
     HITRECT m_rcAttack;
     HITRECT m_rcBody;
 
 private:
-    // Points gauge g at a change of `amount` that left the value at `value` of `maximum`.
-    static void StartGauge(GAUGEANIM& g, int value, int amount, int maximum);
+    // The screen rectangle with the view pins of a warp applied, and the graphic cell of frame f.
+    void PlaceOnScreen();
+    void LookupCell(CHARACELL& cell, int frame) const;
+    // Runs the handler of the running effect's kind; an effect that ends is cleared. 1 when it ended.
+    int RunEffect(DDSURFACEDATA* target, const CHARACELL& cell, int frozen, int draw);
+    void DrawGauge(DDSURFACEDATA* target, GAUGEANIM& gauge, int sp);
 };
+
+// The character of an id: the heroes first, then the other characters; null when none has it.
+cCharaBase* FindObjectById(int id);
+// A mode of 1 always holds; a mode of 2 holds while the flag is off.
+int IsModeFlagged(int mode, int flag);

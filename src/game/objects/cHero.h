@@ -69,6 +69,10 @@ public:
     void SavePrevFacing() { m_nPrevFacing = m_nFacing; }
     bool IsNewItemContact(int id) const;
     void EndItemContact(int id);
+    // Runs the command list of an item on the hero, each command with the pending item bindings (but
+    // the arrange command). 2 as soon as the hero's HP is gone, else the first non-zero result of a
+    // command, which ends the list (1: the stage is cleared), else 0.
+    int RunItemCmds(cVector<cCmdData>& cmds);
     // The display list of the four rectangles, largest first.
     void BuildDebugRects();
     // Standing on ice while its effect lasts.

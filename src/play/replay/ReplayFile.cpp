@@ -15,6 +15,7 @@
 #include "play/WindowWait.h"
 #include "shell/App.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ReplayFileCalls.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 #include "support/FileUtil.h"
@@ -78,7 +79,21 @@ int MakeReplayFileName(std::string& out, const std::string& stageFile, int clear
 int SaveReplayOfPlay(const std::string& path, int which) {
     cReplayInput& input = which == PLAY_PREVIOUS ? recPrevReplayInput : recReplayInput;
     cPlayState& snapshot = which == PLAY_PREVIOUS ? recPrevPlayStart : recPlayStart;
-    return input.SaveReplayFile(path, recStage, recStageOrg, snapshot);
+    if (input.SaveReplayFile(path, recStage, recStageOrg, snapshot)) return 1;
+    // Replays are never overwritten, so a full set of numbered names leaves no file to write; the
+    // play itself is not lost for that.
+    WriteReportErrorF("リプレイファイル %s の保存に失敗しました！", path.c_str());
+    return 0;
+}
+
+int LoadReplayForPlayback(const std::string& path) {
+    return recReplayInput.LoadReplayFile(path, recStage, recStageOrg, recPlayState);
+}
+
+void InstallReplayFileCalls() {
+    callsReplayFile.pfnMakeReplayFileName = MakeReplayFileName;
+    callsReplayFile.pfnLoadReplayFile = [](const char* path) { return LoadReplayForPlayback(path); };
+    callsReplayFile.pfnSaveReplayFile = [](const char* path, int which) { return SaveReplayOfPlay(path, which); };
 }
 
 int AutoSaveReplay() {
@@ -101,13 +116,7 @@ int AutoSaveReplay() {
     nReplaySaveWhich = PLAY_CURRENT;
     std::string path;
     MakeReplayFileName(path, recStage.m_strFileName, recReplayInput.m_bCleared);
-    if (!SaveReplayOfPlay(path, PLAY_CURRENT)) {
-        // Replays are never overwritten, so a full set of numbered names leaves no file to write; the
-        // play itself is not lost for that.
-        WriteReportErrorF("リプレイファイル %s の保存に失敗しました！", path.c_str());
-        return 0;
-    }
-    return 1;
+    return SaveReplayOfPlay(path, PLAY_CURRENT);
 }
 
 int PollReplaySaveKeys() {

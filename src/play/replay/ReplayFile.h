@@ -22,11 +22,16 @@ constexpr int REPLAY_FREE_BYTES = 123289600;
 // the last is proposed. Empty for an empty stage file name. Always 1.
 int MakeReplayFileName(std::string& out, const std::string& stageFile, int cleared);
 // Writes the current play (which 0: the recording and the snapshot at its start) or the previous one
-// (1) with the stage as played and as loaded; 0 when the file cannot be written.
+// (1) with the stage as played and as loaded. A file that cannot be written (the name of an earlier
+// replay, which is read-only, or a full disk) is reported and answers 0; the game goes on.
 int SaveReplayOfPlay(const std::string& path, int which);
+// Reads a replay for playback into the recording, the stage records and the live play state; 0 when
+// it cannot be read (the loader has reported it).
+int LoadReplayForPlayback(const std::string& path);
+// Hands the window thread's replay requests and the replay-save dialog these operations.
+void InstallReplayFileCalls();
 // The automatic save at the end of a play, by the player's option (0 never, 1 cleared plays, 2 every
-// play), once per play; 1 when a file was written. A file that cannot be written is reported and the
-// game goes on.
+// play), once per play; 1 when a file was written.
 int AutoSaveReplay();
 // F1 and F2 while a play is recorded: asks the window thread to save the current or the previous play
 // and waits for it. 1 when a save request ran in this frame (the caller skips the rest of its frame).

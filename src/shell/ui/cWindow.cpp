@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
+#include "shell/ui/DialogManager.h"
 #include "support/Log.h"
 
 namespace {
@@ -62,6 +63,7 @@ int KeepOnWorkArea(int pos, int size, int edge) {
 void cWindow::Reset() {
     m_hWnd = nullptr;
     m_hWndOwner = nullptr;
+    m_pfnDlgProc = nullptr;
     m_nResId = 0;
     m_rcView = {};
     m_bInCommand = 0;
@@ -119,6 +121,10 @@ void cWindow::SetLayout(int clientW, int clientH, int minW, int minH, int maxW, 
 
 void cWindow::RecalcFrame() {
     using namespace platform;
+    // Dialogs are drawn by the dialog manager with frames of their own.
+    auto GetSystemMetrics = [this](SystemMetric m) {
+        return m_bDialog ? ui::GetDialogMetric(m) : platform::GetSystemMetrics(m);
+    };
     m_nFrameLeft = m_nFrameRight = m_nFrameTop = m_nFrameBottom = 0;
     if (m_dwStyle & WS_CAPTION) m_nFrameTop += GetSystemMetrics(SM_CYCAPTION);
     if (m_dwStyle & WS_THICKFRAME) {
@@ -144,39 +150,39 @@ void cWindow::RecalcFrame() {
 
 void cWindow::UpdateStyle() {
     if (!m_hWnd) return;
-    m_dwStyle = platform::GetWindowStyle(m_hWnd);
+    m_dwStyle = ui::GetWindowStyle(m_hWnd);
     RECT rc;
-    if (platform::GetClientRect(m_hWnd, rc)) m_rcClient = {0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
+    if (ui::GetClientRect(m_hWnd, rc)) m_rcClient = {0, 0, static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
     RecalcFrame();
 }
 
 void cWindow::AddStyle(DWORD bits) {
     m_dwStyle |= bits;
-    if (m_hWnd) platform::SetWindowStyle(m_hWnd, platform::GetWindowStyle(m_hWnd) | bits);
+    if (m_hWnd) ui::SetWindowStyle(m_hWnd, ui::GetWindowStyle(m_hWnd) | bits);
     UpdateStyle();
 }
 
 void cWindow::RemoveStyle(DWORD bits) {
     m_dwStyle &= ~bits;
-    if (m_hWnd) platform::SetWindowStyle(m_hWnd, platform::GetWindowStyle(m_hWnd) & ~bits);
+    if (m_hWnd) ui::SetWindowStyle(m_hWnd, ui::GetWindowStyle(m_hWnd) & ~bits);
     UpdateStyle();
 }
 
 void cWindow::GetWindowPos(int& x, int& y) const {
     RECT rc;
-    if (!m_hWnd || !platform::GetWindowRect(m_hWnd, rc)) return;
+    if (!m_hWnd || !ui::GetWindowRect(m_hWnd, rc)) return;
     x = rc.left;
     y = rc.top;
 }
 
 void cWindow::GetClientRect(cRect& out) const {
     RECT rc;
-    if (!m_hWnd || !platform::GetClientRect(m_hWnd, rc)) return;
+    if (!m_hWnd || !ui::GetClientRect(m_hWnd, rc)) return;
     out = {static_cast<int>(rc.left), static_cast<int>(rc.top), static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
 }
 
 void cWindow::MoveTo(int x, int y) {
-    if (m_hWnd) platform::MoveWindow(m_hWnd, x, y, m_rcWindow.right, m_rcWindow.bottom);
+    if (m_hWnd) ui::MoveWindow(m_hWnd, x, y, m_rcWindow.right, m_rcWindow.bottom);
     m_nX = x;
     m_nY = y;
     RecalcFrame();
@@ -184,7 +190,7 @@ void cWindow::MoveTo(int x, int y) {
 
 void cWindow::ApplyPlacement() {
     if (m_nReqX == NO_PLACEMENT || m_nReqY == NO_PLACEMENT) return;
-    const RECT work = platform::GetWorkArea();
+    const RECT work = ui::GetWorkArea();
     const int outerW = Width(m_rcWindow);
     const int outerH = Height(m_rcWindow);
     m_nReqX = KeepOnWorkArea(m_nReqX, outerW, work.right);
@@ -194,20 +200,20 @@ void cWindow::ApplyPlacement() {
 
 void cWindow::CentreOnDesktop() {
     RECT own{};
-    if (m_hWnd) platform::GetWindowRect(m_hWnd, own);
+    if (m_hWnd) ui::GetWindowRect(m_hWnd, own);
     const RECT desktop = platform::GetDesktopRect();
     MoveTo((own.left + desktop.right - own.right) / 2, (own.top + desktop.bottom - own.bottom) / 2);
 }
 
 void cWindow::SetClientSize(int w, int h) {
     RECT rc{};
-    if (m_hWnd) platform::GetWindowRect(m_hWnd, rc);
+    if (m_hWnd) ui::GetWindowRect(m_hWnd, rc);
     SetClientSizeAt(rc.left, rc.top, w, h);
 }
 
 void cWindow::SetClientSizeAt(int x, int y, int w, int h) {
     m_rcClient = {0, 0, w, h};
-    if (m_hWnd) platform::MoveWindow(m_hWnd, x, y, w + m_nFrameW, h + m_nFrameH);
+    if (m_hWnd) ui::MoveWindow(m_hWnd, x, y, w + m_nFrameW, h + m_nFrameH);
     RecalcFrame();
 }
 
@@ -227,7 +233,7 @@ int cWindow::UpdateMouse(int anywhere, int flags) {
         WriteDebugLog("GetCursorPos失敗！");
         point = last;
     }
-    if (m_hWnd) point = platform::ScreenToClient(m_hWnd, point);
+    if (m_hWnd) point = ui::ScreenToClient(m_hWnd, point);
     point.x -= m_rcView.left;
     point.y -= m_rcView.top;
     if (!anywhere && (point.x < 0 || point.x >= m_rcView.right || point.y < 0 || point.y >= m_rcView.bottom)) return 0;

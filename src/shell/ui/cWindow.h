@@ -82,6 +82,8 @@ public:
     HWND m_hWnd = nullptr;
     int m_nResId = 0;
     HWND m_hWndOwner = nullptr;
+    // The static procedure of a dialog class (the dialog manager calls it).
+    intptr_t (*m_pfnDlgProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
     int m_nX = 0;
     int m_nY = 0;
     cRect m_rcView;  // x, y, width, height of the drawable view

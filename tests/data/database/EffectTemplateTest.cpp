@@ -106,3 +106,44 @@ TEST_F(DatabaseTest, TemplatesReadDefinitionsInRange) {
     EXPECT_DOUBLE_EQ(vecScrEffectTbl2[1].m_dStep, 59.0 / 6);
     EXPECT_EQ(Params(recDatabase.m_vCharaEffect[0]), (std::vector<int32_t>{0, 0, 0, 0, 0}));
 }
+
+TEST_F(DatabaseTest, CharacterEffectPasses) {
+    // 拡大 32 -> 35 in 1 tenth: 3 / 6 = 0.5 per frame, six frames to reach 35, the seventh passes it.
+    recDatabase.m_vCharaEffect = {
+        Definition<cCharaEffectData>(0, {0, 0, 0, 0, 0}),
+        Definition<cCharaEffectData>(11, {1, 32, 35, 0, 0}),
+        Definition<cCharaEffectData>(11, {1, 32, 32, 0, 0}),
+    };
+    recDatabase.MakeWorkingCopies();
+    BuildCharaEffectTable(vecCharaEffectTbl, vecCharaEffectTbl2);
+    // Frames until Advance reports the end, at most 100.
+    auto framesOf = [](cCharaEffect& e) {
+        for (int n = 1; n <= 100; ++n)
+            if (e.Advance()) return n;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        int id, runMode, loop;
+        int frames;  // 0: never ends
+        double lastValue;
+    };
+    const Case cases[] = {
+        {"forward", 1, 0, 0, 7, 35.5},
+        {"reversed: from 35 down past 32", 1, 1, 0, 7, 31.5},
+        // The forward pass, then the reversed one from its start.
+        {"back and forth", 1, 2, 0, 14, 31.5},
+        {"looping back and forth never ends", 1, 2, 1, 0, 0},
+        // Start = end: 1/6 per frame until the elapsed time passes 1 tenth; six sixths add up to just
+        // under 1 in doubles, so the seventh frame.
+        {"a value that does not move lasts its time", 2, 0, 0, 7, 32},
+    };
+    for (const Case& c : cases) {
+        cCharaEffect e;
+        e.Start(c.id, c.runMode, c.loop);
+        EXPECT_EQ(e.m_nId, c.id) << c.name;
+        EXPECT_EQ(e.m_bReversed, c.runMode == 1 ? 1 : 0) << c.name;
+        EXPECT_EQ(framesOf(e), c.frames) << c.name;
+        if (c.frames) EXPECT_DOUBLE_EQ(e.m_dValue, c.lastValue) << c.name;
+    }
+}

@@ -1,5 +1,7 @@
 // Flow set-up: loops unrolled, command times and speeds prepared per sub-step, the movement
 // preparations, the animation cues, and flows added and removed at run time.
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 #include "FlowTestSupport.h"
@@ -122,6 +124,35 @@ TEST_F(FlowSetupTest, CommandTimesAndSpeedsArePerSubStep) {
     EXPECT_EQ(m.m_nDir, 7);
     EXPECT_EQ(run.m_vCmdRun[1].m_nTime, 4 * 2 * 6);
     EXPECT_EQ(run.m_vCmdRun[1].m_pCmd, &chara.m_palDef.m_vFlow[0].m_vCmd[1]);
+}
+
+TEST_F(FlowSetupTest, AJumpTakesItsSpeedAndItsTimeFromItsHeight) {
+    // Gravity 1 pixel per frame squared, a height of 6 half blocks (96 pixels), whatever the
+    // command's own time of 5 seconds. Level 1: G = 1, speed (-1 - sqrt(1 x 769)) / 2 = -14.37, steps
+    // to the apex trunc(1 + 14.37) = 15, rise time 15 / 1 / 6 + 1 = 3 tenths, 3 x 1 x 6 = 18 steps.
+    // Level 2: G = 1 / 4, speed (-0.25 - sqrt(0.25 x 768.25)) / 2 = -7.05, steps trunc(2 + 28.22) = 30,
+    // rise time 30 / 2 / 6 + 1 = 3 tenths, 3 x 2 x 6 = 36 steps.
+    struct Case {
+        int level;
+        double speed;
+        int time;
+    } cases[] = {
+        {1, (-1 - std::sqrt(769.0)) / 2, 18},
+        {2, (-0.25 - std::sqrt(0.25 * 768.25)) / 2, 36},
+    };
+    for (const Case& c : cases) {
+        UseHitLevel(c.level);
+        recStage.m_dGravity = 1;
+        recStage.SetHitTestLevel(c.level);
+        cCmdData jump = Cmd(10, "jump", 50);
+        jump.m_vParam = {0, 0, 6, 0, 0};
+        cChara& chara = MakeChara({Flow(0, {jump})});
+        const cCmdRun& run = chara.m_vFlowRun.at(0).m_vCmdRun.at(0);
+        EXPECT_DOUBLE_EQ(run.m_dSpeed, c.speed) << c.level;
+        EXPECT_EQ(run.m_nTime, c.time) << c.level;
+        // The command keeps the rise time as its time base.
+        EXPECT_EQ(chara.m_palDef.m_vFlow[0].m_vCmd[0].m_nTime, 3) << c.level;
+    }
 }
 
 // A straight move that gives a distance and the time or the speed (b = 1).

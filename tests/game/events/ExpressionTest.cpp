@@ -1,0 +1,408 @@
+// The expression language of the code command: arithmetic and its 32-bit wrap, assignments and
+// their ranges, parentheses and rand, object prefixes, the effects of writing statuses and system
+// values, and every message an author's text can bring up.
+#include <climits>
+
+#include "StatusTestSupport.h"
+#include "game/events/Expression.h"
+#include "game/events/ExecCmd.h"
+#include "data/event/CmdData.h"
+#include "support/StrFormat.h"
+
+namespace {
+
+using status_test::StatusTest;
+using Texts = std::vector<std::string>;
+
+class ExpressionTest : public StatusTest {
+protected:
+    void SetUp() override {
+        StatusTest::SetUp();
+        self_ = &MakeChara(400, 400);
+        self_->m_palDef.m_nMaxHp = 50;
+        self_->m_nHP = 50;
+    }
+
+    cChara* self_ = nullptr;
+};
+
+TEST_F(ExpressionTest, ArithmeticAndAssignments) {
+    const struct {
+        const char* text;
+        int before;  // C1 before the evaluation
+        int c1;
+        int result;
+        Texts boxes;
+    } cases[] = {
+        {"C1 = 3 + 4 * 2", 0, 11, 1, {}},
+        {"C1 = 2 + 3 * 2", 0, 8, 1, {}},
+        {"C1 = 7 / 2", 0, 3, 1, {}},
+        {"C1 = -7 / 2", 0, -3, 1, {}},
+        {"C1 = -7 % 2", 0, -1, 1, {}},
+        {"C1 = 7 - 2 - 1", 0, 4, 1, {}},
+        {"C1 = 100 / 10 / 5", 0, 2, 1, {}},
+        {"C1 = (2 + 3) * 2", 0, 10, 1, {}},
+        {"C1 = ((1 + 1) * (2 + 1)) * 2", 0, 12, 1, {}},
+        // Values are read as the words are met: the variable's own value plus 1.
+        {"C1 = C1 + 1", 41, 42, 1, {}},
+        {"C1 = 1234567", 0, 999999, 1, {}},
+        {"C1 = -1234567", 0, -999999, 1, {}},
+        // A single word "C1=3": common variable atoi("1=3") = 1, nothing assigned.
+        {"C1=3", 9, 9, 1, {}},
+        // "1.5": the unknown prefix "1." is dropped after the first words, leaving 5.
+        {"C1 = 1.5", 0, 5, 1, {}},
+        // A name that is not a function leaves its parentheses to the word: atoi("foo(3)") = 0.
+        {"C1 = foo(3)", 7, 0, 1, {}},
+        // Blanks are the only separator; several in a row separate once.
+        {"  C1   =  6  ", 0, 6, 1, {}},
+        // 32-bit arithmetic that wraps: INT_MAX * 2 = -2, and -2 / 1000 = 0.
+        {"C1 = 2147483647 * 2 / 1000", 5, 0, 1, {}},
+        // INT_MIN / -1 = INT_MIN; / 1000 = -2147483, held at -999999.
+        {"C1 = -2147483648 / -1 / 1000", 0, -999999, 1, {}},
+        {"C1 = -2147483648 % -1", 5, 0, 1, {}},
+        // A number too large for an int reads as the largest: 2147483647 / 100000.
+        {"C1 = 99999999999 / 100000", 0, 21474, 1, {}},
+        {"C1 = -99999999999 / 100000", 0, -21474, 1, {}},
+        // 65536 x 65537 = 2^32 + 65536, which wraps to 65536.
+        {"C1 = 65536 * 65537", 0, 65536, 1, {}},
+        // Assignments run left to right and leave a value that cannot be assigned to.
+        {"C1 = C2 = 3", 0, 7, 0, {"代入先が不正です！"}},
+        {"3 = 4", 0, 0, 0, {"代入先が不正です！"}},
+        {"C1 = 1 / 0 + 2", 5, 5, 0, {"0除算が行われました！(C1 = 1 / 0 + 2)"}},
+        {"C1 = 1 % 0", 5, 5, 0, {"0除算が行われました！(C1 = 1 % 0)"}},
+        // A failure inside parentheses counts as 0 and the rest of the text still takes effect; the
+        // message shows the text that failed.
+        {"C1 = (1 / 0) + 2", 5, 2, 0, {"0除算が行われました！(1 / 0)"}},
+        {"C1 = (2 + 3", 5, 5, 0, {"\")\"が見つかりません！"}},
+        {"C1 = rand(1)", 5, 5, 0, {"関数 rand の引数が不正です！"}},
+        {"C1 = rand()", 5, 5, 0, {"関数 rand の引数が不正です！"}},
+        {"C1 = rand(1, 2, 3)", 5, 5, 0, {"関数 rand の引数が不正です！"}},
+        {"abc.hp = 1", 5, 5, 0, {"オブジェクト \"abc.\" が認識できません！"}},
+        // After the first words an unknown prefix is dropped: the running character's HP of 50.
+        {"C1 = abc.hp", 5, 50, 1, {}},
+        // Several assignments on one line are made from left to right.
+        {"C1 = 8 C2 = 9", 5, 8, 1, {}},
+        {"C1 = tg.xx.hp", 5, 5, 0, {"オブジェクト \"xx.\" が認識できません！"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::ClearShownMessageBoxes();
+        Common(1) = c.before;
+        Common(2) = 7;
+        EXPECT_EQ(EvalExpression(c.text, self_), c.result);
+        EXPECT_EQ(bExprError, 1 - c.result);
+        EXPECT_EQ(Common(1), c.c1);
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+    EXPECT_EQ(Report(), "");
+}
+
+TEST_F(ExpressionTest, RandDrawsBetweenItsBoundsInEitherOrder) {
+    // After srand(1) the generator gives 41, then 18467: 1 + 41 % 6 = 6, then 1 + 18467 % 6 = 6.
+    EXPECT_EQ(EvalExpression("C1 = rand(6, 1)", self_), 1);
+    EXPECT_EQ(Common(1), 6);
+    EXPECT_EQ(EvalExpression("C1 = rand(1, 6) + 10", self_), 1);
+    EXPECT_EQ(Common(1), 16);
+    // The whole int range: 2^32 values. INT_MIN + 6334 (the third draw), / 1000000 = -2147.
+    EXPECT_EQ(EvalExpression("C1 = rand(-2147483648, 2147483647) / 1000000", self_), 1);
+    EXPECT_EQ(Common(1), -2147);
+    // Arguments are expressions of their own; an empty one is skipped: rand(3 * 2, 2 + 4) draws 6.
+    EXPECT_EQ(EvalExpression("C1 = rand((1 + 2) * 2,, 2 + 4)", self_), 1);
+    EXPECT_EQ(Common(1), 6);
+    EXPECT_EQ(Boxes(), Texts{});
+}
+
+TEST_F(ExpressionTest, StatusWordsAreHeldInTheirRanges) {
+    cCharaPalette& entry = self_->m_palDef;
+    const struct {
+        const char* text;
+        int cCheck;  // what C1 = <word> reads afterwards
+        const char* read;
+    } cases[] = {
+        // hp is held within the entry's maximum of 50.
+        {"hp = 999999", 50, "C1 = hp"},
+        {"hp = -5", 0, "C1 = hp"},
+        {"z = 9", 7, "C1 = z"},
+        {"imp = -30", -20, "C1 = imp"},
+        {"cid = 200", 99, "C1 = cid"},
+        {"mark = 500", 119, "C1 = mark"},
+        {"stop = -1", 0, "C1 = stop"},
+        {"impd = 21", 20, "C1 = impd"},
+        {"power = -1000000", -999999, "C1 = power"},
+        {"getsc = 77", 77, "C1 = getsc"},
+        {"def = -1", 0, "C1 = def"},
+        {"v8 = 1000000", 999999, "C1 = v8"},
+        {"mhp = 0", 1, "C1 = mhp"},
+        {"sp = 100", 40, "C1 = sp"},
+        {"msp = 1000000", 999999, "C1 = msp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        entry.m_nMaxHp = 50;
+        entry.m_nMaxSp = 40;
+        self_->m_nHP = 20;
+        EXPECT_EQ(EvalExpression(c.text, self_), 1);
+        EXPECT_EQ(EvalExpression(c.read, self_), 1);
+        EXPECT_EQ(Common(1), c.cCheck);
+    }
+    // The byte fields hold what the words wrote.
+    EXPECT_EQ(entry.m_nCharaId, 99);
+    EXPECT_EQ(entry.m_nZ, 7);
+    EXPECT_EQ(entry.m_nImpact, -20);
+    EXPECT_EQ(entry.m_nMark, 119);
+    EXPECT_EQ(self_->m_vStatus.At(8), 999999);
+}
+
+TEST_F(ExpressionTest, AStoredByteReadsSigned) {
+    self_->m_palDef.m_nCharaId = static_cast<int8_t>(200);
+    EXPECT_EQ(EvalExpression("C1 = cid", self_), 1);
+    EXPECT_EQ(Common(1), -56);
+}
+
+TEST_F(ExpressionTest, AMaximumBelowTheValueLowersIt) {
+    self_->m_palDef.m_nMaxHp = 50;
+    self_->m_nHP = 30;
+    self_->m_palDef.m_nMaxSp = 40;
+    self_->m_nSP = 35;
+    EXPECT_EQ(EvalExpression("mhp = 10", self_), 1);
+    EXPECT_EQ(self_->m_nHP, 10);
+    EXPECT_EQ(EvalExpression("msp = 20", self_), 1);
+    EXPECT_EQ(self_->m_nSP, 20);
+    // No gauge: the maximum changed.
+    EXPECT_EQ(self_->m_gaugeHP.nFrames, 0);
+}
+
+TEST_F(ExpressionTest, AChangedHpAnimatesTheGaugeOfTheRunningCharacter) {
+    self_->m_palDef.m_nMaxHp = 50;
+    self_->m_nHP = 50;
+    EXPECT_EQ(EvalExpression("hp = hp - 10", self_), 1);
+    EXPECT_EQ(self_->m_nHP, 40);
+    // 120 frames; 40 x 50 / 50 = 40 units shown, a change of -10 x 50 / 50 = -10 units, -10 / 60 a frame.
+    EXPECT_EQ(self_->m_gaugeHP.nFrames, 120);
+    EXPECT_EQ(self_->m_gaugeHP.nValue, 40);
+    EXPECT_DOUBLE_EQ(self_->m_gaugeHP.dChange, -10.0);
+    EXPECT_DOUBLE_EQ(self_->m_gaugeHP.dStep, -10.0 / 60);
+    // A failed evaluation animates nothing, though its assignments are made.
+    self_->m_gaugeHP = GAUGEANIM();
+    EXPECT_EQ(EvalExpression("hp = (1 / 0) + 20", self_), 0);
+    EXPECT_EQ(self_->m_nHP, 20);
+    EXPECT_EQ(self_->m_gaugeHP.nFrames, 0);
+    // Nor does a character without a maximum.
+    self_->m_palDef.m_nMaxSp = 0;
+    self_->m_nSP = 5;
+    EXPECT_EQ(EvalExpression("sp = 0", self_), 1);
+    EXPECT_EQ(self_->m_gaugeSP.nFrames, 0);
+}
+
+TEST_F(ExpressionTest, PrefixesNameTheTargetsAndTheHero) {
+    cChara& target = MakeChara(600, 400);
+    cHero& hero = MakeHero(500, 500);
+    self_->SetTarget(0, &target);
+    self_->SetTarget(2, &hero);
+    // Every word is read before the first assignment: v6 = 0 + 0.
+    EXPECT_EQ(EvalExpression("tg.v1 = 5 tg1.v2 = 6 tg3.v3 = 7 pl.v4 = 8 my.v5 = 9 v6 = my.v5 + tg.v1", self_), 1);
+    EXPECT_EQ(target.m_vStatus.At(1), 5);
+    EXPECT_EQ(target.m_vStatus.At(2), 6);
+    EXPECT_EQ(hero.m_vStatus.At(3), 7);
+    EXPECT_EQ(hero.m_vStatus.At(4), 8);
+    EXPECT_EQ(self_->m_vStatus.At(5), 9);
+    EXPECT_EQ(self_->m_vStatus.At(6), 0);
+    // A prefix names the next word only.
+    EXPECT_EQ(EvalExpression("C1 = tg.v1 + v1", self_), 1);
+    EXPECT_EQ(Common(1), 5);
+
+    // A target that is not set, and a status after "sys", fail without a message.
+    for (const char* text : {"tg2.hp = 0", "C1 = tg4.C2", "sys.hp = 1"}) {
+        SCOPED_TRACE(text);
+        Common(1) = 3;
+        EXPECT_EQ(EvalExpression(text, self_), 0);
+        EXPECT_EQ(bExprError, 1);
+        EXPECT_EQ(Common(1), 3);
+    }
+    EXPECT_EQ(Boxes(), Texts{});
+    // Variables and system values need no character.
+    EXPECT_EQ(EvalExpression("sys.C1 = sys.score + 4", self_), 1);
+    EXPECT_EQ(Common(1), 4);
+}
+
+TEST_F(ExpressionTest, PositionWordsReadAndMoveTheCharacter) {
+    // self: hit box and graphic at map (400, 400), the view at (320, 320): centre on the view
+    // (80 + 16, 80 + 16) = (96, 96), in the stage 320 + 96 - 320 = 96.
+    cChara& other = MakeChara(500, 450);
+    self_->SetTarget(0, &other);
+    EXPECT_EQ(EvalExpression("C1 = x_scr", self_), 1);
+    EXPECT_EQ(Common(1), 96);
+    EXPECT_EQ(EvalExpression("C1 = x_abs + y_abs", self_), 1);
+    EXPECT_EQ(Common(1), 192);
+    // Relative to the evaluating character: (196 - 96, 146 - 96).
+    EXPECT_EQ(EvalExpression("C1 = tg.x_rel", self_), 1);
+    EXPECT_EQ(Common(1), 100);
+    EXPECT_EQ(EvalExpression("C1 = tg.y_rel", self_), 1);
+    EXPECT_EQ(Common(1), 50);
+
+    // Writing the stage X puts the hit box's centre there: 320 + 200 - 16 + 0.5 = 504.5.
+    EXPECT_EQ(EvalExpression("x_abs = 200", self_), 1);
+    EXPECT_DOUBLE_EQ(self_->m_dX, 504.5);
+    // An airborne character is placed by its centre: 320 + 150 - 16 + 0.5.
+    EXPECT_EQ(EvalExpression("y_abs = 150", self_), 1);
+    EXPECT_DOUBLE_EQ(self_->m_dY, 454.5);
+    // The relative kind moves by the value.
+    EXPECT_EQ(EvalExpression("x_rel = -4", self_), 1);
+    EXPECT_DOUBLE_EQ(self_->m_dX, 500.5);
+
+    // The hero walks: placed by its feet, 16 pixels above the point; its 20 x 28 hit box centred.
+    cHero& hero = MakeHero(500, 500);
+    EXPECT_EQ(EvalExpression("pl.x_abs = 320", self_), 1);
+    EXPECT_DOUBLE_EQ(hero.m_dX, 320 + 320 - 10 + 0.5);
+    EXPECT_EQ(EvalExpression("pl.y_abs = 100", self_), 1);
+    EXPECT_DOUBLE_EQ(hero.m_dY, 320 + 100 - 28 + 16 + 0.5);
+    // Projects of the versions that placed by the centre.
+    recSystem.m_bCompat896 = 1;
+    EXPECT_EQ(EvalExpression("pl.y_abs = 100", self_), 1);
+    EXPECT_DOUBLE_EQ(hero.m_dY, 320 + 100 - 14 + 0.5);
+    EXPECT_EQ(Report(), "");
+}
+
+TEST_F(ExpressionTest, WritingStatusesHasItsEffects) {
+    cChara& target = MakeChara(600, 400);
+    self_->SetTarget(0, &target);
+    // The running character's own HP: its flow step sees it; another's: the main step looks for defeats.
+    EXPECT_EQ(EvalExpression("hp = 0", self_), 1);
+    EXPECT_EQ(scene().m_bDeathWatch, 0);
+    EXPECT_EQ(EvalExpression("tg.hp = 5", self_), 1);
+    EXPECT_EQ(scene().m_bDeathWatch, 0);
+    EXPECT_EQ(EvalExpression("tg.hp = 0", self_), 1);
+    EXPECT_EQ(scene().m_bDeathWatch, 1);
+
+    // The sight of a player-operated character sets its sight radius; a computer's only its entry.
+    cChara& player = MakeChara(700, 400, 1, 1);
+    self_->SetTarget(1, &player);
+    EXPECT_EQ(EvalExpression("tg2.sight = 5 ", self_), 1);
+    EXPECT_EQ(player.m_palDef.m_nSight, 5);
+    EXPECT_EQ(player.m_nSightShift, 80);
+    EXPECT_EQ(EvalExpression("sight = 6", self_), 1);
+    EXPECT_EQ(self_->m_palDef.m_nSight, 6);
+    EXPECT_EQ(self_->m_nSightShift, 0);
+
+    // The automatic scroll speeds: the axis follows the stage's switch and the new speed.
+    recStage.m_nScrollModeX = 1;
+    EXPECT_EQ(EvalExpression("scrlx = 600", self_), 1);
+    EXPECT_EQ(recStage.m_nAutoScrollX, 480);
+    EXPECT_DOUBLE_EQ(scene().m_scrX.m_dAutoSpeed, 48.0);
+    EXPECT_EQ(EvalExpression("scrly = -20", self_), 1);
+    EXPECT_EQ(recStage.m_nAutoScrollY, -20);
+    EXPECT_EQ(scene().m_scrY.m_bAuto, 0);
+}
+
+TEST_F(ExpressionTest, SystemWords) {
+    EXPECT_EQ(EvalExpression("C1 = time", self_), 1);
+    EXPECT_EQ(Common(1), 100);
+    EXPECT_EQ(EvalExpression("time = 5000", self_), 1);
+    EXPECT_EQ(scene().m_nTimeLeft, 999);
+    EXPECT_EQ(EvalExpression("score = -3", self_), 1);
+    EXPECT_EQ(recPlayState.m_nScore, 0);
+    EXPECT_EQ(EvalExpression("life = 120", self_), 1);
+    EXPECT_EQ(recPlayState.m_nLife, 99);
+
+    // Unlimited lives read 100 (0 for projects of the versions that read 0) and stay unlimited.
+    recPlayState.m_nLife = UNLIMITED_LIVES;
+    EXPECT_EQ(EvalExpression("C1 = life", self_), 1);
+    EXPECT_EQ(Common(1), 100);
+    EXPECT_EQ(EvalExpression("life = 3", self_), 1);
+    EXPECT_EQ(recPlayState.m_nLife, UNLIMITED_LIVES);
+    recSystem.m_bCompat819 = 1;
+    EXPECT_EQ(EvalExpression("C1 = life", self_), 1);
+    EXPECT_EQ(Common(1), 0);
+}
+
+TEST_F(ExpressionTest, StageVariables) {
+    EXPECT_EQ(EvalExpression("S999 = S0 + 3", self_), 1);
+    EXPECT_EQ(scene().m_vStageVar.At(999), 3);
+    // "C" and "S" alone are variable 0, and any word starting with them is a variable.
+    EXPECT_EQ(EvalExpression("C = 4", self_), 1);
+    EXPECT_EQ(Common(0), 4);
+    EXPECT_EQ(EvalExpression("Score = 5", self_), 1);
+    EXPECT_EQ(scene().m_vStageVar.At(0), 5);
+}
+
+TEST_F(ExpressionTest, AVariableOutsideItsTableOrAMissingOperandIsReportedAndClosesTheProgram) {
+    const std::string tokenSize = std::to_string(sizeof(cExprToken));
+    const struct {
+        const char* text;
+        std::string report;
+        Texts boxes;
+    } cases[] = {
+        // The checked access yields element 0: variable 0 is written instead.
+        {"C1001 = 1", "err V[1001] ( 1001 , 4 )\r\n", {}},
+        {"C-1 = 1", "err V[-1] ( 1001 , 4 )\r\n", {}},
+        {"S1000 = 1", "err V[1000] ( 1000 , 4 )\r\n", {}},
+        // No left operand: the operator itself stands in for it, which cannot be assigned to.
+        {"= 5", "err V[-1] ( 2 , " + tokenSize + " )\r\n", {"代入先が不正です！"}},
+        {"5 +", "err V[2] ( 2 , " + tokenSize + " )\r\n", {}},
+        {"+", "err V[-1] ( 1 , " + tokenSize + " )\r\nerr V[1] ( 1 , " + tokenSize + " )\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClearReport();
+        EvalExpression(c.text, self_);
+        EXPECT_EQ(Report(), c.report);
+        EXPECT_EQ(bForceQuit.load(), 1);
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+    ClearReport();
+}
+
+TEST_F(ExpressionTest, NestingBeyondAThousandGroupsFailsInsteadOfExhaustingTheStack) {
+    auto nested = [](int depth) { return "C1 = " + std::string(depth, '(') + "5" + std::string(depth, ')'); };
+    EXPECT_EQ(EvalExpression(nested(1000), self_), 1);
+    EXPECT_EQ(Common(1), 5);
+    // The innermost group counts as 0, and the rest of the text still takes effect.
+    EXPECT_EQ(EvalExpression(nested(1001), self_), 0);
+    EXPECT_EQ(Common(1), 0);
+    // A call inside counts as one more level.
+    const std::string call = "rand(2, 2)";
+    EXPECT_EQ(EvalExpression("C1 = " + std::string(999, '(') + call + std::string(999, ')'), self_), 1);
+    EXPECT_EQ(Common(1), 2);
+    EXPECT_EQ(EvalExpression("C1 = " + std::string(1000, '(') + call + std::string(1000, ')'), self_), 0);
+    EXPECT_EQ(Common(1), 0);
+    EXPECT_EQ(Boxes(), Texts{});
+}
+
+TEST_F(ExpressionTest, TheCodeCommandEvaluatesItsTextForTheCharacterThatRunsIt) {
+    cCmdData cmd;
+    cmd.m_nKind = 37;
+    cmd.m_strText = "v2 = 3 * 3";
+    EXPECT_EQ(pfnCmdBody[37 - CMD_BODY_FIRST](self_, &cmd), 0);
+    EXPECT_EQ(self_->m_vStatus.At(2), 9);
+    // The item command of the same kind (22) runs it for the hero.
+    cHero& hero = MakeHero(500, 500);
+    cmd.m_bItemCmd = 1;
+    cmd.m_nKind = 22;
+    EXPECT_EQ(pfnExecItemCmd[22](&hero, &cmd), 0);
+    EXPECT_EQ(hero.m_vStatus.At(2), 9);
+}
+
+TEST(PercentOfTest, RoundsHalfAwayFromZero) {
+    const struct {
+        int a, b, result;
+    } cases[] = {
+        {7, 50, 4}, {-7, 50, -4}, {1, 49, 0}, {-1, 49, 0}, {30, 100, 30}, {3, 33, 1},
+        // The product is a 32-bit one: 65536 x 65536 wraps to 0.
+        {65536, 65536, 0},
+        {INT_MIN, 1, -21474836},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PercentOf(c.a, c.b), c.result) << c.a << " " << c.b;
+}
+
+TEST(ClampToRangeTest, HoldsTheValueAndAnswersIt) {
+    int v = 5;
+    EXPECT_EQ(ClampToRange(v, 0, 3), 3);
+    EXPECT_EQ(v, 3);
+    v = -5;
+    EXPECT_EQ(ClampToRange(v, -2, 3), -2);
+    EXPECT_EQ(v, -2);
+    v = 1;
+    EXPECT_EQ(ClampToRange(v, 0, 3), 1);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The hero driven by its own flows, as a project gives them to it: walking left and right while the
+// direction keys are held and jumping when button 1 is pressed, on a small stage with a floor, a wall
+// and a pit, through the real program frame by frame.
+#include <gtest/gtest.h>
+
+#include "HeroFlows.h"
+#include "PlayHarness.h"
+#include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
+#include "data/event/KeyCondData.h"
+#include "data/system/SystemData.h"
+#include "game/events/cFlowRun.h"
+#include "game/objects/cHero.h"
+#include "platform/Keyboard.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+using play_test::PlayHarness;
+using namespace hero_flows;
+
+struct Position {
+    int frame;
+    double x, y;
+};
+
+TEST(HeroFlowsTest, TheHeroWalksIntoAWallJumpsAndFallsIntoAPitByItsFlows) {
+    PlayHarness play;
+    // 20 x 15 blocks, one movement sub-step a frame, gravity 1 per frame squared, speed limit 6.
+    // The ground is rows 13 and 14, except a pit at column 5 row 13; a wall stands on it at column 1,
+    // rows 11 and 12. The hero starts at column 2, row 12.
+    cStageData stage = play_test::MakeStage(20, 15, 2, 12);
+    stage.m_bShowReady = 0;
+    stage.m_nHitTestLevel = 1;
+    stage.m_dGravity = 1;
+    for (int x = 0; x < 20; ++x) {
+        if (x != 5) play_test::PlaceBlock(stage, x, 13, 1);
+    }
+    play_test::PlaceBlock(stage, 1, 11, 1);
+    play_test::PlaceBlock(stage, 1, 12, 1);
+    cCharaPalette& hero = stage.m_vCharaPlace.At(0);
+    // Turned by its movement.
+    hero.m_bFixDir = 0;
+    hero.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
+    hero.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
+    hero.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+
+    // The 16 x 24 hit box stands 8 pixels in from the graphic's left edge and on its bottom: at column
+    // 2, row 12 of the stage (10 border cells), x = (2 + 10) x 32 + 8 + 0.5 = 392.5 and
+    // y = (12 + 10) x 32 + 8 = 712, its bottom at 735 on the ground's top (736).
+    cHero& h = play.Hero();
+    ASSERT_EQ(h.m_dX, 392.5);
+    ASSERT_EQ(h.m_dY, 712);
+    // The jump: speed (-1 - sqrt(1 x (1 + 8 x 48))) / 2 = -10.31 per step; it lasts as long as it
+    // rises: trunc(1 + 10.31) = 11 steps, 11 / 1 / 6 + 1 = 2 tenths of a second, 12 steps.
+    ASSERT_EQ(h.m_vFlowRun.At(2).m_vCmdRun.At(0).m_nTime, 12);
+
+    // Frames 1-8 left, 9-60 right; button 1 in frame 10.
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_LEFT, 0, 8);
+    input.Hold(platform::VK_RIGHT, 8, 52);
+    input.Hold('Z', 9, 1);
+    play.SetInput(input);
+
+    // Worked out frame by frame; each frame the flows run before the hero moves.
+    // Frame 1: 2 to the left, 390.5. Gravity 1 puts the bottom at 736, into the ground: landing moves
+    //   it up by 736 mod 32 + 1 = 1, back to 712. A standing hero does that every frame.
+    // Frames 2-4: 388.5, 386.5, 384.5. Frame 5: 382.5, its left edge in the wall's column 1 (352-383):
+    //   pushed right by 32 - 382 mod 32 = 2, to 384.5, clear of the wall. The same in frames 6-8.
+    // Frame 9: right, 386.5. Frame 10: 388.5, and the jump starts: -10.31 + 1 = -9.31, limited to -6:
+    //   y 706; then -5, -4, -3, -2, -1, 0, +1 ... +6: 701, 697, 694, 692, 691, 691 (frame 16), 692, 694,
+    //   697, 701, 706, 712 (frame 22, its bottom at 735, on the ground without touching it); frame 23:
+    //   +7 limited to 6, 718, bottom 741 in the ground: up by 741 mod 32 + 1 = 6, 712.
+    // From frame 9 on x = 384.5 + 2 (frame - 8). Frame 55: 478.5, its left foot (478) over column 4;
+    //   frame 56: 480.5, both feet (480, 495) over the pit: it falls, 713, 715, 718, 722, 727 (frame
+    //   60); its right edge 503.5 stays clear of the pit's far side (column 6 from 512).
+    const Position expected[] = {{1, 390.5, 712},  {4, 384.5, 712},  {5, 384.5, 712},  {8, 384.5, 712},
+                                 {9, 386.5, 712},  {10, 388.5, 706}, {16, 400.5, 691}, {22, 412.5, 712},
+                                 {23, 414.5, 712}, {55, 478.5, 712}, {56, 480.5, 713}, {60, 488.5, 727}};
+    const Position* next = expected;
+    for (int frame = 1; frame <= 60; ++frame) {
+        play.Frames(1);
+        ASSERT_EQ(play.Step(), PLAY_MAIN) << "frame " << frame;
+        if (frame == next->frame) {
+            EXPECT_EQ(h.m_dX, next->x) << "frame " << frame;
+            EXPECT_EQ(h.m_dY, next->y) << "frame " << frame;
+            ++next;
+        }
+        if (frame == 5) {
+            EXPECT_EQ(h.m_bTouchLeft, 1) << "the wall stops it in frame 5";
+            EXPECT_EQ(h.m_nFacing, 0);
+        }
+        if (frame == 9) EXPECT_EQ(h.m_nFacing, 1) << "walking right turns it right";
+    }
+    // The jump ran its 12 steps; the walking flows start afresh in every frame.
+    EXPECT_FALSE(h.m_vFlowRun.At(2).m_bRunning);
+    EXPECT_EQ(h.m_nLastBlockSide, 0);
+}
+
+}  // namespace

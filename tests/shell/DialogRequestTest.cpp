@@ -1,0 +1,159 @@
+// The window thread's dialog requests and the work each finishes after its dialog: starting the
+// chosen stage, loading the chosen replay, saving a replay under the chosen or proposed name, and
+// the name entry.
+#include "data/player/cReplayInput.h"
+#include "platform/HostPath.h"
+#include "shell/PrivateMessages.h"
+#include "support/Log.h"
+#include "ui/DialogFixture.h"
+
+namespace {
+
+using namespace platform;
+
+struct ReplayCalls {
+    std::vector<std::string> made;  // stage file and cleared flag
+    std::vector<std::string> loaded;
+    std::vector<std::string> saved;  // path and which play
+    int loadAnswer = 1;
+    int saveAnswer = 1;
+};
+ReplayCalls* calls = nullptr;
+
+int MakeName(std::string& out, const std::string& stageFile, int cleared) {
+    calls->made.push_back(stageFile + (cleared ? " cleared" : " not cleared"));
+    out = "user_data\\rpl4\\" + stageFile + (cleared ? "_CLEAR_" : "") + ".rpl4_967";
+    return 1;
+}
+
+int Load(const char* path) {
+    calls->loaded.push_back(path);
+    return calls->loadAnswer;
+}
+
+int Save(const char* path, int which) {
+    calls->saved.push_back(std::string(path) + " " + std::to_string(which));
+    return calls->saveAnswer;
+}
+
+class DialogRequestTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        calls = &replay;
+        callsReplayFile = {MakeName, Load, Save};
+        for (const char* f : {"data\\stg4\\broken.stg4_967", "user_data\\rpl4\\old.rpl4_967"}) {
+            std::filesystem::create_directories(ToHostPath(f).parent_path());
+            testing_support::WriteText(ToHostPath(f), "");
+        }
+        cwd = CurrentFolderStored();
+        bRequestDone = 0;
+        bRequestResult = -1;
+        recReplayInput.m_bCleared = 0;
+        recPrevReplayInput.m_bCleared = 0;
+    }
+    void TearDown() override {
+        calls = nullptr;
+        DialogTest::TearDown();
+    }
+    static void Send(UINT msg, WPARAM wParam = 0) { SendWindowMessage(wndMain.m_hWnd, msg, wParam, 0); }
+    static std::vector<ui::DialogInput> Typed(const char* name) {
+        std::vector<ui::DialogInput> s = ui::TypeText(name);
+        s.push_back(ui::PressKey(VK_RETURN));
+        return s;
+    }
+    ReplayCalls replay;
+    std::string cwd;
+};
+
+TEST_F(DialogRequestTest, ACancelledStageChoiceAnswersZero) {
+    ui::QueueDialogScript({ui::CloseBox()});
+    Send(WM_OPENSTAGE);
+    EXPECT_EQ(bRequestResult, 0);
+    EXPECT_EQ(bRequestDone, 1);
+    EXPECT_EQ(bForceQuit, 0);
+}
+
+TEST_F(DialogRequestTest, AChosenStageThatCannotBeStartedStopsTheProgram) {
+    ui::QueueDialogScript(Typed("broken.stg4_967"));
+    Send(WM_OPENSTAGE);
+    EXPECT_EQ(bRequestResult, 1);
+    EXPECT_EQ(bRequestDone, 1);
+    EXPECT_EQ(bForceQuit, 1);
+    EXPECT_EQ(CountPostedWindowMessages(WM_CLOSE), 1u);
+}
+
+TEST_F(DialogRequestTest, AChosenReplayIsLoadedAndBecomesTheStagesFile) {
+    ui::QueueDialogScript(Typed("old.rpl4_967"));
+    Send(WM_OPENREPLAY);
+    const std::string chosen = cwd + "\\user_data\\rpl4\\old.rpl4_967";
+    EXPECT_EQ(replay.loaded, std::vector<std::string>{chosen});
+    EXPECT_EQ(recStage.m_strFileName, chosen);
+    EXPECT_EQ(bRequestResult, 1);
+    EXPECT_EQ(bForceQuit, 0);
+
+    replay.loadAnswer = 0;
+    ui::QueueDialogScript(Typed("old.rpl4_967"));
+    Send(WM_OPENREPLAY);
+    EXPECT_EQ(bRequestResult, 1);
+    EXPECT_EQ(bForceQuit, 1) << "a replay that cannot be read ends the program in order";
+}
+
+TEST_F(DialogRequestTest, WithoutTheReplayReaderTheRequestAnswersZero) {
+    callsReplayFile.pfnLoadReplayFile = nullptr;
+    ui::QueueDialogScript(Typed("old.rpl4_967"));
+    Send(WM_OPENREPLAY);
+    EXPECT_EQ(bRequestResult, 0);
+    EXPECT_EQ(bRequestDone, 1);
+    EXPECT_EQ(bForceQuit, 0);
+}
+
+TEST_F(DialogRequestTest, SaveAsProposesTheNameOfTheChosenPlayAndSavesIt) {
+    recStage.m_strFileName = "Stage1";
+    recPrevReplayInput.m_bCleared = 1;
+    // The save chooser opens in the proposal's folder with its name; Enter takes it.
+    ui::QueueDialogScript({ui::PressKey(VK_RETURN)});
+    Send(WM_SAVEREPLAYAS, 1);
+    EXPECT_EQ(replay.made, std::vector<std::string>{"Stage1 cleared"}) << "the previous play's cleared flag";
+    EXPECT_EQ(replay.saved, std::vector<std::string>{cwd + "\\user_data\\rpl4\\Stage1_CLEAR_.rpl4_967 1"});
+    EXPECT_EQ(bRequestResult, 1);
+
+    replay.saved.clear();
+    ui::QueueDialogScript({ui::CloseBox()});
+    Send(WM_SAVEREPLAYAS, 0);
+    EXPECT_TRUE(replay.saved.empty());
+    EXPECT_EQ(bRequestResult, 0);
+
+    replay.saveAnswer = 0;
+    ui::QueueDialogScript(Typed("mine"));
+    Send(WM_SAVEREPLAYAS, 0);
+    EXPECT_EQ(replay.saved, std::vector<std::string>{cwd + "\\user_data\\rpl4\\mine.rpl4_967 0"});
+    EXPECT_EQ(bForceQuit, 0) << "the writer reports a file it cannot write and the game goes on";
+}
+
+TEST_F(DialogRequestTest, TheReplaySaveQuestionSavesThePlayOfTheRequest) {
+    recStage.m_strFileName = "Stage1";
+    bReplaySaveDone = 0;
+    ui::QueueDialogScript({ui::ClickItem(1011)});
+    Send(WM_SAVEREPLAY, 1);
+    EXPECT_EQ(replay.saved, std::vector<std::string>{"user_data\\rpl4\\Stage1_CLEAR_.rpl4_967 1"});
+    EXPECT_EQ(bReplaySaveDone, 1);
+
+    replay.saved.clear();
+    bReplaySaveDone = 0;
+    ui::QueueDialogScript({ui::ClickItem(1001)});
+    Send(WM_SAVEREPLAY, 0);
+    EXPECT_TRUE(replay.saved.empty());
+    EXPECT_EQ(bReplaySaveDone, 1);
+}
+
+TEST_F(DialogRequestTest, TheNameEntryStoresTheOptionsName) {
+    gameMain.m_nPlayMode = 5;
+    bNameEntryDone = 0;
+    ui::QueueDialogScript(Typed("XYZ"));
+    Send(WM_NAMEENTRY);
+    EXPECT_EQ(recOption.m_strPlayerName, "XYZ");
+    EXPECT_EQ(bNameEntryDone, 1);
+}
+
+}  // namespace
