@@ -110,7 +110,9 @@ int cPlayScene::ReloadReplay() {
     if (bLoadNextReplay) {
         // The play list moved on: another replay with its own play state and stage bitmaps.
         bLoadNextReplay = 0;
-        return recReplayInput.LoadReplayFile(path, recStage, recStageOrg, recPlayState) && LoadStageBitmaps(1);
+        if (!recReplayInput.LoadReplayFile(path, recStage, recStageOrg, recPlayState)) return 0;
+        CheckBackLayerBitmaps(recStage.m_vBack);
+        return LoadStageBitmaps(1);
     }
     // The same replay again: its recording and stage as the file holds them; the play state is back at
     // the stage start already.
