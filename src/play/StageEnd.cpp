@@ -133,8 +133,9 @@ int cPlayScene::DecideNextScene() {
     if (recStage.m_bCarryOut) {
         for (int i = 0; i < static_cast<int>(vecHero.size()); ++i) {
             const cHero& hero = vecHero[i];
-            state.StoreCarryOver(i, hero.m_palDef, hero.m_nHP, hero.m_nSP, 0, 0, 0, m_nTimeLeft, state.m_nLife,
-                                 state.m_nStageBgm);
+            const cCharaEffect& effect = hero.m_CharaEffect;
+            state.StoreCarryOver(i, hero.m_palDef, hero.m_nHP, hero.m_nSP, effect.m_nId, effect.m_nRunMode,
+                                 effect.m_bLoop, m_nTimeLeft, state.m_nLife, state.m_nStageBgm);
         }
     }
     const int32_t area = state.m_nArea;

@@ -210,6 +210,32 @@ TEST_F(StageEndTest, AFreePlayOutsideASeriesStartsTheSameStageAgain) {
     EXPECT_EQ(play.TakeSounds(), (std::vector<int>{1}));
 }
 
+TEST_F(StageEndTest, AStageThatCarriesItsHeroOutStoresTheHeroAsItLeaves) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    stage.m_bCarryOut = 1;
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    // The project carries the character effect (property 4) and the HP (property 11).
+    recSystem.m_vCarrySwitch.At(4) = 1;
+    recSystem.m_vCarrySwitch.At(11) = 1;
+    play.Hero().m_nHP = 2;
+    cCharaEffect& effect = play.Hero().m_CharaEffect;
+    effect.m_nId = 1;
+    effect.m_nRunMode = 2;
+    effect.m_bLoop = 1;
+    ClearStage();
+    LeaveTheStage();
+    const cCarryOver& stored = recPlayState.m_vCarryOver.At(0);
+    EXPECT_EQ(recPlayState.m_bCarryStored, 1);
+    EXPECT_EQ(stored.m_Chara.m_nEffect, 1);
+    EXPECT_EQ(stored.m_Chara.m_nEffectMode, 2);
+    EXPECT_EQ(stored.m_Chara.m_bEffectLoop, 1);
+    EXPECT_EQ(stored.m_nHp, 2);
+    EXPECT_EQ(recPlayState.m_vCarryFlag.At(4), 1);
+    EXPECT_EQ(recPlayState.m_vCarryFlag.At(12), 0) << "the SP is not carried";
+}
+
 TEST_F(StageEndTest, AChallengeStageRecordsItsClearBestScoreAndOpensTheNextStage) {
     StartFree(play_test::MODE_CHALLENGE);
     recPlayState.m_nChallengeOpen = 1;
