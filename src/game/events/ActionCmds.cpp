@@ -117,6 +117,8 @@ int CmdSword(cCharaBase* chara, cCmdRun* run) {
     return 0;
 }
 
+namespace {
+
 // The summoned blocks, characters and items are laid out by the formations of the shot settings.
 template <void (*Summon)(cCharaBase&, const cCmdData&, const cEdShot&)>
 int CmdSummon(cCharaBase* chara, cCmdRun* run) {
@@ -126,6 +128,8 @@ int CmdSummon(cCharaBase* chara, cCmdRun* run) {
     if (const cEdShot* shot = cmd.m_spShot.get()) Summon(*chara, cmd, *shot);
     return 0;
 }
+
+}  // namespace
 
 int CmdSummonBlock(cCharaBase* chara, cCmdRun* run) { return CmdSummon<SummonBlocksByShot>(chara, run); }
 

@@ -97,9 +97,11 @@ bool BasePoint(const PLACE& p, const SHOTLAUNCH& launch, int& x, int& y) {
     const int w = launch.nWidth;
     const int h = launch.nHeight;
     const int XL = TruncInt(p.sx + p.left + (p.W >> 1) + kRho * (1 - (p.W >> 1) - (w >> 1)) - (w >> 1));
-    const int XR = TruncInt(p.sx + p.left + (p.W >> 1) + kRho * (p.right - p.left + 1 - (p.W >> 1) + (w >> 1)) - (w >> 1));
+    const int XR =
+        TruncInt(p.sx + p.left + (p.W >> 1) + kRho * (p.right - p.left + 1 - (p.W >> 1) + (w >> 1)) - (w >> 1));
     const int YU = TruncInt(p.sy + p.top + (p.H >> 1) - kRho * ((p.H >> 1) + (h >> 1)) - (h >> 1));
-    const int YD = TruncInt(p.sy + p.top + (p.H >> 1) + kRho * (p.bottom - p.top + 1 - (p.H >> 1) + (h >> 1)) - (h >> 1));
+    const int YD =
+        TruncInt(p.sy + p.top + (p.H >> 1) + kRho * (p.bottom - p.top + 1 - (p.H >> 1) + (h >> 1)) - (h >> 1));
     const int midY = p.sy + p.top + (p.H >> 1) - (h >> 1);
     const int midX = p.sx + p.left + (p.W >> 1) - (w >> 1);
     switch (launch.nDir) {
@@ -180,7 +182,8 @@ void PatternStraightA(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
         c += launch.nAngleOfs;
         int x = 0, y = 0;
         TurnedBasePoint(p, launch, c, x, y);
-        if (settings.m_bAim) c = AimFromObject(x + launch.nOfsX, y + launch.nOfsY, owner, settings, launch) + launch.nAngleOfs;
+        if (settings.m_bAim)
+            c = AimFromObject(x + launch.nOfsX, y + launch.nOfsY, owner, settings, launch) + launch.nAngleOfs;
         const double sn = std::sin(Rad(c));
         const double cs = std::cos(Rad(c));
         int stepX, stepY;
@@ -537,7 +540,8 @@ void CreateShotObject(cList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& 
         break;
     }
     case CMD_SUMMON_BLOCK:
-        if (const cBlockPalette* block = SummonedBlock(settings)) scene.PutBlock(launch.nX, launch.nY, settings, *block);
+        if (const cBlockPalette* block = SummonedBlock(settings))
+            scene.PutBlock(launch.nX, launch.nY, settings, *block);
         break;
     case CMD_SUMMON_CHARA:
         if (const cCharaPalette* entry = SummonedChara(settings)) {
@@ -545,7 +549,8 @@ void CreateShotObject(cList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& 
             int side = entry->m_nSide;
             if (settings.m_nSummonSide == SIDE_OF_OWNER) side = owner.m_nSide;
             if (settings.m_nSummonSide == SIDE_OF_SETTINGS) side = settings.m_nSide;
-            scene.SpawnChara(listChara, launch.nX, launch.nY, side, facing, settings, *entry, scene.m_nObjectId, &owner);
+            scene.SpawnChara(listChara, launch.nX, launch.nY, side, facing, settings, *entry, scene.m_nObjectId,
+                             &owner);
         }
         break;
     case CMD_SUMMON_ITEM:

@@ -31,7 +31,8 @@ void cCharaBase::StartHitInvincibility() {
 void cCharaBase::AddHitInvincibility(int key) {
     StartHitInvincibility();
     const int32_t* t = recStage.m_nInvincibleTime;
-    const int32_t steps = WrapMul(m_bComputer ? t[INV_ATTACKER_COMPUTER] : t[INV_ATTACKER_PLAYER], recStage.m_nHitLevel);
+    const int32_t time = m_bComputer ? t[INV_ATTACKER_COMPUTER] : t[INV_ATTACKER_PLAYER];
+    const int32_t steps = WrapMul(time, recStage.m_nHitLevel);
     m_listHitInvincible.push_back({key, steps});
 }
 

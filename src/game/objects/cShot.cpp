@@ -114,8 +114,8 @@ void cShot::Init(int id, cCharaBase* owner, int kind, const cEdShot& settings, c
     }
     m_nOwnerId = owner ? owner->m_nId : 0;
     // Shots have no frame table of their own: they alternate their two cells as items do.
-    cGameObj::Init(id, owner ? owner->m_bComputer : 0, owner ? owner->m_nPlayer : 0, m_setShot.m_nSide, m_setShot.m_nGraphic,
-         tblItemFrames, 0, 0, 0, w, h, w, h, facing, SHOT_MOVE_MODE, launch.nClone);
+    cGameObj::Init(id, owner ? owner->m_bComputer : 0, owner ? owner->m_nPlayer : 0, m_setShot.m_nSide,
+                   m_setShot.m_nGraphic, tblItemFrames, 0, 0, 0, w, h, w, h, facing, SHOT_MOVE_MODE, launch.nClone);
     if (m_setShot.m_bSideFromUser && owner) {
         m_setShot.m_nSide = static_cast<int8_t>(owner->m_nSide);
         m_nSide = m_setShot.m_nSide;
