@@ -1,6 +1,7 @@
 #include "data/player/cReplayInput.h"
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
@@ -121,11 +122,13 @@ void cPlayScene::TickLifetimes() {
 void cPlayScene::SavePrevStates() {
     const bool screenRect = !NoStepScreenRect();
     for (cChara& chara : listChara) {
+        chara.TickHitInvincibility();
         chara.ClearContacts();
         chara.SavePrevPos();
         if (screenRect) chara.CalcScreenRect();
     }
     cHero& hero = vecHero.At(0);
+    hero.TickHitInvincibility();
     hero.ClearContacts();
     hero.SavePrevPos();
     hero.SavePrevFacing();
@@ -146,16 +149,20 @@ int cPlayScene::RunMoveStep(int s) {
         if (const int result = MoveHero()) return result;
         if (const int result = MoveCharas(0)) return result;
     }
+    MoveShots(s);
     if (s == 1 && !heroDying) CullObjects();
     if (!heroDying) {
         if (const int result = GiveBlockItem(vecHero.At(0))) return result;
+        if (const int result = ProcessHits()) return result;
+        if (const int result = CheckItemPickups(vecHero.At(0))) return result;
     }
     return STEP_GO_ON;
 }
 
 int cPlayScene::MoveCharas(int blockCharas) {
     for (auto it = listChara.begin(); it != listChara.end();) {
-        cChara& chara = *it++;
+        const auto node = it++;
+        cChara& chara = *node;
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
         chara.FireTrigger(TRIGGER_ALWAYS);
@@ -178,6 +185,11 @@ int cPlayScene::MoveCharas(int blockCharas) {
                 if (result) return STEP_ENDED;
             }
             continue;
+        }
+        if (m_bDeathWatch) {
+            if (CheckDefeats()) return STEP_ENDED;
+            // The check may have removed characters after this one, never this one.
+            it = std::next(node);
         }
         if (!blockCharas && chara.m_bRiding) CarryRider(chara);
         const int codeX = chara.MoveX();
@@ -222,6 +234,7 @@ int cPlayScene::MoveHero() {
     if (hero.RunFlows(0)) return STEP_HERO_DIES;
     if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
     if (m_nCmdResult == 2) return STEP_HERO_DIES;
+    if (m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
     switch (ApplyBlockEffect(hero)) {
     case 1:
         return STEP_STAGE_ENDS;

@@ -49,6 +49,13 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         // The hero is looked up each time: the end of its death display starts the stage again,
         // which makes a new hero.
         if (layers == 1 || vecHero.At(0).m_palDef.m_nZ == layer) DrawHero(frozen);
+        if (lpDTCon) DDBeginBatch(0);
+        for (cItem& item : listItem) {
+            if ((layers != 1 && item.m_palDef.m_nOpt10 != layer) || !item.m_bOnScreen || item.m_bCarried) continue;
+            item.CalcScreenRect();
+            item.Draw(target, frozen);
+        }
+        if (lpDTCon) DDEndBatch();
         if (CharaBatch()) DDBeginBatch(0);
         for (auto it = listChara.begin(); it != listChara.end();) {
             cChara& chara = *it++;
@@ -56,6 +63,12 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
             if (DrawChara(chara, frozen)) RemoveChara(chara);
         }
         if (CharaBatch()) DDEndBatch();
+        if (lpDTCon) DDBeginBatch(0);
+        for (cShot& shot : m_listShot) {
+            if ((layers != 1 && shot.m_setShot.m_nZ != layer) || !shot.m_bOnScreen) continue;
+            shot.Draw(target, frozen);
+        }
+        if (lpDTCon) DDEndBatch();
     }
     DrawBlockLayer(target, 1);
     DrawBackLayers(target, 1);

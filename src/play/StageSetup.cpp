@@ -130,6 +130,8 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_nClearKind = 0;
     m_nFrame = 0;
 
+    // The shots go first: they unlink themselves from the characters they point at.
+    m_listShot.clear();
     m_vSideAttack.assign(SIDE_COUNT, {});
     m_vSideChara.assign(SIDE_COUNT, {});
     listChara.clear();

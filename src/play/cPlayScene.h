@@ -11,6 +11,7 @@
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
+#include "game/objects/cShot.h"
 #include "play/cPauseWait.h"
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
@@ -160,6 +161,15 @@ public:
     // The item of the block under the hero, once a second at most.
     int GiveBlockItem(cHero& hero);
 
+    // Hits between sides, once per movement sub-step after the movement: attacks against characters,
+    // characters against characters, attacks against attacks. 1 the stage ends, 2 the hero dies.
+    int ProcessHits();
+    // The defeats that commands caused (HP taken to 0, characters made to vanish), before movement.
+    // 1 when the sub-step is to end.
+    int CheckDefeats();
+    // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
+    int CheckItemPickups(cHero& hero);
+
     // Placing and summoning objects.
     // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),
     // carrying a copy of `item` (null: none). Copies that would lie outside the stage are not made;
@@ -249,8 +259,10 @@ public:
     int m_nCmdResult = 0;
     cScrollAxis m_scrX;
     cScrollAxis m_scrY;
+    // The live shots and swords; the attack lists of the sides point at its nodes.
+    cList<cShot> m_listShot;
     cVector<cList<cCharaBase*>> m_vSideChara;
-    cVector<cList<cGameObj*>> m_vSideAttack;
+    cVector<cList<cShot*>> m_vSideAttack;
     cScrEffect m_ScrEffect;
     // What the next interlude waits for.
     cPauseWait m_Wait;
@@ -309,6 +321,17 @@ private:
     int MoveHero();
     // The first sub-step removes what left its removal area.
     void CullObjects();
+    // The shots of sub-step s: steered, moved, and removed when they end, leave their removal area (in
+    // the first sub-step) or run into a block.
+    void MoveShots(int s);
+    // The phases of the hits: attacks against the characters of the other sides (one attack against
+    // one side's characters in HitCharas; `vanish` set when the attack is to vanish), characters
+    // touching characters of other sides, attacks erasing each other.
+    int HitAttacksOnCharas();
+    int HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish);
+    int HitCharasOnCharas();
+    int Contact(cCharaBase& u, cCharaBase& w);
+    void HitAttacksOnAttacks();
     // A character leaves the play: unlinked, out of its side list and destroyed.
     void RemoveChara(cChara& chara);
     // The player's hero, or null before the stage has one.
