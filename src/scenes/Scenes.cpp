@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
@@ -34,4 +35,5 @@ void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;
+    InstallReplayFileCalls();
 }

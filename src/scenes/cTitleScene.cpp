@@ -14,9 +14,10 @@
 #include "media/input/InputDevice.h"
 #include "media/text/FontSetup.h"
 #include "media/text/StorySlotDraw.h"
-#include "platform/ThreadHost.h"
 #include "platform/WindowMessages.h"
 #include "play/SoundRequest.h"
+#include "play/WindowWait.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/ColorOption.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
@@ -173,8 +174,11 @@ void cTitleScene::ChooseFree() {
 
 void cTitleScene::ChooseReplay() {
     SetGameKind(GK_REPLAY);
-    // The replay chosen with a file dialog comes with the replay files of play.
-    if (!recSystem.m_bFileDialog) Leave(SCENE_REPLAY);
+    if (!recSystem.m_bFileDialog) {
+        Leave(SCENE_REPLAY);
+    } else if (RequestOpenReplay()) {
+        Leave(SCENE_PLAY);
+    }
 }
 
 void cTitleScene::ChooseOptions() { Leave(SCENE_OPTION); }
@@ -245,10 +249,6 @@ int RequestOpenStage() {
     // cannot have its answer wiped out.
     bRequestDone = 0;
     bReqOpenStage = 1;
-    while (!bRequestDone) {
-        // Nobody serves the request once the program is ending.
-        if (bForceQuit || !hMainWnd.load() || platform::IsQuitPending()) return 0;
-        SleepOneMs();
-    }
-    return bRequestResult != 0;
+    WaitForWindowFlag(bRequestDone);
+    return bRequestDone && bRequestResult;
 }

@@ -47,6 +47,12 @@ public:
     bool StartAtTitle();
     // Saves the stage as the project's stage file `path`, for a start through the menus.
     static bool SaveStage(cStageData& stage, const std::string& path);
+    // The same with a stage file of the project (a path under data\stg4\).
+    bool StartPlayFile(const std::string& stageFile, int playMode);
+    // Replay playback of a replay file as the replay list starts it (the program is started at the
+    // title first when it is not running): the replay loaded into the recording, the stage records and
+    // the play state, the stage record naming the file, the play scene next.
+    bool StartReplay(const std::string& replayFile);
 
     // Input held from now on, frame by frame from the next frame.
     void SetInput(const platform::ScriptedInput& script);
@@ -78,6 +84,8 @@ public:
 private:
     bool Start(const std::string& commandLine, int showState);
     void ServeWindow();
+    // The game kind of a play mode with its ranking switch, as the title sets them.
+    static void SetPlayMode(int playMode);
 
     testing_support::TempFolder folder_;
     // Frames are paced by a clock that moves on as the program waits: no test waits for real time,

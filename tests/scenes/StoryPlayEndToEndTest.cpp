@@ -45,8 +45,6 @@ cStageData StageClearedAtOnce() {
 class StoryPlayEndToEndTest : public MenuTest {};
 
 TEST_F(StoryPlayEndToEndTest, ANewStoryClearsItsFirstStageAndIsSavedInTheFirstSlot) {
-    GTEST_SKIP() << "the stage end's choice of the next scene (back to the world map after a clear) comes with "
-                    "the end-of-stage work; enable once it is in";
     ASSERT_TRUE(play().StartAtTitle());
     cStageData stage = StageClearedAtOnce();
     ASSERT_TRUE(play_test::PlayHarness::SaveStage(stage, "data\\stg4\\Stage1.stg4_967"));

@@ -105,3 +105,11 @@ inline bool NoDistRectUpdate() { return recSystem.m_bCompat782 != 0; }
 inline bool PlainDistRect() { return recSystem.m_bCompat782 != 0; }
 // A warp by direction and distance moves diagonally only while airborne.
 inline bool WarpDiagAirOnly() { return recSystem.m_bCompat773 != 0; }
+// The lightning formation lays its shots side by side, without the interval between them.
+inline bool LightningTight() { return recSystem.m_bCompat555 != 0; }
+// An attack without power, impact or item only starts the hit triggers of what it touches: no damage,
+// no hit list, no vanishing.
+inline bool PowerlessNoHit() { return recSystem.m_bCompat763a != 0; }
+// Two characters touching each other apply each contact attack and its triggers before the other's
+// attack is computed.
+inline bool ContactAtOnce() { return recSystem.m_bCompat763b != 0; }

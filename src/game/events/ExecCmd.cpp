@@ -7,6 +7,7 @@
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
 #include "game/events/ActionCmds.h"
+#include "game/events/ItemCmds.h"
 #include "game/events/Expression.h"
 #include "game/events/MoveCmds.h"
 #include "game/events/StageCmds.h"
@@ -90,9 +91,11 @@ const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {
-    ItemNothing,  // 0
-    BodyPending,  // 1 "フローの変更": added with the item commands.
-    ItemBody<2>, ItemBody<3>, ItemBody<4>, ItemBody<5>, ItemBody<6>, ItemBody<7>, ItemBody<8>, ItemBody<9>,
+    ItemNothing,     // 0
+    ItemChangeFlow,  // 1 "フローの変更"
+    ItemBody<2>, ItemBody<3>,
+    ItemMessage,  // 4 "メッセージ"
+    ItemBody<5>, ItemBody<6>, ItemBody<7>, ItemBody<8>, ItemBody<9>,
     ItemBody<10>, ItemBody<11>, ItemBody<12>, ItemBody<13>, ItemBody<14>, ItemBody<15>, ItemBody<16>,
     ItemBody<17>, ItemBody<18>, ItemBody<19>, ItemBody<20>, ItemBody<21>, ItemBody<22>, ItemBody<23>,
     ItemNothing,  // 24 "ループ"

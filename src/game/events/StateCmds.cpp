@@ -10,6 +10,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/CharaConds.h"
+#include "game/objects/cShot.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
@@ -70,7 +71,7 @@ void KillChara(cCharaBase& chara, const cCharaBase* runner) {
     if (&chara != runner) lpPlayScene->m_bDeathWatch = 1;
 }
 
-void KillDescendants(cCharaBase& summoner, int depth, const cCharaBase* runner) {
+void KillDescendants(cCharaBase& summoner, int depth, const cCharaBase* runner, bool withShots) {
     if (depth > DESCENT_LIMIT) return;
     // Killing only flags: the link list stays as it is while it is walked.
     for (size_t i = 0; i < summoner.m_vLinkedBy.size(); ++i) {
@@ -78,8 +79,39 @@ void KillDescendants(cCharaBase& summoner, int depth, const cCharaBase* runner) 
         if (link.nKind != LINK_PARENT) continue;
         auto* child = static_cast<cCharaBase*>(link.pObj);
         if (!child->m_bPresent) continue;
-        KillDescendants(*child, depth + 1, runner);
+        if (withShots) RemoveOwnShots(*child);
+        KillDescendants(*child, depth + 1, runner, withShots);
         KillChara(*child, runner);
+    }
+}
+
+void RemoveShot(cShot& shot) {
+    cPlayScene& scene = *lpPlayScene;
+    if (scene.m_bHitBusy) {
+        shot.m_bFinished = 1;
+    } else {
+        EraseShot(scene.m_listShot, &shot);
+    }
+}
+
+void RemoveOwnShots(cCharaBase& owner) {
+    cVector<CHARALINK>& links = owner.m_vObjLink;
+    for (size_t i = 0; i < links.size();) {
+        const CHARALINK link = links[i];
+        auto* shot = static_cast<cShot*>(link.pObj);
+        if (link.nKind != OBJLINK_OWNER || !shot->m_bPresent) {
+            ++i;
+            continue;
+        }
+        const size_t before = links.size();
+        RemoveShot(*shot);
+        // An erased shot took its entry with it and the next entry stands at this position; one only
+        // flagged for removal left the list as it was. A list that changed by more starts again.
+        if (links.size() == before) {
+            ++i;
+        } else if (links.size() + 1 < before) {
+            i = 0;
+        }
     }
 }
 
@@ -132,10 +164,27 @@ int BodyVanish(cCharaBase* chara, cCmdData* cmd) {
             if (c->m_bPresent && (includeOffView || c->m_bOnScreen)) KillChara(*c, chara);
         }
         break;
+    case VANISH_SIDE_ATTACKS: {
+        if (side < 0 || side >= static_cast<int>(lpPlayScene->m_vSideAttack.size())) break;
+        cList<cShot*>& attacks = lpPlayScene->m_vSideAttack[side];
+        for (auto it = attacks.begin(); it != attacks.end();) {
+            cShot* shot = *it++;
+            if (shot->m_bPresent && (includeOffView || shot->m_bOnScreen)) RemoveShot(*shot);
+        }
+        break;
+    }
     case VANISH_DESCENDANTS:
+        KillDescendants(*chara, 0, chara, false);
+        break;
+    case VANISH_OWN_SHOTS:
+        RemoveOwnShots(*chara);
+        break;
     case VANISH_ALL_OWN:
+        RemoveOwnShots(*chara);
+        KillDescendants(*chara, 0, chara, true);
+        break;
     case VANISH_DESCENDANTS_WITH_SHOTS:
-        KillDescendants(*chara, 0, chara);
+        KillDescendants(*chara, 0, chara, true);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 // can show its rectangles on the screen. The play scene keeps it as element 0 of vecHero.
 #include <cstdint>
 
+#include "data/event/CmdData.h"
 #include "game/objects/cCharaBase.h"
 
 class cInputDevice;
@@ -104,6 +105,9 @@ public:
     int32_t m_nHeroFrames = 0;
     HITRECT m_rcItem;
     cVector<DEBUGRECT> m_vDebugRect;
+    // Item commands that change the hero's flows, taken while its flows were stepped: run at the end
+    // of that flow step.
+    cVector<cCmdData> m_vItemCmd;
     // Bindings that arrange commands of items leave for the next item command.
     cList<CMDBINDING> m_listItemBinding;
 };

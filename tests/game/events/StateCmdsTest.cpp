@@ -2,7 +2,9 @@
 // and the overlay animation, on characters of a 20 x 15 stage.
 #include "FlowTestSupport.h"
 #include "data/palette/cCommonPalette.h"
+#include "data/event/CmdParams.h"
 #include "game/events/StateCmds.h"
+#include "game/objects/cShot.h"
 
 namespace {
 
@@ -232,6 +234,77 @@ TEST_F(StateCmdsTest, TheDisappearanceOfDescendantsGoesDownToDepth1000) {
         EXPECT_EQ(behindAbsent.m_bVanish, 0);
         EXPECT_EQ(root.m_bVanish, 0);
     }
+}
+
+TEST_F(StateCmdsTest, TheDisappearanceOfShotsBySideByOwnerAndWithTheDescendants) {
+    cPlayScene& scene = *lpPlayScene;
+    cChara& self = Place(500.5, 500);
+    cChara& child = Place(500.5, 500);
+    cChara& grandchild = Place(500.5, 500);
+    child.LinkHeroAndParent(&self);
+    grandchild.LinkHeroAndParent(&child);
+    // One shot of side 3 for each, fired as the shot command fires them; the child's is off the view.
+    auto fire = [&](cChara& owner, int onView) {
+        cEdShot s;
+        s.m_bSideFromUser = 0;
+        s.m_nSide = 3;
+        cShot prepared;
+        prepared.Init(0, &owner, CMD_SHOT, s, SHOTLAUNCH{});
+        cShot& shot = AppendShot(scene.m_listShot, prepared);
+        AddObjLinkOnce(owner, {&shot, OBJLINK_OWNER});
+        shot.m_bOnScreen = onView;
+        return &shot;
+    };
+    auto owners = [&]() {
+        std::vector<const cCharaBase*> left;
+        for (const cShot& shot : scene.m_listShot) left.push_back(shot.m_pOwner);
+        return left;
+    };
+    auto refill = [&]() {
+        scene.m_listShot.clear();
+        scene.m_vSideAttack[3].clear();
+        for (cChara* c : {&self, &child, &grandchild}) c->m_vObjLink.clear();
+        fire(self, 1);
+        fire(self, 1);
+        fire(child, 0);
+        fire(grandchild, 1);
+    };
+    const struct {
+        std::vector<int> params;
+        std::vector<const cCharaBase*> left;
+    } cases[] = {
+        // Side 3 on the view only, then with the shots off it.
+        {{1, 3, 0}, {&child}},
+        {{1, 3, 1}, {}},
+        {{1, 2, 1}, {&self, &self, &child, &grandchild}},
+        // The character's own shots; with its descendants' shots; only its descendants' shots.
+        {{3, 0, 0}, {&child, &grandchild}},
+        {{4, 0, 0}, {}},
+        {{5, 0, 0}, {&self, &self}},
+        // Descendants without their shots.
+        {{2, 0, 0}, {&self, &self, &child, &grandchild}},
+    };
+    for (const auto& c : cases) {
+        refill();
+        cCmdData cmd = Params(24, {c.params[0], c.params[1], c.params[2]});
+        BodyVanish(&self, &cmd);
+        EXPECT_EQ(owners(), c.left) << c.params[0] << " " << c.params[1] << " " << c.params[2];
+        EXPECT_EQ(scene.m_vSideAttack[3].size(), scene.m_listShot.size());
+        EXPECT_EQ(self.m_vObjLink.size(), static_cast<size_t>(std::count(c.left.begin(), c.left.end(), &self)));
+    }
+    // While the hits are processed the shots are only flagged; the hit processing erases them.
+    refill();
+    scene.m_bHitBusy = 1;
+    cCmdData cmd = Params(24, {3, 0, 0});
+    BodyVanish(&self, &cmd);
+    scene.m_bHitBusy = 0;
+    EXPECT_EQ(scene.m_listShot.size(), 4u);
+    EXPECT_EQ(scene.m_listShot.front().m_bFinished, 1);
+    scene.m_nMoveStep = 1;
+    EXPECT_EQ(scene.ProcessHits(), 0);
+    EXPECT_EQ(owners(), (std::vector<const cCharaBase*>{&child, &grandchild}));
+    scene.m_listShot.clear();
+    scene.m_vSideAttack[3].clear();
 }
 
 TEST_F(StateCmdsTest, TheItemGetRunsTheItemsCommandsOnTheHero) {
