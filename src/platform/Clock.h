@@ -1,6 +1,7 @@
 #pragma once
 // The program's clocks: a millisecond counter (what timeGetTime gives) and a fine counter with its
 // frequency (what QueryPerformanceCounter gives). Tests install a clock of their own.
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -35,7 +36,8 @@ public:
     void AdvanceUs(int64_t us) { us_ += us; }
 
 private:
-    int64_t us_ = 0;
+    // The game thread and the interlude thread may both wait on it.
+    std::atomic<int64_t> us_{0};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
+#include "play/cPauseWait.h"
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
@@ -230,6 +231,8 @@ public:
     cVector<cList<cCharaBase*>> m_vSideChara;
     cVector<cList<cGameObj*>> m_vSideAttack;
     cScrEffect m_ScrEffect;
+    // What the next interlude waits for.
+    cPauseWait m_Wait;
     // Set by the window thread when the window closes while the scene runs.
     std::atomic<int> m_bQuit{0};
     cCharaBase* m_pCurChara = nullptr;

@@ -47,11 +47,6 @@ constexpr int INPUT_KEYBOARD = 2;
 
 bool bJoyScanDone = false;
 
-void SleepOneMs() {
-    platform::ThreadWaitPoint();
-    platform::CurrentClock().SleepMs(1);
-}
-
 ddraw::Surface* DirectDrawSurface(DDSURFACEDATA& sd) {
     return sd.lpDDS ? sd.lpDDS->lpDDSurface.get() : nullptr;
 }
@@ -82,6 +77,11 @@ void AddFpsSample(FPSRING& ring, uint32_t workMs) {
     uint32_t sum = 0;
     for (uint32_t sample : ring.adwSample) sum += sample;
     ring.dwAverage = sum >> 4;
+}
+
+void SleepOneMs() {
+    platform::ThreadWaitPoint();
+    platform::CurrentClock().SleepMs(1);
 }
 
 void WaitFrame() {

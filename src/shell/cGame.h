@@ -93,6 +93,8 @@ extern std::atomic<int> bAppActive;
 int GameLoop(void* argument);
 // DirectDraw: waits for the next frame time at gameMain.m_nFps.
 void WaitFrame();
+// A wait point of a game loop's thread, then 1 ms of sleep.
+void SleepOneMs();
 
 // Copies the loading picture onto the back buffer and presents it.
 void ShowLoadingScreen();
