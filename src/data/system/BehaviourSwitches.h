@@ -98,3 +98,6 @@ inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
 inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
 // A paused flow's animation cue that would have ended by now is dropped instead of paused.
 inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
+// A picture placed on a character follows it instead of staying where the character was when it
+// appeared.
+inline bool PictureFollow() { return recSystem.m_bCompat833 != 0; }
