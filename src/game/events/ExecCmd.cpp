@@ -10,6 +10,8 @@
 #include "game/events/StatusOp.h"
 #include "game/events/ActionCmds.h"
 #include "game/events/MoveCmds.h"
+#include "game/events/MessageCmd.h"
+#include "game/events/PresentCmds.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -75,13 +77,20 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
     // 17-21: added with the stage clear, game wait, message, warp and target commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyPending, BodyPending, BodyMessage, BodyPending, BodyPending,  // 19 "メッセージ"
     CmdStatusOp,  // 22 "ステータスの操作"
     // 23-28: added with the state, disappearance, item, graphic and animation commands.
     BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    // 29-38: added with the presentation, sound, code and arrange commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    CmdCode, BodyPending,  // 37 "コードの実行", 38
+    CmdEffect,       // 29 "エフェクトの実行"
+    CmdCharaEffect,  // 30 "キャラエフェクトの実行"
+    CmdScrEffect,    // 31 "画面エフェクトの実行"
+    CmdPicture,      // 32 "ピクチャーの表示"
+    CmdScreenColor,  // 33 "画面の色を変更"
+    CmdBackground,   // 34 "背景の変更"
+    CmdSound,        // 35 "効果音の再生"
+    CmdBgm,          // 36 "BGMの再生"
+    CmdCode,         // 37 "コードの実行"
+    CmdArrange,      // 38 "アレンジ"
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {
