@@ -2,6 +2,7 @@
 // never touch) and the screen colour drawn over everything.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "data/BitmapTable.h"
 #include "data/database/cCharaEffectData.h"
@@ -296,9 +297,12 @@ void cPlayScene::DrawScreenColor(int frozen) {
             return;
         }
         // The display palette is blended from the loaded palette; an ended change leaves it as last set.
+        // A flash snaps back to the loaded palette at the end of each pass.
         PALETTEENTRY shown[256];
-        const int level = passOver && c.m_bFlash ? 255 : c.m_nAlpha;
-        DDBlendPalette(shown, 0, 255, level, c.m_byRed, c.m_byGreen, c.m_byBlue, palBase);
+        if (passOver && c.m_bFlash)
+            std::copy(std::begin(palBase), std::end(palBase), shown);
+        else
+            DDBlendPalette(shown, 0, 255, c.m_nAlpha, c.m_byRed, c.m_byGreen, c.m_byBlue, palBase);
         if (lpDDPal) lpDDPal->SetEntries(0, 0, 256, shown);
         if (passOver) {
             if (!c.m_bFlash) {

@@ -34,8 +34,6 @@ constexpr int LIFE_ICON_X = 0, LIFE_ICON_Y = 48;
 constexpr int ICON_FRAMES = 30;
 constexpr int COMMON_VAR_MAX = 1000;
 constexpr int STAGE_VAR_MAX = 999;
-// The view below the status bar that keep-inside holds a message in: the tests stop 2 pixels short of
-// the right and bottom edges, the corrected positions reach them.
 constexpr int INSIDE_TEST_RIGHT = 638, INSIDE_TEST_BOTTOM = 478;
 constexpr int VIEW_RIGHT = 640, VIEW_BOTTOM = 480, STATUS_BAR_BOTTOM = 19;
 
@@ -304,11 +302,11 @@ void cMessage::Anchor(int& x, int& y) {
     AnchorOnView(x, y, byView, m_bScreenFixed, m_bPosStored, m_nStoredX, m_nStoredY);
 }
 
-void cMessage::KeepInside(int& x, int& y) const {
+void KeepMessageInside(int& x, int& y, int w, int h) {
     if (x < 0) x = 0;
-    else if (x + m_nWidth > INSIDE_TEST_RIGHT) x = VIEW_RIGHT - m_nWidth;
+    else if (x + w > INSIDE_TEST_RIGHT) x = VIEW_RIGHT - w;
     if (y <= STATUS_BAR_BOTTOM) y = STATUS_BAR_BOTTOM + 1;
-    else if (y + m_nHeight > INSIDE_TEST_BOTTOM) y = VIEW_BOTTOM - m_nHeight;
+    else if (y + h > INSIDE_TEST_BOTTOM) y = VIEW_BOTTOM - h;
 }
 
 int cMessage::DrawText(DDSURFACEDATA* target, int x, int y) {
@@ -352,7 +350,7 @@ int cMessage::Draw(DDSURFACEDATA* target, int frozen) {
         x = y = 0;
     } else {
         Anchor(x, y);
-        if (m_bKeepInside) KeepInside(x, y);
+        if (m_bKeepInside) KeepMessageInside(x, y, m_nWidth, m_nHeight);
     }
     switch (m_nKind) {
     case MSG_KIND_TEXT:

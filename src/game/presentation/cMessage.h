@@ -88,7 +88,6 @@ private:
     // message is placed on does not exist.
     bool ScreenPos(int& x, int& y) const;
     void Anchor(int& x, int& y);
-    void KeepInside(int& x, int& y) const;
     // Expands the source again; a changed text is measured, given a new surface when its size changed,
     // and rendered.
     void Refresh();
@@ -99,5 +98,8 @@ private:
 // variable 5, "#S12_4" stage variable 12 in at least 4 places, "#c3_3zp." common variable 3 with zeros
 // and a plus sign. An escape that names no variable stays as written.
 void ExpandMessageVars(std::string& text);
+// Holds a w x h message inside the view below the status bar. The tests stop 2 pixels short of the
+// right and bottom edges; the corrected positions reach them.
+void KeepMessageInside(int& x, int& y, int w, int h);
 // The size of a text in the normal font, plus 2 pixels each way.
 void MeasureTextSize(const std::string& text, int& width, int& height);

@@ -63,6 +63,29 @@ TEST_F(PresentationTest, EscapesShowVariables) {
     }
 }
 
+TEST(MessagePlaceTest, KeepInsideHoldsAMessageBelowTheStatusBarInsideTheView) {
+    // The tests stop at 638 and 478; the corrected positions reach 640 and 480.
+    const struct {
+        int x, y, w, h;
+        int keptX, keptY;
+    } cases[] = {
+        {539, 100, 100, 30, 540, 100},  // 539 + 100 > 638
+        {538, 100, 100, 30, 538, 100},  // 638 exactly is inside
+        {-3, 100, 100, 30, 0, 100},
+        {100, 19, 100, 30, 100, 20},  // the status bar's last row
+        {100, 20, 100, 30, 100, 20},
+        {100, 449, 100, 30, 100, 450},  // 449 + 30 > 478
+        {100, 448, 100, 30, 100, 448},
+        {-5, 500, 700, 30, 0, 450},  // too wide: the left edge wins
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        KeepMessageInside(x, y, c.w, c.h);
+        EXPECT_EQ(x, c.keptX) << c.x << ", " << c.y;
+        EXPECT_EQ(y, c.keptY) << c.x << ", " << c.y;
+    }
+}
+
 // The view at (1000, 320); a 64 x 64 effect; the stage's cells start 10 cells into the map.
 TEST_F(PresentationTest, EffectPositions) {
     cChara& chara = MakeChara(1200, 400);
