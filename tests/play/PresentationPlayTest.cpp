@@ -12,6 +12,7 @@
 #include "PlayHarness.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
+#include "game/events/ExecCmd.h"
 #include "game/events/MessageCmd.h"
 #include "game/events/PresentCmds.h"
 #include "game/objects/cHero.h"
@@ -384,6 +385,50 @@ TEST_F(ScreenEffectPlayTest, AMovedPictureLeavesTheStatusBarWhereItIs) {
     EXPECT_EQ(Rows(moved, 0, 20), bar);
 }
 
+// Every kind drawn over the view until it ends. Values that run from start to end end when their whole
+// part has passed the end; the kinds whose value counts their time (1, 2, 3, 8) when its whole part has
+// passed the time: for a tenth, when twelve sixths reach 2, on frame 12.
+TEST_F(ScreenEffectPlayTest, EveryKindRunsUntilItsEnd) {
+    Play({});
+    const struct {
+        int kind;
+        std::array<int32_t, 5> p;
+        int frames;
+    } cases[] = {
+        {1, {1, 0, 0, 64, 32}, 12},   // move
+        {2, {1, 4, 4, 0, 0}, 12},     // shake across
+        {3, {1, 4, 4, 0, 0}, 12},     // shake down
+        {4, {1, 0, 6, 15, 0}, 7},     // split across, 0 -> 6 by 1: passes 6 at 7
+        {5, {1, 6, 0, 20, 0}, 7},     // split down, 6 -> 0: passes below 0 at -1
+        {6, {1, 0, 12, 4, 8}, 7},     // wave across, by 2
+        {7, {1, 0, 12, 4, 10}, 7},    // wave down
+        {8, {1, 2, 0, 0, 0}, 12},     // blink
+        {9, {1, 0, 90, 0, 0}, 7},     // rotate, by 15 degrees
+        {10, {1, 640, 40, 8, 0}, 7},  // circle, by 100
+        {11, {1, 640, 1280, 0, 0}, 7},
+        {11, {1, 640, 320, 0, 0}, 7},  // shrinking
+        {12, {1, 1500, 5, 10, -10}, 7},
+        {13, {1, 1, 13, 0, 0}, 7},    // mosaic, by 2
+    };
+    for (const auto& c : cases) {
+        StartScreenEffect(c.kind, c.p);
+        int frames = 0;
+        while (Scene().m_ScrEffect.m_nId != 0 && frames < 100) {
+            play.Frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << "kind " << c.kind;
+    }
+    // Entry 0 stops a running effect and draws straight to the back buffer again.
+    StartScreenEffect(13, {10, 1, 13, 0, 0});
+    play.Frames(1);
+    EXPECT_EQ(lpDTCon->bVirBackBuffer, 1);
+    cCmdData none = Cmd(31, {0, 0, 0});
+    CmdScrEffect(&play.Hero(), &none);
+    EXPECT_EQ(Scene().m_ScrEffect.m_nId, 0);
+    EXPECT_EQ(lpDTCon->bVirBackBuffer, 0);
+}
+
 TEST_F(ScreenEffectPlayTest, ASplitFrom0To640InASecondEndsOnFrame61) {
     Play({});
     StartScreenEffect(4, {10, 0, 640, 15, 0});
@@ -394,6 +439,89 @@ TEST_F(ScreenEffectPlayTest, ASplitFrom0To640InASecondEndsOnFrame61) {
     play.Frames(1);
     EXPECT_EQ(Scene().m_ScrEffect.m_nId, 0);
     EXPECT_EQ(lpDTCon->bVirBackBuffer, 0);
+}
+
+TEST_F(PresentationPlayTest, StageSetUpEmptiesWhatTheCommandsLeft) {
+    Play({});
+    cHero& hero = play.Hero();
+    for (cCmdData cmd : {Picture(1, 0, 100), Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0}),
+                         Cmd(19, {0, 0, 0, 0, 0, 0, 1}), Cmd(33, {255, 0, 0, 50, 0, 10, 0, 0})})
+        pfnCmdBody[cmd.m_nKind - CMD_BODY_FIRST](&hero, &cmd);
+    cCmdData effect = Cmd(31, {1, 0, 0});
+    CmdScrEffect(&hero, &effect);
+    play.Frames(3);
+    ASSERT_FALSE(Scene().m_listMessage.empty());
+    ASSERT_FALSE(listMessageSD.empty());
+    Scene().SetupStage(1, 0);
+    EXPECT_TRUE(Scene().m_listPicture.empty());
+    EXPECT_TRUE(listPictureSD.empty());
+    EXPECT_TRUE(listPictureName.empty());
+    EXPECT_TRUE(Scene().m_listEffect.empty());
+    EXPECT_TRUE(Scene().m_listMessage.empty());
+    EXPECT_TRUE(listMessageSD.empty());
+    EXPECT_EQ(Scene().m_ScrEffect.m_nId, 0);
+    EXPECT_EQ(Scene().m_ScreenColor.m_bActive, 0);
+    EXPECT_EQ(Scene().m_ScreenColor.m_nAlpha, 255);
+    EXPECT_EQ(Scene().m_ScreenColor.m_bTinted, 0);
+}
+
+// Outside the main step nothing advances but what stops the game (or runs while it stands).
+TEST_F(PresentationPlayTest, FrozenDrawingAdvancesOnlyWhatStopsTheGame) {
+    Play({});
+    cHero& hero = play.Hero();
+    for (cCmdData cmd : {Picture(1, 0, 100, 100, 2, 10), Cmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0})})
+        pfnCmdBody[cmd.m_nKind - CMD_BODY_FIRST](&hero, &cmd);
+    Scene().m_listEffect.emplace_back(1, 0.0, 0.0, 32, 32, 1, 1);
+    cPicture& picture = Scene().m_listPicture.front();
+    for (int k = 0; k < 5; ++k) Scene().DrawFrame(0, 1, 0, 1);
+    EXPECT_EQ(picture.m_nTimeLeft, 60);
+    EXPECT_EQ(Scene().m_listEffect.front().m_seq.m_nTick, 0);
+    EXPECT_EQ(Scene().m_listEffect.back().m_seq.m_nTick, 5);
+    picture.m_bStopsGame = 1;
+    Scene().DrawFrame(0, 1, 0, 1);
+    EXPECT_EQ(picture.m_nTimeLeft, 59);
+    play.Frames(1);
+    EXPECT_EQ(picture.m_nTimeLeft, 58);
+    EXPECT_EQ(Scene().m_listEffect.front().m_seq.m_nTick, 1);
+}
+
+TEST_F(PresentationPlayTest, MessagesOfAnIdentifierAreSetUpAgainReplacedOrRemoved) {
+    Play({});
+    cHero& hero = play.Hero();
+    // Until the stage ends, at (100 + 100 k, 100) of the view, identifier 1 for the second.
+    const auto message = [&](int x, const std::string& text, int useId, int erase = 0) {
+        cCmdData cmd = Cmd(19, {7, x, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, useId, 1, 1, erase, 0, 0, 1});
+        cmd.m_strText = text;
+        BodyMessage(&hero, &cmd);
+    };
+    message(100, "AB", 0);
+    message(200, "CD", 1);
+    message(300, "EF", 0);
+    ASSERT_EQ(Scene().m_listMessage.size(), 3u);
+    ASSERT_EQ(listMessageSD.size(), 3u);
+    cMessage* second = &*std::next(Scene().m_listMessage.begin());
+    const DDSURFACEDATA* surface = second->m_lpSD;
+    // The same size: the shown message is set up again in its own surface.
+    message(250, "GH", 1);
+    EXPECT_EQ(&*std::next(Scene().m_listMessage.begin()), second);
+    EXPECT_EQ(second->m_lpSD, surface);
+    EXPECT_EQ(second->m_strText, "GH");
+    EXPECT_EQ(second->m_nX, 250);
+    EXPECT_EQ(listMessageSD.size(), 3u);
+    // Another size: a new message at the same place of the list.
+    message(250, "IJKL", 1);
+    ASSERT_EQ(Scene().m_listMessage.size(), 3u);
+    EXPECT_EQ(std::next(Scene().m_listMessage.begin())->m_strText, "IJKL");
+    EXPECT_EQ(listMessageSD.size(), 3u);
+    // Removing an identifier nothing shows does nothing; removing without an identifier neither.
+    cCmdData other = Cmd(19, {7, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 5, 1, 1});
+    BodyMessage(&hero, &other);
+    message(0, "", 0, 1);
+    EXPECT_EQ(Scene().m_listMessage.size(), 3u);
+    message(0, "", 1, 1);
+    ASSERT_EQ(Scene().m_listMessage.size(), 2u);
+    EXPECT_EQ(listMessageSD.size(), 2u);
+    EXPECT_EQ(Scene().m_listMessage.back().m_strText, "EF");
 }
 
 class ScreenColorPlayTest : public PresentationPlayTest {
