@@ -273,6 +273,35 @@ TEST_F(PresentationTest, TheArrangeCommandBindsTheFlowsNextCommandOrTheHerosNext
     EXPECT_EQ(vecHero[0].m_listItemBinding.size(), 1u);
 }
 
+TEST_F(PresentationTest, TheCharacterEffectCommandReplacesTheRunningEffect) {
+    const cVector<cCharaEffectData> saved = recDatabase.m_vCharaEffect;
+    recDatabase.m_vCharaEffect.assign(3, cCharaEffectData());
+    recDatabase.m_vCharaEffect[0].m_nKind = 0;
+    recDatabase.m_vCharaEffect[2].m_nKind = 11;
+    recDatabase.m_vCharaEffect[2].m_nParam[0] = 10;
+    recDatabase.m_vCharaEffect[2].m_nParam[1] = 32;
+    recDatabase.m_vCharaEffect[2].m_nParam[2] = 64;
+    recDatabase.MakeWorkingCopies();
+    BuildCharaEffectTable(vecCharaEffectTbl, vecCharaEffectTbl2);
+    cChara& chara = MakeChara(400, 400);
+    cCmdData cmd;
+    cmd.m_nKind = CMD_CHARA_EFFECT;
+    cmd.m_vParam = {1, 0, 0};
+    CmdCharaEffect(&chara, &cmd);
+    EXPECT_EQ(chara.m_CharaEffect.m_nId, 1);
+    // Entry 2 reversed and looping: from 64 down to 32.
+    cmd.m_vParam = {2, 1, 1};
+    CmdCharaEffect(&chara, &cmd);
+    EXPECT_EQ(chara.m_CharaEffect.m_nId, 2);
+    EXPECT_EQ(chara.m_CharaEffect.m_bReversed, 1);
+    EXPECT_EQ(chara.m_CharaEffect.m_bLoop, 1);
+    EXPECT_DOUBLE_EQ(chara.m_CharaEffect.m_dValue, 64);
+    EXPECT_EQ(chara.m_CharaEffect.m_nEnd, 32);
+    recDatabase.m_vCharaEffect = saved;
+    recDatabase.MakeWorkingCopies();
+    BuildCharaEffectTable(vecCharaEffectTbl, vecCharaEffectTbl2);
+}
+
 TEST_F(PresentationTest, TheBackgroundCommandShowsHidesAndTogglesExistingLayers) {
     recStage.m_vBack.assign(2, cBackLayer());
     cCmdData cmd;
