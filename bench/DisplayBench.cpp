@@ -69,7 +69,7 @@ void BM_Direct3DPresentHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_Direct3DPresentHeadless)->Unit(benchmark::kMillisecond);
 
-// Argument: 1 with the device's look-up path for upright 32-bit quads, 0 with its general path.
+// Argument: 1 with the device's fast paths, 0 with its general per-pixel path.
 void BM_Direct3DFullScreenBlit(benchmark::State& state) {
     d3d::Driver().fastQuads = state.range(0) != 0;
     Display display(1);
@@ -141,8 +141,8 @@ void DrawSpriteFrame(DDSURFACEDATA& sheet, uint32_t& seed) {
     DDEndBatch();
 }
 
-// Arguments: the back end (1 Direct3D, 0 DirectDraw) and, under Direct3D, the device's look-up path
-// (1) or its general path (0).
+// Arguments: the back end (1 Direct3D, 0 DirectDraw) and, under Direct3D, the device's fast paths (1)
+// or its general per-pixel path (0). bench_PeerBench draws the same frame against other libraries.
 void BM_SpriteFrame(benchmark::State& state) {
     const int direct3D = static_cast<int>(state.range(0));
     d3d::Driver().fastQuads = state.range(1) != 0;

@@ -14,11 +14,15 @@
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
-inline std::unique_ptr<cLoadFile> OpenFuzzInput(const uint8_t* data, size_t size, int removeCR) {
+inline void BeginFuzzInput(int removeCR) {
     dwDataVersion = DATA_VERSION;
     bRemoveCR = removeCR;
     bForceQuit.store(0);
     platform::ResetWindowMessages();
+}
+
+inline std::unique_ptr<cLoadFile> OpenFuzzInput(const uint8_t* data, size_t size, int removeCR) {
+    BeginFuzzInput(removeCR);
     return OpenLoadFile(std::vector<uint8_t>(data, data + size));
 }
 

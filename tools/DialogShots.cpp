@@ -57,8 +57,8 @@ void Shot(const fs::path& out, const char* name, Show show) {
     std::printf("%s\n", file.c_str());
 }
 
-int MakeName(char out[260], const char* stageFile, int cleared) {
-    std::snprintf(out, 260, "user_data\\rpl4\\2024_0102_030405_%s%s.rpl4_967", stageFile, cleared ? "_CLEAR_" : "");
+int MakeName(std::string& out, const std::string& stageFile, int cleared) {
+    out = "user_data\\rpl4\\2024_0102_030405_" + stageFile + (cleared ? "_CLEAR_" : "") + ".rpl4_967";
     return 1;
 }
 

@@ -7,7 +7,10 @@
 #include "TestSupport.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
+#include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/cStageData.h"
 #include "media/input/KeyConfig.h"
 #include "platform/HostPath.h"
 #include "platform/Keyboard.h"
@@ -138,6 +141,89 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::filesystem::file_size(host, ec) == bytes.size() && !ec;
 }
 
+// A stage of 20 x 15 blocks with a floor, the hero and one walking character.
+cStageData ReplayStage() {
+    cStageData stage;
+    stage.SetDefaults();
+    stage.m_strName = "草原";
+    stage.m_nWidth = 20;
+    stage.m_nHeight = 15;
+    for (int x = 0; x < 20; ++x) {
+        cBlockPalette block;
+        block.SetDefaults();
+        block.m_nGraphic = 1;
+        block.m_nHit = 1;
+        block.m_nX = static_cast<int16_t>(x);
+        block.m_nY = 14;
+        stage.m_vBlockPlace.push_back(block);
+    }
+    for (int operate : {0, 1}) {
+        cCharaPalette chara;
+        chara.SetDefaults();
+        chara.m_nOperate = operate;
+        chara.m_nGraphic = static_cast<int16_t>(1 + 8 * operate);
+        chara.m_nX = static_cast<int16_t>(3 + 10 * operate);
+        chara.m_nY = 13;
+        stage.m_vCharaPlace.push_back(chara);
+    }
+    stage.Normalize();
+    return stage;
+}
+
+// Two seconds of running right with a jump in the middle.
+cReplayInput ReplayRecording() {
+    cReplayInput input;
+    input.m_nSeed = 12345;
+    input.m_bCleared = 1;
+    for (int frame = 0; frame < 120; ++frame) {
+        const int16_t words[2] = {2, static_cast<int16_t>(frame >= 50 && frame < 60 ? 1 : 0)};
+        input.Record(words);
+    }
+    return input;
+}
+
+// The bytes a record writer leaves in `path` at data version `version`, header included.
+template <class T>
+std::vector<uint8_t> SavedBytes(const std::string& path, T& record, uint32_t version) {
+    dwDataVersion = version;
+    const bool saved = record.SaveToFile(path) == 1;
+    dwDataVersion = DATA_VERSION;
+    std::vector<uint8_t> bytes = saved ? testing_support::ReadBytes(platform::ToHostPath(path)) : std::vector<uint8_t>();
+    std::filesystem::remove(platform::ToHostPath(path));
+    return bytes;
+}
+
+// A replay as the automatic save writes it. The program makes replays read-only; the seed is a copy,
+// so that the writer can make it again.
+bool ReplayRecorded(const std::string& path) {
+    cStageData stage = ReplayStage();
+    cStageData pristine = stage;
+    pristine.FreeRecordVector();
+    cPlayState snapshot;
+    snapshot.m_nLife = 4;
+    snapshot.m_strStageName = "stg4\\Stage.";
+    cReplayInput input = ReplayRecording();
+    const std::string scratch = path + ".tmp";
+    if (!input.SaveReplayFile(scratch, stage, pristine, snapshot)) return false;
+    const std::string host = platform::ToHostPath(scratch);
+    const std::vector<uint8_t> bytes = testing_support::ReadBytes(host);
+    std::filesystem::remove(host);
+    return WriteFile(path, bytes);
+}
+
+// A replay of version 172: a stage image without its trailer, a recording without the cleared flag
+// and no play state.
+bool Replay172(const std::string& path) {
+    cStageData stage = ReplayStage();
+    cReplayInput input = ReplayRecording();
+    std::vector<uint8_t> stageFile = SavedBytes(path, stage, 172);
+    std::vector<uint8_t> inputFile = SavedBytes(path, input, 172);
+    if (stageFile.size() < 8 || inputFile.size() < 4) return false;
+    std::vector<uint8_t> bytes(stageFile.begin(), stageFile.end() - 4);
+    bytes.insert(bytes.end(), inputFile.begin() + 4, inputFile.end());
+    return WriteFile(path, bytes);
+}
+
 bool WriteKeyConfig(const std::string& path, const KEYCONFIG& config, size_t size = KEYCONFIG_FILE_SIZE) {
     uint8_t bytes[KEYCONFIG_FILE_SIZE];
     EncodeKeyConfig(config, bytes);
@@ -225,6 +311,8 @@ const SeedWriter kSeeds[] = {
     {"fuzz_freelist", "carriage_return_967", FreeCarriageReturn},
     {"fuzz_replaylist", "default_967", SaveDefault<cReplayData>},
     {"fuzz_replaylist", "selected_967", ReplaySelected},
+    {"fuzz_replayfile", "recorded_967", ReplayRecorded},
+    {"fuzz_replayfile", "version_172", Replay172},
     {"fuzz_keyconfig", "default", KeyConfigDefault},
     {"fuzz_keyconfig", "joystick", KeyConfigJoystick},
     {"fuzz_keyconfig", "mixed", KeyConfigMixed},

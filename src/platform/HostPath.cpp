@@ -297,6 +297,12 @@ bool IsReadOnlyFile(const fs::path& host) {
     return ::lstat(host.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
+bool SetReadOnlyFile(const fs::path& host) {
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::chmod(host.c_str(), st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool SyncFolder(const fs::path& host) {
     const int fd = ::open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;

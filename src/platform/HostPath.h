@@ -43,6 +43,9 @@ bool ReadWholeFile(std::string_view stored, std::vector<uint8_t>& out, size_t li
 // Windows' read-only attribute: a file (not a link) whose owner may not write to it. The permission
 // bits are read rather than asked, since root may write to any file.
 bool IsReadOnlyFile(const std::filesystem::path& host);
+// Gives a regular file Windows' read-only attribute: nobody may write to it any more. False when the
+// file is missing, is no regular file or its permissions cannot be changed.
+bool SetReadOnlyFile(const std::filesystem::path& host);
 
 // Writes a folder's entries to the disk, so that a file renamed into it stays there after a power
 // loss; false when the folder cannot be opened or synced.

@@ -23,8 +23,8 @@ constexpr ChannelLayout kLayoutR5G6B5{11, 5, 0, 16, 31, 63, 31, 0};
 // The one conversion between 8-bit channels and narrower ones that the display devices use
 // (texture loading, clears, blending into 16-bit targets, presenting): round to the nearest step,
 // so that packing an expanded value gives it back and a 1-bit alpha turns on from 128.
-inline uint32_t PackChannel(uint32_t c8, uint32_t max) { return max == 255 ? c8 : (c8 * max + 127) / 255; }
-inline uint32_t ExpandChannel(uint32_t v, uint32_t max) { return max == 255 ? v : (v * 255 + max / 2) / max; }
+constexpr uint32_t PackChannel(uint32_t c8, uint32_t max) { return max == 255 ? c8 : (c8 * max + 127) / 255; }
+constexpr uint32_t ExpandChannel(uint32_t v, uint32_t max) { return max == 255 ? v : (v * 255 + max / 2) / max; }
 
 // An 8-bit-per-channel colour 0xAARRGGBB in a layout; a layout without alpha drops it.
 inline uint32_t PackArgb(uint32_t argb, const ChannelLayout& l) {

@@ -1,8 +1,30 @@
 #include "platform/Presenter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
+
+namespace {
+
+// A process that times the program's start (the cold-start benchmark) names a file descriptor in
+// RT_FRAME_NOTICE_FD: every frame presented writes one byte to it, never waiting for the reader.
+int FrameNoticeDescriptor() {
+    static const int fd = [] {
+        const char* value = std::getenv("RT_FRAME_NOTICE_FD");
+        if (!value || !*value) return -1;
+        const int n = std::atoi(value);
+        const int flags = n >= 0 ? fcntl(n, F_GETFL) : -1;
+        if (flags < 0 || fcntl(n, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+        return n;
+    }();
+    return fd;
+}
+
+}  // namespace
 
 void Presenter::PresentFrame(const uint32_t* pixels, int width, int height, int pitch) {
     std::function<void()> notify;
@@ -18,6 +40,10 @@ void Presenter::PresentFrame(const uint32_t* pixels, int width, int height, int 
         notify = notify_;
     }
     if (notify) notify();
+    if (const int fd = FrameNoticeDescriptor(); fd >= 0) {
+        const char notice = 1;
+        [[maybe_unused]] const ssize_t written = write(fd, &notice, 1);
+    }
 }
 
 bool Presenter::TakeNewestFrame(Frame& out) {

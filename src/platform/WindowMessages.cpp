@@ -108,6 +108,8 @@ void ServeWindowRequests(WindowProcedure proc) {
     serving = true;
 }
 
+void ServeWaitingWindowRequests() { ServeWaitingRequests(); }
+
 void StopServingWindowRequests() {
     std::lock_guard<std::mutex> lock(mutex);
     serving = false;

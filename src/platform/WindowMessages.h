@@ -31,6 +31,10 @@ void ResetWindowMessages();
 
 // The calling thread becomes the window thread, answering requests through the procedure.
 void ServeWindowRequests(WindowProcedure procedure);
+// On the window thread: answers every request waiting for it now (nothing on any other thread). A
+// window thread that waits for one of its game threads calls it, so that the two never wait for
+// each other.
+void ServeWaitingWindowRequests();
 // The window thread is going away: waiting and later requests are answered with 0 at once.
 void StopServingWindowRequests();
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4 };
+enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
+       COND_STATUS3 = 6, COND_DISTANCE = 7 };
 enum { LIST_ALL = 0, LIST_ANY = 1 };
 constexpr int TIME_LIMIT_MAX = 999;
 constexpr int PLAY_TIME_MAX = 599999;
@@ -49,6 +50,12 @@ bool cPlayScene::TestCond(const cCondData& cond, cCharaBase* chara) {
     case COND_STATUS:
         // The test leaves the value it compared with in the record, which the palettes and flows own.
         return TestStatusCond(const_cast<cCondData&>(cond), chara) != 0;
+    case COND_STATUS2:
+        return chara && chara->TestStatusCond2(cond);
+    case COND_STATUS3:
+        return chara && chara->TestStatusCond3(cond);
+    case COND_DISTANCE:
+        return chara && chara->TestDistanceCond(cond);
     default:
         return false;
     }

@@ -6,6 +6,7 @@
 #include "game/objects/Movement.h"
 #include "game/objects/cHero.h"
 #include "play/BlockMap.h"
+#include "play/ItemPickup.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 
@@ -100,10 +101,12 @@ int cPlayScene::GiveBlockItem(cHero& hero) {
     if (hero.m_bAirborne) return PLAY_GO_ON;
     const cBlockPalette* cell = Footing(hero);
     bool given = false;
-    if (cell && hero.m_nItemCooldown == 0 && cell->m_nItemFrom != 0 &&
-        GetItemPaletteEntry(cell->m_nItemFrom, cell->m_nItemIndex)) {
-        // Not yet: the item object built from the entry and picked up, whose non-zero result ends
-        // the call; the wait below starts when the pick-up answers 0.
+    const cItemPalette* item =
+        cell && hero.m_nItemCooldown == 0 && cell->m_nItemFrom != 0
+            ? GetItemPaletteEntry(cell->m_nItemFrom, cell->m_nItemIndex)
+            : nullptr;
+    if (item) {
+        if (const int result = PickUpItemEntry(*item, hero)) return result;
         hero.m_nItemCooldown = recStage.m_nHitLevel * kItemCooldownFrames;
         given = true;
     }

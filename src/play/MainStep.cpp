@@ -1,6 +1,7 @@
 #include "data/player/cReplayInput.h"
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
@@ -12,6 +13,7 @@
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
 
@@ -27,6 +29,7 @@ int cPlayScene::StepMain() {
         return 0;
     }
     if (OpenPauseMenu()) return 0;
+    if (PollReplaySaveKeys()) return 0;
     ++m_nFrame;
     cInputDevice& in = vecInput.At(0);
     if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
@@ -34,8 +37,7 @@ int cPlayScene::StepMain() {
         in.ClearButtons();
         int16_t words[2] = {};
         if (recReplayInput.Play(words)) {
-            SetupStage(1, 1);
-            m_nStep = PLAY_READY;
+            NextReplay(0, 0);
             return 0;
         }
         in.m_wDir = static_cast<uint16_t>(words[0]);
@@ -120,11 +122,13 @@ void cPlayScene::TickLifetimes() {
 void cPlayScene::SavePrevStates() {
     const bool screenRect = !NoStepScreenRect();
     for (cChara& chara : listChara) {
+        chara.TickHitInvincibility();
         chara.ClearContacts();
         chara.SavePrevPos();
         if (screenRect) chara.CalcScreenRect();
     }
     cHero& hero = vecHero.At(0);
+    hero.TickHitInvincibility();
     hero.ClearContacts();
     hero.SavePrevPos();
     hero.SavePrevFacing();
@@ -145,16 +149,20 @@ int cPlayScene::RunMoveStep(int s) {
         if (const int result = MoveHero()) return result;
         if (const int result = MoveCharas(0)) return result;
     }
+    MoveShots(s);
     if (s == 1 && !heroDying) CullObjects();
     if (!heroDying) {
         if (const int result = GiveBlockItem(vecHero.At(0))) return result;
+        if (const int result = ProcessHits()) return result;
+        if (const int result = CheckItemPickups(vecHero.At(0))) return result;
     }
     return STEP_GO_ON;
 }
 
 int cPlayScene::MoveCharas(int blockCharas) {
     for (auto it = listChara.begin(); it != listChara.end();) {
-        cChara& chara = *it++;
+        const auto node = it++;
+        cChara& chara = *node;
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
         chara.FireTrigger(TRIGGER_ALWAYS);
@@ -177,6 +185,11 @@ int cPlayScene::MoveCharas(int blockCharas) {
                 if (result) return STEP_ENDED;
             }
             continue;
+        }
+        if (m_bDeathWatch) {
+            if (CheckDefeats()) return STEP_ENDED;
+            // The check may have removed characters after this one, never this one.
+            it = std::next(node);
         }
         if (!blockCharas && chara.m_bRiding) CarryRider(chara);
         const int codeX = chara.MoveX();
@@ -221,6 +234,7 @@ int cPlayScene::MoveHero() {
     if (hero.RunFlows(0)) return STEP_HERO_DIES;
     if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
     if (m_nCmdResult == 2) return STEP_HERO_DIES;
+    if (m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
     switch (ApplyBlockEffect(hero)) {
     case 1:
         return STEP_STAGE_ENDS;
@@ -297,6 +311,7 @@ int cPlayScene::HeroDies() {
 }
 
 void cPlayScene::StageEnds() {
+    EndStage();
     m_nSubStep = 0;
     m_nStep = PLAY_STAGEEND;
 }

@@ -4,6 +4,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
+#include "game/objects/CharaConds.h"
 #include "game/objects/cHero.h"
 #include "media/graphics/DDBatch.h"
 #include "media/graphics/DDDisplay.h"
@@ -12,6 +13,7 @@
 #include "media/text/FontSetup.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/App.h"
 #include "shell/cGame.h"
 
@@ -54,6 +56,13 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         // The hero is looked up each time: the end of its death display starts the stage again,
         // which makes a new hero.
         if (layers == 1 || vecHero.At(0).m_palDef.m_nZ == layer) DrawHero(frozen);
+        if (lpDTCon) DDBeginBatch(0);
+        for (cItem& item : listItem) {
+            if ((layers != 1 && item.m_palDef.m_nOpt10 != layer) || !item.m_bOnScreen || item.m_bCarried) continue;
+            item.CalcScreenRect();
+            item.Draw(target, frozen);
+        }
+        if (lpDTCon) DDEndBatch();
         if (CharaBatch()) DDBeginBatch(0);
         for (auto it = listChara.begin(); it != listChara.end();) {
             cChara& chara = *it++;
@@ -61,9 +70,16 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
             if (DrawChara(chara, frozen)) RemoveChara(chara);
         }
         if (CharaBatch()) DDEndBatch();
+        if (lpDTCon) DDBeginBatch(0);
+        for (cShot& shot : m_listShot) {
+            if ((layers != 1 && shot.m_setShot.m_nZ != layer) || !shot.m_bOnScreen) continue;
+            shot.Draw(target, frozen);
+        }
+        if (lpDTCon) DDEndBatch();
     }
     DrawBlockLayer(target, 1);
     DrawBackLayers(target, 1);
+    DrawDistanceCondAreas(target);
     vecHero.At(0).DrawSightMask(target);
     DrawPictures(target, 1, frozen);
     DrawEffects(target, 1, frozen);
@@ -90,10 +106,10 @@ void cPlayScene::DrawHero(int frozen) {
     if (!hero.DrawDeath(&BackBuffer, frozen)) return;
     // The death display is over: the next try, the continue question or the end of the game.
     if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY) {
-        SetupStage(1, 1);
-        m_nStep = PLAY_READY;
+        NextReplay(0, 0);
         return;
     }
+    AutoSaveReplay();
     if (!UseLife()) {
         m_nStep = PLAY_GAMEOVER;
         return;

@@ -21,6 +21,8 @@
 #include "play/BlockMap.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
+#include "play/replay/ReplayFileList.h"
 #include "shell/App.h"
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
@@ -103,12 +105,33 @@ void cPlayScene::RunBeforeStartFlows() {
     }
 }
 
+int cPlayScene::ReloadReplay() {
+    const std::string path = recStage.m_strFileName;
+    if (bLoadNextReplay) {
+        // The play list moved on: another replay with its own play state and stage bitmaps.
+        bLoadNextReplay = 0;
+        if (!recReplayInput.LoadReplayFile(path, recStage, recStageOrg, recPlayState)) return 0;
+        CheckBackLayerBitmaps(recStage.m_vBack);
+        return LoadStageBitmaps(1);
+    }
+    // The same replay again: its recording and stage as the file holds them; the play state is back at
+    // the stage start already.
+    cStageData pristine;
+    cPlayState state;
+    if (!recReplayInput.LoadReplayFile(path, recStage, pristine, state)) return 0;
+    recStage.CopyHeader(recStageOrg);
+    return 1;
+}
+
 void cPlayScene::SetupStage(int restart, int announce) {
     cStageData& stage = recStage;
     cPlayState& state = recPlayState;
+    bReplayAutoSaved = 0;
     m_nClearKind = 0;
     m_nFrame = 0;
 
+    // The shots go first: they unlink themselves from the characters they point at.
+    m_listShot.clear();
     m_vSideAttack.assign(SIDE_COUNT, {});
     m_vSideChara.assign(SIDE_COUNT, {});
     listChara.clear();
@@ -118,7 +141,12 @@ void cPlayScene::SetupStage(int restart, int announce) {
     state.m_nNextArea = 0;
     state.m_strNextStage.clear();
 
-    if (restart && !IsReplayPlayback()) {
+    if (restart && IsReplayPlayback()) {
+        if (!ReloadReplay()) {
+            FatalStop(hMainWnd);
+            return;
+        }
+    } else if (restart) {
         stage.CopyHeader(recStageOrg);
         const int hero = stage.FindHero();
         if (hero >= 0 && !KeepHeroOnRetry()) stage.m_vCharaPlace.At(hero) = recHero;

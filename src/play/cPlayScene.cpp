@@ -2,6 +2,7 @@
 
 #include "data/BitmapTable.h"
 #include "data/player/RankingFile.h"
+#include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
 #include "data/player/cReplayInput.h"
@@ -18,11 +19,14 @@
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
+#include "media/text/FontSetup.h"
 #include "media/text/TextMenu.h"
+#include "platform/Keyboard.h"
 #include "platform/WindowMessages.h"
 #include "play/CommandMenu.h"
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
+#include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "shell/App.h"
 #include "shell/ProgramObjects.h"
@@ -53,6 +57,11 @@ constexpr int TEXT_PAUSE_FIRST = 19;
 constexpr int TEXT_CONTINUE_FIRST = 26;
 constexpr int CONTINUE_ENTRIES = 2;
 constexpr int PLAY_MODE_REPLAY = 4;
+// The system text that offers the manual ranking entry, and the key that makes it.
+constexpr int TEXT_RANK_ENTRY_KEY = 31;
+constexpr int VK_F3 = platform::VK_F1 + 2;
+// Registration options: by F3 with the name entry or the fixed name; 2 and 3 register by themselves.
+enum { RANK_ENTRY_MANUAL, RANK_ENTRY_MANUAL_FIXED };
 
 enum { PAUSE_QUIT, PAUSE_RESUME, PAUSE_RETRY, PAUSE_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST };
 
@@ -60,6 +69,8 @@ bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 bool IsTestDirectPlay() { return bTestPlay && bDirectPlay; }
 
 cInputDevice& Player() { return vecInput.At(0); }
+
+bool KeyHeld(int vk) { return (platform::GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // One-shot buttons and repeating directions, as every menu reads them.
 void ReadMenuInput() {
@@ -259,6 +270,7 @@ void cPlayScene::DrawMenuCursor() {
 }
 
 int cPlayScene::StepPauseMenu() {
+    if (PollReplaySaveKeys()) return 0;
     BuildPauseMenu();
     if (m_nSubStep == 0) {
         csrMenu.Reset();
@@ -274,6 +286,7 @@ int cPlayScene::StepPauseMenu() {
         switch (cCmd::GetCmdNum(csrMenu.m_pCur->nRow, m_vPauseItem)) {
         case PAUSE_QUIT:
             m_nStep = PLAY_FADEOUT;
+            AutoSaveReplay();
             if (bDirectPlay) {
                 platform::PostWindowMessage(hMainWnd, WM_CLOSE, 0, 0);
             } else {
@@ -289,22 +302,26 @@ int cPlayScene::StepPauseMenu() {
             break;
         case PAUSE_RETRY:
             m_bKeyLatch = 1;
+            AutoSaveReplay();
             recPlayState.RestoreStageStart(1, gameMain.m_nGameKind, bDirectPlay);
             SetupStage(1, 0);
             m_nStep = PLAY_READY;
             break;
         case PAUSE_MAP:
             m_bKeyLatch = 1;
+            AutoSaveReplay();
             recPlayState.RestoreStageStart(0, gameMain.m_nGameKind, bDirectPlay);
             recPlayState.m_bMapReturn = 1;
             gameMain.m_nNextScene = SCENE_WORLDMAP;
             m_nStep = PLAY_FADEOUT;
             break;
         case PAUSE_NEXT_REPLAY:
+            m_bKeyLatch = 1;
+            NextReplay(1, 1);
+            break;
         case PAUSE_PREV_REPLAY:
             m_bKeyLatch = 1;
-            SetupStage(1, 1);
-            m_nStep = PLAY_READY;
+            NextReplay(1, -1);
             break;
         case PAUSE_REPLAY_LIST:
             m_bKeyLatch = 1;
@@ -330,22 +347,40 @@ int cPlayScene::StepPauseMenu() {
 }
 
 int cPlayScene::StepStageEnd() {
-    if (!recStage.m_bAutoEnd && OpenPauseMenu()) return 0;
+    const bool autoEnd = recStage.m_bAutoEnd != 0;
+    const bool manualEntry = recOption.m_nRankingEntry == RANK_ENTRY_MANUAL || recOption.m_nRankingEntry == RANK_ENTRY_MANUAL_FIXED;
+    if (!autoEnd) {
+        if (OpenPauseMenu()) return 0;
+        PollReplaySaveKeys();
+        if (manualEntry && KeyHeld(VK_F3)) MakeRankingEntry();
+    }
     if (m_nSubStep == 0) {
         m_nWordCounter = 0;
+        AutoSaveReplay();
         m_nSubStep = 1;
     }
     ReadMenuInput();
-    const bool autoEnd = recStage.m_bAutoEnd != 0;
     const bool decide = (Player().m_wButton & BUTTON_DECIDE) != 0;
     if (m_nWordCounter >= WORD_SHOWN && (autoEnd || decide)) {
-        if (!autoEnd) RequestSe(SE_DECIDE);
+        if (!autoEnd) {
+            if (m_bNewRecord && !manualEntry && !m_bRankEntered) {
+                MakeRankingEntry();
+            } else {
+                RequestSe(SE_DECIDE);
+            }
+        }
+        gameMain.m_nNextScene = DecideNextScene();
         m_nWordCounter = 0;
         m_nSubStep = 0;
         m_nStep = PLAY_FADEOUT;
         return 0;
     }
-    DrawFrame(0, 1, 0, 0);
+    const bool offerEntry = !autoEnd && !m_bRankEntered && manualEntry && m_bNewRecord;
+    DrawFrame(0, 1, 0, offerEntry ? 0 : 1);
+    if (offerEntry) {
+        const std::string& text = recSystem.m_vText.At(TEXT_RANK_ENTRY_KEY);
+        fontMain[1].TextOut(&BackBuffer, 320 - 8 * static_cast<int>(text.size()), 456, text);
+    }
     if (recStage.m_bShowClear) {
         m_nWordCounter += 4;
         if (m_nWordCounter >= 96) {
@@ -360,6 +395,7 @@ int cPlayScene::StepStageEnd() {
 }
 
 int cPlayScene::StepContinue() {
+    if (PollReplaySaveKeys()) return 0;
     if (m_nSubStep == 0) {
         csrMenu.Reset();
         m_nSubStep = 1;
@@ -389,6 +425,7 @@ int cPlayScene::StepContinue() {
 
 int cPlayScene::StepGameOver() {
     if (OpenPauseMenu()) return 0;
+    if (PollReplaySaveKeys()) return 0;
     ReadMenuInput();
     if (Player().m_wButton & BUTTON_DECIDE) {
         RequestSe(SE_DECIDE);

@@ -11,6 +11,7 @@
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
+#include "game/objects/cShot.h"
 #include "game/presentation/cEffect.h"
 #include "game/presentation/cMessage.h"
 #include "game/presentation/cPicture.h"
@@ -108,6 +109,27 @@ public:
     int HeroDies();
     // The stage ends: its results are tallied and the end-of-stage step follows.
     void StageEnds();
+
+    // The end of the stage and the next stage.
+    // Sound 14, the tally, and the ranking places the results reach at the end of a series (or of a
+    // direct play; never in a test play).
+    void EndStage();
+    // Adds the stage's results to the play state and grants the extra lives its score earned, each
+    // with its sound and a 30-frame interlude.
+    void TallyStageEnd();
+    // Where the play goes when the end-of-stage step leaves: 0 title, 1 world map, 3 challenge list,
+    // 5 the replay list (no replay of the play list is left), 6 the next stage or the same one again.
+    int DecideNextScene();
+    // Moves the replay play list by `step` (manual) or by the playback order option: the next replay
+    // whose file exists is loaded by the next set-up; step 0, an empty list or the file dialogs play
+    // the same replay again. 0 when no file of the list exists any more.
+    int StepReplayList(int manual, int step);
+    // The player's name, the results entered into the rankings, the ranking file saved and the
+    // ranking display; at most once per stage end, and only for a new record.
+    void MakeRankingEntry();
+    // A replay has ended (or the pause menu moves along the play list): the next replay from its ready
+    // step, or the replay list when none is left.
+    void NextReplay(int manual, int step);
     // The stage file of an area of a numbered series: the newest version of the next path the
     // stage-clear command chose, or of "<series>-<area>". false, and out empty, when there is none.
     static bool BuildAreaFileName(std::string& out, int area, int keepOnFail);
@@ -142,6 +164,15 @@ public:
     void KeepOnGround(cCharaBase& obj);
     // The item of the block under the hero, once a second at most.
     int GiveBlockItem(cHero& hero);
+
+    // Hits between sides, once per movement sub-step after the movement: attacks against characters,
+    // characters against characters, attacks against attacks. 1 the stage ends, 2 the hero dies.
+    int ProcessHits();
+    // The defeats that commands caused (HP taken to 0, characters made to vanish), before movement.
+    // 1 when the sub-step is to end.
+    int CheckDefeats();
+    // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
+    int CheckItemPickups(cHero& hero);
 
     // Placing and summoning objects.
     // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),
@@ -242,8 +273,10 @@ public:
     int m_nCmdResult = 0;
     cScrollAxis m_scrX;
     cScrollAxis m_scrY;
+    // The live shots and swords; the attack lists of the sides point at its nodes.
+    cList<cShot> m_listShot;
     cVector<cList<cCharaBase*>> m_vSideChara;
-    cVector<cList<cGameObj*>> m_vSideAttack;
+    cVector<cList<cShot*>> m_vSideAttack;
     cList<cMessage> m_listMessage;
     cList<cEffect> m_listEffect;
     // The n-th picture owns the n-th surface of listPictureSD and the n-th definition of
@@ -308,6 +341,17 @@ private:
     int MoveHero();
     // The first sub-step removes what left its removal area.
     void CullObjects();
+    // The shots of sub-step s: steered, moved, and removed when they end, leave their removal area (in
+    // the first sub-step) or run into a block.
+    void MoveShots(int s);
+    // The phases of the hits: attacks against the characters of the other sides (one attack against
+    // one side's characters in HitCharas; `vanish` set when the attack is to vanish), characters
+    // touching characters of other sides, attacks erasing each other.
+    int HitAttacksOnCharas();
+    int HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish);
+    int HitCharasOnCharas();
+    int Contact(cCharaBase& u, cCharaBase& w);
+    void HitAttacksOnAttacks();
     // A character leaves the play: unlinked, out of its side list and destroyed.
     void RemoveChara(cChara& chara);
     // The player's hero, or null before the stage has one.
@@ -322,6 +366,11 @@ private:
     // stage's own rows when one stage follows another. 0 when a bitmap cannot be loaded.
     int LoadStageBitmaps(int afterStage);
     void BuildPauseMenu();
+    // A series goes on: the stage file of the next area loaded, the replay records started afresh.
+    // false when there is no next area or its file does not load.
+    bool LoadNextArea();
+    // Set-up of a restart in replay playback reads the replay file again; 0 when it cannot.
+    int ReloadReplay();
     // Moves the cursor over a menu of `count` 16-pixel rows at (x, y) and plays the cursor sound.
     void MoveMenuCursor(int count, int x, int y);
     void DrawMenuCursor();

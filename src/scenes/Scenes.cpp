@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "play/cPlayScene.h"
+#include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 
@@ -23,4 +24,5 @@ void SetPlaySceneQuit(int value) {
 void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;
+    InstallReplayFileCalls();
 }

@@ -114,8 +114,6 @@ int cGame::Frame() {
     WaitFrame();
     StartFrameTimer();
     if (lpDDCon && !RestoreSurfaces()) return 0;
-    // A headless run's scripted input shows its next frame in the key and joystick tables.
-    platform::AdvanceInputFrame();
     PollInput(vecInput);
     try {
         ChangeScene(static_cast<unsigned>(m_nScene));
@@ -171,6 +169,8 @@ int cGame::RequestBgm(int track, int loop, int slot) {
 }
 
 void cGame::PollInput(cVector<cInputDevice>& devices) {
+    // A headless run's scripted input shows its next frame in the key and joystick tables.
+    platform::AdvanceInputFrame();
     const cScene* play = m_apScene[SCENE_PLAY];
     const bool inPlayMainStep = play && play->m_nStep == PLAY_MAIN_STEP;
     if (!bJoyScanDone || (recOption.m_bJoyScan && !inPlayMainStep)) {

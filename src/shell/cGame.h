@@ -43,6 +43,7 @@ public:
     void DeleteScenes();
     // Asks the window thread to play music slot `slot`, unless the same looping track is playing.
     int RequestBgm(int track, int loop, int slot);
+    // Once per frame, by the frame tick or by the interlude loop that stands in for it.
     void PollInput(cVector<cInputDevice>& devices);
     void Present();
     // DirectDraw: brings lost surfaces back (the table, the stage's bitmap groups, the pictures, the

@@ -95,13 +95,14 @@ int OpenReplay() {
     return 1;
 }
 
-// Writes the play `which` to the chosen path; a failed write ends the program in order.
+// Writes the play `which` to the chosen path. Replays are never overwritten, so a name already taken
+// by a replay is a write that fails: the writer reports it and the game goes on.
 int SaveReplay(const std::string& path, int which) {
     if (!callsReplayFile.pfnSaveReplayFile) {
         WriteDebugLog("replay request: no replay writer");
         return 0;
     }
-    if (!callsReplayFile.pfnSaveReplayFile(path.c_str(), which)) StopAfterFailedFile();
+    callsReplayFile.pfnSaveReplayFile(path.c_str(), which);
     return 1;
 }
 
@@ -109,9 +110,7 @@ int SaveReplayAs(int which) {
     const cReplayInput& play = which == 1 ? recPrevReplayInput : recReplayInput;
     std::string path;
     if (callsReplayFile.pfnMakeReplayFileName) {
-        char proposed[260] = {};
-        callsReplayFile.pfnMakeReplayFileName(proposed, recStage.m_strFileName.c_str(), play.m_bCleared);
-        path = proposed;
+        callsReplayFile.pfnMakeReplayFileName(path, recStage.m_strFileName, play.m_bCleared);
     }
     if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_SAVE_REPLAY)) return 0;
     return SaveReplay(path, which);

@@ -124,6 +124,8 @@ bool FileExists(const std::string& path) {
     return fs::exists(platform::ToHostPath(path), ec);
 }
 
+int SetFileReadOnly(const std::string& path) { return platform::SetReadOnlyFile(platform::ToHostPath(path)) ? 1 : 0; }
+
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write) {
     fs::path host = platform::ToHostPath(path);
     int fd = ::open(host.c_str(), O_RDONLY);

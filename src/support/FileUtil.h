@@ -12,6 +12,8 @@ bool IsSJISChar(const char* p);
 int CountChars(std::string_view text);
 
 bool FileExists(const std::string& path);
+// Sets the read-only attribute of a file; 0 when the file is missing or keeps its write permission.
+int SetFileReadOnly(const std::string& path);
 // Creation, last-access and last-write times as Windows file times (100 ns since 1601); any of the
 // outputs may be null. 0 when the file cannot be opened.
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write);

@@ -8,6 +8,8 @@ constexpr double dSqrt2Half = 0x1.6a09e667f3bcdp-1;
 // Degrees to radians as the movement of angles and waves multiplies them. It lies five units in the
 // last place below the double nearest pi / 180 (0.017453292519943295), and replays depend on it.
 constexpr double dDegToRad = 0.017453292519943278;
+// Radians to degrees, as angles towards a target are turned back into whole degrees.
+constexpr double dRadToDeg = 57.29577951308232;
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "support/cThread.h"
 
 #include "platform/Clock.h"
+#include "platform/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {
@@ -41,6 +42,9 @@ void cThread::Wait() {
             if (!handle) return;
             if (!platform::IsThreadRunning(handle)) break;
         }
+        // The window thread waits for an interlude when it runs the game frames itself (a headless
+        // test run); the interlude's sounds are requests to it.
+        platform::ServeWaitingWindowRequests();
         clock.SleepMs(1);
     }
     CloseIfCurrent(handle);

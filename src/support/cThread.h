@@ -22,7 +22,8 @@ public:
 
     // 1 when the thread runs, 0 when it cannot be created (the handle then stays 0).
     int Start(platform::ThreadProcedure procedure, void* argument);
-    // Polls until the thread has ended, then closes the handle.
+    // Polls until the thread has ended, then closes the handle. Called on the window thread, it goes on
+    // answering the requests of the thread it waits for.
     void Wait();
     // Both return 1 when there is no thread or the call succeeded. A suspended thread parks at its
     // next wait point.

@@ -10,6 +10,7 @@
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
 #include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
 #include "data/system/SystemData.h"
 #include "data/stage/StartStageFile.h"
 #include "game/objects/cHero.h"
@@ -112,11 +113,32 @@ bool PlayHarness::StartPlay(cStageData& stage, int playMode) {
     dwDataVersion = DATA_VERSION;
     const bool saved = stage.SaveToFile(kStageFile);
     dwDataVersion = 0;
-    if (!saved || !Start("", 1)) return false;
+    return saved && StartPlayFile(kStageFile, playMode);
+}
+
+void PlayHarness::SetPlayMode(int playMode) {
     static constexpr int kGameKind[] = {GK_STORY, GK_STORY, GK_CHALLENGE, GK_FREE, GK_REPLAY};
     gameMain.m_nPlayMode = playMode;
     gameMain.m_nGameKind = kGameKind[playMode];
-    if (!StartStageFile(kStageFile, 0)) return false;
+    gameMain.m_bRanking = recSystem.m_vModeSetting.At(gameMain.m_nGameKind).m_bRanking;
+}
+
+bool PlayHarness::StartPlayFile(const std::string& stageFile, int playMode) {
+    if (!Start("", 1)) return false;
+    SetPlayMode(playMode);
+    if (!StartStageFile(stageFile, 0)) return false;
+    gameMain.m_nScene = SCENE_PLAY;
+    return true;
+}
+
+bool PlayHarness::StartReplay(const std::string& replayFile) {
+    if (!started_ && !Start("", 1)) return false;
+    // The replay list comes between a play and its playback: no play scene is left.
+    gameMain.DeleteScenes();
+    SetPlayMode(MODE_REPLAY);
+    if (!recReplayInput.LoadReplayFile(replayFile, recStage, recStageOrg, recPlayState)) return false;
+    recStage.m_strFileName = replayFile;
+    gameMain.m_nPrevScene = SCENE_REPLAY;
     gameMain.m_nScene = SCENE_PLAY;
     return true;
 }

@@ -43,6 +43,12 @@ public:
     // The program starts at the title; then the stage is started as the title's entry for the play
     // mode starts one (free play and challenge from their lists, story from the world map).
     bool StartPlay(cStageData& stage, int playMode);
+    // The same with a stage file of the project (a path under data\stg4\).
+    bool StartPlayFile(const std::string& stageFile, int playMode);
+    // Replay playback of a replay file as the replay list starts it (the program is started at the
+    // title first when it is not running): the replay loaded into the recording, the stage records and
+    // the play state, the stage record naming the file, the play scene next.
+    bool StartReplay(const std::string& replayFile);
 
     // Input held from now on, frame by frame from the next frame.
     void SetInput(const platform::ScriptedInput& script);
@@ -67,6 +73,8 @@ public:
 private:
     bool Start(const std::string& commandLine, int showState);
     void ServeWindow();
+    // The game kind of a play mode with its ranking switch, as the title sets them.
+    static void SetPlayMode(int playMode);
 
     testing_support::TempFolder folder_;
     // Frames are paced by a clock that moves on as the program waits: no test waits for real time,

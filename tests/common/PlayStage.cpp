@@ -61,6 +61,8 @@ PlayStage::PlayStage(int widthBlocks, int heightBlocks, int hitTestLevel)
     const int shift = std::bit_width(static_cast<unsigned>(widthBlocks + 19));
     SetUpAxis(scene_->m_scrX, 0, VIEW_WIDTH, widthBlocks, shift, 1 << shift);
     SetUpAxis(scene_->m_scrY, 1, VIEW_HEIGHT, heightBlocks, 0, heightBlocks + 20);
+    scene_->m_vSideChara.assign(SIDE_COUNT, {});
+    scene_->m_vSideAttack.assign(SIDE_COUNT, {});
     blocks_.swap(vecBlock);
     vecBlock = cVector<cBlockCell>(static_cast<size_t>(heightBlocks + 20) << shift);
     for (cBlockCell& cell : vecBlock) {

@@ -1,8 +1,9 @@
 #pragma once
 // A play scene over an empty stage, as stage set-up leaves it before any object is placed: the two
 // scroll axes over the map with its 10-cell border, an empty block map of (H + 20) rows of 2^s cells,
-// and the stage's hit-test level. The scene is the live one (lpPlayScene) while the object lives; the
-// previous scene, block map and hit-test values come back afterwards.
+// the eight empty character and attack lists of the sides, and the stage's hit-test level. The scene
+// is the live one (lpPlayScene) while the object lives; the previous scene, block map and hit-test
+// values come back afterwards.
 #include <memory>
 
 #include "play/BlockMap.h"

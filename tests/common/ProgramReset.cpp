@@ -4,6 +4,13 @@
 #include "TestSupport.h"
 #include "platform/ThreadHost.h"
 #include "data/ProjectRefs.h"
+#include "data/player/cOptionData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cRankingSet.h"
+#include "data/player/cReplayData.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "data/stage/cStageData.h"
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
 #include "media/sound/DSound.h"
@@ -12,6 +19,8 @@
 #include "platform/ScriptedInput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
+#include "play/replay/ReplayFile.h"
+#include "play/replay/ReplayFileList.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 #include "shell/App.h"
@@ -51,6 +60,22 @@ void ResetWholeProgram() {
     platform::AudioMixer().Clear();
     vecSound.clear();
     vecSoundLoad.clear();
+    // The stage, the play state, the options and the replay records as a fresh process has them.
+    recStage = cStageData();
+    recStageOrg = cStageData();
+    recHero = cCharaPalette();
+    recPlayState = cPlayState();
+    recPlayStart = cPlayState();
+    recPrevPlayStart = cPlayState();
+    recReplayInput = cReplayInput();
+    recPrevReplayInput = cReplayInput();
+    recOption = cOptionData();
+    recReplay = cReplayData();
+    ResetRankingSet(recRanking);
+    vecReplayFile.clear();
+    bLoadNextReplay = 0;
+    bReplayAutoSaved = 0;
+    nReplayKeyCooldown = 0;
 }
 
 }  // namespace testing_support

@@ -212,4 +212,39 @@ TEST(BlockItemTest, ABlockHandsOutItsItemOnceASecond) {
     recStage.m_vItemPal.resize(items);
 }
 
+TEST(BlockItemTest, TheHandedOutItemRunsItsCommandsAndItsResultEndsTheCallAtOnce) {
+    PhysicsStage stage(20, 15, 1, 1);
+    stage.Scene().m_vStageVar.assign(STAGE_VAR_COUNT, 0);
+    const cVector<cItemPalette> palette = recStage.m_vItemPal;
+    cItemPalette counts, kills;
+    for (cItemPalette* entry : {&counts, &kills}) {
+        entry->m_nGraphic = 1;
+        cCmdData& cmd = entry->m_vCmd.emplace_back();
+        cmd.m_bItemCmd = 1;
+        cmd.m_nKind = 22;
+    }
+    counts.m_vCmd[0].m_strText = "S1 = S1 + 1";
+    kills.m_vCmd[0].m_strText = "hp = 0";
+    recStage.m_vItemPal.assign(2, cItemPalette());
+    recStage.m_vItemPal.push_back(counts);
+    recStage.m_vItemPal.push_back(kills);
+    cHero& hero = stage.MakeHero(5, 5);
+    cBlockCell& block = stage.Put(5, 6);
+    block.m_nItemFrom = 2;
+    block.m_nItemIndex = 2;
+    hero.m_pGround = &block;
+    hero.m_nGround = hero.m_nPrevGround = stage.IndexOf(5, 6);
+    hero.m_bFalling = 0;
+    cPlayScene& scene = stage.Scene();
+    EXPECT_EQ(scene.GiveBlockItem(hero), 0);
+    EXPECT_EQ(scene.m_vStageVar[1], 1);
+    EXPECT_EQ(hero.m_nItemCooldown, 59);
+    // The hero's HP gone: 2 at once, without the wait.
+    hero.m_nItemCooldown = 0;
+    block.m_nItemIndex = 3;
+    EXPECT_EQ(scene.GiveBlockItem(hero), 2);
+    EXPECT_EQ(hero.m_nItemCooldown, 0);
+    recStage.m_vItemPal = palette;
+}
+
 }  // namespace

@@ -114,11 +114,12 @@ TEST_F(PauseLoopTest, TheDeviceComesBackAfterAKeyWaitButNotAfterAFrameWait) {
 
 TEST_F(PauseLoopTest, InAReplayAKeyWaitGoesOnByItself) {
     gameMain.m_nPlayMode = 4;
-    // The option in half seconds, taken as whole seconds of 60 frames; 0 is a tenth of a second.
+    // The option in half seconds as the options show it: 3 is 1.5 s of 60 frames, 1 is 0.5 s; 0 is a
+    // tenth of a second.
     const struct {
         int option;
         uint64_t frames;
-    } cases[] = {{3, 60}, {4, 120}, {1, 0}, {0, 6}};
+    } cases[] = {{3, 90}, {4, 120}, {1, 30}, {0, 6}};
     for (const auto& c : cases) {
         recOption.m_nReplayMsgWait = c.option;
         Confirm({});
@@ -152,6 +153,28 @@ TEST_F(PauseLoopTest, AMessageShownUntilTheStageEndsWaitsForTheKey) {
         EXPECT_EQ(Scene().m_Wait.m_nMode, 1);
         EXPECT_EQ(Scene().m_Wait.m_bWaitKey, c.waitKey) << "duration " << c.duration;
     }
+}
+
+TEST_F(PauseLoopTest, AWaitThatTheWindowAbandonsEndsTwoSecondsAfterTheQuitFlag) {
+    // A key wait that no key ends; while the application is inactive the loop only sleeps, and only
+    // the loop moves the clock: this thread looks on without sleeping on it.
+    Confirm({});
+    Scene().m_Wait.Set(0, 1, 0, 0);
+    bAppActive = 0;
+    ASSERT_EQ(thPause.Start(PauseLoop, &Scene()), 1);
+    while (fakeClock_.NowMs() < 5) std::this_thread::yield();
+    Scene().m_bQuit = 1;
+    const uint32_t quitSet = fakeClock_.NowMs();
+    bAppActive = 1;
+    const uint32_t active = fakeClock_.NowMs();
+    while (thPause.IsRunning()) std::this_thread::yield();
+    thPause.Wait();
+    const uint32_t ended = fakeClock_.NowMs();
+    // The loop counts from its first pass that sees the flag (at the latest one pass after `active`),
+    // posts its quit message once 2000 ms have passed and takes it in the next pass.
+    EXPECT_GE(ended - quitSet, PAUSE_QUIT_WATCHDOG_MS);
+    EXPECT_LE(ended - active, PAUSE_QUIT_WATCHDOG_MS + 2);
+    EXPECT_EQ(platform::GetPresenter().FramesPresented(), 0u) << "no frame while the window closes";
 }
 
 TEST_F(PauseLoopTest, AQuittingSceneEndsTheLoop) {

@@ -20,9 +20,9 @@ struct ReplayCalls {
 };
 ReplayCalls* calls = nullptr;
 
-int MakeName(char out[260], const char* stageFile, int cleared) {
-    calls->made.push_back(std::string(stageFile) + (cleared ? " cleared" : " not cleared"));
-    std::snprintf(out, 260, "user_data\\rpl4\\%s%s.rpl4_967", stageFile, cleared ? "_CLEAR_" : "");
+int MakeName(std::string& out, const std::string& stageFile, int cleared) {
+    calls->made.push_back(stageFile + (cleared ? " cleared" : " not cleared"));
+    out = "user_data\\rpl4\\" + stageFile + (cleared ? "_CLEAR_" : "") + ".rpl4_967";
     return 1;
 }
 
@@ -128,7 +128,7 @@ TEST_F(DialogRequestTest, SaveAsProposesTheNameOfTheChosenPlayAndSavesIt) {
     ui::QueueDialogScript(Typed("mine"));
     Send(WM_SAVEREPLAYAS, 0);
     EXPECT_EQ(replay.saved, std::vector<std::string>{cwd + "\\user_data\\rpl4\\mine.rpl4_967 0"});
-    EXPECT_EQ(bForceQuit, 1) << "a failed write ends the program in order";
+    EXPECT_EQ(bForceQuit, 0) << "the writer reports a file it cannot write and the game goes on";
 }
 
 TEST_F(DialogRequestTest, TheReplaySaveQuestionSavesThePlayOfTheRequest) {

@@ -1,5 +1,6 @@
-// The committed seed corpora of the fuzz targets over the player's settings files and the bitmap
-// reader are what the seed writer makes today, and every seed is a file its loader reads whole.
+// The committed seed corpora of the fuzz targets over the player's settings files, replay files and
+// the bitmap reader are what the seed writer makes today, and every seed is a file its loader reads
+// whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,10 @@
 #include "TestSupport.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
+#include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/cStageData.h"
 #include "media/input/KeyConfig.h"
 #include "platform/BmpReader.h"
 #include "shell/cBootData.h"
@@ -59,6 +63,14 @@ TEST_F(FuzzSeedsTest, EverySeedLoadsWhole) {
         {"fuzz_boot", [](const std::string& p) { return cBootData().LoadFromFile(p) == 1; }},
         {"fuzz_freelist", [](const std::string& p) { return cFreeData().LoadFromFile(p) == 1; }},
         {"fuzz_replaylist", [](const std::string& p) { return cReplayData().LoadFromFile(p) == 1; }},
+        {"fuzz_replayfile",
+         [](const std::string& p) {
+             cReplayInput input;
+             cStageData stage;
+             cStageData pristine;
+             cPlayState state;
+             return input.LoadReplayFile(p, stage, pristine, state) == 1 && input.m_nSeed == 12345;
+         }},
         {"fuzz_keyconfig",
          [](const std::string& p) {
              KEYCONFIG config;

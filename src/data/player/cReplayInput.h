@@ -7,8 +7,12 @@
 // by m_vDir and m_vButton (int32 count, 16-bit words) and m_vDirRun and m_vButtonRun (int32 count,
 // int32 runs).
 #include <cstdint>
+#include <string>
 
 #include "support/DataRecord.h"
+
+class cPlayState;
+class cStageData;
 
 class cReplayInput : public cDataRecord {
 public:
@@ -31,6 +35,16 @@ public:
     int Play(int16_t words[2]);
     // Fields cleared, lists emptied, playback at the start.
     void Reset();
+
+    // A replay file: the header, the stage image (the pristine stage's settings around the played
+    // stage's palettes and placements), this record, and the play state at the start of the play.
+    // The written file is read-only. 0 when it cannot be written (nothing then replaces an old file).
+    int SaveReplayFile(const std::string& path, cStageData& stage, cStageData& pristine, cPlayState& snapshot);
+    // Reads a replay file into this record, the stage and the pristine stage (its settings only) and,
+    // from files of version 173 on, the play state. The file is read whole first: on 0 (it cannot be
+    // opened, is newer than the program or does not hold a replay) it has been reported and nothing
+    // was changed. The stages keep their file names.
+    int LoadReplayFile(const std::string& path, cStageData& stage, cStageData& pristine, cPlayState& liveState);
 
     cVector<int16_t> m_vDir;
     cVector<int16_t> m_vButton;

@@ -98,6 +98,21 @@ inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
 inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
 // A paused flow's animation cue that would have ended by now is dropped instead of paused.
 inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
+// The distance condition measures the other character where its screen rectangle was last computed,
+// and in its vertical areas takes the other's graphic less its inset even when the hit box reaches
+// the graphic's bottom.
+inline bool NoDistRectUpdate() { return recSystem.m_bCompat782 != 0; }
+inline bool PlainDistRect() { return recSystem.m_bCompat782 != 0; }
+// A warp by direction and distance moves diagonally only while airborne.
+inline bool WarpDiagAirOnly() { return recSystem.m_bCompat773 != 0; }
+// The lightning formation lays its shots side by side, without the interval between them.
+inline bool LightningTight() { return recSystem.m_bCompat555 != 0; }
+// An attack without power, impact or item only starts the hit triggers of what it touches: no damage,
+// no hit list, no vanishing.
+inline bool PowerlessNoHit() { return recSystem.m_bCompat763a != 0; }
+// Two characters touching each other apply each contact attack and its triggers before the other's
+// attack is computed.
+inline bool ContactAtOnce() { return recSystem.m_bCompat763b != 0; }
 // A picture placed on a character follows it instead of staying where the character was when it
 // appeared.
 inline bool PictureFollow() { return recSystem.m_bCompat833 != 0; }

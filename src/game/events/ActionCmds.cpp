@@ -8,6 +8,7 @@
 #include "data/event/CondList.h"
 #include "data/event/FlowData.h"
 #include "game/events/ExecCmd.h"
+#include "game/events/Firing.h"
 #include "game/events/cCmdRun.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
@@ -85,8 +86,10 @@ int CmdJump(cCharaBase* chara, cCmdRun* run) {
 }
 
 int CmdShot(cCharaBase* chara, cCmdRun* run) {
-    // The volley itself is fired with the shot objects.
-    if (CmdActsNow(*run, 1)) PlayCmdSound(*chara, *run->m_pCmd);
+    if (!CmdActsNow(*run, 1)) return 0;
+    const cCmdData& cmd = *run->m_pCmd;
+    PlayCmdSound(*chara, cmd);
+    if (const cEdShot* shot = cmd.m_spShot.get()) FireShot(lpPlayScene->m_listShot, *chara, cmd, *shot);
     return 0;
 }
 
@@ -96,28 +99,43 @@ int CmdSword(cCharaBase* chara, cCmdRun* run) {
     PlayCmdSound(*chara, cmd);
     const cEdShot* shot = cmd.m_spShot.get();
     if (!shot) return 0;
-    // The blade's first frame gives the size of the sword object, which is made with the shot objects.
-    // A sword type the table does not have closes the program in order.
+    // The blade's first frame gives the size of the sword object. A sword type the table does not have
+    // closes the program in order.
     const cSwordFrame& first = recDatabase.m_vSwordType.At(shot->m_nMoveType).m_vFrame.At(0);
-    static_cast<void>(first);
+    SHOTLAUNCH launch;
+    launch.nWidth = first.m_nWidth;
+    launch.nHeight = first.m_nHeight;
+    cPlayScene& scene = *lpPlayScene;
+    cShot prepared;
+    prepared.Init(scene.m_nShotId, chara, CMD_SWORD, *shot, launch);
+    cShot& sword = AppendShot(scene.m_listShot, prepared);
+    ++scene.m_nShotId;
+    sword.m_bFinished = 0;
+    // A sword steers by nothing: it keeps no target, which could go away without telling it.
+    sword.m_pTarget = nullptr;
+    AddObjLinkOnce(*chara, {&sword, OBJLINK_OWNER});
     return 0;
 }
+
+namespace {
 
 // The summoned blocks, characters and items are laid out by the formations of the shot settings.
-int CmdSummonBlock(cCharaBase* chara, cCmdRun* run) {
-    if (CmdActsNow(*run, 1)) PlayCmdSound(*chara, *run->m_pCmd);
+template <void (*Summon)(cCharaBase&, const cCmdData&, const cEdShot&)>
+int CmdSummon(cCharaBase* chara, cCmdRun* run) {
+    if (!CmdActsNow(*run, 1)) return 0;
+    const cCmdData& cmd = *run->m_pCmd;
+    PlayCmdSound(*chara, cmd);
+    if (const cEdShot* shot = cmd.m_spShot.get()) Summon(*chara, cmd, *shot);
     return 0;
 }
 
-int CmdSummonChara(cCharaBase* chara, cCmdRun* run) {
-    if (CmdActsNow(*run, 1)) PlayCmdSound(*chara, *run->m_pCmd);
-    return 0;
-}
+}  // namespace
 
-int CmdSummonItem(cCharaBase* chara, cCmdRun* run) {
-    if (CmdActsNow(*run, 1)) PlayCmdSound(*chara, *run->m_pCmd);
-    return 0;
-}
+int CmdSummonBlock(cCharaBase* chara, cCmdRun* run) { return CmdSummon<SummonBlocksByShot>(chara, run); }
+
+int CmdSummonChara(cCharaBase* chara, cCmdRun* run) { return CmdSummon<SummonCharasByShot>(chara, run); }
+
+int CmdSummonItem(cCharaBase* chara, cCmdRun* run) { return CmdSummon<SummonItemsByShot>(chara, run); }
 
 namespace {
 

@@ -6,12 +6,15 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
-#include "game/events/Expression.h"
-#include "game/events/StatusOp.h"
 #include "game/events/ActionCmds.h"
+#include "game/events/ItemCmds.h"
+#include "game/events/Expression.h"
 #include "game/events/MoveCmds.h"
 #include "game/events/MessageCmd.h"
 #include "game/events/PresentCmds.h"
+#include "game/events/StageCmds.h"
+#include "game/events/StateCmds.h"
+#include "game/events/StatusOp.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
 #include "play/cPlayScene.h"
@@ -76,11 +79,13 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 };
 
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
-    // 17-21: added with the stage clear, game wait, message, warp and target commands.
-    BodyPending, BodyPending, BodyMessage, BodyPending, BodyPending,  // 19 "メッセージ"
+    BodyStageClear,  // 17
+    BodyGameWait,    // 18
+    BodyMessage,     // 19 "メッセージ"
+    BodyWarp,     // 20
+    BodyTarget,   // 21
     CmdStatusOp,  // 22 "ステータスの操作"
-    // 23-28: added with the state, disappearance, item, graphic and animation commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
+    BodyStateOp, BodyVanish, BodyItemGet, BodyGraphic, BodyAnimSet, BodyOverlayAnim,  // 23-28
     CmdEffect,       // 29 "エフェクトの実行"
     CmdCharaEffect,  // 30 "キャラエフェクトの実行"
     CmdScrEffect,    // 31 "画面エフェクトの実行"
@@ -94,9 +99,11 @@ const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {
-    ItemNothing,  // 0
-    BodyPending,  // 1 "フローの変更": added with the item commands.
-    ItemBody<2>, ItemBody<3>, ItemBody<4>, ItemBody<5>, ItemBody<6>, ItemBody<7>, ItemBody<8>, ItemBody<9>,
+    ItemNothing,     // 0
+    ItemChangeFlow,  // 1 "フローの変更"
+    ItemBody<2>, ItemBody<3>,
+    ItemMessage,  // 4 "メッセージ"
+    ItemBody<5>, ItemBody<6>, ItemBody<7>, ItemBody<8>, ItemBody<9>,
     ItemBody<10>, ItemBody<11>, ItemBody<12>, ItemBody<13>, ItemBody<14>, ItemBody<15>, ItemBody<16>,
     ItemBody<17>, ItemBody<18>, ItemBody<19>, ItemBody<20>, ItemBody<21>, ItemBody<22>, ItemBody<23>,
     ItemNothing,  // 24 "ループ"

@@ -108,11 +108,9 @@ int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
 
 int BodyMessage(cCharaBase* chara, cCmdData* cmd) {
     cPlayScene& scene = *lpPlayScene;
-    if (cmd->m_bItemCmd) {
-        // The next message of the same item's command list opens without its animation and sound.
-        Show(chara, cmd, scene.m_bItemMsgChain);
-        scene.m_bItemMsgChain = 1;
-        return 0;
-    }
+    // A message that follows another at once opens without its animation and sound: in a flow after a
+    // message that closed by itself, in an item's command list after any message of it (the item
+    // command's wrapper notes that).
+    if (cmd->m_bItemCmd) return Show(chara, cmd, scene.m_bItemMsgChain);
     return Show(chara, cmd, scene.m_pCurFlow ? scene.m_pCurFlow->m_bMsgChain : 0);
 }

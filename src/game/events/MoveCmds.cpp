@@ -39,8 +39,6 @@ enum { CIRCLE_CW = 0, CIRCLE_CCW = 1, CIRCLE_CCW_FACING_RIGHT = 2, CIRCLE_CCW_FA
 constexpr int PLAY_MODE_REPLAY = 4;
 // A velocity part smaller than this counts as none for the facing.
 constexpr double kNoSpeed = 1e-8;
-// Radians to degrees for the aim of a charge.
-constexpr double kRadToDeg = 57.29577951308232;
 // The view edges that the keeping-inside movement watches, and the size of the view.
 constexpr int kViewW = 640;
 constexpr int kViewH = 480;
@@ -474,12 +472,12 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
             const double s = run->m_dSpeed;
             double vx, vy;
             if (!OldChargeAngle()) {
-                const int16_t aim = static_cast<int16_t>(TruncInt(std::atan2(run->m_dVY, run->m_dVX) * kRadToDeg + 180));
+                const int16_t aim = static_cast<int16_t>(TruncInt(std::atan2(run->m_dVY, run->m_dVX) * dRadToDeg + 180));
                 const double a = (aim + static_cast<int16_t>(run->m_nAngle)) * dDegToRad;
                 vx = -s * std::cos(a);
                 vy = -s * std::sin(a);
             } else {
-                const int aim = TruncInt(std::atan2(run->m_dVX, run->m_dVY) * kRadToDeg + 90);
+                const int aim = TruncInt(std::atan2(run->m_dVX, run->m_dVY) * dRadToDeg + 90);
                 const double a = WrapAdd(aim, run->m_nAngle) * dDegToRad;
                 vx = s * std::cos(a);
                 vy = -s * std::sin(a);

@@ -6,6 +6,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/Expression.h"
 #include "game/events/ParamBinding.h"
+#include "game/events/StageCmds.h"
 #include "game/events/StatusValues.h"
 #include "game/objects/cHero.h"
 #include "play/cPlayScene.h"
@@ -42,7 +43,7 @@ enum { TARGET_STATUS = 0, TARGET_VARIABLE = 1 };
 // What the operand of "hp" and "sp" is: the value, or that percentage of the maximum or the current.
 enum { HP_BASE_NONE = 0, HP_BASE_MAX = 1, HP_BASE_CURRENT = 2 };
 // The warp to a point of the movement settings, and its units.
-enum { WARP_TO_POINT = 5, UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
+enum { WARP_TO_POINT = 5, UNIT_PIXELS = 1 };
 
 // The range of each status the operation changes, by status number.
 constexpr VALUERANGE tblStatusOpRange[STATUS_NUM] = {
@@ -199,26 +200,7 @@ void SetStatusPos(int value, cCharaBase* obj, int kind, int mode, bool horizonta
     ClampToRange(value, -POSITION_LIMIT, POSITION_LIMIT);
     cCmdData cmd;
     SetStatusWarp(cmd, value, kind, mode, horizontal);
-    StatusWarpToPoint(*obj, cmd);
-}
-
-// The offset B of an axis and the centring o a unit gives: blocks of 32 pixels centred in their
-// cell, plain pixels, or (another unit) nothing but the centring.
-void AxisOffset(int unit, int blocks, int pixels, double& offset, double& centring) {
-    switch (unit) {
-    case UNIT_BLOCKS:
-        offset = pixels + blocks * 32;
-        centring = 16;
-        break;
-    case UNIT_PIXELS:
-        offset = pixels + blocks;
-        centring = 0;
-        break;
-    default:
-        offset = 0;
-        centring = 16;
-        break;
-    }
+    Warp(obj, &cmd, 1);
 }
 
 }  // namespace
@@ -275,97 +257,3 @@ void SetStatusX(int x, cCharaBase* obj, int kind) { SetStatusPos(x, obj, kind, 0
 
 void SetStatusY(int y, cCharaBase* obj, int kind, int mode) { SetStatusPos(y, obj, kind, mode, false); }
 
-void StatusWarpToPoint(cCharaBase& chara, const cCmdData& cmd) {
-    const cEdMove& move = *cmd.m_spMove;
-    chara.m_bPinScreenX = chara.m_bPinScreenY = 0;
-    const double saved[4] = {chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom};
-    double bx = 0, ox = 0, by = 0, oy = 0;
-    AxisOffset(move.m_nUnit, move.m_nTargetX, move.m_nTargetDotX, bx, ox);
-    AxisOffset(move.m_nUnit, move.m_nTargetY, move.m_nTargetDotY, by, oy);
-    const cScrollAxis& ax = lpPlayScene->m_scrX;
-    const cScrollAxis& ay = lpPlayScene->m_scrY;
-    const bool byFeet = move.m_nAnchor == YREF_FEET || (move.m_nAnchor == YREF_FEET_WALKING && !chara.m_bAirborne);
-    // Each axis placed is clamped, which also brings its far edge and its cells up to date.
-    switch (move.m_nCoord) {
-    case COORD_REL:
-        if (chara.m_nFacing == 1) {
-            if (move.m_bMirrorX) bx = -bx;
-            if (move.m_bMirrorY) by = -by;
-        }
-        if (move.m_bUseX) {
-            chara.m_dX += bx;
-            chara.ClampX();
-        }
-        if (move.m_bUseY) {
-            chara.m_dY += by;
-            chara.ClampY();
-        }
-        break;
-    case COORD_ABS:
-        // A status write of a project that places by cells always does.
-        if (WarpPlaceByCell() || StatusWarpByCell()) {
-            if (move.m_bUseX) {
-                chara.PlaceAtBlockX(move.m_nTargetX);
-                chara.m_dX += move.m_nTargetDotX;
-                chara.ClampX();
-            }
-            if (move.m_bUseY) {
-                chara.PlaceAtBlockY(move.m_nTargetY, 1);
-                chara.m_dY += move.m_nTargetDotY;
-                chara.ClampY();
-            }
-            break;
-        }
-        if (move.m_bUseX) {
-            chara.m_dX = (ax.m_nCellOffset * 32 + bx - chara.m_nWidth / 2) + ox + 0.5;
-            chara.ClampX();
-        }
-        if (move.m_bUseY) {
-            const int rise = byFeet ? chara.m_nHeight - 16 : chara.m_nHeight / 2;
-            chara.m_dY = (ay.m_nCellOffset * 32 + by - rise) + oy + 0.5;
-            chara.ClampY();
-        }
-        break;
-    case COORD_SCR:
-        if (WarpPlaceByCell()) {
-            if (move.m_bUseX) {
-                chara.m_dX = bx + chara.m_nDrawOffX + ax.m_dPos;
-                chara.ClampX();
-            }
-            if (move.m_bUseY) {
-                chara.m_dY = by + chara.m_nDrawOffY + ay.m_dPos;
-                chara.ClampY();
-            }
-            break;
-        }
-        if (move.m_bUseX) {
-            chara.m_dX = bx + ax.m_dPos - chara.m_nWidth / 2 + ox + 0.5;
-            chara.ClampX();
-        }
-        if (move.m_bUseY) {
-            const int rise = byFeet ? chara.m_nHeight - (WarpScreenLow() ? 32 : 16) : chara.m_nHeight / 2;
-            chara.m_dY = by + ay.m_dPos - rise + oy + 0.5;
-            chara.ClampY();
-        }
-        break;
-    default:
-        break;
-    }
-    CalcScreenRectOf(chara);
-    if (!chara.IsInStage(0) || lpPlayScene->IsCharaBlocked(chara)) {
-        chara.m_dX = saved[0];
-        chara.m_dY = saved[1];
-        chara.m_dRight = saved[2];
-        chara.m_dBottom = saved[3];
-        chara.ClampY();
-        chara.ClampX();
-        CalcScreenRectOf(chara);
-    } else if (!chara.m_bAirborne) {
-        chara.m_dSpeedY = 0;
-    }
-    if (move.m_nCoord == COORD_SCR) {
-        chara.m_bPinScreenX = chara.m_bPinScreenY = 1;
-        chara.m_nPinScreenX = chara.m_rcScreen[0];
-        chara.m_nPinScreenY = chara.m_rcScreen[1];
-    }
-}

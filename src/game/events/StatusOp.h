@@ -16,7 +16,3 @@ int CmdStatusOp(cCharaBase* chara, cCmdData* cmd);
 void SetStatusX(int x, cCharaBase* obj, int kind);
 void SetStatusY(int y, cCharaBase* obj, int kind, int mode);
 
-// The warp to a target point that a status write runs: the part of the warp command that places a
-// character at the point of its movement settings (by the settings' coordinate kind, unit and
-// reference mode), undone when the character would leave the scroll area or stand in a block.
-void StatusWarpToPoint(cCharaBase& chara, const cCmdData& cmd);

@@ -1,7 +1,11 @@
 #include <algorithm>
 
 #include "data/player/cPlayState.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
+#include "game/objects/cHero.h"
+#include "play/ItemPickup.h"
+#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {
@@ -11,10 +15,15 @@ constexpr int32_t SCORE_MAX = 999999;
 }  // namespace
 
 int cCharaBase::OnDefeated() {
+    // The flows of the defeat run at once: a stage clear among them acts before the score is added.
+    FireTrigger(TRIGGER_DEATH);
+    RunFlows(1);
     cPlayState& state = recPlayState;
     state.m_nScore = static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{state.m_nScore} + m_palDef.m_nScore, 0, SCORE_MAX));
-    if (lpPlayScene && lpPlayScene->m_nCmdResult == 1) return 1;
+    int taken = 0;
+    if (cItem* item = GetCarriedItem(); item && !vecHero.empty()) taken = PickUpItem(item, vecHero[0]);
+    if ((lpPlayScene && lpPlayScene->m_nCmdResult == 1) || taken == 1) return 1;
     UnlinkRelations();
     m_bDefeated = 1;
     // The death display: the entry's death effect, played once; an entry without one stops the

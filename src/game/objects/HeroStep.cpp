@@ -6,6 +6,7 @@
 #include "game/objects/cHero.h"
 
 #include "game/events/ExecCmd.h"
+#include "game/events/ItemCmds.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
@@ -37,6 +38,8 @@ int cHero::RunFlows(int dying) {
 
 void cHero::StartFlowStep() {
     lpPlayScene->m_pCurChara = this;
+    // Defeats that commands of this flow step cause are checked after it.
+    lpPlayScene->m_bDeathWatch = 0;
     const cScrollAxis& ax = lpPlayScene->m_scrX;
     const cScrollAxis& ay = lpPlayScene->m_scrY;
     // The base speeds, to which the movement commands add.
@@ -66,6 +69,9 @@ int cHero::EndFlowStep() {
     lpPlayScene->m_pCurChara = nullptr;
     lpPlayScene->m_pCurFlow = nullptr;
     lpPlayScene->m_pCurCmd = nullptr;
+    cVector<cCmdData> queued;
+    queued.swap(m_vItemCmd);
+    for (const cCmdData& cmd : queued) ChangeFlow(this, cmd, 1);
     FinishFlowStep();
     ++m_nHeroFrames;
     // A command's animation request wins; without one a hero without command speed stands or flies.

@@ -83,6 +83,8 @@ int cChara::ClampY() { return ClampToStageY(2); }
 int cChara::RunFlows(int dying) {
     cPlayScene& scene = *lpPlayScene;
     scene.m_pCurChara = this;
+    // Defeats that commands of this flow step cause are checked after it.
+    scene.m_bDeathWatch = 0;
     if (!ScrollCarry() && m_bFollowScroll) {
         m_dSpeedX = CarrySpeed(scene.m_scrX);
         if (m_bAirborne) m_dSpeedY = CarrySpeed(scene.m_scrY);

@@ -6,6 +6,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cCmdRun.h"
+#include "game/objects/cShot.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
@@ -231,6 +232,16 @@ void cCharaBase::UnlinkRelations() {
         EraseLink(m_pParent->m_vLinkedBy, {this, LINK_PARENT});
         m_pParent = nullptr;
     }
+    // The shots that aim at the character or were fired by it forget it.
+    for (const CHARALINK& link : m_vObjLink) {
+        auto* shot = static_cast<cShot*>(link.pObj);
+        if (link.nKind == OBJLINK_CHARA) {
+            shot->m_pTarget = nullptr;
+        } else if (link.nKind == OBJLINK_OWNER) {
+            shot->m_pOwner = nullptr;
+        }
+    }
+    m_vObjLink.clear();
 }
 
 void cCharaBase::PlaceAtBlock(int column, int row, int flag) {

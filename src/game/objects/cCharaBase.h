@@ -15,6 +15,7 @@
 #include "support/cVector.h"
 
 class cBlockPalette;
+class cShot;
 struct DDSURFACEDATA;
 struct DDCOLORPAIR;
 struct CHARACELL;
@@ -124,9 +125,29 @@ public:
     void LinkHeroAndParent(cCharaBase* parent);
     // Clears every pointer to this character and every pointer it holds to another.
     void UnlinkRelations();
-    // The character is defeated: its score is awarded and it starts dying. 1 when the stage ends
-    // because of this defeat (a command of the play cleared it).
+    // The character is defeated: its flows of trigger 5 run at once, its score is awarded, its carried
+    // item goes to the hero and it starts dying. 1 when the stage ends because of this defeat (a
+    // command of the play cleared it, or the carried item did).
     int OnDefeated();
+
+    // Protection after damage, counted in movement sub-steps: against every attack, and against one
+    // attacker (its m_nId) after its contact.
+    void StartHitInvincibility();
+    void AddHitInvincibility(int key);
+    void TickHitInvincibility();
+    bool IsHitInvincible() const;
+    bool IsHitInvincibleTo(int key) const;
+    // The attacker's contact attack on this character: `damage` the HP it took (0 while invulnerable),
+    // `impacted` the effective knock-back. 1 when the HP is 0 afterwards.
+    int TakeCharaAttack(cCharaBase& attacker, int& damage, int& impacted);
+    // This character's flows of the damage and impact triggers, and those of the party the attacker
+    // hits for, after TakeCharaAttack.
+    void FireCharaHitTriggers(cCharaBase& attacker, int damage, int impacted);
+    // The same for a shot's or sword's attack; its owner's attack triggers fire when it is told.
+    int TakeShotAttack(const cShot& shot, int& damage, int& impacted);
+    void FireShotHitTriggers(const cShot& shot, int damage, int impacted);
+    // The knock-back of a shot, in the direction it flies (a sword: the way it faces).
+    void ApplyImpactFromObject(const cShot& object, int& effective);
     // Column and row are the stage's own cells, without the block map's border.
     void PlaceAtBlock(int column, int row, int flag);
     // Each half of it alone.
@@ -220,6 +241,13 @@ public:
     void FinishFlowStep();
     // Overlays started by the flow run of this serial.
     void RemoveFlowOverlays(int serial);
+
+    // Conditions on this character (kinds 5, 6 and 7 of a condition list): one of its small statuses
+    // or the stage's automatic scroll, one of its states, and whether another character stands in an
+    // area around it.
+    bool TestStatusCond2(const cCondData& cond);
+    bool TestStatusCond3(const cCondData& cond);
+    bool TestDistanceCond(const cCondData& cond);
 
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.

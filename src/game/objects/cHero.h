@@ -4,6 +4,7 @@
 // can show its rectangles on the screen. The play scene keeps it as element 0 of vecHero.
 #include <cstdint>
 
+#include "data/event/CmdData.h"
 #include "game/objects/cCharaBase.h"
 
 class cInputDevice;
@@ -69,6 +70,10 @@ public:
     void SavePrevFacing() { m_nPrevFacing = m_nFacing; }
     bool IsNewItemContact(int id) const;
     void EndItemContact(int id);
+    // Runs the command list of an item on the hero, each command with the pending item bindings (but
+    // the arrange command). 2 as soon as the hero's HP is gone, else the first non-zero result of a
+    // command, which ends the list (1: the stage is cleared), else 0.
+    int RunItemCmds(cVector<cCmdData>& cmds);
     // The display list of the four rectangles, largest first.
     void BuildDebugRects();
     // Standing on ice while its effect lasts.
@@ -100,6 +105,9 @@ public:
     int32_t m_nHeroFrames = 0;
     HITRECT m_rcItem;
     cVector<DEBUGRECT> m_vDebugRect;
+    // Item commands that change the hero's flows, taken while its flows were stepped: run at the end
+    // of that flow step.
+    cVector<cCmdData> m_vItemCmd;
     // Bindings that arrange commands of items leave for the next item command.
     cList<CMDBINDING> m_listItemBinding;
 };

@@ -1,6 +1,9 @@
 #include "game/objects/cItem.h"
 
 #include "data/stage/cStageData.h"
+#include "game/events/FlowSetup.h"
+#include "game/objects/ChipGraphics.h"
+#include "media/graphics/DDBlt.h"
 #include "play/cPlayScene.h"
 
 namespace {
@@ -9,6 +12,9 @@ namespace {
 constexpr int ITEM_CELL = 32;
 // Items never fly off on their own: movement mode 1, airborne and passing through blocks.
 constexpr int ITEM_MOVE_MODE = 1;
+// The emblem bitmap holds 15 cells of 32 x 32 per column.
+constexpr int EMBLEMS_PER_COLUMN = 15;
+constexpr int KEYED = 1;
 
 const ANIMSRC kItemCells[] = {{0, 15, 1}, {1, 15, 1}, {ANIM_LOOP, 0, 1}};
 
@@ -36,6 +42,7 @@ int cItem::InitFromDef(int id, const cItemPalette& entry, int carried) {
     } else {
         SetScale(m_palDef.m_nScale, 1, 1);
     }
+    ExpandLoops(m_palDef.m_vCmd);
     return 1;
 }
 
@@ -56,4 +63,33 @@ void cItem::CopyFrom(const cItem& other) {
     CopyObjState(other);
     m_palDef = other.m_palDef;
     m_bCarried = other.m_bCarried;
+}
+
+void cItem::Draw(DDSURFACEDATA* target, int frozen) {
+    if (m_palDef.m_bHidden) return;
+    const int frame = frozen ? m_seqAnim.GetFrame() : m_seqAnim.Step();
+    CHIPSRC src;
+    ChipLookup(src, CHIP_ITEM, m_palDef.m_nGraphicKind, m_nGraphicNo, m_palDef.m_nGraphicSub, this, frame);
+    const int giant = m_palDef.m_nScale;
+    const int x = m_rcScreen[0];
+    const int y = m_rcScreen[1];
+    if (DDSURFACEDATA* surface = src.lpSD[ChipSet()]) {
+        const bool stretch = src.bCustomSize ? giant != src.nCellScale : giant > 1;
+        if (stretch) {
+            DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, surface, src.nSX, src.nSY, m_nUnitDrawW * src.nCellScale,
+                         m_nUnitDrawH * src.nCellScale, KEYED);
+        } else {
+            DDBlt(target, x, y, m_nDrawW, m_nDrawH, surface, src.nSX, src.nSY, KEYED);
+        }
+    }
+    if (m_palDef.m_nMarkShow != 1 || !lpEmblemSD) return;
+    // The emblem number is not checked against the emblem bitmap: a cell off it is clipped away.
+    const int n = m_palDef.m_nMark;
+    const int sx = n / EMBLEMS_PER_COLUMN * ITEM_CELL;
+    const int sy = n % EMBLEMS_PER_COLUMN * ITEM_CELL;
+    if (giant > 1) {
+        DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, lpEmblemSD, sx, sy, m_nUnitDrawW, m_nUnitDrawH, KEYED);
+    } else {
+        DDBlt(target, x, y, ITEM_CELL, ITEM_CELL, lpEmblemSD, sx, sy, KEYED);
+    }
 }

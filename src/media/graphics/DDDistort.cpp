@@ -18,6 +18,10 @@ uint32_t CopyD3D(const DDSoftPixels& px, uint32_t v) { return px.ToDstLayout(px.
 
 int Clamp(int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); }
 
+// a / b rounded down and up, b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+
 // Channel sums and the count of the pixels that went into them, summed along a row. The running
 // totals may wrap around; a window's sum, taken as a difference of totals, is exact all the same.
 struct BlurSum {
@@ -378,6 +382,50 @@ BOOL RotateQuad(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int 
     return DDDrawEffectQuad(dst, src, quad, stage) ? TRUE : FALSE;
 }
 
+// One row of the rotation: n destination pixels from out on, the image pixel of each found from nx
+// and ny (see DDBltRotate) relative to the pivot's pixel of the source.
+struct RotateRun {
+    const BYTE* image;
+    ptrdiff_t pitch;
+    int64_t nx, ny, ic, is;
+    int n;
+    bool keyed;
+};
+
+template <int kBytes, bool kD3D, bool kBackLayout>
+void RotateRow(const DDSoftPixels& px, BYTE* out, const RotateRun& r) {
+    const uint32_t transmit = dwTransmit;
+    int64_t nx = r.nx, ny = r.ny;
+    for (int k = 0; k < r.n; ++k, nx += r.ic, ny += r.is) {
+        const BYTE* at = r.image + (ny >> 10) * r.pitch + (nx >> 10) * kBytes;
+        uint32_t p;
+        if constexpr (kBytes == 4)
+            std::memcpy(&p, at, 4);
+        else if constexpr (kBytes == 2)
+            p = static_cast<uint32_t>(at[0] | at[1] << 8);
+        else
+            p = *at;
+        // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
+        // display: the format's own test keeps them out.
+        if (r.keyed) {
+            if constexpr (kD3D) {
+                if (kBytes == 2 ? (p & 0xA000) == 0 : (p >> 24) == 0) continue;
+            } else if ((kBytes == 4 ? p & 0xFFFFFF : p) == transmit) {
+                continue;
+            }
+        }
+        if constexpr (kBackLayout) p = px.ToDstLayout(p);
+        if constexpr (kBytes == 4) {
+            std::memcpy(out + 4 * k, &p, 4);
+        } else if constexpr (kBytes == 2) {
+            out[2 * k] = static_cast<BYTE>(p);
+            out[2 * k + 1] = static_cast<BYTE>(p >> 8);
+        } else {
+            out[k] = static_cast<BYTE>(p);
+        }
+    }
+}
+
 }  // namespace
 
 BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int pivotY, int angle,
@@ -404,18 +452,52 @@ BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int
     // The box widened by 2 on every side, and only where the destination exists.
     const int64_t ua = std::max(u0 - 2, int64_t{-x}), ub = std::min(u1 + 2, int64_t{px.m_nDstW} - 1 - x);
     const int64_t va = std::max(v0 - 2, int64_t{-y}), vb = std::min(v1 + 2, int64_t{px.m_nDstH} - 1 - y);
-    for (int64_t v = va; v <= vb; ++v)
-        for (int64_t u = ua; u <= ub; ++u) {
-            const int64_t ix = pivotX + ((ic * u - is * v) >> 10), iy = pivotY + ((is * u + ic * v) >> 10);
-            if (ix < 0 || iy < 0 || ix >= w || iy >= h) continue;
-            const int64_t fx = sx + ix, fy = sy + iy;
-            if (fx < 0 || fy < 0 || fx >= px.m_nSrcW || fy >= px.m_nSrcH) continue;
-            const uint32_t p = px.Src(static_cast<int>(fx), static_cast<int>(fy));
-            // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
-            // display: the format's own test keeps them out.
-            if (flags == 1 && px.Transparent(p)) continue;
-            px.Put(static_cast<int>(x + u), static_cast<int>(y + v), px.m_bD3D ? px.ToDstLayout(p) : p);
-        }
+    // A destination pixel (u, v) shows image pixel ix = pivotX + floor(nx / 1024), iy = pivotY +
+    // floor(ny / 1024), nx = ic u - is v, ny = is u + ic v, when ix and iy lie in the image and on the
+    // source. Each of nx and ny moves one way along a row, so the pixels that show the image form one
+    // run, found exactly in integers; along it nx and ny step by ic and is.
+    const int64_t ixLo = std::max<int64_t>(0, -int64_t{sx}), ixHi = std::min<int64_t>(w, int64_t{px.m_nSrcW} - sx) - 1;
+    const int64_t iyLo = std::max<int64_t>(0, -int64_t{sy}), iyHi = std::min<int64_t>(h, int64_t{px.m_nSrcH} - sy) - 1;
+    if (ixLo > ixHi || iyLo > iyHi) return TRUE;
+    const int64_t nxLo = (ixLo - pivotX) * 1024, nxHi = (ixHi - pivotX + 1) * 1024 - 1;
+    const int64_t nyLo = (iyLo - pivotY) * 1024, nyHi = (iyHi - pivotY + 1) * 1024 - 1;
+    for (int64_t v = va; v <= vb; ++v) {
+        int64_t first = ua, last = ub;
+        // The u with factor * u + offset in [lo, hi].
+        auto bound = [&first, &last](int64_t factor, int64_t offset, int64_t lo, int64_t hi) {
+            lo -= offset;
+            hi -= offset;
+            if (factor == 0) {
+                if (lo > 0 || hi < 0) last = first - 1;
+                return;
+            }
+            if (factor < 0) {
+                factor = -factor;
+                std::swap(lo, hi);
+                lo = -lo;
+                hi = -hi;
+            }
+            first = std::max(first, CeilDiv(lo, factor));
+            last = std::min(last, FloorDiv(hi, factor));
+        };
+        bound(ic, -is * v, nxLo, nxHi);
+        bound(is, ic * v, nyLo, nyHi);
+        if (first > last) continue;
+        const int64_t nx = ic * first - is * v, ny = is * first + ic * v;
+        BYTE* out = px.m_to.m_lpBits + (static_cast<size_t>(y + v) * px.m_to.m_nPitch + x + first) * px.m_to.m_nByte;
+        const BYTE* image = px.m_from.m_lpBits +
+                            (static_cast<ptrdiff_t>(sy + pivotY) * px.m_from.m_nPitch + sx + pivotX) * px.m_from.m_nByte;
+        const RotateRun run{image, static_cast<ptrdiff_t>(px.m_from.m_nPitch) * px.m_from.m_nByte,
+                            nx, ny, ic, is, static_cast<int>(last - first + 1), flags == 1};
+        if (px.m_bBackLayout)
+            RotateRow<2, true, true>(px, out, run);
+        else if (px.m_nBpp == 32)
+            px.m_bD3D ? RotateRow<4, true, false>(px, out, run) : RotateRow<4, false, false>(px, out, run);
+        else if (px.m_nBpp == 16)
+            px.m_bD3D ? RotateRow<2, true, false>(px, out, run) : RotateRow<2, false, false>(px, out, run);
+        else
+            RotateRow<1, false, false>(px, out, run);
+    }
     return TRUE;
 }
 

@@ -1,7 +1,13 @@
 #include "media/graphics/DDSoftBlit.h"
 
+#include <cstring>
+
 #include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSoftPixels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -31,7 +37,48 @@ void AlphaDirect3D(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy,
     });
 }
 
+// DirectDraw at 32 bits, a row at a time: a source pixel of the transparent colour is left out
+// (flags 1), one over the transparent colour is copied, any other pixel becomes the mean of the two,
+// each channel rounded down, keeping the destination's fourth byte. The mean of two bytes is their
+// common bits plus half their differing ones: (a & b) + ((a ^ b) >> 1).
+void AlphaDirectDraw32(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy, int flags) {
+    const uint32_t key = dwTransmit;
+    auto mix = [key, flags](uint32_t s, uint32_t d) {
+        if (flags == 1 && (s & 0xFFFFFF) == key) return d;
+        if ((d & 0xFFFFFF) == key) return s;
+        const uint32_t mean = (s & d) + (((s ^ d) >> 1) & 0x7F7F7F7Fu);
+        return (d & 0xFF000000u) | (mean & 0x00FFFFFFu);
+    };
+    px.WalkRows(x, y, w, h, sx, sy, [&](BYTE* out, const BYTE* in, int n) {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i color = _mm_set1_epi32(0x00FFFFFF), keys = _mm_set1_epi32(static_cast<int>(key));
+        const __m128i halfMask = _mm_set1_epi32(0x7F7F7F7F), noKey = _mm_set1_epi32(flags == 1 ? 0 : -1);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * i));
+            const __m128i mean = _mm_add_epi8(_mm_and_si128(s, d),
+                                              _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(s, d), 1), halfMask));
+            __m128i r = _mm_or_si128(_mm_andnot_si128(color, d), _mm_and_si128(color, mean));
+            const __m128i dKeyed = _mm_cmpeq_epi32(_mm_and_si128(d, color), keys);
+            r = _mm_or_si128(_mm_and_si128(dKeyed, s), _mm_andnot_si128(dKeyed, r));
+            const __m128i sKeyed = _mm_andnot_si128(noKey, _mm_cmpeq_epi32(_mm_and_si128(s, color), keys));
+            r = _mm_or_si128(_mm_and_si128(sKeyed, d), _mm_andnot_si128(sKeyed, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), r);
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t s, d;
+            std::memcpy(&s, in + 4 * i, 4);
+            std::memcpy(&d, out + 4 * i, 4);
+            d = mix(s, d);
+            std::memcpy(out + 4 * i, &d, 4);
+        }
+    });
+}
+
 void AlphaDirectDraw(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy, int flags, const BYTE* table) {
+    if (px.m_nBpp == 32) return AlphaDirectDraw32(px, x, y, w, h, sx, sy, flags);
     px.Walk(x, y, w, h, sx, sy, [&](int tx, int ty, uint32_t s) {
         const uint32_t d = px.Dst(tx, ty);
         if (px.m_nBpp == 8) {
@@ -45,10 +92,6 @@ void AlphaDirectDraw(DDSoftPixels& px, int x, int y, int w, int h, int sx, int s
             return;
         }
         const DDRGB a = px.Split(s), b = px.Split(d);
-        if (px.m_nBpp == 32) {
-            px.Put(tx, ty, (d & 0xFF000000u) | px.Pack({(a.r + b.r) >> 1, (a.g + b.g) >> 1, (a.b + b.b) >> 1}));
-            return;
-        }
         // 16 bits mix on the 0 ... 255 scale.
         auto mix = [](int p, int q, int max) { return ((p * 255 / max + q * 255 / max) >> 1) * max / 255; };
         px.Put(tx, ty, px.Pack({mix(b.r, a.r, px.MaxR()), mix(b.g, a.g, px.MaxG()), mix(b.b, a.b, px.MaxB())}));

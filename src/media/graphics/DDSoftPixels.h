@@ -39,6 +39,17 @@ public:
             for (int i = i0; i < i1; ++i) f(x + i, y + j, Src(sx + i, sy + j));
     }
 
+    // Calls f(destination pixels, source pixels, count) for each row of the pixels Walk visits.
+    template <class F>
+    void WalkRows(int x, int y, int w, int h, int sx, int sy, F&& f) {
+        const int i0 = std::max({0, -x, -sx}), i1 = std::min({w, m_nDstW - x, m_nSrcW - sx});
+        const int j0 = std::max({0, -y, -sy}), j1 = std::min({h, m_nDstH - y, m_nSrcH - sy});
+        if (i0 >= i1) return;
+        for (int j = j0; j < j1; ++j)
+            f(m_to.m_lpBits + (static_cast<size_t>(y + j) * m_to.m_nPitch + x + i0) * m_to.m_nByte,
+              m_from.m_lpBits + (static_cast<size_t>(sy + j) * m_from.m_nPitch + sx + i0) * m_from.m_nByte, i1 - i0);
+    }
+
     void Put(int x, int y, uint32_t v) {
         BYTE* p = m_to.m_lpBits + (static_cast<size_t>(y) * m_to.m_nPitch + x) * m_to.m_nByte;
         if (m_to.m_nByte == 1)

@@ -7,6 +7,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
 #include "platform/d3d/PixelPipeline.h"
+#include "platform/d3d/TexelAddress.h"
 
 namespace platform::d3d {
 
@@ -41,17 +42,10 @@ bool IsPow2(UINT v) { return v != 0 && (v & (v - 1)) == 0; }
 
 uint64_t SurfaceBytes(UINT w, UINT h, D3DFORMAT f) { return uint64_t{w} * h * BytesPerPixelOf(f); }
 
-// Texel coordinates keep 8 bits below the texel, as sampling hardware does, so that a coordinate
-// that lands on a texel edge within rounding picks the same texel on every machine.
-inline int TexelIndex(double coord, int size, DWORD address) {
-    double s = coord * size * 256.0 + 0.5;
-    long long q = static_cast<long long>(s);
-    if (static_cast<double>(q) > s) --q;
-    long long i = q >> 8;
-    if (i >= 0 && i < size) return static_cast<int>(i);
-    if (address == D3DTADDRESS_CLAMP) return static_cast<int>(std::clamp<long long>(i, 0, size - 1));
-    long long m = i % size;
-    return static_cast<int>(m < 0 ? m + size : m);
+// A row of 16-bit pixels as the presenter takes them: 0x00RRGGBB, widened as ExpandArgb does.
+template <D3DFORMAT kFormat>
+void WidenRow(const uint8_t* row, int n, uint32_t* out) {
+    for (int x = 0; x < n; ++x) out[x] = PixelFormat<kFormat>::ToArgb(PixelFormat<kFormat>::Read(row, x)) & 0x00FFFFFF;
 }
 
 uint32_t RoundChannel(double v) { return static_cast<uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
@@ -162,6 +156,7 @@ void Device::CreateBackBuffer() {
     desc.Height = pp_.BackBufferHeight;
     backBuffer_ = std::make_shared<Surface>(desc, (pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, nullptr);
     renderTarget_ = backBuffer_;
+    ++stateSerial_;
     // The states a new or reset device starts with.
     renderStates_.fill(0);
     renderStates_[D3DRS_ZENABLE] = 0;
@@ -238,15 +233,16 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (state_ != State::Ok) return D3DERR_DEVICELOST;
     if (pp_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) vblank_.Wait();
     const PixelBuffer& px = backBuffer_->Pixels();
-    ChannelLayout layout = backBuffer_->Layout();
     presentBuffer_.resize(static_cast<size_t>(px.Width()) * px.Height());
     for (int y = 0; y < px.Height(); ++y) {
         uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
         if (px.BytesPerPixel() == 4) {
             std::memcpy(out, px.Row(y), static_cast<size_t>(px.Width()) * 4);
             for (int x = 0; x < px.Width(); ++x) out[x] &= 0x00FFFFFF;
+        } else if (backBuffer_->Desc().Format == D3DFMT_R5G6B5) {
+            WidenRow<D3DFMT_R5G6B5>(px.Row(y), px.Width(), out);
         } else {
-            for (int x = 0; x < px.Width(); ++x) out[x] = ExpandArgb(px.Get(x, y), layout) & 0x00FFFFFF;
+            WidenRow<D3DFMT_A1R5G5B5>(px.Row(y), px.Width(), out);
         }
     }
     GetPresenter().PresentFrame(presentBuffer_.data(), px.Width(), px.Height(), px.Width());
@@ -292,6 +288,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, const std::shared_ptr<Surface>& target) {
+    ++stateSerial_;
     ++counters_.setRenderTarget;
     if (index != 0 || !target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
     renderTarget_ = target;
@@ -305,6 +302,7 @@ HRESULT Device::GetRenderTarget(DWORD index, std::shared_ptr<Surface>* out) cons
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    ++stateSerial_;
     if (state >= renderStates_.size()) return D3DERR_INVALIDCALL;
     renderStates_[state] = value;
     return D3D_OK;
@@ -317,6 +315,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    ++stateSerial_;
     if (sampler >= samplerStates_.size() || type >= samplerStates_[0].size()) return D3DERR_INVALIDCALL;
     samplerStates_[sampler][type] = value;
     return D3D_OK;
@@ -330,6 +329,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 
 // Only stage 0 exists: the program never enables a second stage.
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    ++stateSerial_;
     if (stage != 0 || type >= stageStates_.size()) return D3DERR_INVALIDCALL;
     stageStates_[type] = value;
     return D3D_OK;
@@ -342,6 +342,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 }
 
 HRESULT Device::SetTexture(DWORD stage, const std::shared_ptr<Texture>& texture) {
+    ++stateSerial_;
     if (stage != 0) return D3DERR_INVALIDCALL;
     texture_ = texture;
     return D3D_OK;
@@ -429,6 +430,12 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
         for (UINT k = 0; k < count; ++k) used.push_back(startVertex + k);
         Record(used);
     }
+    if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2) {
+        Vertex v[4];
+        bool fetched = true;
+        for (UINT k = 0; k < 4 && fetched; ++k) fetched = FetchVertex(startVertex + k, v[k]);
+        if (fetched && DrawRectangle(v)) return D3D_OK;
+    }
     for (UINT i = 0; i < primitiveCount; ++i) {
         UINT first = type == D3DPT_TRIANGLESTRIP ? startVertex + i : startVertex + 3 * i;
         Vertex v[3];
@@ -464,6 +471,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
             if (indexAt(startIndex + k, index)) used.push_back(index);
         }
         Record(used);
+    }
+    if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2) {
+        Vertex v[4];
+        bool fetched = true;
+        for (UINT k = 0; k < 4 && fetched; ++k) {
+            UINT index;
+            fetched = indexAt(startIndex + k, index) && FetchVertex(index, v[k]);
+        }
+        if (fetched && DrawRectangle(v)) return D3D_OK;
     }
     for (UINT i = 0; i < primitiveCount; ++i) {
         UINT first = type == D3DPT_TRIANGLESTRIP ? startIndex + i : startIndex + 3 * i;
@@ -517,52 +533,418 @@ const Device::StageTable& Device::StageTableFor(uint32_t diffuse, uint32_t facto
 
 // Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
 // a top or a left edge, so that the two triangles of a quad cover each pixel once.
-void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) {
-    const Vertex* a = &a0;
-    const Vertex* b = &b0;
-    const Vertex* c = &c0;
-    double area = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
-    if (area == 0) return;
+// Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
+// a top or a left edge, so that the two triangles of a quad cover each pixel once.
+namespace {
+
+struct Edge {
+    double x0, y0, dx, dy;
+    bool inclusive;
+    bool Inside(double px, double py) const {
+        double e = dx * (py - y0) - dy * (px - x0);
+        return e > 0 || (e == 0 && inclusive);
+    }
+};
+
+// The pixels of row py inside all three edges, within [minX, maxX]; false when there are none. Each
+// edge bounds the span on one side; the estimate is moved onto the exact edge test.
+bool RowSpan(const Edge (&edges)[3], int py, int minX, int maxX, int& left, int& right) {
+    left = minX;
+    right = maxX;
+    for (const Edge& e : edges) {
+        if (e.dy == 0) {
+            if (!e.Inside(minX, py)) return false;
+            continue;
+        }
+        double cross = e.x0 + e.dx * (py - e.y0) / e.dy;
+        int guess = static_cast<int>(std::clamp(std::floor(cross), minX - 1.0, maxX + 1.0));
+        if (e.dy > 0) {  // inside to the left of the edge
+            while (guess >= minX && !e.Inside(guess, py)) --guess;
+            while (guess + 1 <= maxX && e.Inside(guess + 1, py)) ++guess;
+            right = std::min(right, guess);
+        } else {  // inside to the right
+            ++guess;
+            while (guess <= maxX && !e.Inside(guess, py)) ++guess;
+            while (guess - 1 >= minX && e.Inside(guess - 1, py)) --guess;
+            left = std::max(left, guess);
+        }
+    }
+    return left <= right;
+}
+
+// A coordinate halfway between two pixel centres, small enough that every edge test of a quad
+// with such corners is exact in doubles.
+bool HalfwayBetweenPixels(double x) {
+    if (!(std::abs(x) < 1048576)) return false;
+    const double twice = x * 2;
+    const int64_t whole = static_cast<int64_t>(twice);
+    return static_cast<double>(whole) == twice && (whole & 1) != 0;
+}
+
+// Pixels a fast row loop takes at once.
+constexpr int kSpanChunk = 512;
+
+template <D3DFORMAT kTarget>
+SpanWriter PickWriter(bool blend, bool multiply) {
+    if (blend) return multiply ? &WriteSpan<kTarget, true, true> : &WriteSpan<kTarget, true, false>;
+    return multiply ? &WriteSpan<kTarget, false, true> : &WriteSpan<kTarget, false, false>;
+}
+
+SpanWriter WriterFor(D3DFORMAT target, bool blend, bool multiply) {
+    switch (target) {
+    case D3DFMT_A8R8G8B8: return PickWriter<D3DFMT_A8R8G8B8>(blend, multiply);
+    case D3DFMT_R5G6B5: return PickWriter<D3DFMT_R5G6B5>(blend, multiply);
+    case D3DFMT_A1R5G5B5: return PickWriter<D3DFMT_A1R5G5B5>(blend, multiply);
+    default: return PickWriter<D3DFMT_X8R8G8B8>(blend, multiply);
+    }
+}
+
+template <D3DFORMAT kTexture>
+void PickFetchers(Device::Fetchers& f) {
+    f.run = &FetchRun<kTexture>;
+    f.columns = &FetchColumns<kTexture>;
+    f.texels = &FetchTexels<kTexture>;
+}
+
+Device::Fetchers FetchersFor(D3DFORMAT texture) {
+    Device::Fetchers f;
+    switch (texture) {
+    case D3DFMT_A8R8G8B8: PickFetchers<D3DFMT_A8R8G8B8>(f); break;
+    case D3DFMT_R5G6B5: PickFetchers<D3DFMT_R5G6B5>(f); break;
+    case D3DFMT_A1R5G5B5: PickFetchers<D3DFMT_A1R5G5B5>(f); break;
+    default: PickFetchers<D3DFMT_X8R8G8B8>(f); break;
+    }
+    return f;
+}
+
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+SpanWriter16 PickWriter16(bool blend, bool multiply) {
+    if (blend)
+        return multiply ? &WriteSpan16<kTexture, kTarget, true, true> : &WriteSpan16<kTexture, kTarget, true, false>;
+    return multiply ? &WriteSpan16<kTexture, kTarget, false, true> : &WriteSpan16<kTexture, kTarget, false, false>;
+}
+
+template <D3DFORMAT kTexture>
+SpanWriter16 PickWriter16(D3DFORMAT target, bool blend, bool multiply) {
+    switch (target) {
+    case D3DFMT_R5G6B5: return PickWriter16<kTexture, D3DFMT_R5G6B5>(blend, multiply);
+    case D3DFMT_A1R5G5B5: return PickWriter16<kTexture, D3DFMT_A1R5G5B5>(blend, multiply);
+    default: return nullptr;
+    }
+}
+
+// The 16-bit row writer for a 16-bit texture and target, when the stage leaves the colour channels
+// as they are; null otherwise.
+SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const StageMultiply& m) {
+    if (m.r != 255 || m.g != 255 || m.b != 255) return nullptr;
+    switch (texture) {
+    case D3DFMT_R5G6B5: return PickWriter16<D3DFMT_R5G6B5>(target, blend, m.a != 255);
+    case D3DFMT_A1R5G5B5: return PickWriter16<D3DFMT_A1R5G5B5>(target, blend, m.a != 255);
+    default: return nullptr;
+    }
+}
+
+// A stage argument that stands for the vertex colour.
+bool DiffuseArg(DWORD arg) { return arg != D3DTA_TEXTURE && arg != D3DTA_TFACTOR; }
+
+// The factor by which one channel's stage operation multiplies the texel, when it is such an
+// operation: the texel itself (255), or MODULATE of the texel with the vertex colour.
+bool TexelFactor(DWORD op, const DWORD* args, uint32_t diffuse, uint32_t& factor) {
+    if ((op == D3DTOP_SELECTARG1 && args[0] == D3DTA_TEXTURE) || (op == D3DTOP_SELECTARG2 && args[1] == D3DTA_TEXTURE)) {
+        factor = 255;
+        return true;
+    }
+    if (op == D3DTOP_MODULATE && ((args[0] == D3DTA_TEXTURE && DiffuseArg(args[1])) ||
+                                  (args[1] == D3DTA_TEXTURE && DiffuseArg(args[0])))) {
+        factor = diffuse;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const double Device::Vertex::*const Device::kAttributes[6] = {&Vertex::a, &Vertex::r, &Vertex::g,
+                                                              &Vertex::b, &Vertex::u, &Vertex::v};
+
+struct Device::Triangle {
+    const Vertex *a, *b, *c;
+    int minX, maxX, minY, maxY;
+    Edge edges[3];
+    // Each attribute is a plane over the screen: value = f(a) + dfdx * (x - a.x) + dfdy * (y - a.y).
+    double g[6][2];
+    bool flatDiffuse;
+    // The attribute at the left end (x = 0) of row py, as every path computes it.
+    double RowBase(int k, int py) const { return a->*kAttributes[k] + g[k][1] * (py - a->y) - g[k][0] * a->x; }
+};
+
+bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0, Triangle& t, bool edges) const {
+    t.a = &a0;
+    t.b = &b0;
+    t.c = &c0;
+    double area = (t.b->x - t.a->x) * (t.c->y - t.a->y) - (t.b->y - t.a->y) * (t.c->x - t.a->x);
+    if (area == 0) return false;
     DWORD cull = renderStates_[D3DRS_CULLMODE];
-    if ((cull == 2 && area > 0) || (cull == 3 && area < 0)) return;
+    if ((cull == 2 && area > 0) || (cull == 3 && area < 0)) return false;
     if (area < 0) {
-        std::swap(b, c);
+        std::swap(t.b, t.c);
         area = -area;
     }
-    ++counters_.trianglesDrawn;
-
-    PixelBuffer& target = renderTarget_->Pixels();
-    int minX = std::max(0, static_cast<int>(std::ceil(std::min({a->x, b->x, c->x}))));
-    int maxX = std::min(target.Width() - 1, static_cast<int>(std::floor(std::max({a->x, b->x, c->x}))));
-    int minY = std::max(0, static_cast<int>(std::ceil(std::min({a->y, b->y, c->y}))));
-    int maxY = std::min(target.Height() - 1, static_cast<int>(std::floor(std::max({a->y, b->y, c->y}))));
-    if (minX > maxX || minY > maxY) return;
-
-    struct Edge {
-        double x0, y0, dx, dy;
-        bool inclusive;
-        bool Inside(double px, double py) const {
-            double e = dx * (py - y0) - dy * (px - x0);
-            return e > 0 || (e == 0 && inclusive);
-        }
-    };
+    const Vertex *a = t.a, *b = t.b, *c = t.c;
+    t.flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g && a->g == c->g &&
+                    a->b == b->b && a->b == c->b;
+    // The colour planes are read only when the colour changes across the triangle.
+    for (int k = t.flatDiffuse ? 4 : 0; k < 6; ++k) {
+        double fa = a->*kAttributes[k], fb = b->*kAttributes[k], fc = c->*kAttributes[k];
+        t.g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
+        t.g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
+    }
+    for (int k = 0; t.flatDiffuse && k < 4; ++k) t.g[k][0] = t.g[k][1] = 0;
+    if (!edges) return true;
+    const PixelBuffer& target = renderTarget_->Pixels();
+    t.minX = std::max(0, static_cast<int>(std::ceil(std::min({a->x, b->x, c->x}))));
+    t.maxX = std::min(target.Width() - 1, static_cast<int>(std::floor(std::max({a->x, b->x, c->x}))));
+    t.minY = std::max(0, static_cast<int>(std::ceil(std::min({a->y, b->y, c->y}))));
+    t.maxY = std::min(target.Height() - 1, static_cast<int>(std::floor(std::max({a->y, b->y, c->y}))));
     auto edge = [](const Vertex* p, const Vertex* q) {
         double dx = q->x - p->x, dy = q->y - p->y;
         return Edge{p->x, p->y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
     };
-    const Edge edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
+    t.edges[0] = edge(a, b);
+    t.edges[1] = edge(b, c);
+    t.edges[2] = edge(c, a);
+    return true;
+}
 
-    // Each attribute is a plane over the screen: value = f(a) + dfdx * (x - a.x) + dfdy * (y - a.y).
-    double g[6][2];
-    const double Vertex::*fields[6] = {&Vertex::a, &Vertex::r, &Vertex::g, &Vertex::b, &Vertex::u, &Vertex::v};
-    for (int k = 0; k < 6; ++k) {
-        double fa = a->*fields[k], fb = b->*fields[k], fc = c->*fields[k];
-        g[k][0] = ((fb - fa) * (c->y - a->y) - (fc - fa) * (b->y - a->y)) / area;
-        g[k][1] = ((fc - fa) * (b->x - a->x) - (fb - fa) * (c->x - a->x)) / area;
+void Device::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+    Triangle t;
+    if (!SetUpTriangle(a, b, c, t)) return;
+    ++counters_.trianglesDrawn;
+    if (t.minX > t.maxX || t.minY > t.maxY) return;
+    FastDraw f;
+    if (PrepareFast(t, f))
+        DrawFast(t, f);
+    else
+        DrawGeneral(t);
+}
+
+// The fast paths take a triangle of one vertex colour with no blending or the usual one (SRCALPHA /
+// INVSRCALPHA); the stage becomes a multiplication of each channel or a table per channel.
+bool Device::PrepareFast(const Triangle& t, FastDraw& f) {
+    if (!Driver().fastQuads || !t.flatDiffuse) return false;
+    const Vertex* a = t.a;
+    const uint32_t diffuse = ToArgb(Color8{RoundChannel(a->a), RoundChannel(a->r), RoundChannel(a->g), RoundChannel(a->b)});
+    // The quads of a batch share every state: the choice made for the last one holds until a state
+    // or the vertex colour changes.
+    if (fastCache_.valid && fastCache_.serial == stateSerial_ && fastCache_.diffuse == diffuse) {
+        f = fastCache_.draw;
+        return fastCache_.fast;
     }
-    const bool flatDiffuse = a->a == b->a && a->a == c->a && a->r == b->r && a->r == c->r && a->g == b->g &&
-                             a->g == c->g && a->b == b->b && a->b == c->b;
+    fastCache_.valid = true;
+    fastCache_.serial = stateSerial_;
+    fastCache_.diffuse = diffuse;
+    fastCache_.fast = ChooseFast(diffuse, fastCache_.draw);
+    f = fastCache_.draw;
+    return fastCache_.fast;
+}
 
+bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
+    f = FastDraw{};
+    const bool blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
+    if (blend && (renderStates_[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
+                  renderStates_[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA))
+        return false;
+    const Color8 d = FromArgb(diffuse);
+    const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
+    const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
+    const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
+    Surface* tex = texture_ ? &texture_->Level0() : nullptr;
+    const bool multiplies = tex && TexelFactor(colorOp, colorArg, d.r, f.multiply.r) &&
+                            TexelFactor(colorOp, colorArg, d.g, f.multiply.g) &&
+                            TexelFactor(colorOp, colorArg, d.b, f.multiply.b) &&
+                            TexelFactor(alphaOp, alphaArg, d.a, f.multiply.a);
+    if (!multiplies) {
+        f.multiply = StageMultiply{};
+        f.table = &StageTableFor(diffuse, renderStates_[D3DRS_TEXTUREFACTOR]);
+    }
+    f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity());
+    if (!tex) {
+        // Without a texture the stage reads opaque black: one colour for the whole triangle.
+        constantTexels_.assign(kSpanChunk, f.table->Apply(0xFF000000u));
+        f.constant = constantTexels_.data();
+        return true;
+    }
+    f.texture = &tex->Pixels();
+    f.fetch = FetchersFor(tex->Desc().Format);
+    f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table;
+    if (!f.table) f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
+    spanTexels16_.resize(kSpanChunk);
+    f.addressU = samplerStates_[0][D3DSAMP_ADDRESSU];
+    f.addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
+    spanTexels_.resize(kSpanChunk);
+    spanColumns_.resize(kSpanChunk);
+    spanRows_.resize(kSpanChunk);
+    return true;
+}
+
+// Pixels x ... x + n - 1 (n <= kSpanChunk) of a target row from texels of one texture row at the
+// given columns; `forward`: the columns run on one by one from columns[0].
+void Device::DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
+                         bool forward) {
+    if (f.write16) {
+        const uint16_t* texels = reinterpret_cast<const uint16_t*>(texRow) + columns[0];
+        if (!forward) {
+            for (int k = 0; k < n; ++k) std::memcpy(&spanTexels16_[k], texRow + 2 * columns[k], 2);
+            texels = spanTexels16_.data();
+        }
+        f.write16(row, x, texels, n, f.multiply);
+        return;
+    }
+    const uint32_t* texels = spanTexels_.data();
+    if (forward && f.direct) {
+        texels = reinterpret_cast<const uint32_t*>(texRow) + columns[0];
+    } else {
+        if (forward)
+            f.fetch.run(texRow, columns[0], 1, n, spanTexels_.data());
+        else
+            f.fetch.columns(texRow, columns, n, spanTexels_.data());
+        if (f.table)
+            for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+    }
+    f.write(row, x, texels, n, f.multiply);
+}
+
+static bool ColumnsRunForward(const int* columns, int n) {
+    for (int k = 1; k < n; ++k)
+        if (columns[k] != columns[0] + k) return false;
+    return true;
+}
+
+// Each row's span as the general path finds it; texels addressed along the span in integers (see
+// TexelRun), one texture row per screen row when the quad is upright.
+void Device::DrawFast(const Triangle& t, const FastDraw& f) {
+    PixelBuffer& target = renderTarget_->Pixels();
+    for (int py = t.minY; py <= t.maxY; ++py) {
+        int left, right;
+        if (!RowSpan(t.edges, py, t.minX, t.maxX, left, right)) continue;
+        uint8_t* row = target.Row(py);
+        if (!f.texture) {
+            for (int x = left; x <= right; x += kSpanChunk)
+                f.write(row, x, f.constant, std::min(kSpanChunk, right - x + 1), f.multiply);
+            continue;
+        }
+        const int texW = f.texture->Width(), texH = f.texture->Height();
+        const double uBase = t.RowBase(4, py), vBase = t.RowBase(5, py);
+        const bool oneRow = t.g[5][0] == 0;
+        const int rowTexel = oneRow ? TexelIndex(vBase, texH, f.addressV) : -1;
+        for (int x = left; x <= right; x += kSpanChunk) {
+            const int n = std::min(kSpanChunk, right - x + 1);
+            TexelRun(uBase, t.g[4][0], texW, f.addressU, x, n, spanColumns_.data());
+            if (oneRow) {
+                DrawRowSpan(f, row, x, n, f.texture->Row(rowTexel), spanColumns_.data(),
+                            ColumnsRunForward(spanColumns_.data(), n));
+                continue;
+            }
+            TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
+            f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
+            if (f.table)
+                for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+            f.write(row, x, spanTexels_.data(), n, f.multiply);
+        }
+    }
+}
+
+// The quad of a strip as one rectangle: corners top-left, bottom-left, top-right, bottom-right
+// halfway between pixel centres (every blit's quad), one vertex colour, the texture upright. Exact
+// edge tests give the two triangles together exactly the pixels inside, each once; when both
+// triangles address the same texel column for every pixel column and the same texel row for every
+// pixel row, the rectangle's rows are drawn with one column table. Anything else is left to the
+// triangles (false).
+bool Device::DrawRectangle(const Vertex (&v)[4]) {
+    if (!Driver().fastQuads) return false;
+    if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
+    if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
+    for (const Vertex& p : v)
+        if (!HalfwayBetweenPixels(p.x) || !HalfwayBetweenPixels(p.y)) return false;
+    Triangle t[2];
+    // The rectangle needs no edges: its pixels are those inside it.
+    if (!SetUpTriangle(v[0], v[1], v[2], t[0], false) || !SetUpTriangle(v[2], v[1], v[3], t[1], false)) return false;
+    FastDraw f;
+    if (!t[1].flatDiffuse || !PrepareFast(t[0], f)) return false;
+    PixelBuffer& target = renderTarget_->Pixels();
+    const int left = std::max(0, static_cast<int>(std::min(v[0].x, v[2].x) + 0.5));
+    const int right = std::min(target.Width() - 1, static_cast<int>(std::max(v[0].x, v[2].x) - 0.5));
+    const int top = std::max(0, static_cast<int>(std::min(v[0].y, v[1].y) + 0.5));
+    const int bottom = std::min(target.Height() - 1, static_cast<int>(std::max(v[0].y, v[1].y) - 0.5));
+    if (left > right || top > bottom) {
+        counters_.trianglesDrawn += 2;
+        return true;
+    }
+    const int n = right - left + 1;
+    if (f.texture) {
+        for (const Triangle& each : t)
+            if (each.g[4][1] != 0 || each.g[5][0] != 0) return false;
+        const int texW = f.texture->Width(), texH = f.texture->Height();
+        rectColumns_.resize(n);
+        TexelRun(t[0].RowBase(4, top), t[0].g[4][0], texW, f.addressU, left, n, rectColumns_.data());
+        if (t[1].RowBase(4, top) != t[0].RowBase(4, top) || t[1].g[4][0] != t[0].g[4][0]) {
+            spanColumns_.resize(std::max(n, kSpanChunk));
+            TexelRun(t[1].RowBase(4, top), t[1].g[4][0], texW, f.addressU, left, n, spanColumns_.data());
+            if (!std::equal(rectColumns_.begin(), rectColumns_.end(), spanColumns_.begin())) return false;
+        }
+        rectRows_.resize(static_cast<size_t>(bottom - top + 1));
+        // Both triangles start from a corner of the top edge (v[0] and v[2], of one v and one y): with
+        // one slope down the quad their rows are the same coordinates.
+        if (t[0].g[5][1] == t[1].g[5][1])
+            TexelRun(v[0].v, t[0].g[5][1], texH, f.addressV, top - v[0].y, bottom - top + 1, rectRows_.data());
+        else
+            for (int py = top; py <= bottom; ++py) {
+                const int texel = TexelIndex(t[0].RowBase(5, py), texH, f.addressV);
+                if (texel != TexelIndex(t[1].RowBase(5, py), texH, f.addressV)) return false;
+                rectRows_[py - top] = texel;
+            }
+    }
+    counters_.trianglesDrawn += 2;
+    if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
+        // A 1:1 blit: each row's texels are read in place.
+        const int first = rectColumns_[0];
+        for (int py = top; py <= bottom; ++py) {
+            const uint8_t* texRow = f.texture->Row(rectRows_[py - top]);
+            if (f.write16)
+                f.write16(target.Row(py), left, reinterpret_cast<const uint16_t*>(texRow) + first, n, f.multiply);
+            else
+                f.write(target.Row(py), left, reinterpret_cast<const uint32_t*>(texRow) + first, n, f.multiply);
+        }
+        return true;
+    }
+    // Whether each chunk's columns run forward is the same on every row.
+    bool forward[(4096 + kSpanChunk - 1) / kSpanChunk] = {};
+    const bool chunked = n <= 4096;
+    for (int x = left; f.texture && chunked && x <= right; x += kSpanChunk)
+        forward[(x - left) / kSpanChunk] =
+            ColumnsRunForward(rectColumns_.data() + (x - left), std::min(kSpanChunk, right - x + 1));
+    for (int py = top; py <= bottom; ++py) {
+        uint8_t* row = target.Row(py);
+        for (int x = left; x <= right; x += kSpanChunk) {
+            const int count = std::min(kSpanChunk, right - x + 1);
+            if (!f.texture) {
+                f.write(row, x, f.constant, count, f.multiply);
+                continue;
+            }
+            const int* columns = rectColumns_.data() + (x - left);
+            DrawRowSpan(f, row, x, count, f.texture->Row(rectRows_[py - top]), columns,
+                        chunked ? forward[(x - left) / kSpanChunk] : ColumnsRunForward(columns, count));
+        }
+    }
+    return true;
+}
+
+// The general path: every pixel through the pipeline's arithmetic (PixelPipeline.h).
+void Device::DrawGeneral(const Triangle& t) {
+    const Vertex* a = t.a;
+    const auto& g = t.g;
+    const bool flatDiffuse = t.flatDiffuse;
+    PixelBuffer& target = renderTarget_->Pixels();
     const DWORD colorOp = stageStates_[D3DTSS_COLOROP], alphaOp = stageStates_[D3DTSS_ALPHAOP];
     const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
     const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
@@ -588,86 +970,13 @@ void Device::DrawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0) 
     };
     const bool passTexel = tex && texelOp(colorOp, colorArg) && texelOp(alphaOp, alphaArg);
 
-    // Quads from a 32-bit texture with one vertex colour onto a 32-bit target (every blit and every
-    // turned picture of a 32-bit display): the stage is looked up per channel, upright quads find each
-    // screen column's texel column once per triangle, turned ones address their texels along the row's
-    // span; the pixels are exactly those of the general path below.
-    const bool fast = Driver().fastQuads && tex && tex->Desc().Format == D3DFMT_A8R8G8B8 &&
-                      target.BytesPerPixel() == 4 && flatDiffuse && (!blend || standardBlend);
-    const bool upright = g[4][1] == 0 && g[5][0] == 0;
-    const StageTable* table = fast && !passTexel ? &StageTableFor(ToArgb(diffuse), ToArgb(factor)) : nullptr;
-    const bool targetAlpha = targetLayout.maxA != 0;
-    // One texel onto the target, blended as the general path blends it.
-    auto plot = [&](uint8_t* row, int px, uint32_t c) {
-        if (table) c = table->Apply(c);
-        const uint32_t sa = c >> 24;
-        if (blend && sa != 255) {
-            if (sa == 0) return;
-            uint32_t d;
-            std::memcpy(&d, row + 4 * px, 4);
-            if (!targetAlpha) d |= 0xFF000000u;
-            uint32_t mixed = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                mixed |= BlendChannel((c >> shift) & 0xFF, (d >> shift) & 0xFF, sa, 255 - sa) << shift;
-            c = mixed;
-        }
-        if (!targetAlpha) c &= 0x00FFFFFF;
-        std::memcpy(row + 4 * px, &c, 4);
-    };
-    if (fast && upright) {
-        texelColumns_.resize(static_cast<size_t>(maxX - minX + 1));
-        const double uBase = a->u + g[4][1] * (minY - a->y) - g[4][0] * a->x;
-        for (int px = minX; px <= maxX; ++px)
-            texelColumns_[px - minX] = TexelIndex(uBase + g[4][0] * px, texPixels->Width(), addressU);
-    }
-    for (int py = minY; py <= maxY; ++py) {
-        // The row's span: each edge bounds it on one side; the estimate is moved onto the exact edge test.
-        int left = minX, right = maxX;
-        for (const Edge& e : edges) {
-            if (e.dy == 0) {
-                if (!e.Inside(minX, py)) left = maxX + 1;
-                continue;
-            }
-            double cross = e.x0 + e.dx * (py - e.y0) / e.dy;
-            int guess = static_cast<int>(std::clamp(std::floor(cross), minX - 1.0, maxX + 1.0));
-            if (e.dy > 0) {  // inside to the left of the edge
-                while (guess >= minX && !e.Inside(guess, py)) --guess;
-                while (guess + 1 <= maxX && e.Inside(guess + 1, py)) ++guess;
-                right = std::min(right, guess);
-            } else {  // inside to the right
-                ++guess;
-                while (guess <= maxX && !e.Inside(guess, py)) ++guess;
-                while (guess - 1 >= minX && e.Inside(guess - 1, py)) --guess;
-                left = std::max(left, guess);
-            }
-        }
-        if (left > right) continue;
+    for (int py = t.minY; py <= t.maxY; ++py) {
+        int left, right;
+        if (!RowSpan(t.edges, py, t.minX, t.maxX, left, right)) continue;
         double rowBase[6];
-        for (int k = 0; k < 6; ++k) rowBase[k] = a->*fields[k] + g[k][1] * (py - a->y) - g[k][0] * a->x;
+        for (int k = 0; k < 6; ++k) rowBase[k] = t.RowBase(k, py);
         // Upright quads read one texture row per screen row.
         int rowTexelY = tex && g[5][0] == 0 ? TexelIndex(rowBase[5], texPixels->Height(), addressV) : -1;
-        if (fast && upright) {
-            const uint8_t* texRow = texPixels->Row(rowTexelY);
-            uint8_t* row = target.Row(py);
-            for (int px = left; px <= right; ++px) {
-                uint32_t c;
-                std::memcpy(&c, texRow + 4 * texelColumns_[px - minX], 4);
-                plot(row, px, c);
-            }
-            continue;
-        }
-        if (fast) {
-            uint8_t* row = target.Row(py);
-            const int texW = texPixels->Width(), texH = texPixels->Height();
-            for (int px = left; px <= right; ++px) {
-                const int tx = TexelIndex(rowBase[4] + g[4][0] * px, texW, addressU);
-                const int ty = rowTexelY >= 0 ? rowTexelY : TexelIndex(rowBase[5] + g[5][0] * px, texH, addressV);
-                uint32_t c;
-                std::memcpy(&c, texPixels->Row(ty) + 4 * tx, 4);
-                plot(row, px, c);
-            }
-            continue;
-        }
         for (int px = left; px <= right; ++px) {
             if (!flatDiffuse)
                 diffuse = Color8{RoundChannel(rowBase[0] + g[0][0] * px), RoundChannel(rowBase[1] + g[1][0] * px),

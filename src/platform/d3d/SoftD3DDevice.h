@@ -14,6 +14,7 @@
 #include "platform/PixelBuffer.h"
 #include "platform/VerticalBlank.h"
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/SpanKernels.h"
 
 namespace platform::d3d {
 
@@ -34,8 +35,8 @@ struct DriverConfig {
     uint64_t videoMemoryBytes = 512ull * 1024 * 1024;
     // The next n calls of CreateVertexBuffer fail with E_OUTOFMEMORY.
     int failVertexBuffers = 0;
-    // Upright 32-bit quads take the device's look-up path (the same pixels as the general one, which
-    // tests and benchmarks compare it with when this is off).
+    // Quads of one vertex colour take the device's fast paths (the same pixels as the general one,
+    // which tests and benchmarks compare them with when this is off).
     bool fastQuads = true;
 };
 
@@ -126,8 +127,19 @@ struct DrawRecord {
     std::vector<D3DTLVERTEX> vertices;
 };
 
+// Writes a row of stage results into a render target of one format (SpanKernels.h).
+using SpanWriter = void (*)(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m);
+using SpanWriter16 = void (*)(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m);
+
 class Device {
 public:
+    // Texel readers of one texture format (SpanKernels.h).
+    struct Fetchers {
+        void (*run)(const uint8_t* row, int first, int step, int n, uint32_t* out) = nullptr;
+        void (*columns)(const uint8_t* row, const int* columns, int n, uint32_t* out) = nullptr;
+        void (*texels)(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) = nullptr;
+    };
+
     Device(const D3DPRESENT_PARAMETERS& pp, const D3DCAPS9& caps, std::shared_ptr<VideoMemory> memory);
     ~Device();
     Device(const Device&) = delete;
@@ -189,7 +201,45 @@ private:
     bool FetchVertex(UINT index, Vertex& out) const;
     void Record(const std::vector<UINT>& indices);
     HRESULT CheckDraw(D3DPRIMITIVETYPE type) const;
+
+    // Drawing: a triangle is set up once (false when it has no area or is culled), then drawn by the
+    // general per-pixel path or by a fast path that gives the same pixels; the quad of a strip may be
+    // drawn as one rectangle.
+    struct Triangle;
+    struct StageTable;
+    struct FastDraw {
+        SpanWriter write = nullptr;
+        Fetchers fetch;
+        const PixelBuffer* texture = nullptr;
+        DWORD addressU = 0, addressV = 0;
+        // The stage: a multiplication of each channel, or (when not null) a table per channel.
+        StageMultiply multiply;
+        const StageTable* table = nullptr;
+        // A8R8G8B8 texels need no widening: a forward run is read in place.
+        bool direct = false;
+        // Rows of upright quads from a 16-bit texture into a 16-bit target, when not null.
+        SpanWriter16 write16 = nullptr;
+        // Without a texture: the stage's one colour, kSpanChunk times.
+        const uint32_t* constant = nullptr;
+    };
+    // The last choice of PrepareFast, for the states of stateSerial_ and one vertex colour.
+    struct FastCache {
+        bool valid = false, fast = false;
+        uint64_t serial = 0;
+        uint32_t diffuse = 0;
+        FastDraw draw;
+    };
+    static const double Vertex::*const kAttributes[6];
+    // edges: also the triangle's pixel bounds and edges, which drawing triangles needs.
+    bool SetUpTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Triangle& t, bool edges = true) const;
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    void DrawGeneral(const Triangle& t);
+    bool PrepareFast(const Triangle& t, FastDraw& f);
+    bool ChooseFast(uint32_t diffuse, FastDraw& f);
+    void DrawFast(const Triangle& t, const FastDraw& f);
+    bool DrawRectangle(const Vertex (&v)[4]);
+    void DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
+                     bool forward);
 
     // Texture stage 0 with one vertex colour: each output channel depends on the same channel of the
     // texel alone, so the stage is a table per channel, kept while the set-up stays the same.
@@ -224,7 +274,13 @@ private:
     std::vector<std::weak_ptr<Surface>> defaultPool_;
     DeviceCounters counters_;
     StageTable stageTable_;
-    std::vector<int> texelColumns_;
+    // The fast paths' rows: texels, their columns and rows, and a rectangle's tables.
+    // Counts every change of a state the fast paths depend on.
+    uint64_t stateSerial_ = 0;
+    FastCache fastCache_;
+    std::vector<uint32_t> spanTexels_, constantTexels_;
+    std::vector<uint16_t> spanTexels16_;
+    std::vector<int> spanColumns_, spanRows_, rectColumns_, rectRows_;
     bool recordDraws_ = false;
     std::vector<DrawRecord> draws_;
     VerticalBlank vblank_;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
 
@@ -92,10 +96,22 @@ HRESULT Surface::Blt(const RECT* destRect, Surface* src, const RECT* srcRect, DW
     bool keyed = (flags & DDBLT_KEYSRC) && src->hasColorKey_;
     DDCOLORKEY key = src->colorKey_;
     int dw = dr.right - dr.left, dh = dr.bottom - dr.top, sw = sr.right - sr.left, sh = sr.bottom - sr.top;
-    // Each destination column takes the same source column on every row.
+    if (sw == dw && sh == dh && Driver().rowBlits && pixels_.BytesPerPixel() != 3) {
+        CopyRows(*from, sr.left + (drawn.left - dr.left), sr.top + (drawn.top - dr.top), drawn, keyed, key);
+        Changed();
+        return DD_OK;
+    }
+    // Each destination column takes the same source column on every row: column x - dr.left of dw
+    // takes sw (x - dr.left) / dw, stepped on with its remainder.
     columns_.resize(static_cast<size_t>(drawn.right - drawn.left));
-    for (int x = drawn.left; x < drawn.right; ++x)
-        columns_[x - drawn.left] = sr.left + static_cast<int>(int64_t{x - dr.left} * sw / dw);
+    int64_t step = int64_t{drawn.left - dr.left} * sw;
+    int column = sr.left + static_cast<int>(step / dw), rest = static_cast<int>(step % dw);
+    for (int x = drawn.left; x < drawn.right; ++x) {
+        columns_[x - drawn.left] = column;
+        rest += sw;
+        column += rest / dw;
+        rest %= dw;
+    }
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         int syy = sr.top + static_cast<int>(int64_t{y - dr.top} * sh / dh);
         switch (pixels_.BytesPerPixel()) {
@@ -123,6 +139,59 @@ void Surface::CopyRow(const PixelBuffer& from, int sy, int y, int left, bool key
         std::memcpy(&v, in + static_cast<size_t>(columns_[i]) * sizeof v, sizeof v);
         if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
         std::memcpy(out + i * sizeof v, &v, sizeof v);
+    }
+}
+
+namespace {
+
+// One row of a 1:1 blit: pixels whose value lies in the key range are left out.
+template <typename Pixel>
+void KeyedRow(const uint8_t* in, uint8_t* out, int n, uint32_t low, uint32_t high) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Pixel) == 4) {
+        // Unsigned comparisons as signed ones of the values with the top bit flipped.
+        const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        const __m128i lo = _mm_set1_epi32(static_cast<int>(low ^ 0x80000000u));
+        const __m128i hi = _mm_set1_epi32(static_cast<int>(high ^ 0x80000000u));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+            const __m128i flipped = _mm_xor_si128(v, flip);
+            const __m128i keep = _mm_or_si128(_mm_cmplt_epi32(flipped, lo), _mm_cmpgt_epi32(flipped, hi));
+            const int kept = _mm_movemask_epi8(keep);
+            if (kept == 0) continue;
+            __m128i* to = reinterpret_cast<__m128i*>(out + 4 * i);
+            if (kept != 0xFFFF)
+                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_loadu_si128(to))));
+            else
+                _mm_storeu_si128(to, v);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        Pixel v;
+        std::memcpy(&v, in + static_cast<size_t>(i) * sizeof v, sizeof v);
+        if (v >= low && v <= high) continue;
+        std::memcpy(out + static_cast<size_t>(i) * sizeof v, &v, sizeof v);
+    }
+}
+
+}  // namespace
+
+void Surface::CopyRows(const PixelBuffer& from, int sx, int sy, const RECT& drawn, bool keyed, const DDCOLORKEY& key) {
+    const int bpp = pixels_.BytesPerPixel(), n = drawn.right - drawn.left;
+    const uint32_t low = key.dwColorSpaceLowValue, high = key.dwColorSpaceHighValue;
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        const uint8_t* in = from.Row(sy + (y - drawn.top)) + static_cast<size_t>(sx) * bpp;
+        uint8_t* out = pixels_.Row(y) + static_cast<size_t>(drawn.left) * bpp;
+        if (!keyed)
+            std::memcpy(out, in, static_cast<size_t>(n) * bpp);
+        else if (bpp == 4)
+            KeyedRow<uint32_t>(in, out, n, low, high);
+        else if (bpp == 2)
+            KeyedRow<uint16_t>(in, out, n, low, high);
+        else
+            KeyedRow<uint8_t>(in, out, n, low, high);
     }
 }
 

@@ -41,6 +41,9 @@ struct DriverConfig {
     uint64_t videoMemoryBytes = 256ull * 1024 * 1024;
     // The next n off-screen surfaces fail in system memory too.
     int failSystemSurfaces = 0;
+    // 1:1 blits copy whole rows (the same pixels as the per-column path, which tests compare them
+    // with when this is off).
+    bool rowBlits = true;
 };
 
 DriverConfig& Driver();
@@ -94,6 +97,8 @@ private:
     // One row of a blit, through the source columns of columns_.
     template <typename Pixel>
     void CopyRow(const PixelBuffer& from, int sy, int y, int left, bool keyed, const DDCOLORKEY& key);
+    // The rows of a 1:1 blit of 1, 2 or 4 bytes a pixel, from (sx, sy) of the source.
+    void CopyRows(const PixelBuffer& from, int sx, int sy, const RECT& drawn, bool keyed, const DDCOLORKEY& key);
 
     std::shared_ptr<DirectDraw> owner_;
     int bpp_;

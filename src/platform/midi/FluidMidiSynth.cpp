@@ -3,66 +3,132 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
-#include <mutex>
 
 namespace platform {
+
+// FluidSynth, opened when the first synthesiser is made: a program that plays no MIDI music (and
+// every headless run) never loads it and the many libraries it brings, as the outside MIDI library
+// was loaded at run time by the original program too.
+struct FluidLibrary {
+    decltype(&::fluid_set_log_function) set_log_function;
+    decltype(&::new_fluid_settings) new_settings;
+    decltype(&::delete_fluid_settings) delete_settings;
+    decltype(&::fluid_settings_setnum) settings_setnum;
+    decltype(&::fluid_settings_setint) settings_setint;
+    decltype(&::fluid_settings_setstr) settings_setstr;
+    decltype(&::new_fluid_synth) new_synth;
+    decltype(&::delete_fluid_synth) delete_synth;
+    decltype(&::fluid_synth_sfload) sfload;
+    decltype(&::fluid_synth_noteoff) noteoff;
+    decltype(&::fluid_synth_noteon) noteon;
+    decltype(&::fluid_synth_key_pressure) key_pressure;
+    decltype(&::fluid_synth_cc) cc;
+    decltype(&::fluid_synth_program_change) program_change;
+    decltype(&::fluid_synth_channel_pressure) channel_pressure;
+    decltype(&::fluid_synth_pitch_bend) pitch_bend;
+    decltype(&::fluid_synth_sysex) sysex;
+    decltype(&::fluid_synth_all_notes_off) all_notes_off;
+    decltype(&::fluid_synth_set_gain) set_gain;
+    decltype(&::fluid_synth_write_float) write_float;
+    decltype(&::new_fluid_player) new_player;
+    decltype(&::delete_fluid_player) delete_player;
+    decltype(&::fluid_player_add_mem) player_add_mem;
+    decltype(&::fluid_player_set_loop) player_set_loop;
+    decltype(&::fluid_player_play) player_play;
+    decltype(&::fluid_player_stop) player_stop;
+    decltype(&::fluid_player_seek) player_seek;
+    decltype(&::fluid_player_get_status) player_get_status;
+    decltype(&::fluid_player_get_current_tick) player_get_current_tick;
+};
 
 namespace {
 
 // TimGM6mb is made quiet; at this gain a full General MIDI arrangement stays below clipping.
 constexpr double kBaseGain = 0.8;
 
-void QuietFluidSynth() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Missing presets and the like are reported on every note; only real errors are of interest.
-        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
-    });
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
 }
 
-// FluidSynth may be built to load a SoundFont's samples on a pool of OpenMP threads. They are loaded
-// on the calling thread instead: loading happens once, and a pool of threads that the program does not
-// know of would outlive every player.
-void LoadOnThisThread() {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+// The library, opened once; null when it or one of its functions cannot be found.
+const FluidLibrary* OpenFluidSynth() {
+    static const FluidLibrary* const opened = []() -> const FluidLibrary* {
+        void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static FluidLibrary f;
+        const bool found =
+            Find(library, "fluid_set_log_function", f.set_log_function) &&
+            Find(library, "new_fluid_settings", f.new_settings) &&
+            Find(library, "delete_fluid_settings", f.delete_settings) &&
+            Find(library, "fluid_settings_setnum", f.settings_setnum) &&
+            Find(library, "fluid_settings_setint", f.settings_setint) &&
+            Find(library, "fluid_settings_setstr", f.settings_setstr) &&
+            Find(library, "new_fluid_synth", f.new_synth) && Find(library, "delete_fluid_synth", f.delete_synth) &&
+            Find(library, "fluid_synth_sfload", f.sfload) && Find(library, "fluid_synth_noteoff", f.noteoff) &&
+            Find(library, "fluid_synth_noteon", f.noteon) && Find(library, "fluid_synth_key_pressure", f.key_pressure) &&
+            Find(library, "fluid_synth_cc", f.cc) && Find(library, "fluid_synth_program_change", f.program_change) &&
+            Find(library, "fluid_synth_channel_pressure", f.channel_pressure) &&
+            Find(library, "fluid_synth_pitch_bend", f.pitch_bend) && Find(library, "fluid_synth_sysex", f.sysex) &&
+            Find(library, "fluid_synth_all_notes_off", f.all_notes_off) &&
+            Find(library, "fluid_synth_set_gain", f.set_gain) && Find(library, "fluid_synth_write_float", f.write_float) &&
+            Find(library, "new_fluid_player", f.new_player) && Find(library, "delete_fluid_player", f.delete_player) &&
+            Find(library, "fluid_player_add_mem", f.player_add_mem) &&
+            Find(library, "fluid_player_set_loop", f.player_set_loop) &&
+            Find(library, "fluid_player_play", f.player_play) && Find(library, "fluid_player_stop", f.player_stop) &&
+            Find(library, "fluid_player_seek", f.player_seek) &&
+            Find(library, "fluid_player_get_status", f.player_get_status) &&
+            Find(library, "fluid_player_get_current_tick", f.player_get_current_tick);
+        if (!found) return nullptr;
+        // Missing presets and the like are reported on every note; only real errors are of interest.
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) f.set_log_function(level, nullptr, nullptr);
+        // FluidSynth may be built to load a SoundFont's samples on a pool of OpenMP threads. They are
+        // loaded on the calling thread instead: loading happens once, and a pool of threads that the
+        // program does not know of would outlive every player.
+        using SetThreads = void (*)(int);
+        if (auto set = reinterpret_cast<SetThreads>(dlsym(library, "omp_set_num_threads"))) set(1);
+        return &f;
+    }();
+    return opened;
 }
 
 }  // namespace
 
 std::unique_ptr<FluidMidiSynth> FluidMidiSynth::Create(int rate, const std::string& soundFont) {
-    QuietFluidSynth();
+    const FluidLibrary* f = OpenFluidSynth();
+    if (!f) return nullptr;
     std::unique_ptr<FluidMidiSynth> s(new FluidMidiSynth);
-    s->settings_ = new_fluid_settings();
+    s->fluid_ = f;
+    s->settings_ = f->new_settings();
     if (!s->settings_) return nullptr;
-    fluid_settings_setnum(s->settings_, "synth.sample-rate", rate);
-    fluid_settings_setnum(s->settings_, "synth.gain", kBaseGain);
+    f->settings_setnum(s->settings_, "synth.sample-rate", rate);
+    f->settings_setnum(s->settings_, "synth.gain", kBaseGain);
     // The output's lock already keeps every call apart.
-    fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
-    fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
-    fluid_settings_setstr(s->settings_, "player.timing-source", "sample");
-    s->synth_ = new_fluid_synth(s->settings_);
-    LoadOnThisThread();
-    if (!s->synth_ || fluid_synth_sfload(s->synth_, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
+    f->settings_setint(s->settings_, "synth.threadsafe-api", 0);
+    f->settings_setint(s->settings_, "synth.cpu-cores", 1);
+    f->settings_setstr(s->settings_, "player.timing-source", "sample");
+    s->synth_ = f->new_synth(s->settings_);
+    if (!s->synth_ || f->sfload(s->synth_, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
     return s;
 }
 
 FluidMidiSynth::~FluidMidiSynth() {
     DropSong();
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fluid_->delete_synth(synth_);
+    if (settings_) fluid_->delete_settings(settings_);
 }
 
 void FluidMidiSynth::ShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
     int channel = status & 0x0F;
     switch (status & 0xF0) {
-        case 0x80: fluid_synth_noteoff(synth_, channel, data1); break;
-        case 0x90: fluid_synth_noteon(synth_, channel, data1, data2); break;
-        case 0xA0: fluid_synth_key_pressure(synth_, channel, data1, data2); break;
-        case 0xB0: fluid_synth_cc(synth_, channel, data1, data2); break;
-        case 0xC0: fluid_synth_program_change(synth_, channel, data1); break;
-        case 0xD0: fluid_synth_channel_pressure(synth_, channel, data1); break;
-        case 0xE0: fluid_synth_pitch_bend(synth_, channel, data1 | data2 << 7); break;
+        case 0x80: fluid_->noteoff(synth_, channel, data1); break;
+        case 0x90: fluid_->noteon(synth_, channel, data1, data2); break;
+        case 0xA0: fluid_->key_pressure(synth_, channel, data1, data2); break;
+        case 0xB0: fluid_->cc(synth_, channel, data1, data2); break;
+        case 0xC0: fluid_->program_change(synth_, channel, data1); break;
+        case 0xD0: fluid_->channel_pressure(synth_, channel, data1); break;
+        case 0xE0: fluid_->pitch_bend(synth_, channel, data1 | data2 << 7); break;
         default: break;
     }
 }
@@ -72,24 +138,24 @@ void FluidMidiSynth::LongMessage(const uint8_t* bytes, size_t size) {
     if (size < 2 || bytes[0] != 0xF0) return;
     size_t length = size - 1;
     if (bytes[size - 1] == 0xF7) --length;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(length), nullptr, nullptr,
+    fluid_->sysex(synth_, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(length), nullptr, nullptr,
                       nullptr, 0);
 }
 
-void FluidMidiSynth::NotesOff() { fluid_synth_all_notes_off(synth_, -1); }
+void FluidMidiSynth::NotesOff() { fluid_->all_notes_off(synth_, -1); }
 
-void FluidMidiSynth::SetGain(float gain) { fluid_synth_set_gain(synth_, static_cast<float>(kBaseGain * gain)); }
+void FluidMidiSynth::SetGain(float gain) { fluid_->set_gain(synth_, static_cast<float>(kBaseGain * gain)); }
 
 void FluidMidiSynth::Render(float* out, size_t frames) {
     scratch_.resize(2 * frames);
-    fluid_synth_write_float(synth_, static_cast<int>(frames), scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+    fluid_->write_float(synth_, static_cast<int>(frames), scratch_.data(), 0, 2, scratch_.data(), 1, 2);
     for (size_t i = 0; i < 2 * frames; ++i) out[i] += scratch_[i];
 }
 
 void FluidMidiSynth::DropSong() {
     if (!player_) return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    fluid_->player_stop(player_);
+    fluid_->delete_player(player_);
     player_ = nullptr;
 }
 
@@ -97,9 +163,9 @@ bool FluidMidiSynth::LoadSong(const std::vector<uint8_t>& file) {
     DropSong();
     NotesOff();
     song_ = file;
-    player_ = new_fluid_player(synth_);
+    player_ = fluid_->new_player(synth_);
     if (!player_) return false;
-    if (fluid_player_add_mem(player_, song_.data(), song_.size()) != FLUID_OK) {
+    if (fluid_->player_add_mem(player_, song_.data(), song_.size()) != FLUID_OK) {
         DropSong();
         return false;
     }
@@ -109,25 +175,25 @@ bool FluidMidiSynth::LoadSong(const std::vector<uint8_t>& file) {
 void FluidMidiSynth::PlaySong(bool loop) {
     if (!player_) return;
     // The player counts the plays left: 1 plays once, -1 for ever.
-    fluid_player_set_loop(player_, loop ? -1 : 1);
-    fluid_player_play(player_);
+    fluid_->player_set_loop(player_, loop ? -1 : 1);
+    fluid_->player_play(player_);
 }
 
 void FluidMidiSynth::PauseSong() {
     if (!player_) return;
-    fluid_player_stop(player_);
+    fluid_->player_stop(player_);
     NotesOff();
 }
 
 void FluidMidiSynth::StopSong() {
     if (!player_) return;
-    fluid_player_stop(player_);
-    fluid_player_seek(player_, 0);
+    fluid_->player_stop(player_);
+    fluid_->player_seek(player_, 0);
     NotesOff();
 }
 
-bool FluidMidiSynth::IsSongPlaying() { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
+bool FluidMidiSynth::IsSongPlaying() { return player_ && fluid_->player_get_status(player_) == FLUID_PLAYER_PLAYING; }
 
-int FluidMidiSynth::SongPosition() { return player_ ? fluid_player_get_current_tick(player_) : 0; }
+int FluidMidiSynth::SongPosition() { return player_ ? fluid_->player_get_current_tick(player_) : 0; }
 
 }  // namespace platform

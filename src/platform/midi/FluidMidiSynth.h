@@ -1,6 +1,7 @@
 #pragma once
 // FluidSynth with a General MIDI SoundFont, rendering at the mixer's rate. It runs no thread and no
-// driver of its own: the mixer pulls its frames, and its file player keeps time by those frames.
+// driver of its own: the mixer pulls its frames, and its file player keeps time by those frames. The
+// library is opened when the first synthesiser is made.
 #include <string>
 
 #include "platform/midi/MidiSynth.h"
@@ -10,6 +11,8 @@ struct _fluid_synth_t;
 struct _fluid_player_t;
 
 namespace platform {
+
+struct FluidLibrary;
 
 class FluidMidiSynth : public MidiSynth {
 public:
@@ -33,6 +36,7 @@ private:
     FluidMidiSynth() = default;
     void DropSong();
 
+    const FluidLibrary* fluid_ = nullptr;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The replay play list: the replay files the replay list scene shows, in its order. Replay playback
 // moves along it from one replay to the next.
+#include <cstdint>
 #include <string>
 
 #include "support/cVector.h"
@@ -13,3 +14,6 @@ struct REPLAYFILE {
 };
 
 extern cVector<REPLAYFILE> vecReplayFile;
+// The play list has moved to another replay: the next stage set-up loads the replay file that the
+// stage's file name names, and clears the flag.
+extern uint8_t bLoadNextReplay;

@@ -42,9 +42,7 @@ void Propose(const std::string& stageFile, int cleared, std::string& path, std::
     path.clear();
     name.clear();
     if (!callsReplayFile.pfnMakeReplayFileName) return;
-    char buffer[PATH_SIZE] = {};
-    callsReplayFile.pfnMakeReplayFileName(buffer, stageFile.c_str(), cleared);
-    path = buffer;
+    callsReplayFile.pfnMakeReplayFileName(path, stageFile, cleared);
     name = path;
     StripFolder(name);
 }

@@ -69,6 +69,21 @@ TEST_F(ItemTest, GiantItemsAndCarriedItems) {
     EXPECT_EQ(carried.m_bPresent, 1);
 }
 
+TEST_F(ItemTest, TheLoopsOfTheItemsCommandsAreUnrolledAtCreation) {
+    // Item kind 24, the loop: twice the one command after it.
+    entry_.m_vCmd.resize(2);
+    entry_.m_vCmd[0].m_bItemCmd = entry_.m_vCmd[1].m_bItemCmd = 1;
+    entry_.m_vCmd[0].m_nKind = 24;
+    entry_.m_vCmd[0].m_vParam = {2, 1};
+    entry_.m_vCmd[1].m_nKind = 22;
+    entry_.m_vCmd[1].m_strText = "S1 = S1 + 1";
+    cItem item;
+    EXPECT_EQ(item.InitFromDef(0, entry_, 0), 1);
+    ASSERT_EQ(item.m_palDef.m_vCmd.size(), 2u);
+    for (const cCmdData& cmd : item.m_palDef.m_vCmd) EXPECT_EQ(cmd.m_strText, "S1 = S1 + 1");
+    EXPECT_EQ(entry_.m_vCmd.size(), 2u) << "the entry keeps its loop";
+}
+
 TEST_F(ItemTest, AnimationAlternatesTheTwoCellsEvery15Frames) {
     cItem item;
     item.InitFromDef(0, entry_, 0);

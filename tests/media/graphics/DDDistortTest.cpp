@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EffectFixture.h"
 #include "media/graphics/DDDistort.h"
 
@@ -286,4 +288,55 @@ TEST_F(EffectTest, RotationOntoARenderTargetTurnsTheQuad) {
     EXPECT_EQ(v.at(0).diffuse, 0x80FFFFFFu) << "the blit colour in force";
     EXPECT_FLOAT_EQ(v.at(3).u, 1.0f) << "the whole picture, 1:1";
     EXPECT_TRUE(DDBltRotate(nullptr, 0, 0, 4, 2, 2, 1, 0, &src, 0, 0, 1)) << "nothing to draw is no failure";
+}
+
+// The rotation finds each row's run of image pixels in integers; it must draw what testing every
+// pixel of the turned box draws (the box widened by 2, each destination pixel mapped back through
+// sin and cos scaled by 1024 and kept when it lands inside the image and the source): random
+// angles, pivots, source offsets partly off the source and places partly off the target.
+TEST_P(Distort32Test, RotationDrawsWhatTestingEveryPixelOfTheBoxDraws) {
+    DDSURFACEDATA src, dst;
+    const int sw = 37, sh = 23, dw = 70, dh = 50;
+    Make(src, sw, sh);
+    uint32_t seed = 17;
+    auto next = [&seed](int range) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) PixelsOf(src).Set(x, y, next(4) == 0 ? 0u : 0xFF000000u | Place(x, y));
+    for (int round = 0; round < 300; ++round) {
+        const int angle = next(720) - 360, w = 1 + next(40), h = 1 + next(30);
+        const int pivotX = next(w + 1), pivotY = next(h + 1), sx = next(sw + 10) - 5, sy = next(sh + 10) - 5;
+        const int x = next(dw + 20) - 10, y = next(dh + 20) - 10;
+        Make(dst, dw, dh, 0x12345678);
+        ASSERT_TRUE(DDBltRotate(&dst, x, y, w, h, pivotX, pivotY, angle, &src, sx, sy, 1));
+        std::vector<uint32_t> expect(dw * dh, 0x12345678);
+        const double theta = angle * 3.14159265358979323846 / 180.0;
+        const int s = static_cast<int>(1024 * std::sin(theta)), c = static_cast<int>(1024 * std::cos(theta));
+        const int is = static_cast<int>(1024 * std::sin(-theta)), ic = static_cast<int>(1024 * std::cos(-theta));
+        int64_t u0 = INT64_MAX, u1 = INT64_MIN, v0 = INT64_MAX, v1 = INT64_MIN;
+        for (const auto& corner : {std::pair{0, 0}, std::pair{w, 0}, std::pair{0, h}, std::pair{w, h}}) {
+            const int64_t u = corner.first - pivotX, v = corner.second - pivotY;
+            u0 = std::min(u0, (c * u - s * v) >> 10);
+            u1 = std::max(u1, (c * u - s * v) >> 10);
+            v0 = std::min(v0, (s * u + c * v) >> 10);
+            v1 = std::max(v1, (s * u + c * v) >> 10);
+        }
+        for (int64_t v = v0 - 2; v <= v1 + 2; ++v)
+            for (int64_t u = u0 - 2; u <= u1 + 2; ++u) {
+                const int64_t tx = x + u, ty = y + v;
+                const int64_t ix = pivotX + ((ic * u - is * v) >> 10), iy = pivotY + ((is * u + ic * v) >> 10);
+                if (tx < 0 || ty < 0 || tx >= dw || ty >= dh || ix < 0 || iy < 0 || ix >= w || iy >= h) continue;
+                if (sx + ix < 0 || sy + iy < 0 || sx + ix >= sw || sy + iy >= sh) continue;
+                const uint32_t p = PixelsOf(src).Get(static_cast<int>(sx + ix), static_cast<int>(sy + iy));
+                const bool keyed = lpDTCon ? (p >> 24) == 0 : (p & 0xFFFFFF) == dwTransmit;
+                if (!keyed) expect[ty * dw + tx] = p;
+            }
+        for (int ty = 0; ty < dh; ++ty)
+            for (int tx = 0; tx < dw; ++tx)
+                ASSERT_EQ(PixelsOf(dst).Get(tx, ty), expect[ty * dw + tx])
+                    << "round " << round << " angle " << angle << " at " << tx << "," << ty;
+        DDReleaseSurface(&dst);
+    }
 }

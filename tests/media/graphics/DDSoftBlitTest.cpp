@@ -246,3 +246,50 @@ TEST_F(EffectTest, ChangeColorFromWhiteIsTheHardwareAlphaOfTheColour) {
     }
     EXPECT_EQ(TexelOf(tinted, 0, 0), 0xFF2040FFu) << "level 255 leaves the picture";
 }
+
+// DirectDraw's 32-bit translucent blit takes rows four pixels at a time: random pictures with the
+// transparent colour on both sides (and fourth bytes that must survive), with and without the
+// source key, partly off both surfaces, against the mean of every pixel worked out here.
+TEST_F(EffectTest, DirectDrawTranslucentRowsMixEveryPixel) {
+    ASSERT_TRUE(Open(0, 32, 1));
+    DDSURFACEDATA src, dst;
+    const int sw = 45, sh = 20, dw = 60, dh = 30;
+    Make(src, sw, sh);
+    uint32_t seed = 5;
+    auto next = [&seed] {
+        seed = seed * 214013u + 2531011u;
+        return seed ^ seed >> 15;
+    };
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) PixelsOf(src).Set(x, y, next() % 5 == 0 ? (next() & 0xFF000000u) | dwTransmit : next());
+    for (int round = 0; round < 200; ++round) {
+        Make(dst, dw, dh);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+                PixelsOf(dst).Set(x, y, next() % 6 == 0 ? (next() & 0xFF000000u) | dwTransmit : next());
+        const platform::PixelBuffer before = PixelsOf(dst);
+        const int x = static_cast<int>(next() % 70) - 10, y = static_cast<int>(next() % 40) - 10;
+        const int w = static_cast<int>(next() % 50), h = static_cast<int>(next() % 25);
+        const int sx = static_cast<int>(next() % 50) - 5, sy = static_cast<int>(next() % 25) - 5;
+        const int flags = static_cast<int>(next() % 2);
+        ASSERT_TRUE(DDBltTranslucent(&dst, x, y, w, h, &src, sx, sy, flags, nullptr));
+        for (int ty = 0; ty < dh; ++ty)
+            for (int tx = 0; tx < dw; ++tx) {
+                uint32_t expect = before.Get(tx, ty);
+                const int i = tx - x, j = ty - y;
+                if (i >= 0 && j >= 0 && i < w && j < h && sx + i >= 0 && sy + j >= 0 && sx + i < sw && sy + j < sh) {
+                    const uint32_t s = PixelsOf(src).Get(sx + i, sy + j), d = expect;
+                    if (flags == 1 && (s & 0xFFFFFF) == dwTransmit) {
+                    } else if ((d & 0xFFFFFF) == dwTransmit) {
+                        expect = s;
+                    } else {
+                        expect = d & 0xFF000000u;
+                        for (int shift = 0; shift < 24; shift += 8)
+                            expect |= (((s >> shift & 0xFF) + (d >> shift & 0xFF)) >> 1) << shift;
+                    }
+                }
+                ASSERT_EQ(PixelsOf(dst).Get(tx, ty), expect) << "round " << round << " at " << tx << "," << ty;
+            }
+        DDReleaseSurface(&dst);
+    }
+}

@@ -480,3 +480,21 @@ TEST_F(SoftD3DTest, TurnedQuadsDrawTheSamePixelsWithAndWithoutTheLookUpPath) {
             EXPECT_NE(picture.Get(40, 30), back ? 0x336699u : 0x80336699u) << "the quads drew something";
         });
 }
+
+// A 16-bit back buffer is presented widened exactly as ExpandArgb widens it: every 16-bit value
+// appears in the frame (640 x 480 pixels count through all 65536 of them).
+TEST_F(SoftD3DTest, SixteenBitBackBuffersArePresentedWidenedByTheirLayout) {
+    for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5}) {
+        pp.BackBufferFormat = format;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+        platform::PixelBuffer& px = dev->BackBufferSurface().Pixels();
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x) px.Set(x, y, static_cast<uint32_t>(y * px.Width() + x) & 0xFFFF);
+        ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const platform::Frame f = platform::GetPresenter().LastFrame();
+        const platform::ChannelLayout layout = LayoutOf(format);
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x)
+                ASSERT_EQ(f.At(x, y), platform::ExpandArgb(px.Get(x, y), layout) & 0xFFFFFF) << format << " " << x << "," << y;
+    }
+}

@@ -10,12 +10,8 @@ namespace {
 using namespace platform;
 
 // Stands in for the replay files' name maker: the folder, the stage and the cleared mark.
-int ProposeName(char out[260], const char* stageFile, int cleared) {
-    if (!*stageFile) {
-        out[0] = '\0';
-        return 1;
-    }
-    std::snprintf(out, 260, "\\game\\user_data\\rpl4\\%s%s.rpl4_967", stageFile, cleared ? "_CLEAR_" : "");
+int ProposeName(std::string& out, const std::string& stageFile, int cleared) {
+    out = stageFile.empty() ? "" : "\\game\\user_data\\rpl4\\" + stageFile + (cleared ? "_CLEAR_" : "") + ".rpl4_967";
     return 1;
 }
 

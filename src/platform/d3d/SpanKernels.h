@@ -1,0 +1,424 @@
+#pragma once
+// The software Direct3D device's loops over one row of a quad: texels read and widened to 8-bit
+// channels in each texture format, the texture stage applied, and the result written or blended
+// (SRCALPHA / INVSRCALPHA) into each render-target format. They compute exactly what the general
+// per-pixel path of SoftD3DDevice.cpp computes with PixelPipeline.h and PixelBuffer.h: 16-bit formats
+// go through tables made from ExpandChannel and PackChannel, the divisions by 255 through Div255,
+// which equals x / 255 for every x the pipeline divides. 32-bit rows take eight pixels at a time with
+// AVX2 where the processor has it, four with SSE2 where the compiler targets it; the scalar loops give
+// the same pixels everywhere else.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/PixelBuffer.h"
+#include "platform/d3d/D3DTypes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define RT_WIDE_ROWS 1
+#endif
+
+namespace platform::d3d {
+
+// x / 255 rounded down, exact for 0 <= x <= 65534; the pipeline divides at most 255 * 255 + 127.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One pixel format: its bytes, its pixels widened to 0xAARRGGBB as ExpandArgb does, and 0xAARRGGBB
+// narrowed to it as PackArgb does.
+template <D3DFORMAT kFormat>
+struct PixelFormat {
+    static constexpr ChannelLayout kLayout = kFormat == D3DFMT_A8R8G8B8   ? kLayoutA8R8G8B8
+                                             : kFormat == D3DFMT_R5G6B5   ? kLayoutR5G6B5
+                                             : kFormat == D3DFMT_A1R5G5B5 ? kLayoutA1R5G5B5
+                                                                          : kLayoutX8R8G8B8;
+    static constexpr int kBytes = kFormat == D3DFMT_R5G6B5 || kFormat == D3DFMT_A1R5G5B5 ? 2 : 4;
+    static constexpr bool kAlpha = kLayout.maxA != 0;
+
+    template <int kMax>
+    static constexpr std::array<uint8_t, kMax + 1> ExpandTable() {
+        std::array<uint8_t, kMax + 1> t{};
+        for (uint32_t v = 0; v <= kMax; ++v) t[v] = static_cast<uint8_t>(ExpandChannel(v, kMax));
+        return t;
+    }
+    template <int kMax>
+    static constexpr std::array<uint8_t, 256> PackTable() {
+        std::array<uint8_t, 256> t{};
+        for (uint32_t v = 0; v < 256; ++v) t[v] = static_cast<uint8_t>(PackChannel(v, kMax));
+        return t;
+    }
+    static constexpr int kMaxA = kLayout.maxA ? kLayout.maxA : 1;
+    static constexpr auto kExpandR = ExpandTable<kLayout.maxR>();
+    static constexpr auto kExpandG = ExpandTable<kLayout.maxG>();
+    static constexpr auto kExpandB = ExpandTable<kLayout.maxB>();
+    static constexpr auto kExpandA = ExpandTable<kMaxA>();
+    static constexpr auto kPackR = PackTable<kLayout.maxR>();
+    static constexpr auto kPackG = PackTable<kLayout.maxG>();
+    static constexpr auto kPackB = PackTable<kLayout.maxB>();
+    static constexpr auto kPackA = PackTable<kMaxA>();
+
+    static uint32_t Read(const uint8_t* row, int x) {
+        if constexpr (kBytes == 2) {
+            return static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+        } else {
+            uint32_t v;
+            std::memcpy(&v, row + 4 * x, 4);
+            return v;
+        }
+    }
+    static void Write(uint8_t* row, int x, uint32_t v) {
+        if constexpr (kBytes == 2) {
+            row[2 * x] = static_cast<uint8_t>(v);
+            row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+        } else {
+            std::memcpy(row + 4 * x, &v, 4);
+        }
+    }
+    static uint32_t ToArgb(uint32_t v) {
+        if constexpr (kFormat == D3DFMT_A8R8G8B8) {
+            return v;
+        } else if constexpr (kBytes == 4) {
+            return v | 0xFF000000u;
+        } else {
+            constexpr ChannelLayout l = kLayout;
+            const uint32_t a = kAlpha ? kExpandA[(v >> l.shiftA) & l.maxA] : 255;
+            return a << 24 | uint32_t{kExpandR[(v >> l.shiftR) & l.maxR]} << 16 |
+                   uint32_t{kExpandG[(v >> l.shiftG) & l.maxG]} << 8 | kExpandB[(v >> l.shiftB) & l.maxB];
+        }
+    }
+    static uint32_t FromArgb(uint32_t c) {
+        if constexpr (kFormat == D3DFMT_A8R8G8B8) {
+            return c;
+        } else if constexpr (kBytes == 4) {
+            return c & 0x00FFFFFFu;
+        } else {
+            constexpr ChannelLayout l = kLayout;
+            uint32_t v = uint32_t{kPackR[(c >> 16) & 0xFF]} << l.shiftR | uint32_t{kPackG[(c >> 8) & 0xFF]} << l.shiftG |
+                         uint32_t{kPackB[c & 0xFF]} << l.shiftB;
+            if constexpr (kAlpha) v |= uint32_t{kPackA[c >> 24]} << l.shiftA;
+            return v;
+        }
+    }
+};
+
+// What the texture stage does to each texel: nothing, a multiplication of each channel by a
+// factor (MODULATE with the vertex colour; 255 leaves a channel as it is), or a table per channel.
+struct StageMultiply {
+    uint32_t a = 255, r = 255, g = 255, b = 255;
+    bool Identity() const { return a == 255 && r == 255 && g == 255 && b == 255; }
+};
+
+// Every channel multiplied as MODULATE does: (t * m + 127) / 255.
+inline uint32_t MultiplyArgb(uint32_t c, const StageMultiply& m) {
+    return Div255((c >> 24) * m.a + 127) << 24 | Div255(((c >> 16) & 0xFF) * m.r + 127) << 16 |
+           Div255(((c >> 8) & 0xFF) * m.g + 127) << 8 | Div255((c & 0xFF) * m.b + 127);
+}
+
+// SRCALPHA / INVSRCALPHA of every channel, alpha included: (s * sa + d * (255 - sa) + 127) / 255.
+inline uint32_t BlendArgb(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24, da = 255 - sa;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= Div255(((s >> shift) & 0xFF) * sa + ((d >> shift) & 0xFF) * da + 127) << shift;
+    return out;
+}
+
+#if defined(RT_WIDE_ROWS)
+// Rows of 32-bit targets take eight pixels at a time with AVX2 where the processor has it, the same
+// arithmetic as the four-pixel loop of WriteSpan; tests turn it off to check that loop too.
+inline bool& WideRows() {
+    static bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d) {
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    return Div255Wide(_mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, sa), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa))),
+        _mm256_set1_epi16(127)));
+}
+
+// The whole groups of eight of a row (see WriteSpan); returns the pixels written.
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i factors = _mm256_set_epi16(
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
+    const bool alphaOnly = m.r == 255 && m.g == 255 && m.b == 255;
+    const __m256i alphaFactor = _mm256_set1_epi32(static_cast<int>(m.a)), lane127 = _mm256_set1_epi32(127);
+    const __m256i c127 = _mm256_set1_epi16(127);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        __m256i* to = reinterpret_cast<__m256i*>(out + 4 * k);
+        __m256i lo = zero, hi = zero;
+        bool unpacked = false;
+        if constexpr (kMultiply) {
+            if (alphaOnly) {
+                const __m256i a = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), alphaFactor), lane127);
+                s = _mm256_or_si256(_mm256_and_si256(s, colorMask), _mm256_slli_epi32(Div255Wide(a), 24));
+            } else {
+                lo = Div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), c127));
+                hi = Div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), c127));
+                s = _mm256_packus_epi16(lo, hi);
+                unpacked = true;
+            }
+        }
+        if constexpr (kBlend) {
+            const __m256i alpha = _mm256_and_si256(s, alphaMask);
+            const int opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask));
+            const __m256i clearMask = _mm256_cmpeq_epi32(alpha, zero);
+            const int clear = _mm256_movemask_epi8(clearMask);
+            if (clear == -1) continue;
+            if ((opaque | clear) == -1) {
+                if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
+                const __m256i d = _mm256_loadu_si256(to);
+                _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
+                continue;
+            }
+            if (opaque != -1) {
+                __m256i d = _mm256_loadu_si256(to);
+                const __m256i kept = d;
+                if constexpr (!kAlphaTarget) d = _mm256_or_si256(d, alphaMask);
+                if (!unpacked) {
+                    lo = _mm256_unpacklo_epi8(s, zero);
+                    hi = _mm256_unpackhi_epi8(s, zero);
+                }
+                s = _mm256_packus_epi16(BlendWide(lo, _mm256_unpacklo_epi8(d, zero)),
+                                        BlendWide(hi, _mm256_unpackhi_epi8(d, zero)));
+                if constexpr (!kAlphaTarget) {
+                    s = _mm256_and_si256(s, colorMask);
+                    if (clear != 0) s = _mm256_or_si256(_mm256_and_si256(clearMask, kept), _mm256_andnot_si256(clearMask, s));
+                }
+                _mm256_storeu_si256(to, s);
+                continue;
+            }
+        }
+        if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
+        _mm256_storeu_si256(to, s);
+    }
+    return k;
+}
+#endif
+
+// Writes n stage results (0xAARRGGBB, multiplied by m first when kMultiply) into pixels x0 ...
+// x0 + n - 1 of a target row: replacing them, or blended where kBlend. A transparent result leaves
+// the pixel alone and an opaque one replaces it, as the general path does.
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m) {
+    using T = PixelFormat<kTarget>;
+    auto pixel = [&](int k) {
+        uint32_t c = src[k];
+        if constexpr (kMultiply) c = MultiplyArgb(c, m);
+        if constexpr (kBlend) {
+            const uint32_t sa = c >> 24;
+            if (sa == 0) return;
+            if (sa != 255) c = BlendArgb(c, T::ToArgb(T::Read(row, x0 + k)));
+        }
+        T::Write(row, x0 + k, T::FromArgb(c));
+    };
+    int k = 0;
+#if defined(RT_WIDE_ROWS)
+    if constexpr (T::kBytes == 4)
+        if (WideRows()) k = WriteGroupsWide<T::kAlpha, kBlend, kMultiply>(row + 4 * x0, src, n, m);
+#endif
+#if defined(__SSE2__)
+    if constexpr (T::kBytes == 4) {
+        const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
+        const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i factors = _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g),
+                                              static_cast<short>(m.b), static_cast<short>(m.a), static_cast<short>(m.r),
+                                              static_cast<short>(m.g), static_cast<short>(m.b));
+        // x / 255 for any 16-bit x: (x * 0x8081) >> 23.
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 7); };
+        const bool alphaOnly = m.r == 255 && m.g == 255 && m.b == 255;
+        const __m128i alphaFactor = _mm_set1_epi32(static_cast<int>(m.a)), lane127 = _mm_set1_epi32(127);
+        auto multiply = [&](__m128i half) { return div255(_mm_add_epi16(_mm_mullo_epi16(half, factors), c127)); };
+        auto blend = [&](__m128i s, __m128i d) {
+            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            return div255(_mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, _mm_sub_epi16(c255, sa))), c127));
+        };
+        uint8_t* out = row + 4 * x0;
+        for (; k + 4 <= n; k += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            // The four texels as 16-bit channels, two pixels to a half.
+            __m128i lo = zero, hi = zero;
+            bool unpacked = false;
+            if constexpr (kMultiply) {
+                if (alphaOnly) {
+                    // Only alpha changes (Mul255(c, 255) = c): (a * m.a + 127) / 255 in 32-bit lanes.
+                    const __m128i a = _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), alphaFactor), lane127);
+                    s = _mm_or_si128(_mm_and_si128(s, colorMask), _mm_slli_epi32(div255(a), 24));
+                } else {
+                    lo = multiply(_mm_unpacklo_epi8(s, zero));
+                    hi = multiply(_mm_unpackhi_epi8(s, zero));
+                    s = _mm_packus_epi16(lo, hi);
+                    unpacked = true;
+                }
+            }
+            if constexpr (kBlend) {
+                const __m128i alpha = _mm_and_si128(s, alphaMask);
+                const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
+                const __m128i clearMask = _mm_cmpeq_epi32(alpha, zero);
+                const int clear = _mm_movemask_epi8(clearMask);
+                if (clear == 0xFFFF) continue;
+                if ((opaque | clear) == 0xFFFF && clear != 0) {
+                    // Opaque and transparent texels only (a keyed picture): a choice, no arithmetic.
+                    if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    s = _mm_or_si128(_mm_and_si128(clearMask, d), _mm_andnot_si128(clearMask, s));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    continue;
+                }
+                if (opaque != 0xFFFF) {
+                    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k));
+                    const __m128i kept = d;
+                    if constexpr (!T::kAlpha) d = _mm_or_si128(d, alphaMask);
+                    if (!unpacked) {
+                        lo = _mm_unpacklo_epi8(s, zero);
+                        hi = _mm_unpackhi_epi8(s, zero);
+                    }
+                    s = _mm_packus_epi16(blend(lo, _mm_unpacklo_epi8(d, zero)), blend(hi, _mm_unpackhi_epi8(d, zero)));
+                    if constexpr (!T::kAlpha) {
+                        s = _mm_and_si128(s, colorMask);
+                        // A transparent result leaves the pixel, whatever its fourth byte holds.
+                        if (clear != 0) s = _mm_or_si128(_mm_and_si128(clearMask, kept), _mm_andnot_si128(clearMask, s));
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+                    continue;
+                }
+            }
+            if constexpr (!T::kAlpha) s = _mm_and_si128(s, colorMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), s);
+        }
+    }
+#endif
+    for (; k < n; ++k) pixel(k);
+}
+
+// Rows from a 16-bit texture into a 16-bit target when the stage leaves the colour channels alone:
+// the texels are not widened. With no multiplication (the plain blit) an opaque texel is its pixel
+// converted (the same format: itself, since narrowing a widened pixel gives it back) and a transparent
+// one is left out; multiplied alpha (a translucent blit: texels of alpha 0 or 255, so alpha 0 or the
+// factor) blends through tables of every pair of source and target channel values.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+struct Blend16Tables {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    static constexpr ChannelLayout ls = S::kLayout, lt = T::kLayout;
+    uint32_t alpha = 256;
+    uint8_t r[(ls.maxR + 1) * (lt.maxR + 1)], g[(ls.maxG + 1) * (lt.maxG + 1)], b[(ls.maxB + 1) * (lt.maxB + 1)];
+    uint32_t a[2] = {};
+    static uint8_t Mix(uint32_t s8, uint32_t d8, uint32_t alpha, uint32_t max) {
+        return static_cast<uint8_t>(PackChannel(Div255(s8 * alpha + d8 * (255 - alpha) + 127), max));
+    }
+    void Build(uint32_t alpha_) {
+        alpha = alpha_;
+        for (uint32_t s = 0; s <= ls.maxR; ++s)
+            for (uint32_t d = 0; d <= lt.maxR; ++d)
+                r[s * (lt.maxR + 1) + d] = Mix(ExpandChannel(s, ls.maxR), ExpandChannel(d, lt.maxR), alpha, lt.maxR);
+        for (uint32_t s = 0; s <= ls.maxG; ++s)
+            for (uint32_t d = 0; d <= lt.maxG; ++d)
+                g[s * (lt.maxG + 1) + d] = Mix(ExpandChannel(s, ls.maxG), ExpandChannel(d, lt.maxG), alpha, lt.maxG);
+        for (uint32_t s = 0; s <= ls.maxB; ++s)
+            for (uint32_t d = 0; d <= lt.maxB; ++d)
+                b[s * (lt.maxB + 1) + d] = Mix(ExpandChannel(s, ls.maxB), ExpandChannel(d, lt.maxB), alpha, lt.maxB);
+        if constexpr (T::kAlpha)
+            for (uint32_t d = 0; d < 2; ++d) a[d] = uint32_t{Mix(alpha, d ? 255 : 0, alpha, lt.maxA)} << lt.shiftA;
+    }
+    uint32_t Blend(uint32_t s, uint32_t d) const {
+        uint32_t v = uint32_t{r[((s >> ls.shiftR) & ls.maxR) * (lt.maxR + 1) + ((d >> lt.shiftR) & lt.maxR)]} << lt.shiftR |
+                     uint32_t{g[((s >> ls.shiftG) & ls.maxG) * (lt.maxG + 1) + ((d >> lt.shiftG) & lt.maxG)]} << lt.shiftG |
+                     uint32_t{b[((s >> ls.shiftB) & ls.maxB) * (lt.maxB + 1) + ((d >> lt.shiftB) & lt.maxB)]} << lt.shiftB;
+        if constexpr (T::kAlpha) v |= a[(d >> lt.shiftA) & 1];
+        return v;
+    }
+};
+
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m) {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    static_assert(S::kBytes == 2 && T::kBytes == 2);
+    constexpr bool kSame = kTexture == kTarget;
+    uint16_t* out = reinterpret_cast<uint16_t*>(row) + x0;
+    if constexpr (kBlend && kMultiply) {
+        thread_local Blend16Tables<kTexture, kTarget> tables;
+        if (tables.alpha != m.a) tables.Build(m.a);
+        if (m.a == 0) return;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t t = src[k];
+            if (S::kAlpha && ((t >> S::kLayout.shiftA) & 1) == 0) continue;
+            uint16_t d;
+            std::memcpy(&d, out + k, 2);
+            const uint32_t v = m.a == 255 ? T::FromArgb(S::ToArgb(t)) : tables.Blend(t, d);
+            std::memcpy(out + k, &v, 2);
+        }
+        return;
+    }
+    int k = 0;
+#if defined(__SSE2__)
+    if constexpr (kSame && !kMultiply) {
+        for (; k + 8 <= n; k += 8) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            __m128i* to = reinterpret_cast<__m128i*>(out + k);
+            if constexpr (kBlend && S::kAlpha) {
+                // The alpha bit spread over its pixel: all ones for an opaque texel.
+                const __m128i keep = _mm_srai_epi16(_mm_slli_epi16(t, 15 - S::kLayout.shiftA), 15);
+                const int kept = _mm_movemask_epi8(keep);
+                if (kept == 0) continue;
+                if (kept != 0xFFFF) {
+                    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, t), _mm_andnot_si128(keep, _mm_loadu_si128(to))));
+                    continue;
+                }
+            }
+            _mm_storeu_si128(to, t);
+        }
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint32_t t = src[k];
+        uint32_t c = S::ToArgb(t);
+        if constexpr (kMultiply) c = MultiplyArgb(c, m);
+        if (kBlend && (c >> 24) == 0) continue;
+        const uint32_t v = kSame && !kMultiply ? t : T::FromArgb(c);
+        std::memcpy(out + k, &v, 2);
+    }
+}
+
+// Texels widened to 0xAARRGGBB: a run of one texture row (columns first, first + step, ...), the
+// columns of a table, or one texel per pixel anywhere in the texture.
+template <D3DFORMAT kTexture>
+void FetchRun(const uint8_t* row, int first, int step, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(row, first + k * step));
+}
+
+template <D3DFORMAT kTexture>
+void FetchColumns(const uint8_t* row, const int* columns, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(row, columns[k]));
+}
+
+template <D3DFORMAT kTexture>
+void FetchTexels(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    const uint8_t* const bits = texture.Bits();
+    const size_t pitch = static_cast<size_t>(texture.Pitch());
+    for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(bits + ty[k] * pitch, tx[k]));
+}
+
+}  // namespace platform::d3d

@@ -1,0 +1,304 @@
+// Hits between the sides of play: attacks against characters, characters against characters,
+// attacks against attacks; and the defeats that commands caused.
+#include <algorithm>
+#include <iterator>
+
+#include "data/palette/cItemPalette.h"
+#include "data/stage/cStageData.h"
+#include "data/system/BehaviourSwitches.h"
+#include "game/events/cFlowRun.h"
+#include "game/objects/cHero.h"
+#include "game/objects/cShot.h"
+#include "play/ItemPickup.h"
+#include "play/PlayObjects.h"
+#include "play/SoundRequest.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+// Commands run from the triggers fired while the hits are processed only flag the shots they remove.
+class HitBusy {
+public:
+    explicit HitBusy(int& flag) : flag_(flag) { flag_ = 1; }
+    ~HitBusy() { flag_ = 0; }
+    HitBusy(const HitBusy&) = delete;
+    HitBusy& operator=(const HitBusy&) = delete;
+
+private:
+    int& flag_;
+};
+
+bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2) {
+    return l1 <= r2 && r1 >= l2 && t1 <= b2 && b1 >= t2;
+}
+
+bool RectsOverlap(const HITRECT& a, const HITRECT& b) {
+    return Overlap(a.dLeft, a.dTop, a.dRight, a.dBottom, b.dLeft, b.dTop, b.dRight, b.dBottom);
+}
+
+bool PositionsOverlap(const cGameObj& a, const cGameObj& b) {
+    return Overlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight, b.m_dBottom);
+}
+
+// Objects off the view take no part when the stage asks for hits on screen only.
+bool TakesPart(const cGameObj& obj) { return !recStage.m_bTargetSearch || obj.m_bOnScreen; }
+
+// The invulnerability of a character that attacks pass through.
+constexpr int INVINCIBLE_PASS = 2;
+
+const cItemPalette* ItemOf(const cShot& shot) {
+    return GetItemPaletteEntry(shot.m_setShot.m_nItemPalette, shot.m_setShot.m_nItem);
+}
+
+bool HasHit(const cShot& shot, const cCharaBase* chara) {
+    return std::find(shot.m_listHit.begin(), shot.m_listHit.end(), chara) != shot.m_listHit.end();
+}
+
+// An attack with the vanish-on-hit setting goes on through the kinds of character it may pass.
+bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
+    const cEdShot& s = shot.m_setShot;
+    if (!s.m_bShotOptL) return true;
+    return chara.m_palDef.m_bBlockChara ? s.m_nPierceB != 0 : s.m_nPierce != 0;
+}
+
+}  // namespace
+
+int cPlayScene::ProcessHits() {
+    HitBusy busy(m_bHitBusy);
+    if (const int result = HitAttacksOnCharas()) return result;
+    for (auto it = m_listShot.begin(); it != m_listShot.end();) {
+        it = it->m_bFinished ? EraseShotNode(m_listShot, it) : std::next(it);
+    }
+    if (const int result = HitCharasOnCharas()) return result;
+    HitAttacksOnAttacks();
+    return PLAY_GO_ON;
+}
+
+int cPlayScene::HitAttacksOnCharas() {
+    if (recStage.m_nContactLevel > 0 && m_vHitCheck.At(m_nMoveStep - 1) == 0) return PLAY_GO_ON;
+    for (int a = 0; a < SIDE_COUNT; ++a) {
+        for (int c = 0; c < SIDE_COUNT; ++c) {
+            if (a == c) continue;
+            cList<cShot*>& attacks = m_vSideAttack.At(a);
+            for (auto it = attacks.begin(); it != attacks.end();) {
+                cShot& shot = **it;
+                if (shot.m_bFinished || !TakesPart(shot)) {
+                    ++it;
+                    continue;
+                }
+                bool vanish = false;
+                if (const int result = HitCharas(shot, m_vSideChara.At(c), vanish)) return result;
+                if (vanish && !shot.m_bFinished) {
+                    const auto next = std::next(it);
+                    EraseShot(m_listShot, &shot);
+                    it = next;
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    return PLAY_GO_ON;
+}
+
+int cPlayScene::HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish) {
+    const cEdShot& s = shot.m_setShot;
+    const cItemPalette* item = ItemOf(shot);
+    const bool acts = s.m_nPower != 0 || s.m_nImpact != 0 || item;
+    for (cCharaBase* chara : charas) {
+        cCharaBase& q = *chara;
+        if (!q.m_bPresent || q.m_bDefeated || q.m_palDef.m_nInvincible == INVINCIBLE_PASS || !TakesPart(q)) continue;
+        if (!RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) continue;
+        if (acts && q.IsHitInvincible()) continue;
+        q.StartTriggeredFlows(TRIGGER_HIT_SHOT, shot.m_pOwner, 0);
+        if (shot.m_pOwner && shot.m_bTellOwner)
+            shot.m_pOwner->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &q, shot.m_byOwnerFlowId);
+        // An attack without any effect may only touch.
+        if (!acts && PowerlessNoHit()) continue;
+
+        int damage = 0;
+        int impacted = 0;
+        const int defeated = q.TakeShotAttack(shot, damage, impacted);
+        q.FireShotHitTriggers(shot, damage, impacted);
+        if (defeated) {
+            if (q.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
+            const int result = DefeatChara(q);
+            if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
+        } else {
+            RequestSe(SE_DAMAGE);
+            if (acts) q.StartHitInvincibility();
+        }
+        if (PassesThrough(shot, q)) {
+            shot.m_listHit.push_back(&q);
+        } else {
+            vanish = true;
+        }
+        if (item && !vecHero.empty()) {
+            if (const int result = PickUpItemEntry(*item, vecHero[0])) return result;
+        }
+    }
+    return PLAY_GO_ON;
+}
+
+int cPlayScene::HitCharasOnCharas() {
+    auto takesPart = [](const cCharaBase& c) {
+        return c.m_bPresent && !c.m_bDefeated && !c.m_palDef.m_bBlockChara && TakesPart(c);
+    };
+    for (int i = 0; i < SIDE_COUNT; ++i) {
+        for (int j = i + 1; j < SIDE_COUNT; ++j) {
+            for (cCharaBase* u : m_vSideChara.At(i)) {
+                for (cCharaBase* w : m_vSideChara.At(j)) {
+                    if (!takesPart(*u) || !takesPart(*w) || !RectsOverlap(u->m_rcAttack, w->m_rcAttack)) continue;
+                    if (const int result = Contact(*u, *w)) return result;
+                }
+            }
+        }
+    }
+    return PLAY_GO_ON;
+}
+
+namespace {
+
+// The trigger of a character touched by another, which may touch on behalf of its summoner.
+void FireTouched(cCharaBase& touched, cCharaBase& toucher) {
+    cCharaBase* parent = toucher.m_pParent;
+    if (parent && toucher.m_bHitsForParent) {
+        touched.StartTriggeredFlows(TRIGGER_HIT_CHARA, parent, 0);
+        parent->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &touched, toucher.m_byParentFlowId);
+    } else {
+        touched.StartTriggeredFlows(TRIGGER_HIT_CHARA, &toucher, 0);
+    }
+}
+
+// One side of a contact: whether the victim is attacked, and what the attack did.
+struct CONTACTHIT {
+    bool attacked = false;
+    int defeated = 0;
+    int damage = 0;
+    int impacted = 0;
+};
+
+}  // namespace
+
+int cPlayScene::Contact(cCharaBase& u, cCharaBase& w) {
+    const bool uSafe = u.IsHitInvincibleTo(w.m_nId);
+    const bool wSafe = w.IsHitInvincibleTo(u.m_nId);
+    if (!uSafe) FireTouched(u, w);
+    if (!wSafe) FireTouched(w, u);
+
+    auto attacks = [](const cCharaBase& c) { return c.m_palDef.m_nPower != 0 || c.m_palDef.m_nImpact != 0; };
+    CONTACTHIT hitU, hitW;
+    hitU.attacked = !uSafe && attacks(w);
+    hitW.attacked = !wSafe && attacks(u);
+    auto take = [](cCharaBase& victim, cCharaBase& attacker, CONTACTHIT& hit) {
+        if (hit.attacked) hit.defeated = victim.TakeCharaAttack(attacker, hit.damage, hit.impacted);
+    };
+    auto fire = [](cCharaBase& victim, cCharaBase& attacker, const CONTACTHIT& hit) {
+        if (hit.attacked) victim.FireCharaHitTriggers(attacker, hit.damage, hit.impacted);
+    };
+    if (ContactAtOnce()) {
+        take(u, w, hitU);
+        fire(u, w, hitU);
+        take(w, u, hitW);
+        fire(w, u, hitW);
+    } else {
+        take(u, w, hitU);
+        take(w, u, hitW);
+        fire(u, w, hitU);
+        fire(w, u, hitW);
+    }
+    if (hitU.attacked || hitW.attacked) RequestSe(SE_DAMAGE);
+    const struct {
+        cCharaBase& victim;
+        cCharaBase& other;
+        const CONTACTHIT& hit;
+    } sides[] = {{u, w, hitU}, {w, u, hitW}};
+    for (const auto& side : sides) {
+        if (!side.hit.attacked) continue;
+        if (side.hit.defeated) {
+            if (side.victim.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
+            const int result = DefeatChara(side.victim);
+            if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
+        } else {
+            side.victim.AddHitInvincibility(side.other.m_nId);
+        }
+    }
+    return PLAY_GO_ON;
+}
+
+void cPlayScene::HitAttacksOnAttacks() {
+    for (int j = 0; j < SIDE_COUNT; ++j) {
+        for (int k = j + 1; k < SIDE_COUNT; ++k) {
+            cList<cShot*>& first = m_vSideAttack.At(j);
+            cList<cShot*>& second = m_vSideAttack.At(k);
+            for (auto v = first.begin(); v != first.end();) {
+                cShot* shotV = *v;
+                bool eraseV = false;
+                for (auto w = second.begin(); w != second.end();) {
+                    cShot* shotW = *w;
+                    const bool erasableV = shotV->m_setShot.m_bShotVsShot != 0;
+                    const bool erasableW = shotW->m_setShot.m_bShotVsShot != 0;
+                    if ((!erasableV && !erasableW) || !PositionsOverlap(*shotV, *shotW)) {
+                        ++w;
+                        continue;
+                    }
+                    bool eraseW = false;
+                    if (erasableV && erasableW) {
+                        // The weaker erase strength goes; equal strengths both go.
+                        const int8_t strengthV = shotV->m_setShot.m_nVanish;
+                        const int8_t strengthW = shotW->m_setShot.m_nVanish;
+                        eraseV = eraseV || strengthV <= strengthW;
+                        eraseW = strengthW <= strengthV;
+                    } else if (erasableV) {
+                        eraseV = true;
+                    } else {
+                        eraseW = true;
+                    }
+                    if (eraseW) {
+                        const auto next = std::next(w);
+                        EraseShot(m_listShot, shotW);
+                        w = next;
+                    } else {
+                        ++w;
+                    }
+                }
+                if (eraseV) {
+                    const auto next = std::next(v);
+                    EraseShot(m_listShot, shotV);
+                    v = next;
+                } else {
+                    ++v;
+                }
+            }
+        }
+    }
+}
+
+int cPlayScene::CheckDefeats() {
+    cHero& hero = vecHero.At(0);
+    if (hero.m_nHP <= 0) {
+        HeroDies();
+        return 1;
+    }
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if (chara.m_bVanish) {
+            RemoveChara(chara);
+            continue;
+        }
+        // A character already dying is removed by its death display.
+        if (chara.m_nHP > 0 || chara.m_bDefeated) continue;
+        const int result = ProcessDefeat(chara);
+        if (DeathAnim()) {
+            if (result == PLAY_STAGE_ENDS) {
+                RemoveChara(chara);
+                return 1;
+            }
+            RequestSe(SE_CHARA_DEFEATED);
+        } else {
+            RemoveChara(chara);
+        }
+        if (result) return 1;
+    }
+    return 0;
+}

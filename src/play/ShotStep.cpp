@@ -1,0 +1,32 @@
+// The shots' part of a movement sub-step.
+#include "data/stage/cStageData.h"
+#include "game/objects/cShot.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+// The removal areas of the hero's shots and of the computer characters' shots.
+constexpr int AREA_HERO_SHOTS = 3;
+constexpr int AREA_CHARA_SHOTS = 4;
+
+}  // namespace
+
+void cPlayScene::MoveShots(int s) {
+    for (auto it = m_listShot.begin(); it != m_listShot.end();) {
+        cShot& shot = *it;
+        if (shot.UpdateMotion()) {
+            it = EraseShotNode(m_listShot, it);
+            continue;
+        }
+        shot.ApplyGravity();
+        shot.MoveY();
+        shot.MoveX();
+        shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
+        const cScreenArea& area = recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS];
+        if ((s == 1 && shot.m_setShot.m_bShotOptJ && shot.IsOutsideArea(area)) || shot.HitsBlock()) {
+            it = EraseShotNode(m_listShot, it);
+            continue;
+        }
+        ++it;
+    }
+}

@@ -1,0 +1,12 @@
+#include "play/WindowWait.h"
+
+#include "platform/ThreadHost.h"
+#include "shell/cGame.h"
+#include "support/Log.h"
+
+void WaitForWindowFlag(const std::atomic<int>& done) {
+    while (!done.load()) {
+        if (bForceQuit.load() || !hMainWnd.load() || platform::IsQuitPending()) return;
+        SleepOneMs();
+    }
+}

@@ -1,0 +1,214 @@
+// The row loops and texel runs of the software Direct3D device against the pipeline's own formulas:
+// every input where the input space is small enough, a large random sample elsewhere.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/d3d/PixelPipeline.h"
+#include "platform/d3d/SpanKernels.h"
+#include "platform/d3d/TexelAddress.h"
+
+using namespace platform;
+using namespace platform::d3d;
+
+namespace {
+
+TEST(Div255Test, EqualsTheDivisionForEveryNumeratorTheBlendMakes) {
+    // The largest numerator is 255 * 255 + 127 = 65152; the identity holds up to 65534.
+    for (uint32_t x = 0; x <= 65534; ++x) ASSERT_EQ(Div255(x), x / 255) << x;
+}
+
+TEST(Div255Test, MultiplyAndBlendMatchThePipelineForEveryInput) {
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t b = 0; b < 256; ++b) {
+            StageMultiply m{b, b, b, b};
+            ASSERT_EQ(MultiplyArgb(a * 0x01010101u, m), Mul255(a, b) * 0x01010101u) << a << " " << b;
+        }
+    // Every source channel, destination channel and source alpha.
+    for (uint32_t sa = 0; sa < 256; ++sa)
+        for (uint32_t s = 0; s < 256; ++s)
+            for (uint32_t d = 0; d < 256; ++d) {
+                const uint32_t got = BlendArgb(sa << 24 | s, d);
+                ASSERT_EQ(got & 0xFF, BlendChannel(s, d, BlendFactor(D3DBLEND_SRCALPHA, sa),
+                                                   BlendFactor(D3DBLEND_INVSRCALPHA, sa)))
+                    << sa << " " << s << " " << d;
+            }
+}
+
+template <D3DFORMAT kFormat>
+void ExpectFormatMatchesTheLayout() {
+    using F = PixelFormat<kFormat>;
+    const ChannelLayout l = F::kLayout;
+    if (F::kBytes == 2)
+        for (uint32_t v = 0; v < 65536; ++v) {
+            // Bits outside the channels (the unused top bit of X1R5G5B5-like layouts) are ignored alike.
+            ASSERT_EQ(F::ToArgb(v), ExpandArgb(v, l)) << kFormat << " " << v;
+        }
+    for (uint32_t rgb = 0; rgb < (1u << 24); ++rgb) {
+        const uint32_t c = ((rgb * 7) & 0xFF) << 24 | rgb;
+        ASSERT_EQ(F::FromArgb(c), PackArgb(c, l)) << kFormat << " " << c;
+    }
+}
+
+TEST(PixelFormatTest, TablesWidenAndNarrowAsTheLayoutFunctionsDo) {
+    ExpectFormatMatchesTheLayout<D3DFMT_A8R8G8B8>();
+    ExpectFormatMatchesTheLayout<D3DFMT_X8R8G8B8>();
+    ExpectFormatMatchesTheLayout<D3DFMT_A1R5G5B5>();
+    ExpectFormatMatchesTheLayout<D3DFMT_R5G6B5>();
+}
+
+// The general path's arithmetic for one pixel: the stage's multiplication, then the blend of the
+// widened destination, narrowed to the target.
+template <D3DFORMAT kTarget>
+uint32_t ReferencePixel(uint32_t texel, uint32_t dst, bool blend, const StageMultiply& m) {
+    const ChannelLayout l = PixelFormat<kTarget>::kLayout;
+    Color8 t = FromArgb(texel);
+    Color8 out{Mul255(t.a, m.a), Mul255(t.r, m.r), Mul255(t.g, m.g), Mul255(t.b, m.b)};
+    if (blend) {
+        if (out.a == 0) return dst;
+        if (out.a != 255) {
+            const Color8 d = FromArgb(ExpandArgb(dst, l));
+            const uint32_t sf = out.a, df = 255 - out.a;
+            out = Color8{BlendChannel(out.a, d.a, sf, df), BlendChannel(out.r, d.r, sf, df),
+                         BlendChannel(out.g, d.g, sf, df), BlendChannel(out.b, d.b, sf, df)};
+        }
+    }
+    return PackArgb(ToArgb(out), l);
+}
+
+template <D3DFORMAT kTarget>
+void ExpectSpansMatchTheReference(std::mt19937& rng) {
+    using T = PixelFormat<kTarget>;
+    const uint32_t mask = T::kBytes == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int round = 0; round < 3000; ++round) {
+        const int n = static_cast<int>(rng() % 41), x0 = static_cast<int>(rng() % 5);
+        std::vector<uint32_t> src(n);
+        for (uint32_t& c : src) {
+            // Runs of transparent and opaque texels as sprites have them, and some in between.
+            const uint32_t kind = rng() % 4;
+            const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+            c = alpha << 24 | (rng() & 0xFFFFFF);
+        }
+        if (round % 3 == 0)
+            for (uint32_t& c : src) c = (src.empty() ? 0 : src[0] & 0xFF000000u) | (c & 0xFFFFFF);
+        StageMultiply m;
+        const bool multiply = round % 2 == 1;
+        auto channel = [&rng] { return static_cast<uint32_t>(rng() & 0xFF); };
+        // Every channel multiplied, or (a translucent blit in white) alpha alone.
+        if (multiply) m = {rng() % 3 == 0 ? 255 : channel(), channel(), channel(), channel()};
+        if (multiply && round % 4 == 1) m.r = m.g = m.b = 255;
+        for (bool blend : {true, false}) {
+            std::vector<uint8_t> row(T::kBytes * (x0 + n + 3));
+            for (uint8_t& b : row) b = static_cast<uint8_t>(rng());
+            std::vector<uint8_t> expect = row;
+            for (int k = 0; k < n; ++k)
+                T::Write(expect.data(), x0 + k,
+                         ReferencePixel<kTarget>(src[k], T::Read(expect.data(), x0 + k), blend, m) & mask);
+            if (blend)
+                multiply ? WriteSpan<kTarget, true, true>(row.data(), x0, src.data(), n, m)
+                         : WriteSpan<kTarget, true, false>(row.data(), x0, src.data(), n, m);
+            else
+                multiply ? WriteSpan<kTarget, false, true>(row.data(), x0, src.data(), n, m)
+                         : WriteSpan<kTarget, false, false>(row.data(), x0, src.data(), n, m);
+            ASSERT_EQ(row, expect) << "format " << kTarget << " round " << round << " blend " << blend;
+        }
+    }
+}
+
+TEST(WriteSpanTest, EveryTargetFormatWritesThePipelinesPixels) {
+    std::mt19937 rng(22);
+    ExpectSpansMatchTheReference<D3DFMT_A8R8G8B8>(rng);
+    ExpectSpansMatchTheReference<D3DFMT_X8R8G8B8>(rng);
+    ExpectSpansMatchTheReference<D3DFMT_A1R5G5B5>(rng);
+    ExpectSpansMatchTheReference<D3DFMT_R5G6B5>(rng);
+}
+
+#if defined(RT_WIDE_ROWS)
+// The four-pixel loop, which processors without AVX2 take, against the same reference.
+TEST(WriteSpanTest, TheFourPixelLoopWritesThePipelinesPixelsToo) {
+    const bool wide = WideRows();
+    WideRows() = false;
+    std::mt19937 rng(23);
+    ExpectSpansMatchTheReference<D3DFMT_A8R8G8B8>(rng);
+    ExpectSpansMatchTheReference<D3DFMT_X8R8G8B8>(rng);
+    WideRows() = wide;
+}
+#endif
+
+// Rows of 16-bit texels into 16-bit targets, for every alpha factor of a translucent blit and none.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget>
+void ExpectSixteenBitSpansMatchTheReference(std::mt19937& rng) {
+    using S = PixelFormat<kTexture>;
+    using T = PixelFormat<kTarget>;
+    for (uint32_t alpha = 0; alpha <= 256; ++alpha) {
+        const bool multiply = alpha < 256;
+        const StageMultiply m{multiply ? alpha : 255, 255, 255, 255};
+        const int n = 1 + static_cast<int>(rng() % 40);
+        std::vector<uint16_t> src(n);
+        for (uint16_t& t : src) t = static_cast<uint16_t>(rng());
+        for (bool blend : {true, false}) {
+            std::vector<uint8_t> row(2 * (n + 2));
+            for (uint8_t& b : row) b = static_cast<uint8_t>(rng());
+            std::vector<uint8_t> expect = row;
+            for (int k = 0; k < n; ++k)
+                T::Write(expect.data(), 1 + k,
+                         ReferencePixel<kTarget>(S::ToArgb(src[k]), T::Read(expect.data(), 1 + k), blend, m) & 0xFFFF);
+            if (blend)
+                multiply ? WriteSpan16<kTexture, kTarget, true, true>(row.data(), 1, src.data(), n, m)
+                         : WriteSpan16<kTexture, kTarget, true, false>(row.data(), 1, src.data(), n, m);
+            else
+                multiply ? WriteSpan16<kTexture, kTarget, false, true>(row.data(), 1, src.data(), n, m)
+                         : WriteSpan16<kTexture, kTarget, false, false>(row.data(), 1, src.data(), n, m);
+            ASSERT_EQ(row, expect) << kTexture << " onto " << kTarget << " alpha " << alpha << " blend " << blend;
+        }
+    }
+}
+
+TEST(WriteSpanTest, SixteenBitTexelsGoStraightIntoSixteenBitTargets) {
+    std::mt19937 rng(16);
+    for (int round = 0; round < 20; ++round) {
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_A1R5G5B5>(rng);
+        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_R5G6B5>(rng);
+    }
+}
+
+TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto check = [](double base, double step, int size, DWORD address, int first, int count) {
+        std::vector<int> got(count);
+        TexelRun(base, step, size, address, first, count, got.data());
+        for (int k = 0; k < count; ++k)
+            ASSERT_EQ(got[k], TexelIndex(base + step * (first + k), size, address))
+                << base << " " << step << " " << size << " " << first << " " << k;
+    };
+    const int sizes[] = {1, 3, 32, 64, 100, 256, 640, 1024};
+    for (int round = 0; round < 4000; ++round) {
+        const int size = sizes[rng() % std::size(sizes)];
+        const DWORD address = rng() % 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        const int first = static_cast<int>(rng() % 1300) - 300, count = static_cast<int>(rng() % 700);
+        double step;
+        switch (round % 5) {
+        case 0: step = 1.0 / size; break;                               // one texel per pixel
+        case 1: step = -1.0 / size; break;                              // mirrored
+        case 2: step = (0.5 + static_cast<int>(rng() % 8)) / size; break;  // whole and half steps
+        case 3: step = static_cast<float>(unit(rng) * 4 - 2) / size; break;
+        default: step = unit(rng) * 0.01 - 0.005; break;
+        }
+        // Bases that put pixel centres on texel edges (the program's halved and doubled blits do), and
+        // arbitrary ones.
+        const double base = round % 3 == 0
+                                ? (static_cast<int>(rng() % 2000) - 1000) / (2.0 * size) - step * first
+                                : static_cast<float>(unit(rng) * 8 - 4);
+        check(base, step, size, address, first, count);
+    }
+    // Coordinates too large for the fixed-point run fall back to TexelIndex itself.
+    check(3e9, 1e-3, 1024, D3DTADDRESS_WRAP, 0, 50);
+    check(0.25, 1e6, 64, D3DTADDRESS_WRAP, -20, 50);
+}
+
+}  // namespace
