@@ -105,8 +105,19 @@ void cPlayScene::TallyStageEnd() {
         // An extra life never takes lives away from a player who started with more.
         if (state.m_nLife < MAX_EARNED_LIVES) ++state.m_nLife;
         RequestSe(SE_EXTRA_LIFE);
+        // The extra-life icon rises above the hero while the game waits for it.
+        MESSAGEPARAM icon;
+        icon.nKind = MSG_KIND_ACCESSORY_ICON;
+        icon.nPlace = PLACE_HERO_ABOVE;
+        icon.nCharaId = hero.m_nId;
+        icon.bScreenFixed = 1;
+        icon.nDuration = MSG_FOR_TIME;
+        icon.nTimeLeft = EXTRA_LIFE_WAIT_FRAMES;
+        icon.bStopsGame = 1;
+        m_listMessage.emplace_back(icon);
         m_Wait.Set(EXTRA_LIFE_WAIT_MODE, 0, EXTRA_LIFE_WAIT_FRAMES, 0);
         RunInterlude(*this, 0);
+        m_listMessage.pop_back();
         if (m_bQuit) {
             platform::PostWindowMessage(hMainWnd, WM_CLOSE, 0, 0);
             break;

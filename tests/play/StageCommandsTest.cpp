@@ -7,6 +7,7 @@
 #include "data/event/CmdData.h"
 #include "data/event/EdMove.h"
 #include "game/objects/cHero.h"
+#include "game/presentation/cMessage.h"
 #include "platform/Presenter.h"
 #include "play/cPlayScene.h"
 
@@ -67,8 +68,18 @@ TEST_F(StageCommandsTest, AGameWaitOf5FreezesTheGameFor30Frames) {
     const int frame = play.Scene()->m_nFrame;
     const int playFrames = play.Scene()->m_nPlayFrames;
     const double x = play.Hero().m_dX;
+    // While the game waits, a message that draws nothing stands in the message list.
+    std::vector<int> kinds;
+    presenter.SetFrameReadyNotifier([&] {
+        const auto& messages = play.Scene()->m_listMessage;
+        kinds.push_back(messages.empty() ? -1 : messages.back().m_nKind);
+    });
     // 5 tenths of a second are 30 frames of the frozen stage, then the frame goes on and is drawn.
     play.Frames(1);
+    presenter.SetFrameReadyNotifier(nullptr);
+    std::vector<int> expected(30, MSG_KIND_NONE);
+    expected.push_back(-1);
+    EXPECT_EQ(kinds, expected);
     EXPECT_EQ(presenter.FramesPresented(), presented + 31);
     EXPECT_EQ(play.Scene()->m_nFrame, frame + 1);
     EXPECT_EQ(play.Scene()->m_nPlayFrames, playFrames + 1);

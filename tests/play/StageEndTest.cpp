@@ -2,6 +2,8 @@
 // places and the ranking entry, and where the play goes next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlayHarness.h"
 #include "data/player/RankingFile.h"
 #include "data/player/cOptionData.h"
@@ -11,6 +13,7 @@
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
 #include "platform/Keyboard.h"
+#include "platform/Presenter.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
@@ -90,6 +93,33 @@ TEST_F(StageEndTest, EachTenThousandPointsOfTheScoreGiveALifeWithItsSoundAndA30F
         play.Frames(1);
         ASSERT_EQ(play.Step(), PLAY_FADEOUT);
     }
+}
+
+TEST_F(StageEndTest, AnExtraLifesIconRisesAPixelEveryFourFramesOfItsNoticeAndGoesAfterIt) {
+    StartFree();
+    recSystem.m_bExtendByScore = 1;
+    recSystem.m_nExtendScore = 10000;
+    recPlayState.m_nLife = 3;
+    recPlayState.m_nPlayScore = 0;
+    recPlayState.m_nScore = 10000;
+    // Every picture presented during the notice, by its hash.
+    std::vector<uint64_t> shown;
+    platform::Presenter& presenter = platform::GetPresenter();
+    presenter.SetFrameReadyNotifier([&] { shown.push_back(PlayHarness::Hash(presenter.LastFrame())); });
+    ClearStage();
+    presenter.SetFrameReadyNotifier(nullptr);
+    EXPECT_TRUE(play.Scene()->m_listMessage.empty());
+    ASSERT_EQ(shown.size(), 31u);
+    // Frames 1-30 of the notice show the icon 0, 0, 0, 1, 1, 1, 1, 2 ... 7 pixels up: 8 pictures, each
+    // shown for the frames of its rise; the last presented frame is the stage without the icon.
+    std::vector<uint64_t> distinct;
+    for (int k = 0; k < 30; ++k)
+        if (distinct.empty() || distinct.back() != shown[k]) distinct.push_back(shown[k]);
+    EXPECT_EQ(distinct.size(), 8u);
+    EXPECT_EQ(shown[0], shown[2]);
+    EXPECT_NE(shown[2], shown[3]);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), shown[0]), 3);
+    EXPECT_NE(shown[30], shown[29]);
 }
 
 TEST_F(StageEndTest, TheTallyAddsTheStagesResultsToThePlaysSums) {

@@ -336,8 +336,19 @@ int BodyStageClear(cCharaBase*, cCmdData* cmd) {
 int BodyGameWait(cCharaBase*, cCmdData* cmd) {
     cPlayScene& scene = *lpPlayScene;
     const int64_t frames = int64_t{cmd->Param(0)} * 6;
-    scene.m_Wait.Set(0, 0, static_cast<int>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX)), 0);
+    const int t = static_cast<int>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
+    // A message that draws nothing stands for the wait in the message list: it stops the game as a
+    // shown message does.
+    MESSAGEPARAM placeholder;
+    placeholder.nKind = MSG_KIND_NONE;
+    placeholder.nDuration = MSG_FOR_TIME;
+    placeholder.nTimeLeft = t;
+    placeholder.bStopsGame = 1;
+    placeholder.bScreenFixed = 1;
+    scene.m_listMessage.emplace_back(placeholder);
+    scene.m_Wait.Set(0, 0, t, 0);
     RunInterlude(scene, 0);
+    scene.m_listMessage.pop_back();
     return 0;
 }
 

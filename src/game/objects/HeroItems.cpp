@@ -32,8 +32,7 @@ int cHero::RunItemCmds(cVector<cCmdData>& cmds) {
 
 namespace {
 
-// The icon rises above its owner (message placement 4) for 30 frames.
-constexpr int MSG_PLACE_ABOVE_OWNER = 4;
+// The icon rises above the hero for 30 frames.
 constexpr int PICKUP_ICON_FRAMES = 30;
 
 }  // namespace
@@ -44,7 +43,7 @@ void cHero::ShowPickupIcon(int graphicKind, int number, int frame) {
     icon.nCell1 = graphicKind;
     icon.nCell2 = number;
     icon.nCell3 = frame;
-    icon.nPlace = MSG_PLACE_ABOVE_OWNER;
+    icon.nPlace = PLACE_HERO_ABOVE;
     icon.nCharaId = m_nId;
     icon.nDuration = MSG_FOR_TIME;
     icon.nTimeLeft = PICKUP_ICON_FRAMES;

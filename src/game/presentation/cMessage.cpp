@@ -37,19 +37,6 @@ constexpr int STAGE_VAR_MAX = 999;
 constexpr int INSIDE_TEST_RIGHT = 638, INSIDE_TEST_BOTTOM = 478;
 constexpr int VIEW_RIGHT = 640, VIEW_BOTTOM = 480, STATUS_BAR_BOTTOM = 19;
 
-enum {
-    PLACE_CENTRE = 0,
-    PLACE_SELF_ABOVE = 1,
-    PLACE_SELF_BELOW = 2,
-    PLACE_SELF_CENTRE = 3,
-    PLACE_HERO_ABOVE = 4,
-    PLACE_HERO_BELOW = 5,
-    PLACE_HERO_CENTRE = 6,
-    PLACE_VIEW_CORNER = 7,
-    PLACE_VIEW_CENTRE = 8,
-    PLACE_STAGE_CORNER = 9,
-    PLACE_STAGE_CENTRE = 10,
-};
 enum { UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

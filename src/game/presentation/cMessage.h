@@ -35,6 +35,20 @@ struct MESSAGEPARAM {
 };
 
 enum { MSG_KIND_NONE = 0, MSG_KIND_TEXT = 1, MSG_KIND_CHIP_ICON = 2, MSG_KIND_ACCESSORY_ICON = 3 };
+// Where a message is placed: beside a character, in the view or in the stage.
+enum {
+    PLACE_CENTRE = 0,
+    PLACE_SELF_ABOVE = 1,
+    PLACE_SELF_BELOW = 2,
+    PLACE_SELF_CENTRE = 3,
+    PLACE_HERO_ABOVE = 4,
+    PLACE_HERO_BELOW = 5,
+    PLACE_HERO_CENTRE = 6,
+    PLACE_VIEW_CORNER = 7,
+    PLACE_VIEW_CENTRE = 8,
+    PLACE_STAGE_CORNER = 9,
+    PLACE_STAGE_CENTRE = 10,
+};
 // How long a message stays: until the advance key, until the stage ends, or for a time.
 enum { MSG_UNTIL_KEY = 0, MSG_UNTIL_STAGE_END = 1, MSG_FOR_TIME = 2 };
 
