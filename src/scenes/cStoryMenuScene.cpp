@@ -45,7 +45,7 @@ constexpr int PANEL_FRAME_COLOR = 240;
 enum { SUB_START, SUB_ASK, SUB_CONFIRM };
 constexpr int SUB_NO_SLOT = 2;
 // The answers of a two-row question.
-enum { ANSWER_YES, ANSWER_NO };
+enum { ANSWER_YES, ANSWER_NO, ANSWER_CANCEL, ANSWER_OPEN };
 
 }  // namespace
 
@@ -124,6 +124,23 @@ int cStoryMenuScene::MoveQuestion(int first, int y) {
     csrMenu.MoveGrid(dirs, x, y, 0, ROW, 1, 2);
     PlayCursorSound(dirs, cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     return x;
+}
+
+int cStoryMenuScene::AskOnBlack(int first) {
+    const cInputDevice& in = Input();
+    const int x = MoveQuestion(first, QUESTION_Y);
+    if (in.m_wButton & MENU_DECIDE) {
+        RequestSe(SE_DECIDE);
+        return csrMenu.m_pCur->nRow == ANSWER_YES ? ANSWER_YES : ANSWER_NO;
+    }
+    if (in.m_wButton & MENU_CANCEL) {
+        RequestSe(SE_CANCEL);
+        return ANSWER_CANCEL;
+    }
+    DDClearSurface(&BackBuffer, BLACK);
+    DrawTextMenu(recSystem, &BackBuffer, x, QUESTION_Y, first, 2, 1);
+    DrawArrow(*csrMenu.m_pCur);
+    return ANSWER_OPEN;
 }
 
 void cStoryMenuScene::DrawSlots() {
@@ -205,27 +222,16 @@ int cStoryMenuScene::StepAutoSave() {
                      TEXT_NO_SLOT, 1, 0);
         return 0;
     }
-    const int x = MoveQuestion(TEXT_AUTOSAVE, QUESTION_Y);
-    if (in.m_wButton & MENU_DECIDE) {
-        RequestSe(SE_DECIDE);
-        if (csrMenu.m_pCur->nRow == ANSWER_YES) {
-            // The flag goes into the slot with the progress.
-            state.m_bAutoSave = 1;
-            state.SaveStorySlot(state.m_nSaveSlot);
-        } else {
-            state.m_bAutoSave = 0;
-        }
-        BackToMenu();
-        return 0;
+    const int answer = AskOnBlack(TEXT_AUTOSAVE);
+    if (answer == ANSWER_OPEN) return 0;
+    if (answer == ANSWER_YES) {
+        // The flag goes into the slot with the progress.
+        state.m_bAutoSave = 1;
+        state.SaveStorySlot(state.m_nSaveSlot);
+    } else if (answer == ANSWER_NO) {
+        state.m_bAutoSave = 0;
     }
-    if (in.m_wButton & MENU_CANCEL) {
-        RequestSe(SE_CANCEL);
-        BackToMenu();
-        return 0;
-    }
-    DDClearSurface(&BackBuffer, BLACK);
-    DrawTextMenu(recSystem, &BackBuffer, x, QUESTION_Y, TEXT_AUTOSAVE, 2, 1);
-    DrawArrow(*csrMenu.m_pCur);
+    BackToMenu();
     return 0;
 }
 
@@ -235,29 +241,16 @@ int cStoryMenuScene::StepBack() {
 }
 
 int cStoryMenuScene::StepToTitle() {
-    const cInputDevice& in = Input();
     if (m_nSubStep == SUB_START) {
         *csrMenu.m_pCur = CURSORPOS{};
         csrMenu.m_pCur->nRow = ANSWER_NO;
         m_nSubStep = SUB_ASK;
     }
-    const int x = MoveQuestion(TEXT_TO_TITLE, QUESTION_Y);
-    if (in.m_wButton & MENU_DECIDE) {
-        RequestSe(SE_DECIDE);
-        if (csrMenu.m_pCur->nRow == ANSWER_YES) {
-            Leave(SCENE_TITLE);
-        } else {
-            BackToMenu();
-        }
-        return 0;
-    }
-    if (in.m_wButton & MENU_CANCEL) {
-        RequestSe(SE_CANCEL);
+    const int answer = AskOnBlack(TEXT_TO_TITLE);
+    if (answer == ANSWER_YES) {
+        Leave(SCENE_TITLE);
+    } else if (answer != ANSWER_OPEN) {
         BackToMenu();
-        return 0;
     }
-    DDClearSurface(&BackBuffer, BLACK);
-    DrawTextMenu(recSystem, &BackBuffer, x, QUESTION_Y, TEXT_TO_TITLE, 2, 1);
-    DrawArrow(*csrMenu.m_pCur);
     return 0;
 }

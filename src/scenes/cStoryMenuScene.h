@@ -29,6 +29,9 @@ private:
     // A two-row question of the system texts from `first`, centred on x = 320 at y: the cursor moves
     // over it; answers its left x.
     int MoveQuestion(int first, int y);
+    // The same question alone on a black screen at the questions' height: the answer once decided
+    // or cancelled (with its sound), otherwise it is drawn and stays open.
+    int AskOnBlack(int first);
     // Back to the menu from one of its steps.
     void BackToMenu();
 };
