@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "MenuHarness.h"
 #include "TestSupport.h"
@@ -18,6 +19,9 @@
 #include "play/SoundRequest.h"
 #include "scenes/cOptionScene.h"
 #include "scenes/cTitleScene.h"
+#include "game/presentation/cMessage.h"
+#include "platform/Keyboard.h"
+#include "shell/ui/DialogManager.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"
@@ -75,6 +79,14 @@ protected:
         GoTo(row);
         Tap(menu_test::KEY_DECIDE);
         ASSERT_EQ(Options()->m_nSubStep, cOptionScene::SUB_EDIT);
+    }
+    // The region (x, y, w, h) of the options' page as it is with nothing on the panel but `draw`.
+    std::vector<uint32_t> OnPanel(const std::function<void()>& draw, int x, int y, int w, int h) {
+        DDClearSurface(&BackBuffer, 16);
+        fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
+        draw();
+        gameMain.Present();
+        return Region(play().LastFrame(), x, y, w, h);
     }
     // Back at the title after the options were left, the title's menu shown.
     void BackAtTitle() {
@@ -206,11 +218,8 @@ TEST_F(OptionSceneTest, TheValueIsDrawnAtItsXOnTheItemsRow) {
     // The message progress is row 8 at y = 80 + 8 x 16 = 208; its 16-character caption puts the value
     // at (16 + 6) x 16 = 352.
     const platform::Frame shown = play().LastFrame();
-    DDClearSurface(&BackBuffer, 16);
-    fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
-    fontMain[1].TextOut(&BackBuffer, 352, 208, "OFF");
-    gameMain.Present();
-    EXPECT_EQ(Region(shown, 352, 208, 64, 16), Region(play().LastFrame(), 352, 208, 64, 16));
+    EXPECT_EQ(Region(shown, 352, 208, 64, 16),
+              OnPanel([] { fontMain[1].TextOut(&BackBuffer, 352, 208, "OFF"); }, 352, 208, 64, 16));
     // While a value is chosen the arrow stands left of it, the highlight on the item's row.
     Edit(cOptionScene::ITEM_REPLAY_MSGWAIT);
     play().Frames(1);
@@ -324,6 +333,91 @@ TEST_F(OptionSceneTest, ADamagedOptionFileIsBroughtIntoRangeAndDrawn) {
     Tap(menu_test::KEY_CANCEL);
     EXPECT_EQ(recOption.m_nSeVolume, 10);
     EXPECT_EQ(bForceQuit.load(), 0);
+}
+
+TEST_F(OptionSceneTest, TheNameEntryChangesTheNameShownWithItsLowercaseLetters) {
+    StartAtTitleMenu();
+    // A project that takes the lowercase letters from a bitmap strip.
+    recSystem.m_bFontSkipLower = 1;
+    fontMain[1].m_bSkipLower = 1;
+    for (int i = 0; i < cTitleScene::ENTRY_OPTIONS; ++i) Tap(menu_test::KEY_DOWN);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_OPTION, cOptionScene::STEP_ITEMS));
+    std::vector<ui::DialogInput> typed = ui::TypeText("Abc");
+    typed.push_back(ui::PressKey(platform::VK_RETURN));
+    ui::QueueDialogScript(typed);
+    GoTo(cOptionScene::ITEM_PLAYER_NAME);
+    play().TakeSounds();
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_DECIDE});
+    EXPECT_EQ(recOption.m_strPlayerName, "Abc");
+    EXPECT_EQ(Options()->m_nSubStep, cOptionScene::SUB_CHOOSE);
+    EXPECT_EQ(fontMain[1].m_bSkipLower, 1) << "the font's setting is back";
+    // Row 5 at y = 80 + 5 x 16 = 160, the value at 224: the name drawn as typed.
+    const std::vector<uint32_t> name = Region(play().LastFrame(), 224, 160, 48, 16);
+    EXPECT_EQ(name, OnPanel(
+                        [] {
+                            fontMain[1].m_bSkipLower = 0;
+                            fontMain[1].TextOut(&BackBuffer, 224, 160, "Abc");
+                            fontMain[1].m_bSkipLower = 1;
+                        },
+                        224, 160, 48, 16));
+}
+
+TEST_F(OptionSceneTest, TheHelpTextIsCentredUnderTheList) {
+    StartAtTitleMenu();
+    recSystem.m_bOptionHelp = 1;
+    recSystem.m_strOptionHelp = "Help\nline two";
+    for (int i = 0; i < cTitleScene::ENTRY_OPTIONS; ++i) Tap(menu_test::KEY_DOWN);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_OPTION, cOptionScene::STEP_ITEMS));
+    play().Frames(1);
+    // The harness's normal font sets its glyphs proportionally: the width is the widest line's
+    // advances plus 2, as the message windows measure it.
+    int w = 0, h = 0;
+    MeasureTextSize(recSystem.m_strOptionHelp, w, h);
+    ASSERT_GT(w, 2);
+    const int x = 320 - w / 2;
+    const std::vector<uint32_t> help = Region(play().LastFrame(), x - 8, 264, w + 16, 32);
+    EXPECT_EQ(help, OnPanel([x] { fontMain[1].TextOut(&BackBuffer, x, 264, "Help\nline two"); }, x - 8, 264, w + 16,
+                            32));
+}
+
+TEST_F(OptionSceneTest, HiddenItemsLeaveTheirRowsToTheNext) {
+    StartAtTitleMenu();
+    recSystem.m_vOptionMenu.At(cOptionScene::ITEM_JOYSCAN).m_bEnabled = 0;
+    recSystem.m_vOptionMenu.At(cOptionScene::ITEM_BGM).m_bEnabled = 0;
+    for (int i = 0; i < cTitleScene::ENTRY_OPTIONS; ++i) Tap(menu_test::KEY_DOWN);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_OPTION, cOptionScene::STEP_ITEMS));
+    play().Frames(1);
+    EXPECT_EQ(Options()->m_vShownId, (cVector<int>{0, 3, 4, 5, 6, 7, 8, 9}));
+    // Row 1 is the volume now, its value "7" at (224, 96).
+    Edit(1);
+    EXPECT_EQ(Options()->m_nEditItem, cOptionScene::ITEM_SE);
+    Tap(menu_test::KEY_UP);
+    EXPECT_EQ(recOption.m_nSeVolume, 8);
+    EXPECT_EQ(recOption.m_bJoyScan, 1);
+    EXPECT_EQ(Region(play().LastFrame(), 224, 96, 32, 16),
+              OnPanel([] { fontMain[1].TextOut(&BackBuffer, 224, 96, "8"); }, 224, 96, 32, 16));
+    // The last row leaves.
+    Tap(menu_test::KEY_DECIDE);
+    GoTo(7);
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(CurrentStep(), cOptionScene::STEP_FADEOUT);
+}
+
+TEST_F(OptionSceneTest, WithEveryItemHiddenTheColourShowsAlone) {
+    StartAtTitleMenu();
+    for (cMenuItem& item : recSystem.m_vOptionMenu) item.m_bEnabled = 0;
+    for (int i = 0; i < cTitleScene::ENTRY_OPTIONS; ++i) Tap(menu_test::KEY_DOWN);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_OPTION, cOptionScene::STEP_ITEMS));
+    EXPECT_EQ(Options()->m_vShownId, cVector<int>{0});
+    Tap(menu_test::KEY_DOWN);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
+    Edit(0);
+    EXPECT_EQ(Options()->m_nEditItem, cOptionScene::ITEM_COLOR);
 }
 
 }  // namespace
