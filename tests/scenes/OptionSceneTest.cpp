@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "data/player/cOptionData.h"
 #include "data/system/SystemData.h"
+#include "media/graphics/DDBlendTable.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDState.h"
 #include "media/music/cBgmPlayer.h"
@@ -418,6 +419,30 @@ TEST_F(OptionSceneTest, WithEveryItemHiddenTheColourShowsAlone) {
     EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
     Edit(0);
     EXPECT_EQ(Options()->m_nEditItem, cOptionScene::ITEM_COLOR);
+}
+
+TEST_F(OptionSceneTest, In8BitModeTheColourTakesItsPaletteAndBlendTableAsItChanges) {
+    // Full screen DirectDraw at 8 bits, with a blend table for every colour that says which it is.
+    play().WriteSettings("Direct3D=0\nWindowMode=0\nBpp=8\nShowFps=0\nExit\n");
+    fs::create_directories("bmp/hbt");
+    for (int n = 0; n < 24; ++n) {
+        const Bytes table(kBlendTableSize, static_cast<uint8_t>(n));
+        testing_support::WriteBytes(StrFormat("bmp/hbt/hbt%02d.dat", n), table);
+    }
+    OpenOptions();
+    ASSERT_EQ(nBpp, 8);
+    ASSERT_EQ(byBlendTable[0], 0);
+    const std::vector<PALETTEENTRY> file(palBase, palBase + 256);
+    int differing = 0;
+    for (int i = 16; i < 208; ++i) differing += file[i].peRed != file[192 + (i - 16) % 16].peRed;
+    ASSERT_GT(differing, 0) << "the project's palette shows the change";
+    Edit(cOptionScene::ITEM_COLOR);
+    Tap(menu_test::KEY_DOWN);  // 0 -> 23: twelve copies of entries 192..207
+    EXPECT_EQ(byBlendTable[0], 23);
+    for (int i = 16; i < 208; ++i) EXPECT_EQ(palBase[i].peRed, file[192 + (i - 16) % 16].peRed) << i;
+    Tap(menu_test::KEY_CANCEL);
+    EXPECT_EQ(byBlendTable[0], 0) << "cancel takes colour 0 back";
+    for (int i = 16; i < 208; ++i) EXPECT_EQ(palBase[i].peRed, file[i].peRed) << i;
 }
 
 }  // namespace
