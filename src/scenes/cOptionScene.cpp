@@ -55,7 +55,7 @@ void ApplySeVolume() {
 }
 
 struct OPTIONITEM {
-    int32_t cOptionData::*pField;  // null: the item is no value to step through
+    int32_t cOptionData::*pField;  // null: the item has no value to step through
     std::string (*pfnValueText)();
     void (*pfnApply)();            // null: the value acts where it is read
 };
