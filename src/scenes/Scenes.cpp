@@ -2,6 +2,7 @@
 
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
+#include "scenes/cOptionScene.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
@@ -34,6 +35,7 @@ void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_WORLDMAP, MakeScene<cWorldMapScene>);
     cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
+    cGame::SetSceneFactory(SCENE_OPTION, MakeScene<cOptionScene>);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;
     InstallReplayFileCalls();
 }

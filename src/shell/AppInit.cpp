@@ -186,7 +186,7 @@ void LoadPlayerFiles() {
 
 void StartMusic() {
     if (!bWindowed) iniSystem.nMidi_DirectMusic = 0;
-    if (recOption.m_bBgm) bgmMain.Init(1, OggFileTable, MidiFileTable, MUSIC_ENTRIES, iniSystem.nMidi_DirectMusic);
+    if (recOption.m_bBgm) StartBgmPlayer();
 }
 
 void StartSound() {
@@ -254,6 +254,10 @@ int PrepareDirectStart() {
 }
 
 }  // namespace
+
+int StartBgmPlayer() {
+    return bgmMain.Init(1, OggFileTable, MidiFileTable, MUSIC_ENTRIES, iniSystem.nMidi_DirectMusic);
+}
 
 int ChooseDrawingMode() {
     if (iniSystem.nDirect3D <= 1) return 1;

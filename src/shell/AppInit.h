@@ -14,6 +14,10 @@ extern int bBltPresent;
 // The common sound-effect volume of each volume option 0 to 10, in hundredths of a decibel.
 extern const long tblSeVolume[11];
 
+// The music player as start-up makes it: one channel over the menu and stage file tables, MIDI as the
+// settings say. 0 when it cannot play (it then stays uninitialised).
+int StartBgmPlayer();
+
 // The drawing mode asked of the settings file and the project, and what start-up makes of it.
 struct DISPLAYREQUEST {
     int nDirect3D = 0;

@@ -65,3 +65,9 @@ void cOptionData::Load(cLoadFile& file) {
     RunMigrations(*this, tblOptionMigration, dwFileVersion);
     for (const OPTIONRANGE& r : tblOptionRange) this->*r.pField = std::clamp(this->*r.pField, r.nMin, r.nMax);
 }
+
+int OptionFieldMax(int32_t cOptionData::*field) {
+    for (const OPTIONRANGE& r : tblOptionRange)
+        if (r.pField == field) return r.nMax;
+    return 0;
+}

@@ -31,4 +31,7 @@ public:
 // The labels of m_nReplayMsgWait: "0.0" to "10.0" in steps of 0.5, "OFF", then an empty string.
 extern const char* const tblReplayMsgWaitLabel[23];
 
+// The largest value of an option field; each field's smallest is 0.
+int OptionFieldMax(int32_t cOptionData::*field);
+
 extern cOptionData recOption;
