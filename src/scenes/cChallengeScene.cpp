@@ -40,10 +40,8 @@ constexpr int TEXT_BEST = 3;
 constexpr int TEXT_TOTAL = 4;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 0;
-// The authoring tool keeps a name buffer of 260 bytes (MAX_PATH).
+// Stage file names are made in a buffer of MAX_PATH (260) bytes; a longer name is cut there.
 constexpr size_t NAME_BUFFER = 260;
-
-bool ChallengeRanks() { return recSystem.m_vModeSetting.At(GK_CHALLENGE).m_bRanking != 0; }
 
 }  // namespace
 
@@ -119,7 +117,8 @@ void cChallengeScene::DrawPage() {
         }
         large.Printf(page, x, y, "%d", result.m_nBest);
     }
-    if (ChallengeRanks() && state.m_bShowRanking) recRanking.Draw(page, RANKING_X, RANKING_Y, state.m_nRankingKind, -1);
+    if (KindRanks(GK_CHALLENGE) && state.m_bShowRanking)
+        recRanking.Draw(page, RANKING_X, RANKING_Y, state.m_nRankingKind, -1);
 }
 
 void cChallengeScene::DrawScreen() {
@@ -159,26 +158,6 @@ void cChallengeScene::StartStage(int row) {
     Leave(SCENE_PLAY);
 }
 
-void cChallengeScene::RankingButtons() {
-    cPlayState& state = recPlayState;
-    const uint16_t buttons = Input().m_wButton;
-    if (buttons & MENU_THIRD) {
-        if (ChallengeRanks()) {
-            RequestSe(SE_RANKING_KIND);
-            state.m_bShowRanking = !state.m_bShowRanking;
-            DrawPage();
-        } else {
-            state.m_bShowRanking = 0;
-        }
-    } else if ((buttons & MENU_FOURTH) && ChallengeRanks()) {
-        if (recSystem.CountRankingKinds(gameMain.m_nGameKind) >= 2) {
-            RequestSe(SE_RANKING_KIND);
-            state.StepRankingKind(gameMain.m_nGameKind, 1);
-        }
-        DrawPage();
-    }
-}
-
 int cChallengeScene::StepList() {
     const cInputDevice& in = Input();
     CURSORPOS& cursor = *csrMenu.m_pCur;
@@ -199,7 +178,7 @@ int cChallengeScene::StepList() {
         Leave(SCENE_TITLE);
         return 0;
     }
-    RankingButtons();
+    RankingButtons(GK_CHALLENGE);
     DrawScreen();
     DrawHand(cursor);
     return 0;

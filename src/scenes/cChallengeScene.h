@@ -31,5 +31,4 @@ private:
     void DrawPage() override;
     void DrawScreen();
     void StartStage(int row);
-    void RankingButtons();
 };

@@ -1,6 +1,7 @@
 #include "scenes/cMenuScene.h"
 
 #include "data/BitmapTable.h"
+#include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
@@ -8,6 +9,7 @@
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
+#include "play/SoundRequest.h"
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
@@ -98,6 +100,30 @@ int cMenuScene::FadeOut() {
     if (m_bResetCursorOnLeave) csrMenu.Reset();
     EndFadeOut(m_nId);
     return 1;
+}
+
+bool cMenuScene::KindRanks(int kind) { return recSystem.m_vModeSetting.At(kind).m_bRanking != 0; }
+
+void cMenuScene::RankingButtons(int kind) {
+    cPlayState& state = recPlayState;
+    const bool ranks = KindRanks(kind);
+    const uint16_t buttons = Input().m_wButton;
+    if (buttons & MENU_THIRD) {
+        if (ranks) {
+            RequestSe(SE_RANKING_KIND);
+            state.m_bShowRanking = !state.m_bShowRanking;
+            DrawPage();
+        } else if (state.m_bShowRanking) {
+            state.m_bShowRanking = 0;
+            DrawPage();
+        }
+    } else if ((buttons & MENU_FOURTH) && ranks) {
+        if (recSystem.CountRankingKinds(gameMain.m_nGameKind) >= 2) {
+            RequestSe(SE_RANKING_KIND);
+            state.StepRankingKind(gameMain.m_nGameKind, 1);
+        }
+        DrawPage();
+    }
 }
 
 void cMenuScene::Leave(int next) {

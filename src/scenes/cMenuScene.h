@@ -51,6 +51,12 @@ protected:
 
     // One frame of the fade from black; non-zero once the picture is whole.
     static int FadeInFrame();
+    // The third button shows or hides the ranking of the selected stage and the fourth steps through
+    // the result kinds it ranks, while game kind `kind` records rankings; the page follows. Without
+    // rankings the third button only takes a shown ranking away.
+    void RankingButtons(int kind);
+    // Whether game kind `kind` records rankings.
+    static bool KindRanks(int kind);
     // The scene fades out towards `next`.
     void Leave(int next);
     static cInputDevice& Input();

@@ -24,16 +24,10 @@
 namespace {
 
 using menu_test::MenuTest;
+using menu_test::Region;
 using menu_test::SceneAs;
 
 cChallengeScene* List() { return SceneAs<cChallengeScene>(SCENE_CHALLENGE); }
-
-std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
-    std::vector<uint32_t> pixels;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
-    return pixels;
-}
 
 // A playable stage saved as challenge stage file `file` of the project.
 void SaveChallengeStage(const std::string& file, int width = 20) {
@@ -57,14 +51,6 @@ protected:
         play().Frames(1);
         play().TakeSounds();
         platform::ClearShownMessageBoxes();
-    }
-
-    // The picture `draw` makes on a cleared back buffer.
-    platform::Frame DrawnAlone(const std::function<void()>& draw) {
-        DDClearSurface(&BackBuffer, 0);
-        draw();
-        gameMain.Present();
-        return play().LastFrame();
     }
 };
 

@@ -68,13 +68,12 @@ protected:
     // The screen the list shows, drawn on its own: the panel, the caption "フリー" (3 characters of 32
     // pixels centred on 320), `draw` and the arrow at (16, 160 + 16 x (row - top)).
     platform::Frame Expected(int row, int top, const std::function<void()>& draw) {
-        DDClearSurface(&BackBuffer, 0);
-        fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
-        fontMain[2].TextOut(&BackBuffer, 320 - 16 * 3, 32, "フリー");
-        draw();
-        DDBlt(&BackBuffer, 16, 160 + 16 * (row - top), 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, 1);
-        gameMain.Present();
-        return play().LastFrame();
+        return DrawnAlone([&] {
+            fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
+            fontMain[2].TextOut(&BackBuffer, 320 - 16 * 3, 32, "フリー");
+            draw();
+            DDBlt(&BackBuffer, 16, 160 + 16 * (row - top), 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, 1);
+        });
     }
 
     // 20 rows of names from `top` of the list FillStageFolder made, drawn as proportional text.
