@@ -7,6 +7,7 @@
 
 #include "MenuHarness.h"
 #include "data/player/cPlayState.h"
+#include "data/player/cRankingSet.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDBlt.h"
@@ -115,6 +116,28 @@ TEST_F(ChallengeSceneTest, ABestValueHeadingThatWouldRunPastTheEdgeEndsAtIt) {
         fontMain[2].TextOut(&BackBuffer, 384, 128, "ベストスコア記録");
     });
     EXPECT_EQ(Region(shown, 320, 128, 319, 32), Region(expected, 320, 128, 319, 32));
+}
+
+TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueHeadingOnce) {
+    OpenList([] { recSystem.m_bChallengeAllOpen = 0; });
+    Hold(menu_test::KEY_THIRD, 30);
+    EXPECT_EQ(recPlayState.m_bShowRanking, 1);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_RANKING_KIND});
+    // The page of the one-stage list without the heading, the stage's (empty) ranking at (352, 108) over
+    // it.
+    const platform::Frame shown = play().LastFrame();
+    const platform::Frame expected = DrawnAlone([] {
+        Font& large = fontMain[2];
+        large.DrawWindow(&BackBuffer, 1, 1, 638, 478);
+        large.TextOut(&BackBuffer, 240, 32, "チャレンジ");
+        large.TextOut(&BackBuffer, 64, 160, "ワールド1");
+        large.TextOut(&BackBuffer, 320, 160, "0");
+        recRanking.Draw(&BackBuffer, 352, 108, recPlayState.m_nRankingKind, -1);
+        DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, 1);
+    });
+    EXPECT_EQ(shown.pixels, expected.pixels);
+    Tap(menu_test::KEY_THIRD);
+    EXPECT_EQ(recPlayState.m_bShowRanking, 0);
 }
 
 TEST_F(ChallengeSceneTest, AStageFileThatIsMissingIsRefusedWithItsMessageAndTheListStays) {
