@@ -230,11 +230,19 @@ void DrawDebugFont(Canvas& c) { Digits(c, 0, 0, 8, 1, WHITE); }
 // (16, 48); the highlight of a chosen item at (80, 0).
 const Sprite kPointer = {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"};
 
+const Sprite kClearMark = {"........", "......aa", ".....aba", "a...aba.", "aa.aba..", "abaaba..", ".abba...", "..aa...."};
+
 void DrawAccessory(Canvas& c) {
     c.Pattern(0, 0, kPointer, {BLACK, YELLOW}, 2);
     c.Pattern(64, 0, kPointer, {BLACK, YELLOW}, 2);
     c.Frame(80, 0, 16, 16, YELLOW);
     c.Frame(81, 1, 14, 14, ORANGE);
+    // The challenge list's clear symbol at (96, 0); the file lists' scroll-bar thumb at (64, 16) and
+    // its track at (80, 16), both stretched to the bar's height.
+    c.Pattern(96, 0, kClearMark, {BLACK, YELLOW}, 4);
+    c.Rect(64, 16, 16, 16, SKY);
+    c.Frame(64, 16, 16, 16, WHITE);
+    c.Rect(84, 16, 8, 16, GREY);
     Digits(c, 0, 32, 16, 2, WHITE);
     // The life icon of the world map, then the ranking's cursor.
     c.Pattern(0, 48, kHeart, {BLACK, RED, WHITE}, 1);

@@ -2,7 +2,9 @@
 
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
+#include "scenes/cChallengeScene.h"
 #include "scenes/cOptionScene.h"
+#include "scenes/cStageFileSelectScene.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
@@ -34,6 +36,8 @@ void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_TITLE, MakeScene<cTitleScene>);
     cGame::SetSceneFactory(SCENE_WORLDMAP, MakeScene<cWorldMapScene>);
     cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
+    cGame::SetSceneFactory(SCENE_CHALLENGE, MakeScene<cChallengeScene>);
+    cGame::SetSceneFactory(SCENE_STAGEFILE, MakeScene<cStageFileSelectScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     cGame::SetSceneFactory(SCENE_OPTION, MakeScene<cOptionScene>);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;

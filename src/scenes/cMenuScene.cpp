@@ -1,6 +1,7 @@
 #include "scenes/cMenuScene.h"
 
 #include "data/BitmapTable.h"
+#include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
@@ -8,6 +9,7 @@
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
+#include "play/SoundRequest.h"
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
@@ -100,6 +102,30 @@ int cMenuScene::FadeOut() {
     return 1;
 }
 
+bool cMenuScene::KindRanks(int kind) { return recSystem.m_vModeSetting.At(kind).m_bRanking != 0; }
+
+void cMenuScene::RankingButtons(int kind) {
+    cPlayState& state = recPlayState;
+    const bool ranks = KindRanks(kind);
+    const uint16_t buttons = Input().m_wButton;
+    if (buttons & MENU_THIRD) {
+        if (ranks) {
+            RequestSe(SE_RANKING_KIND);
+            state.m_bShowRanking = !state.m_bShowRanking;
+            DrawPage();
+        } else if (state.m_bShowRanking) {
+            state.m_bShowRanking = 0;
+            DrawPage();
+        }
+    } else if ((buttons & MENU_FOURTH) && ranks) {
+        if (recSystem.CountRankingKinds(gameMain.m_nGameKind) >= 2) {
+            RequestSe(SE_RANKING_KIND);
+            state.StepRankingKind(gameMain.m_nGameKind, 1);
+        }
+        DrawPage();
+    }
+}
+
 void cMenuScene::Leave(int next) {
     gameMain.m_nNextScene = next;
     m_nSubStep = 0;
@@ -111,3 +137,12 @@ cInputDevice& cMenuScene::Input() { return vecInput.At(0); }
 void cMenuScene::DrawHand(const CURSORPOS& at) { DrawAccessoryCell(at, 0, 32); }
 void cMenuScene::DrawArrow(const CURSORPOS& at) { DrawAccessoryCell(at, 64, 16); }
 void cMenuScene::DrawHighlight(const CURSORPOS& at) { DrawAccessoryCell(at, 80, 16); }
+
+void cMenuScene::DrawScrollBar(DDSURFACEDATA* page, int top, int rows, int count) {
+    if (count < 1) return;
+    constexpr int x = 620, y = 160, cell = 16;
+    const int h = cell * rows;
+    DDSURFACEDATA* accessory = &sdBitmap[BMP_ACCESSORY];
+    DDBltStretch(page, x, y, cell, h, accessory, 80, cell, cell, cell, TRANSPARENT);
+    DDBltStretch(page, x, y + top * h / count, cell, rows * h / count, accessory, 64, cell, cell, cell, TRANSPARENT);
+}

@@ -51,6 +51,12 @@ protected:
 
     // One frame of the fade from black; non-zero once the picture is whole.
     static int FadeInFrame();
+    // The third button shows or hides the ranking of the selected stage and the fourth steps through
+    // the result kinds it ranks, while game kind `kind` records rankings; the page follows. Without
+    // rankings the third button only takes a shown ranking away.
+    void RankingButtons(int kind);
+    // Whether game kind `kind` records rankings.
+    static bool KindRanks(int kind);
     // The scene fades out towards `next`.
     void Leave(int next);
     static cInputDevice& Input();
@@ -60,6 +66,9 @@ protected:
     static void DrawHand(const CURSORPOS& at);
     static void DrawArrow(const CURSORPOS& at);
     static void DrawHighlight(const CURSORPOS& at);
+    // The scroll bar of the file lists at (620, 160) on `page`: a track as tall as the `rows` shown and
+    // a thumb for the part of the `count` entries they show from `top`; nothing for an empty list.
+    static void DrawScrollBar(DDSURFACEDATA* page, int top, int rows, int count);
 
     // Leaving puts the cursor back to one zeroed level (the story menu keeps its own).
     bool m_bResetCursorOnLeave = true;

@@ -60,8 +60,6 @@ int nWalkerCount = 0;
 
 DDSURFACEDATA& WorkSurface() { return sdBitmap[BMP_SCREENWORK]; }
 
-bool StoryRanks() { return recSystem.m_vModeSetting.At(GK_STORY).m_bRanking != 0; }
-
 }  // namespace
 
 void ResetWorldMapView() {
@@ -225,7 +223,7 @@ void cWorldMapScene::DrawLives() {
 }
 
 void cWorldMapScene::DrawStageInfo() {
-    if (StoryRanks() && recPlayState.m_bShowRanking) BlitPage(RANKING_X, RANKING_Y, OPAQUE);
+    if (KindRanks(GK_STORY) && recPlayState.m_bShowRanking) BlitPage(RANKING_X, RANKING_Y, OPAQUE);
     const bool showScore = recSystem.m_bMapShowScore && m_nBestScore > 0;
     const int y = showScore ? 184 : 204;
     Font& font = fontMain[1];
@@ -301,27 +299,6 @@ void cWorldMapScene::OpenConfirm() {
     m_nStep = STEP_CONFIRM;
 }
 
-void cWorldMapScene::RankingButtons() {
-    cPlayState& state = recPlayState;
-    const uint16_t buttons = Input().m_wButton;
-    if (buttons & MENU_THIRD) {
-        if (StoryRanks()) {
-            RequestSe(SE_RANKING_KIND);
-            state.m_bShowRanking = !state.m_bShowRanking;
-            DrawPage();
-        } else if (state.m_bShowRanking) {
-            state.m_bShowRanking = 0;
-            DrawPage();
-        }
-    } else if ((buttons & MENU_FOURTH) && StoryRanks()) {
-        if (recSystem.CountRankingKinds(gameMain.m_nGameKind) >= 2) {
-            RequestSe(SE_RANKING_KIND);
-            state.StepRankingKind(gameMain.m_nGameKind, 1);
-        }
-        DrawPage();
-    }
-}
-
 int cWorldMapScene::StepMap() {
     MoveWalker();
     const cInputDevice& in = Input();
@@ -342,7 +319,7 @@ int cWorldMapScene::StepMap() {
             if (!IsStageCleared(m_pCurStage) || m_pCurStage->m_bReplay) OpenConfirm();
             return 0;
         }
-        RankingButtons();
+        RankingButtons(GK_STORY);
     }
     if (in.m_wButton & MENU_CANCEL) {
         RequestSe(SE_LEAVE_MAP);
@@ -397,7 +374,7 @@ int cWorldMapScene::StepConfirm() {
         LeaveConfirm();
         return 0;
     }
-    RankingButtons();
+    RankingButtons(GK_STORY);
     DrawScreen(1);
     DrawTextMenu(recSystem, &BackBuffer, x, CONFIRM_Y, TEXT_CONFIRM, 2, 1);
     DrawArrow(*csrMenu.m_pCur);

@@ -56,7 +56,6 @@ private:
     bool OnStage() const;
     void OpenConfirm();
     void LeaveConfirm();
-    void RankingButtons();
     void DrawLives();
     void DrawStageInfo();
 };

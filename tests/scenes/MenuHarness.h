@@ -3,9 +3,13 @@
 // title and the test presses keys frame by frame through the play harness.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "PlayHarness.h"
+#include "media/graphics/DDFill.h"
+#include "media/graphics/SurfaceTable.h"
 #include "platform/Keyboard.h"
 #include "platform/ScriptedInput.h"
 #include "shell/cGame.h"
@@ -27,6 +31,14 @@ constexpr int KEY_DOWN = platform::VK_DOWN;
 template <class Scene>
 Scene* SceneAs(int id) {
     return dynamic_cast<Scene*>(gameMain.GetScene(id));
+}
+
+// The pixels of a rectangle of a frame, row by row.
+inline std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
+    std::vector<uint32_t> pixels;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
+    return pixels;
 }
 
 class MenuTest : public ::testing::Test {
@@ -70,6 +82,14 @@ protected:
     int CurrentStep() const {
         cScene* scene = gameMain.GetScene(gameMain.m_nScene);
         return scene ? scene->m_nStep : -2;
+    }
+
+    // The picture `draw` makes alone on a cleared back buffer.
+    platform::Frame DrawnAlone(const std::function<void()>& draw) {
+        DDClearSurface(&BackBuffer, 0);
+        draw();
+        gameMain.Present();
+        return play().LastFrame();
     }
 
     play_test::PlayHarness& play() { return *harness_; }

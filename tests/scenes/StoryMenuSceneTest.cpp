@@ -23,17 +23,11 @@
 namespace {
 
 using menu_test::MenuTest;
+using menu_test::Region;
 using menu_test::SceneAs;
 namespace fs = std::filesystem;
 
 cStoryMenuScene* Story() { return SceneAs<cStoryMenuScene>(SCENE_STORYMENU); }
-
-std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
-    std::vector<uint32_t> pixels;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
-    return pixels;
-}
 
 class StoryMenuSceneTest : public MenuTest {
 protected:

@@ -36,6 +36,7 @@
 namespace {
 
 using menu_test::MenuTest;
+using menu_test::Region;
 using menu_test::SceneAs;
 namespace fs = std::filesystem;
 
@@ -64,14 +65,6 @@ void PlaceEvent(int x, int y, const cWorldStage& stage) {
     recWorldMap.m_vEvent.push_back(event);
 }
 
-// The pixels of a rectangle of a frame.
-std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
-    std::vector<uint32_t> pixels;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
-    return pixels;
-}
-
 class WorldMapSceneTest : public MenuTest {
 protected:
     // A new story without a save slot, started from the title; `project` changes the project first.
@@ -91,14 +84,6 @@ protected:
 
     int WalkerX() const { return csrMenu.m_pCur->nCol; }
     int WalkerY() const { return csrMenu.m_pCur->nRow; }
-
-    // The picture `draw` makes alone on a cleared back buffer.
-    platform::Frame DrawnAlone(const std::function<void()>& draw) {
-        DDClearSurface(&BackBuffer, 0);
-        draw();
-        gameMain.Present();
-        return play().LastFrame();
-    }
 };
 
 TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
