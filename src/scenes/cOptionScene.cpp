@@ -114,14 +114,12 @@ void cOptionScene::Apply(int id) {
 }
 
 void cOptionScene::UpdateTitleBgm() {
-    if (bgmMain.m_bInit && !recOption.m_bBgm) {
-        bgmMain.Release();
-    } else if (!bgmMain.m_bInit && recOption.m_bBgm) {
-        bgmMain.Release();
-        StartBgmPlayer();
-    } else {
-        return;
-    }
+    // The window thread drives the music player; the game thread waits until it has followed the option.
+    bBgmPlayerChanged = 0;
+    bBgmUpdateDone = 0;
+    platform::SendWindowMessage(hMainWnd, WM_UPDATEBGM, 0, 0);
+    WaitForWindowFlag(bBgmUpdateDone);
+    if (!bBgmPlayerChanged) return;
     // The music the next scene asks for may be the one that was playing: it has to start anew.
     gameMain.m_nLastBgm = 0;
     gameMain.m_bLastBgmLoop = 0;

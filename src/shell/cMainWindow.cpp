@@ -4,6 +4,7 @@
 
 #include "data/DataPath.h"
 #include "data/database/cDatabase.h"
+#include "data/player/cOptionData.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
 #include "data/system/SystemData.h"
@@ -39,6 +40,8 @@ std::atomic<int> nReplaySaveWhich{0};
 std::atomic<int> bRequestDone{0};
 std::atomic<int> bRequestResult{0};
 std::atomic<int> bNameEntryDone{0};
+std::atomic<int> bBgmUpdateDone{0};
+std::atomic<int> bBgmPlayerChanged{0};
 std::atomic<int> bReplaySaveDone{0};
 std::atomic<int> nStageBgm{0};
 std::atomic<int> bStageBgmLoop{0};
@@ -141,6 +144,20 @@ void PlayStageBgm(int track) {
     const cBgmData& bgm = recDatabase.m_vBgm.At(track);
     bgmMain.SetEntry(BGM_STAGE_SLOT, bgm.m_strFile.c_str(), bgm.m_nVolume);
     bgmMain.Play(0, BGM_STAGE_SLOT, bStageBgmLoop, 0, 1);
+}
+
+// The music player follows the music option: released when it is off, started when it is on.
+// Answers whether the player changed.
+bool UpdateBgmPlayer() {
+    if (bgmMain.m_bInit && !recOption.m_bBgm) {
+        bgmMain.Release();
+    } else if (!bgmMain.m_bInit && recOption.m_bBgm) {
+        bgmMain.Release();
+        StartBgmPlayer();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool QuitNeedsQuestion(const cMainWindow& window) {
@@ -272,6 +289,10 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         } else {
             PlayMenuBgm(static_cast<int>(wParam));
         }
+        return 0;
+    case WM_UPDATEBGM:
+        bBgmPlayerChanged = UpdateBgmPlayer() ? 1 : 0;
+        bBgmUpdateDone = 1;
         return 0;
     case WM_RESTOREDEVICE:
         DDRestoreSurface();

@@ -45,6 +45,9 @@ extern std::atomic<int> nReplaySaveWhich;  // 0 the current play, 1 the previous
 extern std::atomic<int> bRequestDone;
 extern std::atomic<int> bRequestResult;
 extern std::atomic<int> bNameEntryDone;
+// WM_UPDATEBGM: served, and whether the music player was released or started.
+extern std::atomic<int> bBgmUpdateDone;
+extern std::atomic<int> bBgmPlayerChanged;
 extern std::atomic<int> bReplaySaveDone;
 
 // The stage's music track and loop switch of the last stage music request (music slot 6).

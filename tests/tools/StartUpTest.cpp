@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
-    platform::QueueMessageBoxAnswer(IDYES);  // create data\ from default\
+    platform::QueueMessageBoxAnswer(IDYES);  // create data from default
     vecCmdParam.clear();
 
     EXPECT_EQ(Run(5), 0);
