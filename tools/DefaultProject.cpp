@@ -14,6 +14,8 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "game/events/cFlowRun.h"
+#include "HeroFlows.h"
 #include "support/FileUtil.h"
 
 namespace default_project {
@@ -97,24 +99,58 @@ const NamedFile kMusic[] = {
 };
 enum { BGM_STAGE1 = 7, BGM_BOSS = 10 };
 
-void AddAnime(cDatabase& db, const char* name, std::initializer_list<int> cells, int time) {
+struct Cell {
+    int cell, time;  // time in tenths of a second
+};
+
+cAnimeData Anime(const char* name, std::initializer_list<Cell> cells) {
     cAnimeData anime;
     anime.m_strName = name;
     anime.m_vFrame.clear();
-    for (int cell : cells) {
+    for (const Cell& c : cells) {
         cAnimeFrame frame;
-        frame.m_nCell = cell;
-        frame.m_nTime = time;
+        frame.m_nCell = c.cell;
+        frame.m_nTime = c.time;
         anime.m_vFrame.push_back(frame);
     }
-    db.m_vAnime.push_back(anime);
+    return anime;
 }
+
+// The frames of every character's row of the character sheets (and of the boss's own bitmap): 0
+// standing, 1 and 2 the steps of walking, 3 in the air; a turret's 1 is its shot.
+struct AnimeSet {
+    const char* name;
+    std::initializer_list<Cell> stand, walk, fly;
+};
+const AnimeSet kAnimeSets[] = {
+    {"主人公", {{0, 10}}, {{1, 1}, {0, 1}, {2, 1}, {0, 1}}, {{3, 10}}},
+    {"スライム", {{0, 5}, {1, 5}}, {{0, 2}, {1, 2}}, {{3, 10}}},
+    {"砲台", {{0, 10}}, {{0, 10}}, {{0, 10}}},
+    {"ブロック", {{0, 10}}, {{0, 10}}, {{0, 10}}},
+    {"ボス", {{0, 6}, {2, 6}}, {{0, 2}, {1, 2}}, {{3, 10}}},
+};
+enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS };
+
+// The animations commands play, after the two a new project has.
+enum { ANIME_WALK = 2, ANIME_JUMP, ANIME_AIM };
 
 cDatabase MakeDatabase() {
     cDatabase db;
-    db.m_vAnimeSet[0].m_strName = "標準";
-    AddAnime(db, "歩く", {0, 1, 2, 1}, 2);
-    AddAnime(db, "ジャンプ", {3}, 1);
+    db.m_vAnimeSet.clear();
+    for (const AnimeSet& a : kAnimeSets) {
+        cAnimeSetData set;
+        set.m_strName = a.name;
+        // Flying on the spot and flying on the move show the same frames.
+        const std::initializer_list<Cell> states[ANIMESET_BASE_STATES] = {a.stand, a.walk, a.fly, a.fly};
+        for (int i = 0; i < ANIMESET_BASE_STATES; ++i) {
+            const std::string stateName = set.m_vState[i].m_strName;
+            set.m_vState[i] = Anime(stateName.c_str(), states[i]);
+        }
+        db.m_vAnimeSet.push_back(set);
+    }
+    db.m_vAnime.push_back(Anime("歩く", {{1, 1}, {0, 1}, {2, 1}, {0, 1}}));
+    db.m_vAnime.push_back(Anime("ジャンプ", {{3, 6}}));
+    db.m_vAnime.push_back(Anime("構え", {{1, 3}}));
 
     cSwordTypeData sword;
     sword.m_strName = "剣";
@@ -276,14 +312,29 @@ cCmdData ItemCmd(int flowKind, std::initializer_list<std::pair<int, int32_t>> pa
     return cmd;
 }
 
+// One volley of `count` shots, `spread` degrees apart.
 cCmdData ShotCmd(int count, int spread, int se) {
-    cCmdData cmd = Cmd(CMD_SHOT, {}, 10, se);
+    cCmdData cmd = Cmd(CMD_SHOT, {}, 0, se);
     cmd.m_spShot = boost::make_shared<cEdShot>();
     cmd.m_spShot->m_nCount = static_cast<int8_t>(count);
     cmd.m_spShot->m_nSpread = static_cast<int16_t>(spread);
     cmd.m_spShot->m_nGraphic = 1;
+    cmd.m_spShot->m_nSpeed = 30;
+    cmd.m_spShot->m_nPower = 1;
     return cmd;
 }
+
+// A movement of `time` tenths of a second at `speed` tenths of a pixel a frame.
+cCmdData MoveCmd(int kind, int dir, int speed, int time) {
+    cCmdData cmd = Cmd(kind, {}, time);
+    NewEdMove(cmd.m_spMove);
+    cmd.m_spMove->m_nDir = static_cast<int8_t>(dir);
+    cmd.m_spMove->m_nSpeed = static_cast<int16_t>(speed);
+    return cmd;
+}
+
+// Walking back and forth on the ground, turning at ledges and walls.
+cCmdData GroundWalk(int speed) { return MoveCmd(CMD_MOVE_GROUND, 0, speed, 10); }
 
 cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializer_list<cCondData> conds = {}) {
     cFlowData flow;
@@ -293,7 +344,10 @@ cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializ
     return flow;
 }
 
-// A comparison of one of the character's own status values with a constant.
+// The status number of a character's HP in conditions.
+constexpr int CHARA_STATUS_HP = 1;
+
+// A comparison of one of the character's own statuses with a constant.
 cCondData StatusCond(int status, int op, int32_t value) {
     cCondData cond;
     cond.m_nKind = 1;
@@ -303,17 +357,16 @@ cCondData StatusCond(int status, int op, int32_t value) {
     return cond;
 }
 
-enum { TRIGGER_ALWAYS = 0, TRIGGER_DEATH = 5 };
-
 // ---- the common palette -----------------------------------------------------------------------------
 
 struct BlockKind {
     const char* name;
     int graphic, hit, itemIndex;
 };
-// Block entries 1-5; entry 0 is the empty block.
+// Block entries 1-7, their graphics numbered alike; entry 0 is the empty block.
 const BlockKind kBlocks[] = {
     {"地面", 1, 1, 0}, {"レンガ", 2, 1, 0}, {"すり抜け床", 3, 0, 0}, {"トゲ", 4, 2, 0}, {"ハテナ", 5, 1, 1},
+    {"石壁", 6, 1, 0}, {"土", 7, 1, 0},
 };
 
 struct ItemKind {
@@ -322,14 +375,36 @@ struct ItemKind {
 };
 const ItemKind kItems[] = {{"コイン", 0, SE_PICKUP}, {"ハート", 1, SE_PICKUP}, {"ゴール", 2, SE_CLEAR}};
 
-cCharaPalette Chara(const char* name, int graphic, int hp, int score) {
+cCharaPalette Chara(const char* name, int graphic, int animeSet, int hp, int score) {
     cCharaPalette c;
     c.m_strName = name;
     c.m_nGraphic = static_cast<int16_t>(graphic);
+    c.m_nAnimeSet = static_cast<int16_t>(animeSet);
     c.m_nMaxHp = hp;
     c.m_nPower = 1;
     c.m_nScore = score;
     return c;
+}
+
+// The hero walks while a direction key is held and jumps on button 1, showing its jump frame.
+cCharaPalette MakeHero() {
+    using namespace hero_flows;
+    cCharaPalette hero = Chara("主人公", 1, SET_HERO, 3, 0);
+    hero.m_nOperate = 0;
+    hero.m_nSide = 0;
+    hero.m_nDir = 1;
+    // Turned by its walking.
+    hero.m_bFixDir = 0;
+    cCmdData left = Walk(2), right = Walk(3), jump = Jump();
+    left.m_spMove->m_nSpeed = right.m_spMove->m_nSpeed = 30;
+    jump.SetParam(JUMP_HBL, 5);
+    jump.m_nSe = SE_JUMP;
+    cCmdData pose = Cmd(CMD_ANIME, {{TABLE_ENTRY, ANIME_JUMP}});
+    pose.m_bSameFrame = 1;
+    cFlowData jumpFlow = KeyFlow(kKeyButton1, 0, jump);
+    jumpFlow.m_vCmd.insert(jumpFlow.m_vCmd.begin(), pose);
+    hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow});
+    return hero;
 }
 
 cCommonPalette MakeCommonPalette() {
@@ -344,21 +419,21 @@ cCommonPalette MakeCommonPalette() {
         pal.m_vBlock.push_back(entry);
     }
 
-    cCharaPalette hero = Chara("主人公", 1, 3, 0);
-    hero.m_nOperate = 0;
-    hero.m_nSide = 0;
-    hero.m_nDir = 1;
-    hero.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_JUMP, {}, 0, SE_JUMP)}));
-    cCharaPalette walker = Chara("歩く敵", 9, 1, 100);
-    walker.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 20), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
-    cCharaPalette shooter = Chara("撃つ敵", 17, 2, 200);
-    shooter.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {ShotCmd(1, 0, SE_SHOT), Cmd(CMD_WAIT, {}, 20)}));
-    cCharaPalette mover = Chara("動くブロック", 25, 1, 0);
+    cCharaPalette walker = Chara("歩く敵", 2, SET_SLIME, 1, 100);
+    walker.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {GroundWalk(10)}));
+    // The turret takes aim (its shot frame) before each shot.
+    cCharaPalette shooter = Chara("撃つ敵", 3, SET_TURRET, 2, 200);
+    cCmdData shot = ShotCmd(1, 0, SE_SHOT);
+    shot.m_nAnime = ANIME_AIM;
+    shooter.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, {}, 20), shot}));
+    // The moving block flies right and back left.
+    cCharaPalette mover = Chara("動くブロック", 4, SET_BLOCK, 1, 0);
     mover.m_bBlockChara = 1;
     mover.m_nFly = 1;
     mover.m_nInvincible = 2;
-    mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_STRAIGHT, {}, 30), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
-    for (const cCharaPalette& c : {hero, walker, shooter, mover}) pal.m_vChara.push_back(c);
+    mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_STRAIGHT, 3, 10, 30),
+                                                  MoveCmd(CMD_MOVE_STRAIGHT, 2, 10, 30)}));
+    for (const cCharaPalette& c : {MakeHero(), walker, shooter, mover}) pal.m_vChara.push_back(c);
 
     for (const ItemKind& k : kItems) {
         cItemPalette item;
@@ -373,16 +448,18 @@ cCommonPalette MakeCommonPalette() {
     return pal;
 }
 
-// The boss of the last stage lives in that stage's own palette: it shoots a fan of three, changes
-// its music when it is hurt, and clears the stage when it falls.
+// The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
+// the size, it walks back and forth shooting fans of three, changes its music when it is hurt, and
+// clears the stage when it falls.
 cCharaPalette MakeBoss() {
-    cCharaPalette boss = Chara("ボス", 1, 20, 5000);
+    cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 20, 5000);
     boss.m_nGraphicKind = 4;
     boss.m_nScale = 2;
     boss.m_nDeathEffect = 1;
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 30), ShotCmd(3, 30, SE_SHOT)}));
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {GroundWalk(15)}));
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, {}, 30), ShotCmd(3, 30, SE_SHOT)}));
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_BGM, {{TABLE_ENTRY, BGM_BOSS}})},
-                                {StatusCond(0, COND_AT_MOST, 10)}));
+                                {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 10)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
     boss.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}, 0, SE_CLEAR)}));
     return boss;
@@ -390,7 +467,7 @@ cCharaPalette MakeBoss() {
 
 // ---- stages -----------------------------------------------------------------------------------------
 
-// Map letters: blocks 1-5 of the common palette, characters and items placed from it; 'K' the boss
+// Map letters: blocks 1-7 of the common palette, characters and items placed from it; 'K' the boss
 // from the stage palette.
 struct Placement {
     char letter;
@@ -398,8 +475,8 @@ struct Placement {
     int index;
 };
 const Placement kLetters[] = {
-    {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'H', 1, 1}, {'w', 1, 2},
-    {'s', 1, 3}, {'m', 1, 4}, {'K', 1, -1}, {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
+    {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'X', 0, 6}, {'D', 0, 7},
+    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'K', 1, -1}, {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
 };
 
 struct StageSpec {
@@ -411,7 +488,7 @@ struct StageSpec {
 };
 
 const StageSpec kStages[3] = {
-    {"草原", BGM_STAGE1, 0, 5,
+    {"草原", BGM_STAGE1, 0, 13,
      {"",
       "",
       "",
@@ -419,14 +496,14 @@ const StageSpec kStages[3] = {
       "",
       "",
       "                      c c c                                 ",
-      "           ?   ?B?B                    ===                  ",
-      "                                                   c c      ",
+      "                                       ===                  ",
+      "           ?   ?B?B                                c c      ",
       "                                  w         ===             ",
       "              c c        ===                          h    G",
       "     H          w                     ^^         s          ",
       "############################   ##############################",
-      "############################   ##############################",
-      "############################   ##############################"}},
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD",
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"}},
     {"洞窟", BGM_STAGE1 + 1, 200, 1,
      {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "B                                                          B",
@@ -444,21 +521,21 @@ const StageSpec kStages[3] = {
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}},
     {"城", BGM_STAGE1 + 2, 300, 8,
-     {"BBBBBBBBBBBBBBBBBBBB",
-      "B                  B",
-      "B                  B",
-      "B                  B",
-      "B    ===     ===   B",
-      "B                  B",
-      "B  h            c  B",
-      "B ====       ====  B",
-      "B                  B",
-      "B                  B",
-      "B                  B",
-      "B H          K     B",
-      "BBBBBBBBBBBBBBBBBBBB",
-      "BBBBBBBBBBBBBBBBBBBB",
-      "BBBBBBBBBBBBBBBBBBBB"}},
+     {"XXXXXXXXXXXXXXXXXXXX",
+      "X                  X",
+      "X                  X",
+      "X                  X",
+      "X    ===     ===   X",
+      "X                  X",
+      "X  h            c  X",
+      "X ====       ====  X",
+      "X                  X",
+      "X                  X",
+      "X                  X",
+      "X H          K     X",
+      "XXXXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXX"}},
 };
 
 template <class T>
@@ -466,6 +543,12 @@ void Place(cVector<T>& list, T entry, int x, int y) {
     entry.m_nX = static_cast<int16_t>(x);
     entry.m_nY = static_cast<int16_t>(y);
     list.push_back(entry);
+}
+
+// No placed character carries an item.
+void Place(cVector<cCharaPalette>& list, cCharaPalette entry, int x, int y) {
+    entry.m_nCarryItem = -1;
+    Place<cCharaPalette>(list, entry, x, y);
 }
 
 cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
@@ -478,6 +561,9 @@ cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
+    // One movement sub-step a frame: a command of no time lasts the whole frame, so the hero's
+    // walking, started anew in every frame its key is held, stops with the key.
+    stage.SetHitTestLevel(11);
     const cCharaPalette boss = MakeBoss();
     bool hasBoss = false;
     for (int y = 0; y < stage.m_nHeight; ++y) {
