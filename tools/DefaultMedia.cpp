@@ -236,24 +236,24 @@ void DrawCharacters(Canvas& c) {
 }
 
 // Item graphic n takes the 64 pixels from ((n div 15) x 64, (n mod 15) x 32): its two frames side by
-// side. Graphics 0-2: coin, heart, goal flag.
+// side. Graphics 1-3: coin, heart, goal flag (graphic 0 is an item that cannot be taken).
 void DrawItems(Canvas& c) {
     const std::vector<int> coin = {BLACK, YELLOW, WHITE, ORANGE};
     const std::vector<int> heart = {BLACK, RED, WHITE};
     const std::vector<int> flag = {BLACK, GREEN, WHITE, GREY};
-    Cell(c, 0, 0, {&kCoin, coin});
-    Cell(c, 1, 0, {&kCoinTurned, coin});
-    Cell(c, 0, 1, {&kHeart, heart});
-    Cell(c, 1, 1, {&kHeartSmall, heart});
-    Cell(c, 0, 2, {&kFlag, flag});
-    Cell(c, 1, 2, {&kFlagWave, flag});
+    Cell(c, 0, 1, {&kCoin, coin});
+    Cell(c, 1, 1, {&kCoinTurned, coin});
+    Cell(c, 0, 2, {&kHeart, heart});
+    Cell(c, 1, 2, {&kHeartSmall, heart});
+    Cell(c, 0, 3, {&kFlag, flag});
+    Cell(c, 1, 3, {&kFlagWave, flag});
 }
 
 // The small icon of item graphic n is the 16 x 16 cell ((n div 15) x 32, (n mod 15) x 16).
 void DrawMiniItems(Canvas& c) {
-    c.Pattern(0, 0, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
-    c.Pattern(0, 16, kHeart, {BLACK, RED, WHITE}, 1);
-    c.Pattern(0, 32, kFlag, {BLACK, GREEN, WHITE, GREY}, 1);
+    c.Pattern(0, 16, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
+    c.Pattern(0, 32, kHeart, {BLACK, RED, WHITE}, 1);
+    c.Pattern(0, 48, kFlag, {BLACK, GREEN, WHITE, GREY}, 1);
 }
 
 // Shot graphic n has its two frames in the 16 x 16 cells ((n div 30) x 32 + frame x 16,

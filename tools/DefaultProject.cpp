@@ -333,9 +333,6 @@ cCmdData MoveCmd(int kind, int dir, int speed, int time) {
     return cmd;
 }
 
-// Walking back and forth on the ground, turning at ledges and walls.
-cCmdData GroundWalk(int speed) { return MoveCmd(CMD_MOVE_GROUND, 0, speed, 10); }
-
 cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializer_list<cCondData> conds = {}) {
     cFlowData flow;
     flow.m_nTrigger = static_cast<int8_t>(trigger);
@@ -344,8 +341,19 @@ cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializ
     return flow;
 }
 
-// The status number of a character's HP in conditions.
+// Walking back and forth on the ground: the movement turns at ledges, the second flow at walls.
+constexpr int FACE_AWAY_FROM_BLOCK = 11;
+cVector<cFlowData> GroundWalk(int speed) {
+    return {Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_GROUND, 0, speed, 10)}),
+            Flow(TRIGGER_BLOCK_SIDES, {Cmd(CMD_FACE, {{FACE_DIR, FACE_AWAY_FROM_BLOCK}})})};
+}
+
+// Status numbers of conditions and status operations: a character's HP; the score among the system
+// values, which the subject "system" names. Operation 1 adds.
 constexpr int CHARA_STATUS_HP = 1;
+constexpr int SUBJECT_SYSTEM = 5;
+constexpr int SYSTEM_SCORE = 3;
+constexpr int OP_ADD = 1;
 
 // A comparison of one of the character's own statuses with a constant.
 cCondData StatusCond(int status, int op, int32_t value) {
@@ -373,7 +381,8 @@ struct ItemKind {
     const char* name;
     int graphic, sound;
 };
-const ItemKind kItems[] = {{"コイン", 0, SE_PICKUP}, {"ハート", 1, SE_PICKUP}, {"ゴール", 2, SE_CLEAR}};
+// Item graphic 0 is an item that cannot be taken.
+const ItemKind kItems[] = {{"コイン", 1, SE_PICKUP}, {"ハート", 2, SE_PICKUP}, {"ゴール", 3, SE_CLEAR}};
 
 cCharaPalette Chara(const char* name, int graphic, int animeSet, int hp, int score) {
     cCharaPalette c;
@@ -420,7 +429,7 @@ cCommonPalette MakeCommonPalette() {
     }
 
     cCharaPalette walker = Chara("歩く敵", 2, SET_SLIME, 1, 100);
-    walker.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {GroundWalk(10)}));
+    walker.m_vFlow = GroundWalk(10);
     // The turret takes aim (its shot frame) before each shot.
     cCharaPalette shooter = Chara("撃つ敵", 3, SET_TURRET, 2, 200);
     cCmdData shot = ShotCmd(1, 0, SE_SHOT);
@@ -442,8 +451,11 @@ cCommonPalette MakeCommonPalette() {
         item.m_nSound = static_cast<int16_t>(k.sound);
         pal.m_vItem.push_back(item);
     }
-    pal.m_vItem.At(1).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 100}}));
-    pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 1}}));
+    // A coin adds 100 to the score, a heart 1 to the hero's HP.
+    pal.m_vItem.At(1).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM}, {STATUS_STATUS, SYSTEM_SCORE},
+                                                            {STATUS_OP, OP_ADD}, {STATUS_VALUE, 100}}));
+    pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD},
+                                                            {STATUS_VALUE, 1}}));
     pal.m_vItem.At(3).m_vCmd.assign(1, ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}));
     return pal;
 }
@@ -456,7 +468,7 @@ cCharaPalette MakeBoss() {
     boss.m_nGraphicKind = 4;
     boss.m_nScale = 2;
     boss.m_nDeathEffect = 1;
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {GroundWalk(15)}));
+    boss.m_vFlow = GroundWalk(15);
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, {}, 30), ShotCmd(3, 30, SE_SHOT)}));
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_BGM, {{TABLE_ENTRY, BGM_BOSS}})},
                                 {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 10)}));

@@ -1,0 +1,129 @@
+// The default project's stages as the writer makes them, played through the real program: the
+// hero walking, stopping and jumping on the meadow by its own flows, position by position, and the
+// first frames of each stage compared with the pictures kept under tests/fixtures/play (the blocks,
+// the hero and the enemies in their walking and jumping frames, the items and the status bar).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "FramePng.h"
+#include "PlayHarness.h"
+#include "data/system/BehaviourSwitches.h"
+#include "game/objects/cHero.h"
+#include "platform/Keyboard.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+
+namespace {
+
+using play_test::PlayHarness;
+
+constexpr const char* kSettings = "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n";
+
+std::string StageFile(int stage) { return "data\\stg4\\Stage" + std::to_string(stage) + ".stg4_967"; }
+
+// The hero stands when its bottom edge (y + 23) lies on the last pixel row above the ground's top.
+int BottomRow(const cHero& hero) { return static_cast<int>(std::trunc(hero.m_dY + 23)); }
+
+TEST(DefaultStagesTest, TheHeroWalksWhileAKeyIsHeldStopsWithItAndJumpsFiveHalfBlocksOnTheMeadow) {
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    // A new project's system data: the player's jump keeps its height, as the authoring tool now jumps.
+    ASSERT_FALSE(JumpScale());
+    ASSERT_FALSE(OldJump());
+
+    // The hero stands at column 5, row 11 of the meadow (10 border cells around it): x = (5 + 10) x 32
+    // + 8 + 0.5 = 488.5, y = (11 + 10) x 32 + 8 = 680, its bottom at 703 on the ground's top (704). The
+    // first slime stands at column 16: x = (16 + 10) x 32 + 8 + 0.5 = 840.5.
+    cHero& hero = play.Hero();
+    ASSERT_EQ(hero.m_dX, 488.5);
+    ASSERT_EQ(hero.m_dY, 680);
+    ASSERT_EQ(listChara.size(), 3u);
+    const cChara& slime = *std::next(listChara.begin());
+    ASSERT_EQ(slime.m_dX, 840.5);
+
+    // Right held in frames 1-10, nothing in 11-14, left in 15-19, button 1 (Z) in frame 25.
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_RIGHT, 0, 10);
+    input.Hold(platform::VK_LEFT, 14, 5);
+    input.Hold('Z', 24, 1);
+    play.SetInput(input);
+
+    // One movement sub-step a frame (hit-test level 11): the walking command, started anew in every
+    // frame its key is held, moves 30 tenths = 3 pixels in it; the slime walks left 10 tenths = 1 pixel
+    // a frame.
+    double standingY = 0;
+    for (int frame = 1; frame <= 24; ++frame) {
+        play.Frames(1);
+        ASSERT_EQ(play.Step(), PLAY_MAIN) << "frame " << frame;
+        double x = 488.5 + 3 * std::min(frame, 10);
+        if (frame >= 15) x -= 3 * (std::min(frame, 19) - 14);
+        EXPECT_EQ(hero.m_dX, x) << "frame " << frame;
+        EXPECT_EQ(hero.m_nFacing, frame >= 15 ? 0 : 1) << "frame " << frame;
+        // Gravity 0.4 a frame takes it below the ground's top every few frames; landing puts it back
+        // onto the row above.
+        EXPECT_EQ(BottomRow(hero), 703) << "frame " << frame;
+        EXPECT_EQ(slime.m_dX, 840.5 - frame) << "frame " << frame;
+        standingY = hero.m_dY;
+    }
+    EXPECT_EQ(hero.m_dX, 503.5);
+
+    // The jump of 5 half blocks: speed v = (-G - sqrt(G (G + 8 x 80))) / 2 = -8.2024996094970 with
+    // G = 0.4. In frame 25 the speed becomes v + G; after k + 1 frames the hero has moved
+    // (k + 1) v + G (k + 1)(k + 2) / 2: highest after 20 frames (v + 20 G < 0 < v + 21 G), in frame 44,
+    // 20 v + 84 G = -80.0499922 above where it stood; in frame 64 it is still 40 v + 328 = -0.0999844
+    // above, in frame 65 it is 41 v + 344.4 = 8.0975160 below, its bottom in the ground: it lands.
+    struct Airborne {
+        int frame;
+        double dy;
+    };
+    const Airborne expected[] = {{25, -7.8024996094970}, {44, -80.0499921899405}, {45, -79.8524917994375},
+                                 {64, -0.0999843798809}};
+    const Airborne* next = expected;
+    for (int frame = 25; frame <= 64; ++frame) {
+        play.Frames(1);
+        ASSERT_EQ(play.Step(), PLAY_MAIN) << "frame " << frame;
+        EXPECT_EQ(hero.m_dX, 503.5) << "frame " << frame;
+        EXPECT_LT(hero.m_dY, standingY) << "frame " << frame;
+        if (frame == next->frame) {
+            EXPECT_NEAR(hero.m_dY - standingY, next->dy, 1e-9) << "frame " << frame;
+            ++next;
+        }
+    }
+    play.Frames(1);
+    EXPECT_EQ(BottomRow(hero), 703) << "landed in frame 65";
+    EXPECT_EQ(slime.m_dX, 840.5 - 65);
+    EXPECT_EQ(slime.m_nFacing, 0);
+    EXPECT_EQ(hero.m_nHP, 3);
+}
+
+class DefaultStageFramesTest : public ::testing::TestWithParam<int> {};
+
+// Each stage at its first frame and after walking right for 40 frames with a jump in frame 20: the
+// hero in its walking and jumping frames, the enemies walking, the items turning.
+TEST_P(DefaultStageFramesTest, TheFirstFramesOfWalkingRight) {
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(GetParam()), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_RIGHT, 0, 40);
+    input.Hold('Z', 19, 1);
+    play.SetInput(input);
+    const std::string name = "play/default_stage" + std::to_string(GetParam()) + "_";
+    play.Frames(1);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), name + "1");
+    play.Frames(39);
+    ASSERT_EQ(play.Step(), PLAY_MAIN);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), name + "40");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageFramesTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+
+}  // namespace
