@@ -275,6 +275,10 @@ void DrawPanel(Canvas& c) {
     c.Frame(2, 2, c.w - 4, c.h - 4, Ramp(7, 10));
 }
 
+// The inside of every window panel: the program frames each panel itself and takes as much of the
+// picture as the panel is large, from its top-left corner.
+void DrawWindowFill(Canvas& c) { c.Rect(0, 0, c.w, c.h, NAVY); }
+
 // Digits 0-9 in a 3 x 5 pixel font, drawn `scale` times into cells of `cell` pixels.
 const char* const kDigits[10][5] = {
     {"aaa", "a.a", "a.a", "a.a", "aaa"}, {".a.", "aa.", ".a.", ".a.", "aaa"}, {"aaa", "..a", "aaa", "a..", "aaa"},
@@ -488,7 +492,7 @@ std::vector<Picture> Pictures() {
         {"bmp\\Item_Mini.bmp", 160, 240, DrawMiniItems},
         {"bmp\\Mark.bmp", 256, 480, DrawMarks},
         {"bmp\\Loading.bmp", 160, 32, DrawLoading},
-        {"bmp\\Window.bmp", 64, 64, DrawPanel},
+        {"bmp\\Window.bmp", 640, 480, DrawWindowFill},
         {"bmp\\StatusWindow.bmp", 640, 32, DrawPanel},
         {"bmp\\Title.bmp", 640, 480, DrawTitle},
         {"bmp\\GameMode.bmp", 256, 64, DrawGameMode},

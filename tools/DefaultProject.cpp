@@ -24,10 +24,11 @@ const char* const kStageFiles[3] = {"Stage1.stg4_967", "Stage2.stg4_967", "Stage
 
 namespace {
 
-// The name the world map asks for: play takes the newest numbered file of it.
+// The name the world map asks for, relative to the program's folder as every stage name a play
+// records: play takes the newest numbered file of it.
 std::string StageBaseFile(int i) {
     const std::string file = kStageFiles[i];
-    return file.substr(0, file.rfind('_'));
+    return strDataPath[DP_STG] + file.substr(0, file.rfind('_'));
 }
 
 // Folders under the working folder; every name here is plain ASCII.
@@ -220,6 +221,8 @@ bool WriteSystem() {
         sys.m_vMenuBgmLoop.At(k) = 1;
     }
     sys.m_nChallengeStages = 3;
+    // The title menu shows the entries' texts in the large font.
+    sys.m_bTitleMenuBitmap = 0;
     if (!Settle(sys, DefaultPath(DP_SYSTEM))) return false;
     recSystem = sys;
     return true;
@@ -253,6 +256,10 @@ bool WriteWorldMap() {
     const int width = static_cast<int>(std::string(kWorldRows[0]).size());
     map.SetSize(width, height);
     map.m_strName = "ちいさな島";
+    // Around the map the sea of the chip bitmap (hue ramp 7, shade 6 of the palette).
+    map.m_nBackColor = 16 + 7 * 16 + 6;
+    map.m_bBackPicture = 1;
+    map.m_strBackPicture = "bmp\\WorldBack.bmp";
     map.m_vChip.clear();
     const char* const chipNames[] = {"草原", "道", "海", "山"};
     for (int i = 0; i < 4; ++i) {

@@ -20,8 +20,9 @@ bool Touches(const cItem& item, const cHero& hero) {
 
 int PickUpItem(cItem* item, cHero& hero) {
     if (!item || item->m_nGraphicNo == 0 || item->m_palDef.m_nPickup == PICKUP_NEVER || !item->m_bPresent) return 0;
-    // The pick-up icon is a message above the hero; it joins with the messages of play.
-    RequestDataSe(item->m_palDef.m_nSound);
+    const cItemPalette& entry = item->m_palDef;
+    if (entry.m_bPickIcon) hero.ShowPickupIcon(entry.m_nGraphicKind, entry.m_nGraphic, entry.m_nGraphicSub);
+    RequestDataSe(entry.m_nSound);
     return hero.RunItemCmds(item->m_palDef.m_vCmd);
 }
 

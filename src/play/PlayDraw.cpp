@@ -7,6 +7,7 @@
 #include "game/objects/CharaConds.h"
 #include "game/objects/cHero.h"
 #include "media/graphics/DDBatch.h"
+#include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
@@ -37,12 +38,18 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         BuildShotSheets();
         sdBitmap[BMP_SHOT_SHEET].bReload = sdBitmap[BMP_SHOT_SHEET + 1].bReload = 0;
     }
+    // A screen effect transforms the finished picture: under Direct3D it is drawn into the virtual
+    // back buffer, which the effect can read.
+    if (m_ScrEffect.m_nId) DDSetVirBackBuffer(1);
     ScrollBackLayers();
     DrawBackLayers(target, 0);
     if (m_nStep == PLAY_PAUSE && !noPauseHide && recSystem.m_nPauseDraw) {
         DrawBackLayers(target, 1);
+        DrawScreenColor(frozen);
         return;
     }
+    DrawPictures(target, 0, frozen);
+    DrawEffects(target, 0, frozen);
     DrawBlockLayer(target, 0);
     const int layers = recStage.m_bUseZ ? LAYER_COUNT : 1;
     for (int layer = 0; layer < layers; ++layer) {
@@ -74,12 +81,17 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
     DrawBackLayers(target, 1);
     DrawDistanceCondAreas(target);
     vecHero.At(0).DrawSightMask(target);
+    DrawPictures(target, 1, frozen);
+    DrawEffects(target, 1, frozen);
+    DrawMessages(target, frozen);
+    RunScrEffect(frozen);
     DrawStatusBar(target);
     DrawTimeLeft(target, liveClock);
     if (showHint && (bDirectPlay || bTestPlay)) {
         const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
         fontMain[1].TextOut(target, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
     }
+    DrawScreenColor(frozen);
 }
 
 void cPlayScene::DrawHero(int frozen) {

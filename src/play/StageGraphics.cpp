@@ -166,6 +166,7 @@ void cPlayScene::ReleasePictures() {
     DDReleaseSurfaceList(listPictureSD);
     listPictureSD.clear();
     listPictureName.clear();
+    m_listPicture.clear();
 }
 
 void cPlayScene::ReleaseMessageSurfaces() {

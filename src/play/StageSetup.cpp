@@ -259,7 +259,10 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_bCullBlockChara = limited(stage.m_aRemoveArea[1]);
     m_bCullItem = limited(stage.m_aRemoveArea[2]);
 
+    m_listMessage.clear();
+    m_listEffect.clear();
     m_ScrEffect = cScrEffect();
+    m_ScreenColor = cScreenColor();
     m_Wait.m_nSpare = 0;
     ReleasePictures();
     ReleaseMessageSurfaces();

@@ -12,7 +12,11 @@
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
 #include "game/objects/cShot.h"
+#include "game/presentation/cEffect.h"
+#include "game/presentation/cMessage.h"
+#include "game/presentation/cPicture.h"
 #include "play/cPauseWait.h"
+#include "play/cScreenColor.h"
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
@@ -235,6 +239,15 @@ public:
     void DrawTimeLeft(DDSURFACEDATA* target, int allowSound);
     // A character of the stage; 1 when its death display is over and it is to be removed.
     int DrawChara(cChara& chara, int frozen);
+    // The pictures, effect animations and messages of a layer (front 0 back, 1 front; messages have
+    // one), each removed once it has ended.
+    void DrawPictures(DDSURFACEDATA* target, int front, int frozen);
+    void DrawEffects(DDSURFACEDATA* target, int front, int frozen);
+    void DrawMessages(DDSURFACEDATA* target, int frozen);
+    // The running screen effect over the view; one that ends turns the virtual back buffer off.
+    void RunScrEffect(int frozen);
+    // The screen colour over everything.
+    void DrawScreenColor(int frozen);
 
     // The stage's bitmaps: the background rows of the surface table from the stage's layers, the
     // character, sword and effect bitmaps of the database, the shot sheets and the hero's sight mask.
@@ -246,7 +259,8 @@ public:
     // The mask of the hero's sight (a view-sized window of it is drawn over the stage) and the
     // stencil that cuts a round hole into it.
     void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil);
-    static void ReleasePictures();
+    // Every picture goes, with its surface and definition.
+    void ReleasePictures();
     static void ReleaseMessageSurfaces();
 
     // The pause key: 1 when the pause menu is to open (the resume point is then stored).
@@ -263,7 +277,13 @@ public:
     cList<cShot> m_listShot;
     cVector<cList<cCharaBase*>> m_vSideChara;
     cVector<cList<cShot*>> m_vSideAttack;
+    cList<cMessage> m_listMessage;
+    cList<cEffect> m_listEffect;
+    // The n-th picture owns the n-th surface of listPictureSD and the n-th definition of
+    // listPictureName.
+    cList<cPicture> m_listPicture;
     cScrEffect m_ScrEffect;
+    cScreenColor m_ScreenColor;
     // What the next interlude waits for.
     cPauseWait m_Wait;
     // Set by the window thread when the window closes while the scene runs.

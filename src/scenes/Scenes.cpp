@@ -2,6 +2,9 @@
 
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
+#include "scenes/cStoryMenuScene.h"
+#include "scenes/cTitleScene.h"
+#include "scenes/cWorldMapScene.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 
@@ -13,6 +16,11 @@ cScene* MakePlayScene() {
     return scene;
 }
 
+template <class Scene>
+cScene* MakeScene() {
+    return new Scene;
+}
+
 // The window thread closes the play scene through its quit flag while the interlude runs, or takes the
 // close back when the player does not want to quit.
 void SetPlaySceneQuit(int value) {
@@ -22,6 +30,9 @@ void SetPlaySceneQuit(int value) {
 }  // namespace
 
 void RegisterScenes() {
+    cGame::SetSceneFactory(SCENE_TITLE, MakeScene<cTitleScene>);
+    cGame::SetSceneFactory(SCENE_WORLDMAP, MakeScene<cWorldMapScene>);
+    cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;
     InstallReplayFileCalls();

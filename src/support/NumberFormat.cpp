@@ -25,6 +25,14 @@ void FormatPaddedInt(std::string& out, int value, int digits, int zeroPad, int p
     out += text;
 }
 
+void FormatClearTime(std::string& out, int hundredths) {
+    std::string minutes, seconds, rest;
+    FormatPaddedInt(minutes, hundredths / 100 / 60, 2, 1, 0);
+    FormatPaddedInt(seconds, hundredths / 100 % 60, 2, 1, 0);
+    FormatPaddedInt(rest, hundredths % 100, 2, 1, 0);
+    out = minutes + ":" + seconds + "." + rest;
+}
+
 int CrtAtoi(const char* text) {
     const long long n = std::strtoll(text, nullptr, 10);
     if (n > INT_MAX) return INT_MAX;

@@ -10,6 +10,10 @@ int CountDigits(int v);
 // when plusSign is set. The sign comes before the blanks.
 void FormatPaddedInt(std::string& out, int value, int digits, int zeroPad, int plusSign);
 
+// A time in hundredths of a second as minutes:seconds.hundredths, each part at least two digits with
+// leading zeros ("01:00.00"); the minutes take more digits from 100 minutes on.
+void FormatClearTime(std::string& out, int hundredths);
+
 // The C run time's string-to-integer conversion: leading white space, a sign, digits, stopping at the
 // first other byte; out-of-range values give the nearest int.
 int CrtAtoi(const char* text);

@@ -159,3 +159,9 @@ void GetVideoMemoryMB(int& total, int& free) {
     total = 0;
     free = 0;
 }
+
+bool IsVideoMemoryLow() {
+    int total = 0, free = 0;
+    GetVideoMemoryMB(total, free);
+    return total != 0 && static_cast<int64_t>(free) * 100 / total < 20;
+}

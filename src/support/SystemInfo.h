@@ -36,3 +36,6 @@ double GetCPUClock();
 int GetDiskFreeBytes(const char* root);
 // Total and free video memory in whole megabytes: always 0 and 0 (see the source).
 void GetVideoMemoryMB(int& total, int& free);
+// Less than a fifth of the video memory is free (never when no total is known): surfaces that may live
+// in system memory go there.
+bool IsVideoMemoryLow();

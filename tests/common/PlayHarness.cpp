@@ -143,6 +143,17 @@ bool PlayHarness::StartReplay(const std::string& replayFile) {
     return true;
 }
 
+bool PlayHarness::StartAtTitle() { return Start("", 1); }
+
+bool PlayHarness::SaveStage(cStageData& stage, const std::string& path) {
+    // Before the start the program's data version is not set yet; a started program keeps its own.
+    const uint32_t version = dwDataVersion;
+    dwDataVersion = DATA_VERSION;
+    const bool saved = stage.SaveToFile(path);
+    dwDataVersion = version;
+    return saved;
+}
+
 void PlayHarness::SetInput(const platform::ScriptedInput& script) {
     script_ = script;
     platform::SetInputScript(&script_);

@@ -43,6 +43,10 @@ public:
     // The program starts at the title; then the stage is started as the title's entry for the play
     // mode starts one (free play and challenge from their lists, story from the world map).
     bool StartPlay(cStageData& stage, int playMode);
+    // The program starts as a player starts it: at the title.
+    bool StartAtTitle();
+    // Saves the stage as the project's stage file `path`, for a start through the menus.
+    static bool SaveStage(cStageData& stage, const std::string& path);
     // The same with a stage file of the project (a path under data\stg4\).
     bool StartPlayFile(const std::string& stageFile, int playMode);
     // Replay playback of a replay file as the replay list starts it (the program is started at the
@@ -56,6 +60,13 @@ public:
     void Frames(int n);
     // Runs frame ticks until the play scene is in `step` (at most `limit` frames); true when it is.
     bool FramesUntilStep(int step, int limit);
+
+    // Runs frame ticks until `done` holds (at most `limit` frames); true when it does.
+    template <class Pred>
+    bool FramesUntil(Pred done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) Frames(1);
+        return done();
+    }
 
     cPlayScene* Scene() const;
     cHero& Hero() const;

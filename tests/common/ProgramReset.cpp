@@ -19,6 +19,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
+#include "scenes/cWorldMapScene.h"
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "platform/d3d/SoftD3DDevice.h"
@@ -43,6 +44,7 @@ void ResetWholeProgram() {
     ResetGraphicsState();
     ResetTimerState();
     ringFps = FPSRING();
+    ResetWorldMapView();
     SetProjectRefs(nullptr);
     bStarted = 0;
     bDirectPlay = 0;

@@ -2,12 +2,14 @@
 // the hit checks of a frame), characters touching characters, attacks erasing each other, the
 // triggers of both parties, the protection after damage, and the defeats.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "../game/events/FlowTestSupport.h"
 #include "SoundRecorder.h"
 #include "data/event/CmdParams.h"
 #include "game/objects/cShot.h"
+#include "game/presentation/cEffect.h"
 #include "play/SoundRequest.h"
 
 namespace {
@@ -339,6 +341,39 @@ TEST_F(HitsTest, TouchingCharactersHurtEachOtherAndAreProtectedAgainstEachOther)
     EXPECT_FALSE(u.IsHitInvincibleTo(w.m_nId));
     Scene().ProcessHits();
     EXPECT_EQ(w.m_nHP, 7) << "protected against U";
+}
+
+TEST_F(HitsTest, AnAttackersHitEffectStartsInTheMiddleOfTheOverlapOfBothRectangles) {
+    // Effect 1 is a 16 x 16 animation; the effect starts within 4 pixels of the overlap's middle.
+    const cVector<cEffectData> effects = recDatabase.m_vEffect;
+    const cVector<cVector<ANIMFRAME>> table = vecEffectTbl;
+    recDatabase.m_vEffect.resize(2);
+    recDatabase.m_vEffect[1].m_nCellW = recDatabase.m_vEffect[1].m_nCellH = 16;
+    vecEffectTbl.resize(2);
+    Scene().m_listEffect.clear();
+    cChara& u = Chara(400, 400, 10, 1);
+    Chara(410, 400, 10, 2);
+    u.m_palDef.m_nPower = 3;
+    u.m_palDef.m_nHitEffect = 1;
+    Scene().ProcessHits();
+    ASSERT_EQ(Scene().m_listEffect.size(), 1u);
+    const cEffect& contact = Scene().m_listEffect.front();
+    EXPECT_EQ(contact.m_nId, 1);
+    // The overlap runs over x 410-431, y 400-431: its middle less half the effect is (413, 408).
+    EXPECT_LE(std::abs(contact.m_dX - 413), 4);
+    EXPECT_LE(std::abs(contact.m_dY - 408), 4);
+
+    cEdShot s = Power(1);
+    s.m_nEffect = 1;
+    cChara& target = Chara(100, 100, 10);
+    Shot(110, 110, s);
+    Scene().ProcessHits();
+    EXPECT_EQ(target.m_nHP, 9);
+    ASSERT_EQ(Scene().m_listEffect.size(), 2u);
+    EXPECT_LE(std::abs(Scene().m_listEffect.back().m_dX - 110), 4) << "the shot's 16 x 16 box lies inside the body";
+    Scene().m_listEffect.clear();
+    recDatabase.m_vEffect = effects;
+    vecEffectTbl = table;
 }
 
 TEST_F(HitsTest, ACharacterDefeatedByAShotDiesAndItsScoreIsAwarded) {

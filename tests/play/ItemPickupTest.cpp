@@ -8,6 +8,7 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "game/objects/cHero.h"
+#include "game/presentation/cMessage.h"
 #include "platform/Keyboard.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
@@ -109,6 +110,32 @@ TEST_F(ItemPickupTest, AnItemTakenOnceGoesEvenWhenItsCommandsKillTheHero) {
     EXPECT_EQ(play.TakeSounds(), std::vector<int>{8}) << "the hero's defeat";
     play.Frames(10);
     EXPECT_EQ(StageVar(2), 0);
+}
+
+TEST_F(ItemPickupTest, ATakenItemWithItsIconShownSendsItsGraphicRisingAboveTheHero) {
+    cItemPalette& shown = AddItem(stage_, 3, 13, 0, {});
+    shown.m_nGraphicKind = 2;
+    shown.m_nGraphic = 5;
+    shown.m_nGraphicSub = 3;
+    AddItem(stage_, 4, 13, 0, {}).m_bPickIcon = 0;
+    Start();
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_RIGHT, 0, 40);
+    play.SetInput(input);
+    play.Frames(6);  // the first item, taken at x 404.5
+    ASSERT_EQ(listItem.size(), 1u);
+    ASSERT_EQ(play.Scene()->m_listMessage.size(), 1u);
+    const cMessage& icon = play.Scene()->m_listMessage.front();
+    EXPECT_EQ(icon.m_nKind, MSG_KIND_CHIP_ICON);
+    EXPECT_EQ((std::vector<int>{icon.m_nCell1, icon.m_nCell2, icon.m_nCell3}), (std::vector<int>{2, 5, 3}));
+    EXPECT_EQ(icon.m_nPlace, 4) << "above its owner";
+    EXPECT_EQ(icon.m_nCharaId, play.Hero().m_nId);
+    EXPECT_EQ(icon.m_nDuration, MSG_FOR_TIME);
+    play.Frames(22);  // the second item, without an icon, is taken; the first icon is still rising
+    EXPECT_TRUE(listItem.empty());
+    EXPECT_EQ(play.Scene()->m_listMessage.size(), 1u);
+    play.Frames(10);
+    EXPECT_TRUE(play.Scene()->m_listMessage.empty()) << "gone after 30 frames";
 }
 
 // The item command "フローの変更" replacing the flows of ID 2 ("B") by one that counts the steps in S3.

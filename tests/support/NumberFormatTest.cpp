@@ -27,3 +27,18 @@ TEST(NumberFormatTest, FormatPaddedInt) {
         EXPECT_EQ(out, c.text) << c.value << " " << c.digits;
     }
 }
+
+TEST(NumberFormatTest, FormatClearTime) {
+    const struct {
+        int hundredths;
+        const char* text;
+    } cases[] = {
+        // 599999 = 99 min 59 s 99; 6000 = 60 s; 600000 = 100 min.
+        {599999, "99:59.99"}, {6000, "01:00.00"}, {0, "00:00.00"}, {600000, "100:00.00"}, {-6123, "-01:-01.-23"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "old";
+        FormatClearTime(out, c.hundredths);
+        EXPECT_EQ(out, c.text) << c.hundredths;
+    }
+}

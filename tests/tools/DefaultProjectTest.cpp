@@ -134,7 +134,7 @@ TEST_F(DefaultProjectTest, TheProjectLoadsAsStartUpLoadsIt) {
     // Every stage the world map names is found by its base name and has a hero.
     ASSERT_EQ(recWorldMap.m_vEvent.size(), 3u);
     for (const cWorldEvent& event : recWorldMap.m_vEvent) {
-        const std::string name = strDataPath[DP_STG] + event.m_vStage.At(0).m_strStageFile;
+        const std::string& name = event.m_vStage.At(0).m_strStageFile;
         cCharaPalette hero;
         EXPECT_EQ(LoadStageForPlay(name.c_str(), 1, &recStageOrg, &hero), 1) << name;
         EXPECT_EQ(hero.m_nOperate, 0);

@@ -114,5 +114,8 @@ const EFFECTVOCABULARY& cScrEffectData::Vocabulary() const { return scrVocabular
 
 double EffectStep(int32_t start, int32_t end, int32_t time) {
     int64_t distance = static_cast<int64_t>(end) - start;
+    // Definitions reach the templates with their times in range; a time of 0 or below would divide by
+    // zero, and lasts a tenth of a second instead.
+    if (time <= 0) time = 1;
     return static_cast<double>(distance < 0 ? -distance : distance) / (static_cast<double>(time) * 6);
 }

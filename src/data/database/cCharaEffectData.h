@@ -63,7 +63,8 @@ protected:
     const EFFECTVOCABULARY& Vocabulary() const override;
 };
 
-// The change per frame (1/60 s) of a value that goes from start to end in time tenths of a second.
+// The change per frame (1/60 s) of a value that goes from start to end in time tenths of a second; a
+// time of 0 or below counts as 1.
 double EffectStep(int32_t start, int32_t end, int32_t time);
 
 // The definition that a template of entry id reads: the entry of the table, or of its working copy

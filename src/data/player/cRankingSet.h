@@ -10,6 +10,8 @@
 
 constexpr int RANKING_KIND_COUNT = 5;
 
+struct DDSURFACEDATA;
+
 class cRankingSet : public cDataRecord {
 public:
     // The five tables with the fresh order flags.
@@ -18,6 +20,8 @@ public:
     // order flag, and a table the file lacked gets its kind's fresh one.
     void Load(cLoadFile& file) override;
     void Save(cSaveFile& file) override;
+    // The table of result kind `kind` drawn at (x, y) (DrawRankingTable, with the play code).
+    int Draw(DDSURFACEDATA* surface, int x, int y, int kind, int highlight);
 
     cVector<cRankingTable> m_vTable;
 };

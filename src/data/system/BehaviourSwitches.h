@@ -113,3 +113,6 @@ inline bool PowerlessNoHit() { return recSystem.m_bCompat763a != 0; }
 // Two characters touching each other apply each contact attack and its triggers before the other's
 // attack is computed.
 inline bool ContactAtOnce() { return recSystem.m_bCompat763b != 0; }
+// A picture placed on a character follows it instead of staying where the character was when it
+// appeared.
+inline bool PictureFollow() { return recSystem.m_bCompat833 != 0; }

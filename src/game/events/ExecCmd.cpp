@@ -10,6 +10,8 @@
 #include "game/events/ItemCmds.h"
 #include "game/events/Expression.h"
 #include "game/events/MoveCmds.h"
+#include "game/events/MessageCmd.h"
+#include "game/events/PresentCmds.h"
 #include "game/events/StageCmds.h"
 #include "game/events/StateCmds.h"
 #include "game/events/StatusOp.h"
@@ -79,15 +81,21 @@ CMDHANDLER pfnExecCmd[CMD_KIND_NUM] = {
 const CMDBODY pfnCmdBody[CMD_BODY_NUM] = {
     BodyStageClear,  // 17
     BodyGameWait,    // 18
-    // 19: added with the messages.
-    BodyPending,
+    BodyMessage,     // 19 "メッセージ"
     BodyWarp,     // 20
     BodyTarget,   // 21
     CmdStatusOp,  // 22 "ステータスの操作"
     BodyStateOp, BodyVanish, BodyItemGet, BodyGraphic, BodyAnimSet, BodyOverlayAnim,  // 23-28
-    // 29-38: added with the presentation, sound, code and arrange commands.
-    BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending, BodyPending,
-    CmdCode, BodyPending,  // 37 "コードの実行", 38
+    CmdEffect,       // 29 "エフェクトの実行"
+    CmdCharaEffect,  // 30 "キャラエフェクトの実行"
+    CmdScrEffect,    // 31 "画面エフェクトの実行"
+    CmdPicture,      // 32 "ピクチャーの表示"
+    CmdScreenColor,  // 33 "画面の色を変更"
+    CmdBackground,   // 34 "背景の変更"
+    CmdSound,        // 35 "効果音の再生"
+    CmdBgm,          // 36 "BGMの再生"
+    CmdCode,         // 37 "コードの実行"
+    CmdArrange,      // 38 "アレンジ"
 };
 
 const CMDBODY pfnExecItemCmd[ITEM_CMD_KIND_NUM] = {

@@ -5,6 +5,7 @@
 #include "data/stage/cStageData.h"
 #include "game/events/HitDamage.h"
 #include "game/objects/cCharaBase.h"
+#include "play/cPlayScene.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ int cCharaBase::TakeCharaAttack(cCharaBase& attacker, int& damage, int& impacted
     const int32_t d = DamageOf(attacker.m_palDef.m_nPower, m_palDef.m_nDefence);
     damage = m_palDef.m_nInvincible == 0 ? d : 0;
     const int result = ChangeHP(WrapSub(0, d), 0, 1);
-    // The attacker's hit effect joins with the effect animations of play.
+    if (attacker.m_palDef.m_nHitEffect != 0) {
+        lpPlayScene->m_listEffect.emplace_back().InitAtHit(attacker.m_palDef.m_nHitEffect, m_rcAttack,
+                                                           attacker.m_rcAttack, attacker.m_palDef.m_nScale);
+    }
     impacted = 0;
     ApplyImpactFromChara(attacker, impacted);
     return result;

@@ -3,6 +3,7 @@
 #include "game/events/HitDamage.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
+#include "play/cPlayScene.h"
 #include "game/objects/cShot.h"
 
 namespace {
@@ -42,7 +43,10 @@ int cCharaBase::TakeShotAttack(const cShot& shot, int& damage, int& impacted) {
     const int32_t d = DamageOf(shot.m_setShot.m_nPower, m_palDef.m_nDefence);
     damage = m_palDef.m_nInvincible == 0 ? d : 0;
     const int result = ChangeHP(WrapSub(0, d), 0, 1);
-    // The shot's hit effect joins with the effect animations of play.
+    if (shot.m_setShot.m_nEffect != 0) {
+        lpPlayScene->m_listEffect.emplace_back().InitAtHit(shot.m_setShot.m_nEffect, m_rcBody, shot.m_rcHit,
+                                                           shot.m_setShot.m_nSize);
+    }
     impacted = 0;
     ApplyImpactFromObject(shot, impacted);
     return result;

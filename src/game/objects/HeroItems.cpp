@@ -3,6 +3,8 @@
 #include "game/events/ExecCmd.h"
 #include "game/events/ParamBinding.h"
 #include "game/objects/cHero.h"
+
+#include "game/presentation/cMessage.h"
 #include "play/cPlayScene.h"
 
 namespace {
@@ -26,4 +28,25 @@ int cHero::RunItemCmds(cVector<cCmdData>& cmds) {
         if (result) return result;
     }
     return m_nHP <= 0 ? 2 : 0;
+}
+
+namespace {
+
+// The icon rises above its owner (message placement 4) for 30 frames.
+constexpr int MSG_PLACE_ABOVE_OWNER = 4;
+constexpr int PICKUP_ICON_FRAMES = 30;
+
+}  // namespace
+
+void cHero::ShowPickupIcon(int graphicKind, int number, int frame) {
+    MESSAGEPARAM icon;
+    icon.nKind = MSG_KIND_CHIP_ICON;
+    icon.nCell1 = graphicKind;
+    icon.nCell2 = number;
+    icon.nCell3 = frame;
+    icon.nPlace = MSG_PLACE_ABOVE_OWNER;
+    icon.nCharaId = m_nId;
+    icon.nDuration = MSG_FOR_TIME;
+    icon.nTimeLeft = PICKUP_ICON_FRAMES;
+    lpPlayScene->m_listMessage.emplace_back(icon);
 }

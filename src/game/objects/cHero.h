@@ -66,6 +66,8 @@ public:
     void CalcScreenRect();
     // 1 while the window after a form change is open; restores the saved position once when asked to.
     int RevertChangePos();
+    // The small picture of a taken item that rises above the hero.
+    void ShowPickupIcon(int graphicKind, int number, int frame);
     void SavePrevGround() { m_nPrevGround = m_nGround; }
     void SavePrevFacing() { m_nPrevFacing = m_nFacing; }
     bool IsNewItemContact(int id) const;

@@ -363,13 +363,27 @@ int Font::PrintfWindow(DDSURFACEDATA* target, int x, int y, int w, int h, const 
 void Font::MeasureText(const std::string& text, int& width, int& height) {
     int lines = 0, widest = 0;
     platform::font::GlyphFont* glyphs = Glyphs();
-    ForEachLine(text, [&](std::string_view line) {
+    const std::string_view all(text);
+    ForEachLine(all, [&](std::string_view line) {
+        // The text is measured line by line while text remains: nothing follows a final line break.
+        if (line.empty() && line.data() == all.data() + all.size()) return;
         ++lines;
         const int w = m_nCellW ? CountChars(line) * m_nCellW : glyphs ? glyphs->LineWidth(line) : 0;
         widest = std::max(widest, w);
     });
     width = widest;
     height = lines * m_nCellH;
+}
+
+void Font::MeasureTextExtent(const std::string& text, int& width, int& height) {
+    int widest = 0;
+    height = 0;
+    platform::font::GlyphFont* glyphs = Glyphs();
+    ForEachLine(text, [&](std::string_view line) {
+        height += m_nHeight;
+        widest = std::max(widest, glyphs ? glyphs->LineWidth(line) : 0);
+    });
+    width = widest;
 }
 
 void Font::DrawAtlasText(FastFont& atlas, const std::string& text) {

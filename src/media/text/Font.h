@@ -30,7 +30,13 @@ public:
     // A panel with the text in it; w or h 0 fits the panel to the text (w with the indent).
     int TextWindow(DDSURFACEDATA* target, int x, int y, int w, int h, const std::string& text, int indent);
     int PrintfWindow(DDSURFACEDATA* target, int x, int y, int w, int h, const char* format, ...) RT_PRINTF(7, 8);
+    // The size of a text as the glyph cache lays it out: the widest line (characters x cell width, or
+    // the glyphs' advances for a proportional font) and one cell height per line; an empty last line,
+    // and so an empty text, counts no line.
     void MeasureText(const std::string& text, int& width, int& height);
+    // The size as the system's text extents give it: the widest line by the glyphs' advances, and the
+    // font's height for every line, an empty last line (and an empty text) included.
+    void MeasureTextExtent(const std::string& text, int& width, int& height);
     // Redraws the atlases after surface or device loss.
     void Restore();
     // What destruction does, for the program-wide fonts at shutdown: the glyphs, both atlases and the

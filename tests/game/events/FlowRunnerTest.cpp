@@ -169,15 +169,17 @@ protected:
 };
 
 TEST_F(FlowBindingTest, TheNextCommandThatStartsTakesThePendingBindingsAndOnlyIt) {
-    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w"), Cmd(38, "arrange"), Cmd(35, "se"), Cmd(35, "se2")})});
+    cCmdData arrange = Cmd(38, "arrange");
+    arrange.m_vParam = SoundFromVar3();
+    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w"), arrange, Cmd(35, "se"), Cmd(35, "se2")})});
     chara.m_vStatus[3] = 4;
     cFlowRun& run = chara.m_vFlowRun[0];
     SubStep(chara);
-    // What the arrange command does as it runs; it starts in the next step and leaves the list alone.
-    run.m_listBinding.push_back(SoundFromVar3());
+    EXPECT_TRUE(run.m_listBinding.empty());
+    // The arrange command leaves its binding as it runs; it does not bind itself.
     SubStep(chara);
     EXPECT_EQ(run.m_listBinding.size(), 1u);
-    EXPECT_EQ(run.m_vCmdRun[1].m_pCmd->Param(0), 0);
+    EXPECT_EQ(run.m_vCmdRun[1].m_pCmd->m_vParam, SoundFromVar3());
     SubStep(chara);
     EXPECT_TRUE(run.m_listBinding.empty());
     EXPECT_EQ(run.m_vCmdRun[2].m_pCmd->Param(0), 4);
@@ -195,7 +197,9 @@ TEST_F(FlowBindingTest, BindingsPendingWhenTheFlowStopsAreDropped) {
 }
 
 TEST_F(FlowRunnerTest, AMessageThatClosesByItselfIsHandedToTheNextMessage) {
-    // Message parameters 6 (how long it stays) and 15 (removal) both 0.
+    // Message parameters 6 (how long it stays) and 15 (removal) both 0. What the messages show is not
+    // the matter here.
+    ScopedHandler shown(19, Recorder);
     cCmdData chaining = Cmd(19, "m");
     cCmdData timed = Cmd(19, "t");
     timed.m_vParam[6] = 2;

@@ -84,6 +84,8 @@ TEST_F(ItemCmdsTest, AnItemMessageChainsTheNextMessageOfTheItem) {
     message.SetDefaults();
     message.m_bItemCmd = 1;
     message.m_nKind = 4;
+    // A removal without an identifier shows nothing, which this test has no display for.
+    message.SetParam(15, 1);
     lpPlayScene->m_bItemMsgChain = 0;
     pfnExecItemCmd[4](&hero, &message);
     EXPECT_EQ(lpPlayScene->m_bItemMsgChain, 1);

@@ -26,7 +26,9 @@ TEST_P(FontLayoutTest, FixedCellsMeasureCharactersNotBytes) {
     const struct {
         std::string text;
         int w, h;
-    } cases[] = {{"ab\nあ", 32, 32}, {"漢字とabc", 96, 16}, {"a\n\nbcd", 48, 48}, {"", 0, 16}};
+    } cases[] = {{"ab\nあ", 32, 32}, {"漢字とabc", 96, 16}, {"a\n\nbcd", 48, 48},
+                 // Lines are counted while text remains: an empty text has none, a final break adds none.
+                 {"", 0, 0}, {"ab\n", 32, 16}, {"\n", 0, 16}};
     for (const auto& c : cases) {
         int w = -1, h = -1;
         font.MeasureText(c.text, w, h);

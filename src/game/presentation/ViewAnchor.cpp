@@ -1,0 +1,29 @@
+#include "game/presentation/ViewAnchor.h"
+
+#include "play/cPlayScene.h"
+#include "support/MathConst.h"
+
+void AnchorOnView(int& x, int& y, bool byView, int32_t screenFixed, int32_t& posStored, int32_t& storedX,
+                  int32_t& storedY) {
+    const double sx = lpPlayScene->m_scrX.m_dPos, sy = lpPlayScene->m_scrY.m_dPos;
+    if (byView && !screenFixed) {
+        if (!posStored) {
+            storedX = TruncInt(sx + 0.5 + x);
+            storedY = TruncInt(sy + 0.5 + y);
+            posStored = 1;
+            return;
+        }
+        x = TruncInt(storedX - (sx - 0.5));
+        y = TruncInt(storedY - (sy - 0.5));
+        return;
+    }
+    if (!byView && screenFixed) {
+        if (!posStored) {
+            storedX = x;
+            storedY = y;
+            posStored = 1;
+        }
+        x = storedX;
+        y = storedY;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The menu scenes in the real program, headless, on the default project: the program starts at the
+// title and the test presses keys frame by frame through the play harness.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlayHarness.h"
+#include "platform/Keyboard.h"
+#include "platform/ScriptedInput.h"
+#include "shell/cGame.h"
+#include "shell/cScene.h"
+
+namespace menu_test {
+
+// The keys of the player's buttons and directions.
+constexpr int KEY_DECIDE = 'Z';
+constexpr int KEY_CANCEL = 'X';
+constexpr int KEY_THIRD = 'C';
+constexpr int KEY_FOURTH = 'V';
+constexpr int KEY_LEFT = platform::VK_LEFT;
+constexpr int KEY_RIGHT = platform::VK_RIGHT;
+constexpr int KEY_UP = platform::VK_UP;
+constexpr int KEY_DOWN = platform::VK_DOWN;
+
+// The scene of id `id` as its class, null when it is not the one that exists.
+template <class Scene>
+Scene* SceneAs(int id) {
+    return dynamic_cast<Scene*>(gameMain.GetScene(id));
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest() { Restart(); }
+
+    // A fresh program that has not started yet (for each case of a table).
+    void Restart() {
+        harness_.reset();
+        harness_ = std::make_unique<play_test::PlayHarness>();
+        // The frame-rate panel would change the picture from frame to frame.
+        harness_->WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
+    }
+
+    // The program at its title, the menu shown with its cursor (the fade-in over).
+    void StartAtTitleMenu() {
+        ASSERT_TRUE(play().StartAtTitle());
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, 1));
+        play().Frames(1);
+    }
+
+    // Key `vk` held for `frames` frames from the next frame, then released for a frame.
+    void Hold(int vk, int frames) {
+        platform::ScriptedInput input;
+        input.Hold(vk, 0, frames);
+        play().SetInput(input);
+        play().Frames(frames + 1);
+    }
+    void Tap(int vk) { Hold(vk, 1); }
+
+    // Runs frames until scene `id` is the current one and in step `step`.
+    bool RunUntil(int id, int step, int limit = 200) {
+        return play().FramesUntil(
+            [&] {
+                cScene* scene = gameMain.GetScene(id);
+                return gameMain.m_nScene == id && scene && scene->m_nStep == step;
+            },
+            limit);
+    }
+
+    int CurrentStep() const {
+        cScene* scene = gameMain.GetScene(gameMain.m_nScene);
+        return scene ? scene->m_nStep : -2;
+    }
+
+    play_test::PlayHarness& play() { return *harness_; }
+
+private:
+    std::unique_ptr<play_test::PlayHarness> harness_;
+};
+
+}  // namespace menu_test

@@ -1,0 +1,327 @@
+// The world map in the real program on the default project's map: the walker's steps, the stages
+// that bar the way, entering a stage and coming back, the walker's animation, the lives panel and the
+// ranking display.
+//
+// The default map (16 x 7), with the walker starting on stage 1 at (2, 2):
+//   ~~~~~~~~~~~~~~~~      ~ sea and ^ mountains block the walker
+//   ~..........^^^.~
+//   ~.1=====2..^^^.~      1, 2, 3: the three stages
+//   ~.......=......~
+//   ~.^^....=====3.~
+//   ~.^^...........~
+//   ~~~~~~~~~~~~~~~~
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "MenuHarness.h"
+#include "data/event/CmdData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cStorySlot.h"
+#include "data/system/SystemData.h"
+#include "data/world/cWorldMapData.h"
+#include "media/graphics/DDFill.h"
+#include "media/graphics/DDBlt.h"
+#include "media/graphics/SurfaceTable.h"
+#include "media/text/FontSetup.h"
+#include "platform/BmpReader.h"
+#include "platform/HostPath.h"
+#include "play/SoundRequest.h"
+#include "play/cPlayScene.h"
+#include "scenes/cTitleScene.h"
+#include "scenes/cWorldMapScene.h"
+#include "shell/ui/cMenuCursor.h"
+
+namespace {
+
+using menu_test::MenuTest;
+using menu_test::SceneAs;
+namespace fs = std::filesystem;
+
+constexpr int kStartX = 2;
+constexpr int kStartY = 2;
+constexpr const char* kStage1 = "data\\stg4\\Stage1.stg4";
+
+cWorldMapScene* Map() { return SceneAs<cWorldMapScene>(SCENE_WORLDMAP); }
+
+// A stage entry that is open from the start.
+cWorldStage OpenStage(int kind, int clearSwitch, int passable) {
+    cWorldStage stage;
+    stage.m_nKind = kind;
+    stage.m_nSwitch = clearSwitch;
+    stage.m_bAsk = passable;
+    stage.m_strTitle = "みち";
+    stage.m_strStageFile = kStage1;
+    return stage;
+}
+
+void PlaceEvent(int x, int y, const cWorldStage& stage) {
+    cWorldEvent event;
+    event.m_nX = x;
+    event.m_nY = y;
+    event.m_vStage.At(0) = stage;
+    recWorldMap.m_vEvent.push_back(event);
+}
+
+// The pixels of a rectangle of a frame.
+std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
+    std::vector<uint32_t> pixels;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
+    return pixels;
+}
+
+class WorldMapSceneTest : public MenuTest {
+protected:
+    // A new story without a save slot, started from the title; `project` changes the project first.
+    void EnterMap(const std::function<void()>& project = [] {}) {
+        ASSERT_TRUE(play().StartAtTitle());
+        recSystem.m_bNewGameSlotSelect = 0;
+        project();
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU));
+        Tap(menu_test::KEY_DECIDE);
+        ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP));
+        play().Frames(1);
+        play().TakeSounds();
+    }
+
+    // The map's rows above the walker, the stage's caption and the lives panel.
+    std::vector<uint32_t> MapView() { return Region(play().LastFrame(), 0, 40, 640, 150); }
+
+    int WalkerX() const { return csrMenu.m_pCur->nCol; }
+    int WalkerY() const { return csrMenu.m_pCur->nRow; }
+
+    // The picture `draw` makes alone on a cleared back buffer.
+    platform::Frame DrawnAlone(const std::function<void()>& draw) {
+        DDClearSurface(&BackBuffer, 0);
+        draw();
+        gameMain.Present();
+        return play().LastFrame();
+    }
+};
+
+TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
+    EnterMap([] { PlaceEvent(kStartX + 1, kStartY, OpenStage(WS_WALL, 5, 0)); });
+    // The map's music: menu music slot 1, track 2 of the default project.
+    EXPECT_EQ(gameMain.m_nLastBgm, 2);
+    ASSERT_EQ(WalkerX(), kStartX);
+    ASSERT_EQ(WalkerY(), kStartY);
+    struct Step {
+        int key;
+        int x, y;    // where the walker stands afterwards
+        int facing;
+    } const steps[] = {
+        {menu_test::KEY_RIGHT, kStartX, kStartY, cWorldMapScene::FACE_RIGHT},  // the wall stage
+        {menu_test::KEY_UP, kStartX, kStartY - 1, cWorldMapScene::FACE_UP},     // grass
+        {menu_test::KEY_UP, kStartX, kStartY - 1, cWorldMapScene::FACE_UP},     // the sea
+        {menu_test::KEY_LEFT, kStartX - 1, kStartY - 1, cWorldMapScene::FACE_LEFT},
+        {menu_test::KEY_LEFT, kStartX - 1, kStartY - 1, cWorldMapScene::FACE_LEFT},  // the sea
+    };
+    for (const Step& s : steps) {
+        Tap(s.key);
+        EXPECT_EQ(WalkerX(), s.x);
+        EXPECT_EQ(WalkerY(), s.y);
+        EXPECT_EQ(Map()->m_nFacing, s.facing);
+        // The walker is drawn at the middle of the screen whatever its cell.
+        EXPECT_EQ(csrMenu.m_pCur->nX, 288);
+        EXPECT_EQ(csrMenu.m_pCur->nY, 224);
+    }
+    // The view follows the walker: its cell is the view's cell (9, 7).
+    EXPECT_EQ(Map()->m_nViewX, kStartX - 1 - 9);
+    EXPECT_EQ(Map()->m_nViewY, kStartY - 1 - 7);
+    // The last step tried came from the walker's own cell; each try sounded the cursor.
+    EXPECT_EQ(recPlayState.m_nMapPrevX, kStartX - 1);
+    EXPECT_EQ(recPlayState.m_nMapPrevY, kStartY - 1);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>(5, SE_CURSOR));
+}
+
+TEST_F(WorldMapSceneTest, AStageThatBarsTheWayAsksAtOnceAndWithdrawingStepsBack) {
+    EnterMap([] { PlaceEvent(kStartX + 1, kStartY, OpenStage(WS_WORLD, 5, 0)); });
+    Tap(menu_test::KEY_RIGHT);
+    EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_CONFIRM);
+    EXPECT_EQ(recPlayState.m_nMapX, kStartX + 1);
+    EXPECT_EQ(Map()->m_bStageLoaded, 1);
+    // The question starts on "やっぱりやめる", the second of the two rows under (x, 260).
+    const int x = recSystem.CenterMenuX(304, 10, 2, 1);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 1);
+    EXPECT_EQ(csrMenu.m_pCur->nX, x);
+    EXPECT_EQ(csrMenu.m_pCur->nY, 260 + 16);
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_MAP);
+    EXPECT_EQ(WalkerX(), kStartX);
+    EXPECT_EQ(WalkerY(), kStartY);
+    ASSERT_EQ(csrMenu.m_vStack.size(), 1u);
+    EXPECT_EQ(play().TakeSounds(), (std::vector<int>{SE_CURSOR, SE_DECIDE, SE_DECIDE}));
+}
+
+TEST_F(WorldMapSceneTest, AStageOfAnotherKindIsShownButNotEntered) {
+    EnterMap([] { PlaceEvent(kStartX + 1, kStartY, OpenStage(WS_ROAD, 5, 0)); });
+    Tap(menu_test::KEY_RIGHT);
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(WalkerX(), kStartX + 1);
+    EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_MAP);
+}
+
+TEST_F(WorldMapSceneTest, ChoosingToChallengeTheStageHandsItToPlay) {
+    EnterMap();
+    // Stage 1 may be walked over: it asks only on decide.
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_EQ(Map()->m_nStep, cWorldMapScene::STEP_CONFIRM);
+    Tap(menu_test::KEY_UP);
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_FADEOUT);
+    EXPECT_EQ(gameMain.m_nNextScene, SCENE_PLAY);
+    const cPlayState& state = recPlayState;
+    EXPECT_EQ(state.m_strStageName, "data\\stg4\\Stage1.");
+    EXPECT_EQ(state.m_nStageNo, 1);
+    EXPECT_EQ(state.m_nArea, 1);
+    EXPECT_EQ(state.m_nAfterLastWorld, ALW_NONE);
+    EXPECT_EQ(state.m_nStartLife, UNLIMITED_LIVES);
+    EXPECT_EQ(state.m_nMapX, kStartX);
+    ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_READY));
+    EXPECT_EQ(gameMain.m_nPrevScene, SCENE_WORLDMAP);
+}
+
+TEST_F(WorldMapSceneTest, LimitedLivesAtTheStageStartKeepTheWalkersLives) {
+    EnterMap([] {
+        recSystem.m_vUnlimitedLives.At(GK_STORY) = 0;
+        recSystem.m_vStartLives.At(GK_STORY) = 4;
+    });
+    // A new story has the start lives less the one the first play takes.
+    EXPECT_EQ(recPlayState.m_nLife, 3);
+    Tap(menu_test::KEY_DECIDE);
+    Tap(menu_test::KEY_UP);
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(recPlayState.m_nStartLife, 4);
+}
+
+TEST_F(WorldMapSceneTest, TheWalkerChangesItsPictureEvery40Draws) {
+    EnterMap();
+    // The walker is drawn in its 32 x 32 cell at (288, 224) once per frame.
+    std::vector<std::vector<uint32_t>> seen;
+    std::vector<int> changes;
+    for (int frame = 0; frame < 130; ++frame) {
+        play().Frames(1);
+        std::vector<uint32_t> walker = Region(play().LastFrame(), 288, 224, 32, 32);
+        if (!seen.empty() && walker != seen.back()) changes.push_back(frame);
+        seen.push_back(walker);
+    }
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_EQ(changes[1] - changes[0], 40);
+    EXPECT_EQ(changes[2] - changes[1], 40);
+    EXPECT_NE(seen[changes[0]], seen[changes[0] - 1]);
+    EXPECT_EQ(seen[changes[1]], seen[changes[0] - 1]) << "two pictures in turn";
+}
+
+TEST_F(WorldMapSceneTest, TheLivesPanelShowsInfinityForUnlimitedLives) {
+    struct Case {
+        int unlimited;
+        int startLives;
+        const char* text;
+        int digits;
+    } const cases[] = {{1, 5, "∞", 1}, {0, 13, "12", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Restart();
+        EnterMap([&] {
+            recSystem.m_vUnlimitedLives.At(GK_STORY) = c.unlimited;
+            recSystem.m_vStartLives.At(GK_STORY) = c.startLives;
+        });
+        const platform::Frame shown = play().LastFrame();
+        // The panel of n digits at x = 605 - 16 n, (n + 1) cells wide and 20 high, with the life icon
+        // and the text; its frame lies one pixel around it.
+        const int x = 605 - 16 * c.digits;
+        const int w = 16 * (c.digits + 1);
+        const platform::Frame alone = DrawnAlone([&] {
+            fontMain[1].DrawWindow(&BackBuffer, x, 17, w, 20);
+            DDBlt(&BackBuffer, x, 19, 16, 16, &sdBitmap[BMP_ACCESSORY], 0, 48, 1);
+            fontMain[1].TextOut(&BackBuffer, x + 16, 19, c.text);
+        });
+        EXPECT_EQ(Region(shown, x - 1, 16, w + 2, 22), Region(alone, x - 1, 16, w + 2, 22));
+    }
+}
+
+TEST_F(WorldMapSceneTest, AHeldThirdButtonTogglesTheRankingDisplayOnce) {
+    EnterMap();
+    ASSERT_EQ(recPlayState.m_bShowRanking, 0);
+    const platform::Frame hidden = play().LastFrame();
+    Hold(menu_test::KEY_THIRD, 30);
+    EXPECT_EQ(recPlayState.m_bShowRanking, 1);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_RANKING_KIND});
+    // The 272 x 353 ranking page stands at (367, 64), framed on its outermost pixels.
+    const platform::Frame shown = play().LastFrame();
+    EXPECT_NE(Region(shown, 367, 64, 272, 353), Region(hidden, 367, 64, 272, 353));
+    // Left of it (and of the walker, whose picture changes as it walks on the spot) nothing changes.
+    EXPECT_EQ(Region(shown, 0, 0, 280, 480), Region(hidden, 0, 0, 280, 480));
+    Tap(menu_test::KEY_THIRD);
+    EXPECT_EQ(recPlayState.m_bShowRanking, 0);
+    EXPECT_EQ(Region(play().LastFrame(), 367, 64, 272, 353), Region(hidden, 367, 64, 272, 353));
+}
+
+// A stage whose hero is defeated a second after it starts.
+cStageData StageLostAtOnce() {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 13);
+    cFlowData flow;
+    flow.m_nTrigger = 0;
+    for (const auto& [kind, tenths] : {std::pair{1, 10}, {23, 0}}) {
+        cCmdData cmd;
+        cmd.SetDefaults();
+        cmd.m_nKind = static_cast<int8_t>(kind);
+        cmd.m_nTime = static_cast<int16_t>(tenths);
+        flow.m_vCmd.push_back(cmd);
+    }
+    stage.m_vCharaPlace[0].m_vFlow.push_back(flow);
+    return stage;
+}
+
+TEST_F(WorldMapSceneTest, BackFromALostStageTheWalkerStandsWhereItCameFromAndTheSlotIsSaved) {
+    ASSERT_TRUE(play().StartAtTitle());
+    cStageData stage = StageLostAtOnce();
+    ASSERT_TRUE(play_test::PlayHarness::SaveStage(stage, "data\\stg4\\Stage1.stg4_967"));
+    ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU));
+    // A new story in slot 0 (the file Story01.dat).
+    Tap(menu_test::KEY_DECIDE);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP));
+    std::string slotPath;
+    MakeStorySlotPath(slotPath, 0);
+    EXPECT_FALSE(fs::exists(platform::ToHostPath(slotPath))) << "no autosave coming from the title";
+    // Off stage 1 to the right and back onto it, then into it. The map above the walker (and above
+    // the stage's caption) as it shows on each of the two cells:
+    play().Frames(1);
+    const std::vector<uint32_t> onStage = MapView();
+    Tap(menu_test::KEY_RIGHT);
+    const std::vector<uint32_t> rightOfStage = MapView();
+    ASSERT_NE(onStage, rightOfStage);
+    Tap(menu_test::KEY_LEFT);
+    Tap(menu_test::KEY_DECIDE);
+    Tap(menu_test::KEY_UP);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_CONTINUE, 400));
+    // "マップへ戻る", the second answer of the question after a miss.
+    Tap(menu_test::KEY_DOWN);
+    Tap(menu_test::KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP));
+    EXPECT_EQ(gameMain.m_nPrevScene, SCENE_PLAY);
+    EXPECT_EQ(WalkerX(), kStartX + 1);
+    EXPECT_EQ(WalkerY(), kStartY);
+    EXPECT_EQ(recPlayState.m_bMapReturn, 0);
+    ASSERT_TRUE(fs::exists(platform::ToHostPath(slotPath)));
+    cPlayState saved;
+    ASSERT_EQ(saved.LoadStorySlot(0), 1);
+    EXPECT_EQ(saved.m_nSaveSlot, 0);
+    EXPECT_EQ(saved.m_bAutoSave, 1);
+    EXPECT_EQ(saved.m_nMapX, kStartX);
+    // The stage is not entered again: the walker stays on the map.
+    play().Frames(30);
+    EXPECT_EQ(gameMain.m_nScene, SCENE_WORLDMAP);
+    // The view is the one of the walker's cell, and after a step back onto the stage the one of the
+    // stage's cell.
+    EXPECT_EQ(MapView(), rightOfStage);
+    Tap(menu_test::KEY_LEFT);
+    EXPECT_EQ(WalkerX(), kStartX);
+    EXPECT_EQ(MapView(), onStage);
+}
+
+}  // namespace
