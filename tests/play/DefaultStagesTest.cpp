@@ -1,16 +1,19 @@
 // The default project's stages as the writer makes them, played through the real program: the
-// hero walking, stopping and jumping on the meadow by its own flows, position by position, and the
-// first frames of each stage compared with the pictures kept under tests/fixtures/play (the blocks,
-// the hero and the enemies in their walking and jumping frames, the items and the status bar).
+// hero walking, stopping and jumping on the meadow by its own flows, position by position; the first
+// frames of each stage compared with the pictures kept under tests/fixtures/play (the blocks, the
+// hero and the enemies in their walking and jumping frames, the items, the status bar, the meadow's
+// sign and greeting); and each stage played from its start to its clear by recorded keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "FramePng.h"
 #include "PlayHarness.h"
+#include "data/player/cPlayState.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
 #include "platform/Keyboard.h"
@@ -125,5 +128,112 @@ TEST_P(DefaultStageFramesTest, TheFirstFramesOfWalkingRight) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageFramesTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A play recorded as key holds, counted from the first frame of the main step: the frame a key goes
+// down and how many frames it stays down.
+struct KeyHold {
+    int key;
+    int from;
+    int frames;
+};
+
+// Taps of one frame each.
+std::vector<KeyHold> Taps(int key, std::initializer_list<int> frames) {
+    std::vector<KeyHold> holds;
+    for (int frame : frames) holds.push_back({key, frame, 1});
+    return holds;
+}
+
+struct GoldenFrame {
+    int frame;
+    uint64_t hash;
+};
+
+struct Playthrough {
+    int stage;
+    std::vector<std::vector<KeyHold>> holds;
+    // The frame of the main step in which the stage ends cleared, the score and the hero's HP then.
+    int clearFrame;
+    int score;
+    int hp;
+    std::vector<GoldenFrame> golden;
+};
+
+// The recordings, made by holding right and jumping before each pit, spike and enemy ahead, shooting
+// whenever an enemy stands ahead within 320 pixels (the castle without walking):
+// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the slimes shot, coins and a
+//   question block's coin taken on the way to the goal flag;
+// - the cave: its two pits and its spikes jumped, slimes and turrets shot (a turret leaves a coin);
+// - the castle: the hero stands at the left wall shooting the boss as it comes and takes two of its
+//   shots; at half its HP the boss calls a slime, which falls to the shots; its defeat (5000) clears
+//   the stage.
+// Slimes and coins are worth 100 each, turrets 200.
+const Playthrough kPlaythroughs[] = {
+    {1,
+     {{{platform::VK_RIGHT, 0, 579}},
+      Taps('X', {9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 212, 221, 230, 239, 248, 257, 277, 286, 295, 376, 385, 394,
+                 403, 412, 421}),
+      Taps('Z', {81, 248, 291, 346})},
+     579,
+     500,
+     3,
+     {{31, 16376076946515905285u}, {250, 5310372039049961746u}, {579, 12011650036334598334u}}},
+    {2,
+     {{{platform::VK_RIGHT, 0, 591}},
+      Taps('X', {0, 9, 18, 27, 36, 45, 54, 63, 72, 192, 201, 210, 219, 228, 237, 246, 255, 264, 273, 282, 336, 352, 361,
+                 370, 379, 388, 397}),
+      Taps('Z', {64, 115, 193, 236, 331, 392})},
+     591,
+     600,
+     3,
+     {{100, 8191357254267667544u}, {400, 11585708345951366973u}, {591, 9144502081052851167u}}},
+    {3,
+     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272})},
+     274,
+     5100,
+     1,
+     {{150, 6713312801808368617u}, {230, 18343074256193243907u}, {274, 4673310541454662134u}}},
+};
+
+class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};
+
+// Each stage played from its start to its clear by its recorded keys: the stage ends cleared in the
+// recorded frame with the recorded score, and the chosen frames show what they showed.
+TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
+    const Playthrough& run = GetParam();
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(run.stage), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    platform::ScriptedInput input;
+    for (const std::vector<KeyHold>& keys : run.holds)
+        for (const KeyHold& hold : keys) input.Hold(hold.key, hold.from, hold.frames);
+    play.SetInput(input);
+    auto golden = run.golden.begin();
+    int frame = 0;
+    while (frame < run.clearFrame + 10 && play.Step() == PLAY_MAIN) {
+        play.Frames(1);
+        ++frame;
+        if (golden != run.golden.end() && golden->frame == frame) {
+            EXPECT_EQ(PlayHarness::Hash(play.LastFrame()), golden->hash) << "frame " << frame;
+            ++golden;
+        }
+    }
+    EXPECT_EQ(frame, run.clearFrame);
+    // Only a clear leads to the stage-end step; a defeat of the hero goes to the ready step again.
+    EXPECT_EQ(play.Step(), PLAY_STAGEEND);
+    EXPECT_FALSE(play.Hero().m_bDefeated);
+    EXPECT_EQ(recPlayState.m_nScore, run.score);
+    EXPECT_EQ(play.Hero().m_nHP, run.hp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DefaultStagePlaythroughTest, ::testing::ValuesIn(kPlaythroughs),
+                         [](const ::testing::TestParamInfo<Playthrough>& info) {
+                             return "Stage" + std::to_string(info.param.stage);
+                         });
 
 }  // namespace
