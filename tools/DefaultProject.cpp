@@ -129,8 +129,9 @@ const AnimeSet kAnimeSets[] = {
     {"砲台", {{0, 10}}, {{0, 10}}, {{0, 10}}},
     {"ブロック", {{0, 10}}, {{0, 10}}, {{0, 10}}},
     {"ボス", {{0, 6}, {2, 6}}, {{0, 2}, {1, 2}}, {{3, 10}}},
+    {"ボス(怒り)", {{0, 3}, {2, 3}}, {{0, 1}, {1, 1}}, {{3, 10}}},
 };
-enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS };
+enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS, SET_BOSS_ANGRY };
 
 // Kinds of the character and screen effects the project defines.
 constexpr int CHARA_EFFECT_BLINK = 6;
@@ -446,8 +447,9 @@ cCmdData EntryCmd(int kind, int entry, std::initializer_list<std::pair<int, int3
     return cmd;
 }
 
-// Button 2 (X) is key condition 12.
+// Buttons 2 (X) and 3 (C) are key conditions 12 and 13.
 constexpr int KEY_BUTTON2 = 12;
+constexpr int KEY_BUTTON3 = 13;
 // Flow operation 5 stops a flow for good; target 0 is the flow that runs the command.
 constexpr int FLOWOP_STOP_FOR_GOOD = 5;
 // Target kind 0 is the hero; facing 2 turns towards target 1.
@@ -464,7 +466,7 @@ constexpr int DURATION_BY_TIME = 2;
 cCmdData StopThisFlow() { return Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_STOP_FOR_GOOD}}); }
 
 // The hero walks while a direction key is held, jumps on button 1 showing its jump frame, shoots on
-// button 2, blinks with a cry when hurt, and cheers at the fifth coin of a stage.
+// button 2, swings its sword on button 3, blinks with a cry when hurt, and cheers at the fifth coin of a stage.
 cCharaPalette MakeHero() {
     using namespace hero_flows;
     cCharaPalette hero = Chara("主人公", 1, SET_HERO, 3, 0);
@@ -489,6 +491,12 @@ cCharaPalette MakeHero() {
     shot.m_spShot->m_bLifeLimit = 1;
     shot.m_spShot->m_nLife = 50;
     shot.m_spShot->m_nPower = 4;
+    // The sword (sword type 1, after the table's empty entry) on button 3 (C).
+    cCmdData sword = Cmd(CMD_SWORD, {}, 0, SE_SHOT);
+    sword.m_spShot = boost::make_shared<cEdShot>();
+    sword.m_spShot->m_nMoveType = 1;
+    sword.m_spShot->m_nPower = 2;
+    sword.m_spShot->m_nSide = 0;
     const cFlowData hurt = Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK),
                                                        EntryCmd(CMD_SE, SE_HIT)});
     // The fifth coin of a stage is cheered once.
@@ -502,7 +510,7 @@ cCharaPalette MakeHero() {
     cFlowData cheerFlow = Flow(TRIGGER_ALWAYS, {cheer, StopThisFlow()}, {fiveCoins});
     cheerFlow.m_bCondOnce = 1;
     hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow,
-                         KeyFlow(KEY_BUTTON2, 0, shot), hurt, cheerFlow});
+                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow});
     return hero;
 }
 
@@ -584,7 +592,8 @@ cCommonPalette MakeCommonPalette() {
 
 // The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
 // the size, it walks back and forth, twice stopping to shoot three at once, then walks on; it shakes
-// the screen when it is hit, changes its music and calls a slime when it has lost half its HP, and
+// the screen when it is hit, changes its music, stamps faster and calls a slime when it has lost half
+// its HP, and
 // clears the stage when it falls, taking its shots with it.
 cCharaPalette MakeBoss() {
     cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 60, 5000);
@@ -594,7 +603,8 @@ cCharaPalette MakeBoss() {
     boss.m_vFlow = GroundWalk(15);
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 2}}),
                                                  Cmd(CMD_MOVE_STOP, {}, 10), ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {EntryCmd(CMD_BGM, BGM_BOSS), SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
+                                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
                                 {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 30)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
     boss.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_SCR_EFFECT, SCREFFECT_SHAKE)}));

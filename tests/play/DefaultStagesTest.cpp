@@ -16,6 +16,7 @@
 #include "data/player/cPlayState.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
+#include "game/objects/cShot.h"
 #include "platform/Keyboard.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
@@ -103,6 +104,31 @@ TEST(DefaultStagesTest, TheHeroWalksWhileAKeyIsHeldStopsWithItAndJumpsFiveHalfBl
     EXPECT_EQ(slime.m_dX, 840.5 - 65);
     EXPECT_EQ(slime.m_nFacing, 0);
     EXPECT_EQ(hero.m_nHP, 3);
+}
+
+// C swings the hero's sword: an object of the hero that is no shot, there from the frame of the
+// press. X fires one shot straight ahead at 60 tenths of a pixel = 6 pixels a frame.
+TEST(DefaultStagesTest, TheHeroSwingsItsSwordOnCAndShootsAheadOnX) {
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    platform::ScriptedInput input;
+    input.Hold('C', 0, 1);
+    input.Hold('X', 20, 1);
+    play.SetInput(input);
+    const cList<cShot>& objects = play.Scene()->m_listShot;
+    play.Frames(1);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects.front().m_bIsShot, 0);
+    EXPECT_EQ(objects.front().m_pOwner, &play.Hero());
+    play.Frames(20);
+    const auto shot = std::find_if(objects.begin(), objects.end(), [](const cShot& s) { return s.m_bIsShot == 1; });
+    ASSERT_NE(shot, objects.end());
+    EXPECT_EQ(shot->m_pOwner, &play.Hero());
+    EXPECT_EQ(shot->m_dVX, 6.0);
+    // The angle of 180 degrees leaves a rounding trace of sin(pi) in the vertical part.
+    EXPECT_NEAR(shot->m_dVY, 0.0, 1e-9);
 }
 
 class DefaultStageFramesTest : public ::testing::TestWithParam<int> {};
@@ -196,7 +222,7 @@ const Playthrough kPlaythroughs[] = {
      274,
      5100,
      1,
-     {{150, 6713312801808368617u}, {230, 18343074256193243907u}, {274, 4673310541454662134u}}},
+     {{150, 6713312801808368617u}, {230, 16878221439835372020u}, {274, 4893661894043840771u}}},
 };
 
 class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};
