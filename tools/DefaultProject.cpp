@@ -460,6 +460,8 @@ constexpr int RANGE_WHOLE_STAGE = 1;
 // Message and picture placements and durations: the middle of the screen, for a time.
 constexpr int PLACE_SCREEN_CENTRE = 0;
 constexpr int PLACE_ABOVE_HERO = 4;
+// The state "無敵" of the state operation.
+constexpr int STATE_INVINCIBLE_FLAG = 4;
 constexpr int DURATION_BY_TIME = 2;
 
 // Ends the flow that runs it for good: an always-flow that should run once.
@@ -576,8 +578,7 @@ cCommonPalette MakeCommonPalette() {
         pal.m_vItem.push_back(item);
     }
     // A coin adds 100 to the score and counts itself in stage variable 1, a heart adds 1 to the hero's
-    // HP; the goal holds the game for half a
-    // second and clears the stage.
+    // HP; the goal makes the hero invincible, holds the game for half a second and clears the stage.
     cCmdData count = ItemCmd(CMD_CODE, {});
     count.m_strText = "S1 = S1 + 1";
     pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM}, {STATUS_STATUS, SYSTEM_SCORE},
@@ -585,7 +586,8 @@ cCommonPalette MakeCommonPalette() {
                                      count});
     pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD},
                                                             {STATUS_VALUE, 1}}));
-    pal.m_vItem.At(3).m_vCmd.assign({ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}),
+    pal.m_vItem.At(3).m_vCmd.assign({ItemCmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, 1}}),
+                                     ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}),
                                      ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
     return pal;
 }
