@@ -131,6 +131,27 @@ TEST(DefaultStagesTest, TheHeroSwingsItsSwordOnCAndShootsAheadOnX) {
     EXPECT_NEAR(shot->m_dVY, 0.0, 1e-9);
 }
 
+// The cave's moving block carries a hero standing on it: set down on its top, the hero goes right
+// with it, 10 tenths = 1 pixel a frame, and stays on it without a key held.
+TEST(DefaultStagesTest, TheMovingBlockCarriesTheHeroStandingOnIt) {
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(2), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    const auto mover = std::find_if(listChara.begin(), listChara.end(),
+                                    [](const cChara& c) { return c.m_palDef.m_bBlockChara != 0; });
+    ASSERT_NE(mover, listChara.end());
+    cHero& hero = play.Hero();
+    hero.m_dX = mover->m_dX;
+    hero.m_dY = mover->m_dY - 24;
+    play.Frames(2);
+    const double x = hero.m_dX, moverX = mover->m_dX;
+    play.Frames(20);
+    EXPECT_EQ(mover->m_dX, moverX + 20);
+    EXPECT_EQ(hero.m_dX, x + 20);
+    EXPECT_EQ(BottomRow(hero), static_cast<int>(std::trunc(mover->m_dY)) - 1);
+}
+
 class DefaultStageFramesTest : public ::testing::TestWithParam<int> {};
 
 // Each stage at its first frame and after walking right for 40 frames with a jump in frame 20: the
