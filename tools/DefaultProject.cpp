@@ -460,15 +460,16 @@ constexpr int RANGE_WHOLE_STAGE = 1;
 // Message and picture placements and durations: the middle of the screen, for a time.
 constexpr int PLACE_SCREEN_CENTRE = 0;
 constexpr int PLACE_ABOVE_HERO = 4;
+constexpr int DURATION_BY_TIME = 2;
 // The state "無敵" of the state operation.
 constexpr int STATE_INVINCIBLE_FLAG = 4;
-constexpr int DURATION_BY_TIME = 2;
 
 // Ends the flow that runs it for good: an always-flow that should run once.
 cCmdData StopThisFlow() { return Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_STOP_FOR_GOOD}}); }
 
 // The hero walks while a direction key is held, jumps on button 1 showing its jump frame, shoots on
-// button 2, swings its sword on button 3, blinks with a cry when hurt, and cheers at the fifth coin of a stage.
+// button 2, swings its sword on button 3, blinks with a cry when hurt, and cheers at the fifth coin
+// of a stage.
 cCharaPalette MakeHero() {
     using namespace hero_flows;
     cCharaPalette hero = Chara("主人公", 1, SET_HERO, 3, 0);
@@ -581,55 +582,66 @@ cCommonPalette MakeCommonPalette() {
     // HP; the goal makes the hero invincible, holds the game for half a second and clears the stage.
     cCmdData count = ItemCmd(CMD_CODE, {});
     count.m_strText = "S1 = S1 + 1";
-    pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM}, {STATUS_STATUS, SYSTEM_SCORE},
-                                                         {STATUS_OP, OP_ADD}, {STATUS_VALUE, 100}}),
+    pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM},
+                                                          {STATUS_STATUS, SYSTEM_SCORE},
+                                                          {STATUS_OP, OP_ADD},
+                                                          {STATUS_VALUE, 100}}),
                                      count});
-    pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD},
-                                                            {STATUS_VALUE, 1}}));
-    pal.m_vItem.At(3).m_vCmd.assign({ItemCmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, 1}}),
-                                     ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}),
-                                     ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
+    pal.m_vItem.At(2).m_vCmd.assign(
+        1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD}, {STATUS_VALUE, 1}}));
+    pal.m_vItem.At(3).m_vCmd.assign(
+        {ItemCmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, 1}}),
+         ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}), ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
     return pal;
 }
 
 // The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
 // the size, it walks back and forth, twice stopping to shoot three at once, then walks on; it shakes
 // the screen when it is hit, changes its music, stamps faster and calls a slime when it has lost half
-// its HP, and
-// clears the stage when it falls, taking its shots with it.
+// its HP, and clears the stage when it falls, taking its shots with it.
 cCharaPalette MakeBoss() {
     cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 60, 5000);
     boss.m_nGraphicKind = 4;
     boss.m_nScale = 2;
     boss.m_nDeathEffect = CHARAEFFECT_SPIN;
     boss.m_vFlow = GroundWalk(15);
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 2}}),
-                                                 Cmd(CMD_MOVE_STOP, {}, 10), ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
-                                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 2}}), Cmd(CMD_MOVE_STOP, {}, 10),
+                              ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
+                                {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
+                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
                                 {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 30)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
     boss.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_SCR_EFFECT, SCREFFECT_SHAKE)}));
     // A defeat steps the death flows once: each does its work in its first command.
-    boss.m_vFlow.push_back(Flow(
-        TRIGGER_DEATH, {Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_SHOTS}, {VANISH_SIDE, 1}, {VANISH_RANGE, RANGE_WHOLE_STAGE}})}));
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_DEATH,
+             {Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_SHOTS}, {VANISH_SIDE, 1}, {VANISH_RANGE, RANGE_WHOLE_STAGE}})}));
     boss.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}, 0, SE_CLEAR)}));
     return boss;
 }
 
 // The flows each stage gives its hero on top of the palette's: the meadow greets the player with the
-// sign and a message; the cave darkens; the castle gives a heart at the start.
+// sign and a message; the cave tints the view dark blue; the castle gives a heart at the start (the
+// hero's HP stays at its maximum of 3).
 std::vector<cFlowData> StageHeroFlows(int stage) {
     switch (stage) {
     case 0: {
-        cCmdData sign = EntryCmd(CMD_PICTURE, PICTURE_SIGN, {{PICTURE_POS, PLACE_SCREEN_CENTRE}, {PICTURE_OFS_Y, -120}, {PICTURE_SCALE, 100},
-                                                             {PICTURE_TIME_MODE, DURATION_BY_TIME}, {PICTURE_TIME, 30}});
-        cCmdData message = Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
+        cCmdData sign = EntryCmd(CMD_PICTURE, PICTURE_SIGN,
+                                 {{PICTURE_POS, PLACE_SCREEN_CENTRE},
+                                  {PICTURE_OFS_Y, -120},
+                                  {PICTURE_SCALE, 100},
+                                  {PICTURE_TIME_MODE, DURATION_BY_TIME},
+                                  {PICTURE_TIME, 30}});
+        cCmdData message =
+            Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
         message.m_strText = "Zでジャンプ、Xでショット\n旗を目指そう！";
         return {Flow(TRIGGER_ALWAYS, {sign, message, StopThisFlow()})};
     }
     case 1:
-        return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
+        return {Flow(TRIGGER_BEFORE_START,
+                     {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
     default:
         return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_GET_ITEM, {{GETITEM_PALETTE, 0}, {GETITEM_ITEM, 2}})})};
     }
@@ -646,7 +658,8 @@ struct Placement {
 };
 const Placement kLetters[] = {
     {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'X', 0, 6}, {'D', 0, 7},
-    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5}, {'K', 1, -1}, {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
+    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5}, {'K', 1, -1},
+    {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
 };
 
 struct StageSpec {

@@ -174,7 +174,9 @@ TEST_P(DefaultStageFramesTest, TheFirstFramesOfWalkingRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageFramesTest, ::testing::Values(1, 2, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Stage" + std::to_string(info.param);
+                         });
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The default project as the writer produces it: every file reads back through the program's own
-// classes and writes the same bytes, a second run of the writer writes the same files, and the whole project loads the way start-up loads it, without
-// a line in the error report or a message box.
+// classes and writes the same bytes, a second run of the writer writes the same files, and the whole
+// project loads the way start-up loads it, without a line in the error report or a message box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
