@@ -95,56 +95,94 @@ struct Canvas {
 
 using Sprite = std::vector<const char*>;
 
-// 16 x 16 figures, drawn at twice their size into 32-pixel cells. a outline, b main, c light, d detail.
-const Sprite kHeroStand = {"......aaaa......", ".....abbbba.....", "....abbbbbba....", "....aaddddaa....",
-                           "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
-                           "...abbbbbbbba...", "...adabbbbada...", "...adabbbbada...", "....aabbbbaa....",
-                           ".....abaaba.....", ".....abaaba.....", "....aaba.abaa...", "....aaa...aaa..."};
-const Sprite kHeroWalk = {"......aaaa......", ".....abbbba.....", "....abbbbbba....", "....aaddddaa....",
-                          "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
-                          "...abbbbbbbbda..", "..ada.bbbbbaa...", "......bbbbba....", ".....abbaabba...",
-                          "....abba..abba..", "...abba....aba..", "...aaa......aa..", "................"};
-const Sprite kHeroJump = {"..aa..aaaa..aa..", "..ada.abbbba.da.", "...ad.bbbbbbda..", "....aaddddaa....",
-                          "....adcdcdca....", "....adddddda....", ".....adddda.....", "....abbbbbba....",
-                          "....abbbbbba....", ".....abbbba.....", "....abba.abba...", "...abba...abba..",
-                          "...aaa.....aaa..", "................", "................", "................"};
+// 16 x 16 figures, drawn at twice their size into 32-pixel cells, facing left (play mirrors each cell
+// for the right). Letters pick colours in order: a outline, then the figure's own.
+const Sprite kHeroStand = {"................", "......aaaaa.....", ".....abbbbba....", "...aabbbbbbba...",
+                           "..abbbbbbbbba...", "...aaddddaaa....", "...adaddddda....", "...adddddda.....",
+                           "....adddda......", "....abbbbba.....", "...abbbbbbba....", "...adbbbbbda....",
+                           "....acccccca....", "....acca.cca....", "....acca.cca....", "...aaaa.aaaa...."};
+const Sprite kHeroWalkA = {"................", "......aaaaa.....", ".....abbbbba....", "...aabbbbbbba...",
+                           "..abbbbbbbbba...", "...aaddddaaa....", "...adaddddda....", "...adddddda.....",
+                           "....adddda......", "....abbbbba.....", "...adbbbbbba....", "....abbbbbda....",
+                           "....acccccca....", "...acca..acca...", "..acca....acca..", ".aaaa.....aaaa.."};
+const Sprite kHeroWalkB = {"................", "......aaaaa.....", ".....abbbbba....", "...aabbbbbbba...",
+                           "..abbbbbbbbba...", "...aaddddaaa....", "...adaddddda....", "...adddddda.....",
+                           "....adddda......", "....abbbbba.....", "....abbbbbba....", "....adbbbbda....",
+                           "....acccccca....", ".....accccca....", ".....acca.aca...", "....aaaa..aaa..."};
+const Sprite kHeroJump = {"......aaaaa.....", ".....abbbbba....", "...aabbbbbbba...", "..abbbbbbbbba...",
+                          "...aaddddaaa....", "...adaddddda....", "..aadddddda.aa..", ".ada.adddda.ada.",
+                          ".adaabbbbbbaada.", "..aabbbbbbbbaa..", "....abbbbbba....", "....acccccca....",
+                          "...accca.accca..", "...acca...acca..", "...aaa.....aaa..", "................"};
+// The hero seen from behind, for the world map.
+const Sprite kHeroBack = {"................", "......aaaaa.....", ".....abbbbba....", "....abbbbbbba...",
+                          "...abbbbbbbbba..", "...aaeeeeeeaa...", "...aeeeeeeeea...", "...aeeeeeeea....",
+                          "....adddda......", "....abbbbba.....", "...abbbbbbba....", "...adbbbbbda....",
+                          "....acccccca....", "....acca.cca....", "....acca.cca....", "...aaaa.aaaa...."};
 const Sprite kSlime = {"................", "................", "................", "................",
                        "................", "................", ".....aaaaaa.....", "...aabbbbbbaa...",
-                       "..abbccbbbbbba..", ".abbcabbbbabbba.", ".abbbabbbbabbba.", "abbbbbbbbbbbbbba",
+                       "..abccbbbbbbba..", ".abcbbbbbbbbbba.", ".abababbbbbbbba.", ".abababbbbbbbba.",
                        "abbbbbbbbbbbbbba", "abbbbbbbbbbbbbba", ".abbbbbbbbbbbba.", "..aaaaaaaaaaaa.."};
-const Sprite kTurret = {"................", "......aaaa......", ".....abbbba.....", "....abccbbba....",
-                        "...abcbbbbbba...", "...abbdaadbba...", "..aabbbbbbbbaaaa", "..abbbbbbbbbbbba",
-                        "..abbbbbbbbbbbba", "..aabbbbbbbbaaaa", "...abbbbbbbba...", "...abbbbbbbba...",
+const Sprite kSlimeSquash = {"................", "................", "................", "................",
+                             "................", "................", "................", "................",
+                             "................", "....aaaaaaaa....", "..aabccbbbbbaa..", ".abcbbbbbbbbbba.",
+                             "abababbbbbbbbbba", "abbbbbbbbbbbbbba", "abbbbbbbbbbbbbba", ".aaaaaaaaaaaaaa."};
+const Sprite kSlimeHop = {"................", "................", "................", "......aaaa......",
+                          "....aabbbbaa....", "...abccbbbbba...", "..abcbbbbbbbba..", "..abababbbbbba..",
+                          "..abababbbbbba..", ".abbbbbbbbbbbba.", ".abbbbbbbbbbbba.", "..abbbbbbbbbba..",
+                          "...aabbbbbbaa...", ".....aaaaaa.....", "................", "................"};
+// The turret's barrel points left; the flash of a shot sits at its mouth.
+const Sprite kTurret = {"................", "......aaaa......", ".....abbbba.....", "....abbbccba....",
+                        "...abbbbbbcba...", "...abbdaadbba...", "aaaabbbbbbbbaa..", "abbbbbbbbbbbba..",
+                        "abbbbbbbbbbbba..", "aaaabbbbbbbbaa..", "...abbbbbbbba...", "...abbbbbbbba...",
                         "..aaaaaaaaaaaa..", "..abbbbbbbbbba..", "..abbbbbbbbbba..", "..aaaaaaaaaaaa.."};
+const Sprite kTurretFire = {"................", "......aaaa......", ".....abbbba.....", "....abbbccba....",
+                            "...abbbbbbcba...", "...abbdaadbba...", "eaaabbbbbbbbaa..", "eebbbbbbbbbbba..",
+                            "eebbbbbbbbbbba..", "eaaabbbbbbbbaa..", "...abbbbbbbba...", "...abbbbbbbba...",
+                            "..aaaaaaaaaaaa..", "..abbbbbbbbbba..", "..abbbbbbbbbba..", "..aaaaaaaaaaaa.."};
 const Sprite kBox = {"aaaaaaaaaaaaaaaa", "abbbbbbbbbbbbbba", "abccccccccccccba", "abcbbbbbbbbbbcba",
                      "abcbdbbbbbbdbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba",
                      "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbdbbbbbbdbcba",
                      "abcbbbbbbbbbbcba", "abccccccccccccba", "abbbbbbbbbbbbbba", "aaaaaaaaaaaaaaaa"};
+const Sprite kCrown = {"a..a..a.", "ab.ab.ab", "abbabbab", "abbbbbba", "aaaaaaaa"};
 const Sprite kCoin = {"................", ".....aaaaaa.....", "....abbbbbba....", "...abbccccbba...",
                       "..abbcbbbbbbba..", "..abcbbddbbbba..", "..abcbbdbbbbba..", "..abcbbdbbbbba..",
                       "..abcbbdbbbbba..", "..abcbbdbbbbba..", "..abcbbddbbbba..", "..abbbbbbbbbba..",
                       "...abbbbbbbba...", "....abbbbbba....", ".....aaaaaa.....", "................"};
+const Sprite kCoinTurned = {"................", ".......aa.......", "......abba......", "......acba......",
+                            ".....abcbba.....", ".....abcdba.....", ".....abcdba.....", ".....abcdba.....",
+                            ".....abcdba.....", ".....abcdba.....", ".....abcdba.....", ".....abbbba.....",
+                            "......abba......", "......abba......", ".......aa.......", "................"};
 const Sprite kHeart = {"................", "................", "...aaa....aaa...", "..abbba..abbba..",
                        ".abccbbaabbbbba.", ".abcbbbbbbbbbba.", ".abbbbbbbbbbbba.", ".abbbbbbbbbbbba.",
                        "..abbbbbbbbbba..", "...abbbbbbbba...", "....abbbbbba....", ".....abbbba.....",
                        "......abba......", ".......aa.......", "................", "................"};
+const Sprite kHeartSmall = {"................", "................", "................", "....aa....aa....",
+                            "...abba..abba...", "..abcbbaabbbba..", "..abbbbbbbbbba..", "..abbbbbbbbbba..",
+                            "...abbbbbbbba...", "....abbbbbba....", ".....abbbba.....", "......abba......",
+                            ".......aa.......", "................", "................", "................"};
 const Sprite kFlag = {"....aa..........", "....adaaaaa.....", "....adbbbbbaaa..", "....adbbcbbbbba.",
                       "....adbbbbbbbba.", "....adbbbbbbaa..", "....adaaaaaa....", "....ad..........",
                       "....ad..........", "....ad..........", "....ad..........", "....ad..........",
                       "....ad..........", "...aada.........", "..adddda........", "..aaaaaa........"};
-const Sprite kBullet = {"....aaaa....", "..aabbbbaa..", ".abbccbbbba.", "abbcbbbbbbba", "abbbbbbbbbba",
-                        ".abbbbbbbba.", "..aabbbbaa..", "....aaaa...."};
+const Sprite kFlagWave = {"....aa..........", "....adaaa...aa..", "....adbbbaaabba.", "....adbbcbbbbba.",
+                          "....adbbbbbbbba.", "....adbbaabbba..", "....adaa..aaa...", "....ad..........",
+                          "....ad..........", "....ad..........", "....ad..........", "....ad..........",
+                          "....ad..........", "...aada.........", "..adddda........", "..aaaaaa........"};
+const Sprite kBullet = {"....aaaa....", "..aabbbbaa..", ".abbccbbbba.", ".abcccbbbba.", "abbccbbbbbba",
+                        "abbbbbbbbbba", "abbbbbbbbbba", "abbbbbbbbbba", ".abbbbbbbba.", ".abbbbbbbba.",
+                        "..aabbbbaa..", "....aaaa...."};
+const Sprite kBulletGlow = {"............", "....aaaa....", "..aabbbbaa..", "..abccbbba..", ".abcccbbbba.",
+                            ".abbcbbbbba.", ".abbbbbbbba.", ".abbbbbbbba.", "..abbbbbba..", "..aabbbbaa..",
+                            "....aaaa....", "............"};
 
 struct SpriteUse {
     const Sprite* sprite;
     std::vector<int> colours;
 };
 
-// Cells of 32 pixels, left to right, `columns` to a row; cell 0 stays empty.
-void Cells(Canvas& c, int columns, const std::vector<SpriteUse>& uses) {
-    for (size_t n = 0; n < uses.size(); ++n)
-        c.Pattern(static_cast<int>((n + 1) % columns) * 32, static_cast<int>((n + 1) / columns) * 32,
-                  *uses[n].sprite, uses[n].colours);
+// The 32 x 32 cell at column `col`, row `row` of a sheet.
+void Cell(Canvas& c, int col, int row, const SpriteUse& use) {
+    c.Pattern(col * 32, row * 32, *use.sprite, use.colours);
 }
 
 void Brick(Canvas& c, int x, int y, int main, int mortar) {
@@ -155,49 +193,79 @@ void Brick(Canvas& c, int x, int y, int main, int mortar) {
     }
 }
 
+// Block graphic n is the cell ((n div 15) x 32, (n mod 15) x 32): the blocks of the common palette
+// are graphics 1-7 down the first column: ground, brick, thin floor, spikes, question block, stone,
+// earth.
+void Earth(Canvas& c, int y) {
+    c.Rect(0, y, 32, 32, BROWN);
+    for (int i = 0; i < 8; ++i) c.Rect(3 + i * 4 + (i % 3), y + 4 + (i * 11) % 24, 3, 2, Ramp(1, 4));
+}
+
 void DrawBlocks(Canvas& c) {
-    // 1 ground, 2 brick, 3 thin floor, 4 spikes, 5 question block (as the common palette numbers them).
-    c.Rect(32, 0, 32, 32, BROWN);
-    c.Rect(32, 0, 32, 8, LEAF);
-    for (int i = 0; i < 32; i += 4) c.Rect(32 + i, 8, 2, 2, LEAF);
-    Brick(c, 64, 0, Ramp(1, 7), Ramp(1, 3));
-    c.Rect(96, 0, 32, 8, Ramp(2, 9));
-    c.Rect(96, 8, 32, 2, Ramp(2, 4));
+    Earth(c, 32);
+    c.Rect(0, 32, 32, 8, LEAF);
+    for (int i = 0; i < 32; i += 4) c.Rect(i, 40, 2, 2, LEAF);
+    Brick(c, 0, 64, Ramp(1, 7), Ramp(1, 3));
+    c.Rect(0, 96, 32, 8, Ramp(2, 9));
+    c.Rect(0, 104, 32, 2, Ramp(2, 4));
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 12; ++j) c.Rect(128 + i * 8 + j / 3, 31 - j * 2 - 1, 8 - 2 * (j / 3), 2, GREY);
-    c.Pattern(160, 0, kBox, {BLACK, ORANGE, YELLOW, BROWN});
-    c.Pattern(168, 8, {"..aaaa..", ".a....a.", ".....a..", "....a...", "....a...", "........", "....a...", "........"},
+        for (int j = 0; j < 12; ++j) c.Rect(i * 8 + j / 3, 128 + 31 - j * 2 - 1, 8 - 2 * (j / 3), 2, GREY);
+    c.Pattern(0, 160, kBox, {BLACK, ORANGE, YELLOW, BROWN});
+    c.Pattern(8, 168, {"..aaaa..", ".a....a.", ".....a..", "....a...", "....a...", "........", "....a...", "........"},
               {WHITE}, 2);
-    Brick(c, 192, 0, GREY, DARK);
+    Brick(c, 0, 192, GREY, DARK);
+    Earth(c, 224);
 }
 
+// Character graphic n is row n mod 15 of sheet n div 15, its frames along the row; the animation
+// sets of the database number the frames: 0 standing, 1 and 2 the steps of walking, 3 in the air (a
+// turret's 1 is its shot). Graphic 0 stays empty: a cell off its sheet shows it.
 void DrawCharacters(Canvas& c) {
-    const std::vector<int> hero = {BLACK, RED, ORANGE, SKIN};
+    const std::vector<int> hero = {BLACK, RED, NAVY, SKIN};
     const std::vector<int> slime = {BLACK, GREEN, WHITE};
-    const std::vector<int> turret = {BLACK, Ramp(8, 7), Ramp(8, 11), RED};
+    const std::vector<int> turret = {BLACK, Ramp(8, 7), Ramp(8, 11), RED, YELLOW};
     const std::vector<int> box = {BLACK, Ramp(1, 8), Ramp(1, 12), DARK};
-    Cells(c, 8, {{&kHeroStand, hero}, {&kHeroWalk, hero}, {&kHeroStand, hero}, {&kHeroJump, hero},
-                 {&kHeroStand, hero}, {&kHeroWalk, hero}, {&kHeroJump, hero}, {&kSlime, slime},
-                 {&kSlime, slime},    {&kSlime, slime},   {&kSlime, slime},    {&kSlime, slime},
-                 {&kSlime, slime},    {&kSlime, slime},   {&kSlime, slime},    {&kTurret, turret},
-                 {&kTurret, turret},  {&kTurret, turret}, {&kTurret, turret},  {&kTurret, turret},
-                 {&kTurret, turret},  {&kTurret, turret}, {&kTurret, turret},  {&kBox, box}});
+    const std::vector<std::vector<SpriteUse>> rows = {
+        {{&kHeroStand, hero}, {&kHeroWalkA, hero}, {&kHeroWalkB, hero}, {&kHeroJump, hero}},
+        {{&kSlime, slime}, {&kSlimeSquash, slime}, {&kSlime, slime}, {&kSlimeHop, slime}},
+        {{&kTurret, turret}, {&kTurretFire, turret}, {&kTurret, turret}, {&kTurret, turret}},
+        {{&kBox, box}, {&kBox, box}, {&kBox, box}, {&kBox, box}},
+    };
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < rows[r].size(); ++k) Cell(c, static_cast<int>(k), static_cast<int>(r) + 1, rows[r][k]);
 }
 
+// Item graphic n takes the 64 pixels from ((n div 15) x 64, (n mod 15) x 32): its two frames side by
+// side. Graphics 1-3: coin, heart, goal flag (graphic 0 is an item that cannot be taken).
 void DrawItems(Canvas& c) {
-    c.Pattern(0, 0, kCoin, {BLACK, YELLOW, WHITE, ORANGE});
-    c.Pattern(32, 0, kHeart, {BLACK, RED, WHITE});
-    c.Pattern(64, 0, kFlag, {BLACK, GREEN, WHITE, GREY});
+    const std::vector<int> coin = {BLACK, YELLOW, WHITE, ORANGE};
+    const std::vector<int> heart = {BLACK, RED, WHITE};
+    const std::vector<int> flag = {BLACK, GREEN, WHITE, GREY};
+    Cell(c, 0, 1, {&kCoin, coin});
+    Cell(c, 1, 1, {&kCoinTurned, coin});
+    Cell(c, 0, 2, {&kHeart, heart});
+    Cell(c, 1, 2, {&kHeartSmall, heart});
+    Cell(c, 0, 3, {&kFlag, flag});
+    Cell(c, 1, 3, {&kFlagWave, flag});
 }
 
+// The small icon of item graphic n is the 16 x 16 cell ((n div 15) x 32, (n mod 15) x 16).
 void DrawMiniItems(Canvas& c) {
-    c.Pattern(0, 0, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
-    c.Pattern(16, 0, kHeart, {BLACK, RED, WHITE}, 1);
-    c.Pattern(32, 0, kFlag, {BLACK, GREEN, WHITE, GREY}, 1);
+    c.Pattern(0, 16, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
+    c.Pattern(0, 32, kHeart, {BLACK, RED, WHITE}, 1);
+    c.Pattern(0, 48, kFlag, {BLACK, GREEN, WHITE, GREY}, 1);
 }
 
+// Shot graphic n has its two frames in the 16 x 16 cells ((n div 30) x 32 + frame x 16,
+// (n mod 30) x 16): round shots in eight colours, the second frame glowing.
 void DrawShots(Canvas& c) {
-    for (int n = 0; n < 4; ++n) c.Pattern(n * 16 + 2, 4, kBullet, {BLACK, n % 2 ? RED : YELLOW, WHITE}, 1);
+    const int colours[8][2] = {{YELLOW, WHITE}, {RED, ORANGE}, {BLUE, SKY},     {GREEN, WHITE},
+                               {PINK, WHITE},   {ORANGE, YELLOW}, {SKY, WHITE}, {GREY, WHITE}};
+    for (int n = 0; n < 8; ++n) {
+        const std::vector<int> use = {BLACK, colours[n][0], colours[n][1]};
+        c.Pattern(2, n * 16 + 2, kBullet, use, 1);
+        c.Pattern(16 + 2, n * 16 + 2, kBulletGlow, use, 1);
+    }
 }
 
 // A window panel: a frame in the frame colour around a dark translucent-looking body.
@@ -226,38 +294,46 @@ void Digits(Canvas& c, int x, int y, int cell, int scale, int colour) {
 
 void DrawDebugFont(Canvas& c) { Digits(c, 0, 0, 8, 1, WHITE); }
 
-// The menus' pointer: the large hand at (0, 0), the arrow at (64, 0) and the ranking's cursor at
-// (16, 48); the highlight of a chosen item at (80, 0).
-const Sprite kPointer = {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"};
-
-const Sprite kClearMark = {"........", "......aa", ".....aba", "a...aba.", "aa.aba..", "abaaba..", ".abba...", "..aa...."};
-
+// The interface parts where the program takes them: the 32 x 32 hand cursor at (0, 0), the 16 x 16
+// arrow at (64, 0) and highlight at (80, 0), the clear mark at (96, 0); the scroll bar's thumb and
+// track at (64, 16) and (80, 16); the status icons of total score, stage score, HP, SP and lives from
+// (0, 32); the life icon and the ranking's cursor at (0, 48) and (16, 48); the world-map walker, two
+// frames each, facing down at (0, 64), up at (64, 64), right at (0, 96) and left at (64, 96).
 void DrawAccessory(Canvas& c) {
-    c.Pattern(0, 0, kPointer, {BLACK, YELLOW}, 2);
-    c.Pattern(64, 0, kPointer, {BLACK, YELLOW}, 2);
+    const Sprite arrow = {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"};
+    c.Pattern(0, 0, arrow, {BLACK, YELLOW}, 4);
+    c.Pattern(64, 0, arrow, {BLACK, YELLOW}, 2);
     c.Frame(80, 0, 16, 16, YELLOW);
     c.Frame(81, 1, 14, 14, ORANGE);
-    // The challenge list's clear symbol at (96, 0); the file lists' scroll-bar thumb at (64, 16) and
-    // its track at (80, 16), both stretched to the bar's height.
-    c.Pattern(96, 0, kClearMark, {BLACK, YELLOW}, 4);
-    c.Rect(64, 16, 16, 16, SKY);
+    c.Pattern(96, 0, {"...aaaa...", "..abbbba..", ".abbccbba.", "abbcbbbbba", "abbbbbbbba", "abbbbbbbba", ".abbbbbba.",
+                      "..abbbba..", "...abba...", "..aaaaaa.."},
+              {BLACK, YELLOW, WHITE}, 3);
+    c.Rect(64, 16, 16, 16, FRAME);
     c.Frame(64, 16, 16, 16, WHITE);
-    c.Rect(84, 16, 8, 16, GREY);
-    Digits(c, 0, 32, 16, 2, WHITE);
-    // The life icon of the world map, then the ranking's cursor.
-    c.Pattern(0, 48, kHeart, {BLACK, RED, WHITE}, 1);
-    c.Pattern(16, 48, kPointer, {BLACK, YELLOW}, 2);
-    // The world map's walker, two pictures side by side for each facing: down at (0, 64), up at
-    // (64, 64), left at (64, 96), right at (0, 96).
-    const std::vector<int> hero = {BLACK, RED, ORANGE, SKIN};
-    struct Walker {
-        int x, y;
-        bool left;
-    };
-    for (const Walker& w : {Walker{0, 64, false}, {64, 64, false}, {64, 96, true}, {0, 96, false}}) {
-        c.Pattern(w.x, w.y, kHeroStand, hero, 2, w.left);
-        c.Pattern(w.x + 32, w.y, kHeroWalk, hero, 2, w.left);
-    }
+    c.Rect(86, 16, 4, 16, DARK);
+    const Sprite star = {"...aa...", "..abba..", "aabbbbaa", "abbbbbba", ".abbbba.", ".abbbba.", "abba.aba",
+                         "aa....aa"};
+    const Sprite drop = {"...aa...", "...ab...", "..abba..", ".abbbba.", "abbcbbba", "abcbbbba", ".abbbba.",
+                         "..aaaa.."};
+    const Sprite head = {"..aaaa..", ".abbbba.", "abbbbbba", ".adddda.", ".adadda.", ".adddda.", "..aaaa..",
+                         "........"};
+    c.Pattern(0, 32, star, {BLACK, YELLOW}, 2);
+    c.Pattern(16, 32, kCoin, {BLACK, YELLOW, WHITE, ORANGE}, 1);
+    c.Pattern(32, 32, kHeart, {BLACK, RED, WHITE}, 1);
+    c.Pattern(48, 32, drop, {BLACK, SKY, WHITE}, 2);
+    c.Pattern(64, 32, head, {BLACK, RED, WHITE, SKIN}, 2);
+    c.Pattern(0, 48, head, {BLACK, RED, WHITE, SKIN}, 2);
+    c.Pattern(16, 48, arrow, {BLACK, WHITE}, 2);
+    const std::vector<int> hero = {BLACK, RED, NAVY, SKIN};
+    const std::vector<int> back = {BLACK, RED, NAVY, SKIN, BROWN};
+    c.Pattern(0, 64, kHeroStand, hero);
+    c.Pattern(32, 64, kHeroWalkA, hero);
+    c.Pattern(64, 64, kHeroBack, back);
+    c.Pattern(96, 64, kHeroBack, back, 2, true);
+    c.Pattern(0, 96, kHeroStand, hero, 2, true);
+    c.Pattern(32, 96, kHeroWalkA, hero, 2, true);
+    c.Pattern(64, 96, kHeroStand, hero);
+    c.Pattern(96, 96, kHeroWalkA, hero);
     // The gauge bars, HP from column 0 and SP from column 64, in bands of 16 rows from row 128: the
     // empty gauge, the fill, the fill of a low value, a loss and a gain still shown.
     for (int g = 0; g < 2; ++g) {
@@ -275,12 +351,19 @@ void DrawSymbols(Canvas& c) {
     for (int i = 0; i < 26; ++i) c.Rect(i * 16 + 5, 8, 6, 6, TEXT);
 }
 
+// Emblem m is the 32 x 32 cell ((m div 15) x 32, (m mod 15) x 32), drawn over a whole character or
+// block: a badge in its top right corner, its colour by row and its shape by column.
 void DrawMarks(Canvas& c) {
     const int colours[] = {RED, BLUE, GREEN, YELLOW, PINK, ORANGE, SKY, WHITE};
-    for (int i = 0; i < 8; ++i) {
-        c.Rect(i * 32 + 8, 8, 16, 16, colours[i]);
-        c.Frame(i * 32 + 8, 8, 16, 16, BLACK);
-    }
+    const Sprite shapes[4] = {
+        {"aaaaaaa", "abbbbba", "abbbbba", "abbbbba", "abbbbba", "abbbbba", "aaaaaaa"},
+        {"...a...", "..aba..", ".abbba.", "abbbbba", ".abbba.", "..aba..", "...a..."},
+        {"..aaa..", ".abbba.", "abbbbba", "abbbbba", "abbbbba", ".abbba.", "..aaa.."},
+        {"...a...", "..aba..", "aabbbaa", "abbbbba", ".abbba.", "abaaaba", "a.....a"},
+    };
+    for (int col = 0; col < c.w / 32; ++col)
+        for (int row = 0; row < 15; ++row)
+            c.Pattern(col * 32 + 16, row * 32 + 2, shapes[col % 4], {BLACK, colours[(row + col / 4) % 8]}, 2);
 }
 
 void DrawSkyScene(Canvas& c, int hills) {
@@ -297,7 +380,7 @@ void DrawTitle(Canvas& c) {
     c.Rect(120, 80, 400, 120, NAVY);
     c.Frame(120, 80, 400, 120, FRAME);
     c.Frame(124, 84, 392, 112, YELLOW);
-    c.Pattern(280, 104, kHeroStand, {BLACK, RED, ORANGE, SKIN}, 5);
+    c.Pattern(280, 104, kHeroStand, {BLACK, RED, NAVY, SKIN}, 5);
 }
 
 void DrawLoading(Canvas& c) {
@@ -367,9 +450,15 @@ void DrawSword(Canvas& c, bool left) {
     for (int i = 0; i < 24; ++i) c.Rect(left ? 28 - i : 4 + i, 14, 1, 4, i < 4 ? BROWN : GREY);
 }
 
+// The boss's own bitmap: cell k at (k x 32, 0), the frames numbered as on the character sheets.
 void DrawBoss(Canvas& c) {
-    c.Pattern(0, 0, kSlime, {BLACK, PINK, WHITE}, 2);
-    c.Pattern(32, 0, kSlime, {BLACK, RED, WHITE}, 2);
+    const std::vector<int> boss = {BLACK, PINK, WHITE};
+    const Sprite* frames[4] = {&kSlime, &kSlimeSquash, &kSlime, &kSlimeHop};
+    const int crownRow[4] = {4, 6, 4, 1};
+    for (int k = 0; k < 4; ++k) {
+        Cell(c, k, 0, {frames[k], boss});
+        c.Pattern(k * 32 + 10, crownRow[k] * 2, kCrown, {BLACK, YELLOW}, 2);
+    }
 }
 
 void DrawExplosion(Canvas& c) {
@@ -396,12 +485,12 @@ std::vector<Picture> Pictures() {
     std::vector<Picture> list = {
         {"bmp\\plt\\Palette.bmp", 16, 24, DrawPaletteGrid},
         {"bmp\\Debug.bmp", 128, 8, DrawDebugFont},
-        {"bmp\\Block.bmp", 320, 320, DrawBlocks},
-        {"bmp\\Character1.bmp", 256, 256, DrawCharacters},
-        {"bmp\\Shot.bmp", 64, 16, DrawShots},
-        {"bmp\\Item.bmp", 320, 320, DrawItems},
-        {"bmp\\Item_Mini.bmp", 160, 16, DrawMiniItems},
-        {"bmp\\Mark.bmp", 256, 32, DrawMarks},
+        {"bmp\\Block.bmp", 320, 480, DrawBlocks},
+        {"bmp\\Character1.bmp", 256, 480, DrawCharacters},
+        {"bmp\\Shot.bmp", 128, 480, DrawShots},
+        {"bmp\\Item.bmp", 320, 480, DrawItems},
+        {"bmp\\Item_Mini.bmp", 160, 240, DrawMiniItems},
+        {"bmp\\Mark.bmp", 256, 480, DrawMarks},
         {"bmp\\Loading.bmp", 160, 32, DrawLoading},
         {"bmp\\Window.bmp", 640, 480, DrawWindowFill},
         {"bmp\\StatusWindow.bmp", 640, 32, DrawPanel},
@@ -415,13 +504,13 @@ std::vector<Picture> Pictures() {
         {"bmp\\WorldBack.bmp", 640, 480, DrawWorldBack},
         {"bmp\\sword\\SwordL.bmp", 32, 32, [](Canvas& c) { DrawSword(c, true); }},
         {"bmp\\sword\\SwordR.bmp", 32, 32, [](Canvas& c) { DrawSword(c, false); }},
-        {"bmp\\chara_sp\\Boss.bmp", 64, 32, DrawBoss},
+        {"bmp\\chara_sp\\Boss.bmp", 128, 32, DrawBoss},
         {"bmp\\effect\\Explosion.bmp", 128, 32, DrawExplosion},
         {"bmp\\picture\\Sign.bmp", 160, 96, DrawSign},
     };
     // The seven optional character sheets repeat the first, recoloured by a hue of their own.
     for (int k = 2; k <= 8; ++k)
-        list.push_back({nullptr, 256, 256, [k](Canvas& c) {
+        list.push_back({nullptr, 256, 480, [k](Canvas& c) {
                             DrawCharacters(c);
                             for (uint32_t& p : c.px)
                                 if (p == RED) p = Ramp(k + 2, 8);

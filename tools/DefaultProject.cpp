@@ -14,6 +14,8 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "game/events/cFlowRun.h"
+#include "HeroFlows.h"
 #include "support/FileUtil.h"
 
 namespace default_project {
@@ -98,24 +100,65 @@ const NamedFile kMusic[] = {
 };
 enum { BGM_STAGE1 = 7, BGM_BOSS = 10 };
 
-void AddAnime(cDatabase& db, const char* name, std::initializer_list<int> cells, int time) {
+struct Cell {
+    int cell, time;  // time in tenths of a second
+};
+
+cAnimeData Anime(const char* name, std::initializer_list<Cell> cells) {
     cAnimeData anime;
     anime.m_strName = name;
     anime.m_vFrame.clear();
-    for (int cell : cells) {
+    for (const Cell& c : cells) {
         cAnimeFrame frame;
-        frame.m_nCell = cell;
-        frame.m_nTime = time;
+        frame.m_nCell = c.cell;
+        frame.m_nTime = c.time;
         anime.m_vFrame.push_back(frame);
     }
-    db.m_vAnime.push_back(anime);
+    return anime;
 }
+
+// The frames of every character's row of the character sheets (and of the boss's own bitmap): 0
+// standing, 1 and 2 the steps of walking, 3 in the air; a turret's 1 is its shot.
+struct AnimeSet {
+    const char* name;
+    std::initializer_list<Cell> stand, walk, fly;
+};
+const AnimeSet kAnimeSets[] = {
+    {"主人公", {{0, 10}}, {{1, 1}, {0, 1}, {2, 1}, {0, 1}}, {{3, 10}}},
+    {"スライム", {{0, 5}, {1, 5}}, {{0, 2}, {1, 2}}, {{3, 10}}},
+    {"砲台", {{0, 10}}, {{0, 10}}, {{0, 10}}},
+    {"ブロック", {{0, 10}}, {{0, 10}}, {{0, 10}}},
+    {"ボス", {{0, 6}, {2, 6}}, {{0, 2}, {1, 2}}, {{3, 10}}},
+    {"ボス(怒り)", {{0, 3}, {2, 3}}, {{0, 1}, {1, 1}}, {{3, 10}}},
+};
+enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS, SET_BOSS_ANGRY };
+
+// Kinds of the character and screen effects the project defines.
+constexpr int CHARA_EFFECT_BLINK = 6;
+constexpr int CHARA_EFFECT_SPIN = 7;
+constexpr int SCR_EFFECT_SHAKE = 2;
+enum { CHARAEFFECT_BLINK = 1, CHARAEFFECT_SPIN, SCREFFECT_SHAKE = 1, EFFECT_EXPLOSION = 1, PICTURE_SIGN = 1 };
+
+// The animations commands play, after the two a new project has.
+enum { ANIME_WALK = 2, ANIME_JUMP, ANIME_AIM };
 
 cDatabase MakeDatabase() {
     cDatabase db;
-    db.m_vAnimeSet[0].m_strName = "標準";
-    AddAnime(db, "歩く", {0, 1, 2, 1}, 2);
-    AddAnime(db, "ジャンプ", {3}, 1);
+    db.m_vAnimeSet.clear();
+    for (const AnimeSet& a : kAnimeSets) {
+        cAnimeSetData set;
+        set.m_strName = a.name;
+        // Flying on the spot and flying on the move show the same frames.
+        const std::initializer_list<Cell> states[ANIMESET_BASE_STATES] = {a.stand, a.walk, a.fly, a.fly};
+        for (int i = 0; i < ANIMESET_BASE_STATES; ++i) {
+            const std::string stateName = set.m_vState[i].m_strName;
+            set.m_vState[i] = Anime(stateName.c_str(), states[i]);
+        }
+        db.m_vAnimeSet.push_back(set);
+    }
+    db.m_vAnime.push_back(Anime("歩く", {{1, 1}, {0, 1}, {2, 1}, {0, 1}}));
+    db.m_vAnime.push_back(Anime("ジャンプ", {{3, 6}}));
+    db.m_vAnime.push_back(Anime("構え", {{1, 3}}));
 
     cSwordTypeData sword;
     sword.m_strName = "剣";
@@ -139,8 +182,23 @@ cDatabase MakeDatabase() {
         frame.m_nCell = cell;
         db.m_vEffect[1].m_vFrame.push_back(frame);
     }
+    // The hero blinks for a second when hurt; the boss spins as it falls; the screen shakes as the boss
+    // is hit.
     db.m_vCharaEffect[1].m_strName = "点滅";
+    db.m_vCharaEffect[1].m_nKind = CHARA_EFFECT_BLINK;
+    db.m_vCharaEffect[1].m_nParam[0] = 10;
+    db.m_vCharaEffect[1].m_nParam[1] = 3;
+    cCharaEffectData spin;
+    spin.m_strName = "回転";
+    spin.m_nKind = CHARA_EFFECT_SPIN;
+    spin.m_nParam[0] = 10;
+    spin.m_nParam[2] = 720;
+    db.m_vCharaEffect.push_back(spin);
     db.m_vScrEffect[1].m_strName = "揺れ";
+    db.m_vScrEffect[1].m_nKind = SCR_EFFECT_SHAKE;
+    db.m_vScrEffect[1].m_nParam[0] = 3;
+    db.m_vScrEffect[1].m_nParam[1] = 4;
+    db.m_vScrEffect[1].m_nParam[2] = 3;
     db.m_vPicture[1].m_strName = "看板";
     db.m_vPicture[1].m_strBmp = "bmp\\picture\\Sign.bmp";
 
@@ -283,12 +341,35 @@ cCmdData ItemCmd(int flowKind, std::initializer_list<std::pair<int, int32_t>> pa
     return cmd;
 }
 
-cCmdData ShotCmd(int count, int spread, int se) {
-    cCmdData cmd = Cmd(CMD_SHOT, {}, 10, se);
+// One volley of `count` shots flying ahead in a column. No volley draws a random spread: a replay of
+// the project plays the same whatever its seed.
+cCmdData ShotCmd(int count, int se) {
+    cCmdData cmd = Cmd(CMD_SHOT, {}, 0, se);
     cmd.m_spShot = boost::make_shared<cEdShot>();
     cmd.m_spShot->m_nCount = static_cast<int8_t>(count);
-    cmd.m_spShot->m_nSpread = static_cast<int16_t>(spread);
     cmd.m_spShot->m_nGraphic = 1;
+    cmd.m_spShot->m_nSpeed = 30;
+    cmd.m_spShot->m_nPower = 1;
+    return cmd;
+}
+
+// One object of the common palette summoned where the character stands: a character (kind
+// CMD_SUMMON_CHARA) or an item (CMD_SUMMON_ITEM).
+cCmdData SummonCmd(int kind, int entry, int se) {
+    cCmdData cmd = Cmd(kind, {}, 0, se);
+    cmd.m_spShot = boost::make_shared<cEdShot>();
+    cmd.m_spShot->m_nCount = 1;
+    cmd.m_spShot->m_nSummonPalette = 0;
+    cmd.m_spShot->m_nSummon = static_cast<int16_t>(entry);
+    return cmd;
+}
+
+// A movement of `time` tenths of a second at `speed` tenths of a pixel a frame.
+cCmdData MoveCmd(int kind, int dir, int speed, int time) {
+    cCmdData cmd = Cmd(kind, {}, time);
+    NewEdMove(cmd.m_spMove);
+    cmd.m_spMove->m_nDir = static_cast<int8_t>(dir);
+    cmd.m_spMove->m_nSpeed = static_cast<int16_t>(speed);
     return cmd;
 }
 
@@ -300,17 +381,34 @@ cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializ
     return flow;
 }
 
-// A comparison of one of the character's own status values with a constant.
+// Walking back and forth on the ground: the movement turns at ledges, the second flow at walls.
+constexpr int FACE_AWAY_FROM_BLOCK = 11;
+cVector<cFlowData> GroundWalk(int speed) {
+    return {Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_GROUND, 0, speed, 10)}),
+            Flow(TRIGGER_BLOCK_SIDES, {Cmd(CMD_FACE, {{FACE_DIR, FACE_AWAY_FROM_BLOCK}})})};
+}
+
+// Status numbers of conditions and status operations: a character's HP; the score among the system
+// values, which the subject "system" names. Operation 1 adds.
+constexpr int CHARA_STATUS_HP = 1;
+constexpr int SUBJECT_SYSTEM = 5;
+constexpr int SYSTEM_SCORE = 3;
+constexpr int OP_ADD = 1;
+
+// Condition kinds: a stage variable, a status, the distance to another character.
+constexpr int COND_KIND_STAGE_VAR = 2;
+constexpr int COND_KIND_STATUS = 4;
+constexpr int COND_KIND_DISTANCE = 7;
+
+// A comparison of one of the character's own statuses with a constant.
 cCondData StatusCond(int status, int op, int32_t value) {
     cCondData cond;
-    cond.m_nKind = 1;
+    cond.m_nKind = COND_KIND_STATUS;
     cond.m_nStatus = static_cast<int8_t>(status);
     cond.m_nOperator = static_cast<int8_t>(op);
     cond.m_nValue = value;
     return cond;
 }
-
-enum { TRIGGER_ALWAYS = 0, TRIGGER_DEATH = 5 };
 
 // ---- the common palette -----------------------------------------------------------------------------
 
@@ -318,25 +416,114 @@ struct BlockKind {
     const char* name;
     int graphic, hit, itemIndex;
 };
-// Block entries 1-5; entry 0 is the empty block.
+// Block entries 1-7, their graphics numbered alike; entry 0 is the empty block.
 const BlockKind kBlocks[] = {
     {"地面", 1, 1, 0}, {"レンガ", 2, 1, 0}, {"すり抜け床", 3, 0, 0}, {"トゲ", 4, 2, 0}, {"ハテナ", 5, 1, 1},
+    {"石壁", 6, 1, 0}, {"土", 7, 1, 0},
 };
 
 struct ItemKind {
     const char* name;
     int graphic, sound;
 };
-const ItemKind kItems[] = {{"コイン", 0, SE_PICKUP}, {"ハート", 1, SE_PICKUP}, {"ゴール", 2, SE_CLEAR}};
+// Item graphic 0 is an item that cannot be taken.
+const ItemKind kItems[] = {{"コイン", 1, SE_PICKUP}, {"ハート", 2, SE_PICKUP}, {"ゴール", 3, SE_CLEAR}};
 
-cCharaPalette Chara(const char* name, int graphic, int hp, int score) {
+cCharaPalette Chara(const char* name, int graphic, int animeSet, int hp, int score) {
     cCharaPalette c;
     c.m_strName = name;
     c.m_nGraphic = static_cast<int16_t>(graphic);
+    c.m_nAnimeSet = static_cast<int16_t>(animeSet);
     c.m_nMaxHp = hp;
     c.m_nPower = 1;
     c.m_nScore = score;
     return c;
+}
+
+// A command of one of the project's tables: its entry first.
+cCmdData EntryCmd(int kind, int entry, std::initializer_list<std::pair<int, int32_t>> params = {}) {
+    cCmdData cmd = Cmd(kind, params);
+    cmd.SetParam(TABLE_ENTRY, entry);
+    return cmd;
+}
+
+// Buttons 2 (X) and 3 (C) are key conditions 12 and 13.
+constexpr int KEY_BUTTON2 = 12;
+constexpr int KEY_BUTTON3 = 13;
+// Flow operation 5 stops a flow for good; target 0 is the flow that runs the command.
+constexpr int FLOWOP_STOP_FOR_GOOD = 5;
+// Target kind 0 is the hero; facing 2 turns towards target 1.
+constexpr int FACE_TARGET1 = 2;
+// Disappearance of the shots of a side, anywhere in the stage.
+constexpr int VANISH_SHOTS = 1;
+constexpr int RANGE_WHOLE_STAGE = 1;
+// Message and picture placements and durations: the middle of the screen, for a time.
+constexpr int PLACE_SCREEN_CENTRE = 0;
+constexpr int PLACE_ABOVE_HERO = 4;
+constexpr int DURATION_BY_TIME = 2;
+// The state "無敵" of the state operation.
+constexpr int STATE_INVINCIBLE_FLAG = 4;
+
+// Ends the flow that runs it for good: an always-flow that should run once.
+cCmdData StopThisFlow() { return Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_STOP_FOR_GOOD}}); }
+
+// The hero walks while a direction key is held, jumps on button 1 showing its jump frame, shoots on
+// button 2, swings its sword on button 3, blinks with a cry when hurt, and cheers at the fifth coin
+// of a stage.
+cCharaPalette MakeHero() {
+    using namespace hero_flows;
+    cCharaPalette hero = Chara("主人公", 1, SET_HERO, 3, 0);
+    hero.m_nOperate = 0;
+    hero.m_nSide = 0;
+    hero.m_nDir = 1;
+    // Turned by its walking.
+    hero.m_bFixDir = 0;
+    cCmdData left = Walk(2), right = Walk(3), jump = Jump();
+    left.m_spMove->m_nSpeed = right.m_spMove->m_nSpeed = 30;
+    jump.SetParam(JUMP_HBL, 5);
+    jump.m_nSe = SE_JUMP;
+    cCmdData pose = Cmd(CMD_ANIME, {{TABLE_ENTRY, ANIME_JUMP}});
+    pose.m_bSameFrame = 1;
+    cFlowData jumpFlow = KeyFlow(kKeyButton1, 0, jump);
+    jumpFlow.m_vCmd.insert(jumpFlow.m_vCmd.begin(), pose);
+    // A quick shot straight ahead that flies 50 frames.
+    cCmdData shot = ShotCmd(1, SE_SHOT);
+    shot.m_spShot->m_nGraphic = 2;
+    shot.m_spShot->m_nSpeed = 60;
+    shot.m_spShot->m_nSide = 0;
+    shot.m_spShot->m_bLifeLimit = 1;
+    shot.m_spShot->m_nLife = 50;
+    shot.m_spShot->m_nPower = 4;
+    // The sword (sword type 1, after the table's empty entry) on button 3 (C).
+    cCmdData sword = Cmd(CMD_SWORD, {}, 0, SE_SHOT);
+    sword.m_spShot = boost::make_shared<cEdShot>();
+    sword.m_spShot->m_nMoveType = 1;
+    sword.m_spShot->m_nPower = 2;
+    sword.m_spShot->m_nSide = 0;
+    const cFlowData hurt = Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK),
+                                                       EntryCmd(CMD_SE, SE_HIT)});
+    // The fifth coin of a stage is cheered once.
+    cCmdData cheer = Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_ABOVE_HERO}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 10}});
+    cheer.m_strText = "コイン5枚！";
+    cCondData fiveCoins;
+    fiveCoins.m_nKind = COND_KIND_STAGE_VAR;
+    fiveCoins.m_nIndex = 1;
+    fiveCoins.m_nOperator = COND_AT_LEAST;
+    fiveCoins.m_nValue = 5;
+    cFlowData cheerFlow = Flow(TRIGGER_ALWAYS, {cheer, StopThisFlow()}, {fiveCoins});
+    cheerFlow.m_bCondOnce = 1;
+    hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow,
+                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow});
+    return hero;
+}
+
+// The hero within `d` half blocks either side of the character.
+cCondData HeroWithin(int d) {
+    cCondData cond;
+    cond.m_nKind = COND_KIND_DISTANCE;
+    cond.m_nValue = d;
+    cond.m_nOperator = COND_EQUAL;
+    return cond;
 }
 
 cCommonPalette MakeCommonPalette() {
@@ -351,21 +538,38 @@ cCommonPalette MakeCommonPalette() {
         pal.m_vBlock.push_back(entry);
     }
 
-    cCharaPalette hero = Chara("主人公", 1, 3, 0);
-    hero.m_nOperate = 0;
-    hero.m_nSide = 0;
-    hero.m_nDir = 1;
-    hero.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_JUMP, {}, 0, SE_JUMP)}));
-    cCharaPalette walker = Chara("歩く敵", 9, 1, 100);
-    walker.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 20), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
-    cCharaPalette shooter = Chara("撃つ敵", 17, 2, 200);
-    shooter.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {ShotCmd(1, 0, SE_SHOT), Cmd(CMD_WAIT, {}, 20)}));
-    cCharaPalette mover = Chara("動くブロック", 25, 1, 0);
+    // The slime bursts and spins away when it falls.
+    cCharaPalette walker = Chara("歩く敵", 2, SET_SLIME, 1, 100);
+    walker.m_vFlow = GroundWalk(10);
+    walker.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    walker.m_nDeathEffect = CHARAEFFECT_SPIN;
+    // The turret turns to the hero and takes aim (its shot frame) before each shot, while the hero is
+    // within 12 half blocks; it blinks when hit and leaves a coin when it falls.
+    cCharaPalette shooter = Chara("撃つ敵", 3, SET_TURRET, 2, 200);
+    cCmdData shot = ShotCmd(1, SE_SHOT);
+    shot.m_nAnime = ANIME_AIM;
+    shooter.m_vFlow.assign(
+        1, Flow(TRIGGER_ALWAYS,
+                {Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}}), Cmd(CMD_FACE, {{FACE_DIR, FACE_TARGET1}}),
+                 Cmd(CMD_WAIT, {}, 20), shot},
+                {HeroWithin(12)}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK)}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {SummonCmd(CMD_SUMMON_ITEM, 1, 0)}));
+    // The moving block flies right and back left; the hero can ride it.
+    cCharaPalette mover = Chara("動くブロック", 4, SET_BLOCK, 1, 0);
     mover.m_bBlockChara = 1;
     mover.m_nFly = 1;
     mover.m_nInvincible = 2;
-    mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_STRAIGHT, {}, 30), Cmd(CMD_FACE, {{FACE_DIR, 2}})}));
-    for (const cCharaPalette& c : {hero, walker, shooter, mover}) pal.m_vChara.push_back(c);
+    mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_STRAIGHT, 3, 10, 30),
+                                                  MoveCmd(CMD_MOVE_STRAIGHT, 2, 10, 30)}));
+    // The bat circles where it was placed.
+    cCharaPalette bat = Chara("コウモリ", 2, SET_SLIME, 1, 300);
+    bat.m_nFly = 1;
+    cCmdData circle = MoveCmd(CMD_MOVE_CIRCLE, 0, 20, 0);
+    bat.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {circle}));
+    bat.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    for (const cCharaPalette& c : {MakeHero(), walker, shooter, mover, bat}) pal.m_vChara.push_back(c);
 
     for (const ItemKind& k : kItems) {
         cItemPalette item;
@@ -374,30 +578,78 @@ cCommonPalette MakeCommonPalette() {
         item.m_nSound = static_cast<int16_t>(k.sound);
         pal.m_vItem.push_back(item);
     }
-    pal.m_vItem.At(1).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 100}}));
-    pal.m_vItem.At(2).m_vCmd.assign(1, ItemCmd(CMD_STATUS, {{STATUS_OP, 1}, {STATUS_VALUE, 1}}));
-    pal.m_vItem.At(3).m_vCmd.assign(1, ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}));
+    // A coin adds 100 to the score and counts itself in stage variable 1, a heart adds 1 to the hero's
+    // HP; the goal makes the hero invincible, holds the game for half a second and clears the stage.
+    cCmdData count = ItemCmd(CMD_CODE, {});
+    count.m_strText = "S1 = S1 + 1";
+    pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM},
+                                                          {STATUS_STATUS, SYSTEM_SCORE},
+                                                          {STATUS_OP, OP_ADD},
+                                                          {STATUS_VALUE, 100}}),
+                                     count});
+    pal.m_vItem.At(2).m_vCmd.assign(
+        1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD}, {STATUS_VALUE, 1}}));
+    pal.m_vItem.At(3).m_vCmd.assign(
+        {ItemCmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, 1}}),
+         ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}), ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
     return pal;
 }
 
-// The boss of the last stage lives in that stage's own palette: it shoots a fan of three, changes
-// its music when it is hurt, and clears the stage when it falls.
+// The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
+// the size, it walks back and forth, twice stopping to shoot three at once, then walks on; it shakes
+// the screen when it is hit, changes its music, stamps faster and calls a slime when it has lost half
+// its HP, and clears the stage when it falls, taking its shots with it.
 cCharaPalette MakeBoss() {
-    cCharaPalette boss = Chara("ボス", 1, 20, 5000);
+    cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 60, 5000);
     boss.m_nGraphicKind = 4;
     boss.m_nScale = 2;
-    boss.m_nDeathEffect = 1;
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_MOVE_GROUND, {}, 30), ShotCmd(3, 30, SE_SHOT)}));
-    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS, {Cmd(CMD_BGM, {{TABLE_ENTRY, BGM_BOSS}})},
-                                {StatusCond(0, COND_AT_MOST, 10)}));
+    boss.m_nDeathEffect = CHARAEFFECT_SPIN;
+    boss.m_vFlow = GroundWalk(15);
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 2}}), Cmd(CMD_MOVE_STOP, {}, 10),
+                              ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
+    boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
+                                {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
+                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
+                                {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 30)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
+    boss.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_SCR_EFFECT, SCREFFECT_SHAKE)}));
+    // A defeat steps the death flows once: each does its work in its first command.
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_DEATH,
+             {Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_SHOTS}, {VANISH_SIDE, 1}, {VANISH_RANGE, RANGE_WHOLE_STAGE}})}));
     boss.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}}, 0, SE_CLEAR)}));
     return boss;
 }
 
+// The flows each stage gives its hero on top of the palette's: the meadow greets the player with the
+// sign and a message; the cave tints the view dark blue; the castle gives a heart at the start (the
+// hero's HP stays at its maximum of 3).
+std::vector<cFlowData> StageHeroFlows(int stage) {
+    switch (stage) {
+    case 0: {
+        cCmdData sign = EntryCmd(CMD_PICTURE, PICTURE_SIGN,
+                                 {{PICTURE_POS, PLACE_SCREEN_CENTRE},
+                                  {PICTURE_OFS_Y, -120},
+                                  {PICTURE_SCALE, 100},
+                                  {PICTURE_TIME_MODE, DURATION_BY_TIME},
+                                  {PICTURE_TIME, 30}});
+        cCmdData message =
+            Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
+        message.m_strText = "Zでジャンプ、Xでショット\n旗を目指そう！";
+        return {Flow(TRIGGER_ALWAYS, {sign, message, StopThisFlow()})};
+    }
+    case 1:
+        return {Flow(TRIGGER_BEFORE_START,
+                     {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
+    default:
+        return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_GET_ITEM, {{GETITEM_PALETTE, 0}, {GETITEM_ITEM, 2}})})};
+    }
+}
+
 // ---- stages -----------------------------------------------------------------------------------------
 
-// Map letters: blocks 1-5 of the common palette, characters and items placed from it; 'K' the boss
+// Map letters: blocks 1-7 of the common palette, characters and items placed from it; 'K' the boss
 // from the stage palette.
 struct Placement {
     char letter;
@@ -405,8 +657,9 @@ struct Placement {
     int index;
 };
 const Placement kLetters[] = {
-    {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'H', 1, 1}, {'w', 1, 2},
-    {'s', 1, 3}, {'m', 1, 4}, {'K', 1, -1}, {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
+    {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'X', 0, 6}, {'D', 0, 7},
+    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5}, {'K', 1, -1},
+    {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
 };
 
 struct StageSpec {
@@ -418,7 +671,7 @@ struct StageSpec {
 };
 
 const StageSpec kStages[3] = {
-    {"草原", BGM_STAGE1, 0, 5,
+    {"草原", BGM_STAGE1, 0, 13,
      {"",
       "",
       "",
@@ -426,46 +679,46 @@ const StageSpec kStages[3] = {
       "",
       "",
       "                      c c c                                 ",
-      "           ?   ?B?B                    ===                  ",
-      "                                                   c c      ",
+      "                                       ===                  ",
+      "           ?   ?B?B                                c c      ",
       "                                  w         ===             ",
-      "              c c        ===                          h    G",
-      "     H          w                     ^^         s          ",
+      "              c c        ===                          h     ",
+      "     H          w                     ^          s         G",
       "############################   ##############################",
-      "############################   ##############################",
-      "############################   ##############################"}},
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD",
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"}},
     {"洞窟", BGM_STAGE1 + 1, 200, 1,
      {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "B                                                          B",
-      "B                                                          B",
+      "B                     b                                    B",
       "B          c c c                                c c c      B",
       "B         =======                              =====       B",
       "B                         m                                B",
-      "B                                     s                    B",
-      "B   c c                  ?     BBB   BBB                   B",
-      "B                                                  h      GB",
-      "B H        w     s            w              w             B",
-      "BBBBBBBBBBBBBB  BBBBBBBBB^^^BBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
+      "B                                  s                       B",
+      "B   c c             ?          BBB BBB                     B",
+      "B                                                  h       B",
+      "B H        w     s            w              w            GB",
+      "BBBBBBBBBBBBBB  BBBBBBBBB^^BBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}},
     {"城", BGM_STAGE1 + 2, 300, 8,
-     {"BBBBBBBBBBBBBBBBBBBB",
-      "B                  B",
-      "B                  B",
-      "B                  B",
-      "B    ===     ===   B",
-      "B                  B",
-      "B  h            c  B",
-      "B ====       ====  B",
-      "B                  B",
-      "B                  B",
-      "B                  B",
-      "B H          K     B",
-      "BBBBBBBBBBBBBBBBBBBB",
-      "BBBBBBBBBBBBBBBBBBBB",
-      "BBBBBBBBBBBBBBBBBBBB"}},
+     {"XXXXXXXXXXXXXXXXXXXX",
+      "X                  X",
+      "X                  X",
+      "X                  X",
+      "X    ===     ===   X",
+      "X                  X",
+      "X  h            c  X",
+      "X ====       ====  X",
+      "X                  X",
+      "X                  X",
+      "X                  X",
+      "X H          K     X",
+      "XXXXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXX"}},
 };
 
 template <class T>
@@ -475,7 +728,14 @@ void Place(cVector<T>& list, T entry, int x, int y) {
     list.push_back(entry);
 }
 
-cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
+// No placed character carries an item.
+void Place(cVector<cCharaPalette>& list, cCharaPalette entry, int x, int y) {
+    entry.m_nCarryItem = -1;
+    Place<cCharaPalette>(list, entry, x, y);
+}
+
+cStageData MakeStage(int index, const cCommonPalette& pal) {
+    const StageSpec& spec = kStages[index];
     cStageData stage;
     stage.m_strName = spec.name;
     stage.m_nHeight = static_cast<int32_t>(spec.rows.size());
@@ -485,6 +745,9 @@ cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
+    // One movement sub-step a frame: a command of no time lasts the whole frame, so the hero's
+    // walking, started anew in every frame its key is held, stops with the key.
+    stage.SetHitTestLevel(11);
     const cCharaPalette boss = MakeBoss();
     bool hasBoss = false;
     for (int y = 0; y < stage.m_nHeight; ++y) {
@@ -494,8 +757,13 @@ cStageData MakeStage(const StageSpec& spec, const cCommonPalette& pal) {
                 if (p.letter != row[x]) continue;
                 if (p.list == 0) Place(stage.m_vBlockPlace, pal.m_vBlock.At(p.index), x, y);
                 hasBoss |= p.index < 0;
-                if (p.list == 1) Place(stage.m_vCharaPlace, p.index < 0 ? boss : pal.m_vChara.At(p.index), x, y);
                 if (p.list == 2) Place(stage.m_vItemPlace, pal.m_vItem.At(p.index), x, y);
+                if (p.list != 1) continue;
+                cCharaPalette chara = p.index < 0 ? boss : pal.m_vChara.At(p.index);
+                if (p.index == 1) {
+                    for (const cFlowData& flow : StageHeroFlows(index)) chara.m_vFlow.push_back(flow);
+                }
+                Place(stage.m_vCharaPlace, chara, x, y);
             }
         }
     }
@@ -516,7 +784,7 @@ bool WriteProjectFiles() {
     bool ok = WriteWorldMap() && Settle(pal, DefaultPath(DP_COMMONPALETTE));
     recCommonPalette = pal;
     for (int i = 0; ok && i < 3; ++i) {
-        cStageData stage = MakeStage(kStages[i], pal);
+        cStageData stage = MakeStage(i, pal);
         ok = Settle(stage, StagePath(i));
     }
     SetProjectRefs(nullptr);

@@ -22,7 +22,7 @@
 namespace play_draw {
 
 // The ground block of the block bitmap: 32 x 32 opaque pixels, brown with a green top.
-constexpr int kOpaqueBlock = 15;
+constexpr int kOpaqueBlock = 1;
 
 // A flying computer character at the stage's cell (x, y), drawn with the ground block, that stands
 // still (it has no flows).

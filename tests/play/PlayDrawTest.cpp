@@ -310,22 +310,24 @@ TEST_F(PlayDrawTest, EachShotCellIsCentredInA32PixelSlotOfTheShotSheet) {
     cPlayScene::BuildShotSheets();
     DDClearSurface(&BackBuffer, 16);
     DDBlt(&BackBuffer, 0, 0, 256, 64, &sdBitmap[64], 0, 0, 1);
-    DDBlt(&BackBuffer, 0, 100, 64, 16, &sdBitmap[20], 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 100, 32, 32, &sdBitmap[20], 0, 0, 1);
     gameMain.Present();
     const platform::Frame frame = play.LastFrame();
-    // The shot bitmap holds one row of four cells: cell (16k, 0) lands at (8 + 32k, 8).
-    for (int k = 0; k < 4; ++k) {
-        int same = 0, ink = 0;
-        for (int j = 0; j < 16; ++j) {
-            for (int i = 0; i < 16; ++i) {
-                same += At(frame, 8 + 32 * k + i, 8 + j) == At(frame, 16 * k + i, 100 + j);
-                ink += At(frame, 16 * k + i, 100 + j) != Rgb(16);
+    // The shot bitmap's first two shots, two frames each: cell (16k, 16c) lands at (8 + 32k, 8 + 32c).
+    for (int c = 0; c < 2; ++c) {
+        for (int k = 0; k < 2; ++k) {
+            int same = 0, ink = 0;
+            for (int j = 0; j < 16; ++j) {
+                for (int i = 0; i < 16; ++i) {
+                    same += At(frame, 8 + 32 * k + i, 8 + 32 * c + j) == At(frame, 16 * k + i, 100 + 16 * c + j);
+                    ink += At(frame, 16 * k + i, 100 + 16 * c + j) != Rgb(16);
+                }
             }
+            EXPECT_EQ(same, 256) << k << ", " << c;
+            EXPECT_GT(ink, 0) << k << ", " << c;
+            EXPECT_EQ(At(frame, 32 * k + 3, 32 * c + 3), Rgb(16)) << "the slot around the cell is transparent";
+            EXPECT_EQ(At(frame, 32 * k + 27, 32 * c + 27), Rgb(16));
         }
-        EXPECT_EQ(same, 256) << k;
-        EXPECT_GT(ink, 0) << k;
-        EXPECT_EQ(At(frame, 32 * k + 3, 3), Rgb(16)) << "the slot around the cell is transparent";
-        EXPECT_EQ(At(frame, 32 * k + 27, 27), Rgb(16));
     }
 }
 
@@ -358,7 +360,8 @@ TEST(PlayRestoreTest, ADirectDrawLossReloadsTheStageBitmapsOrEndsTheGame) {
     ASSERT_TRUE(lpDDCon);
     cPlayScene::LoadCharaImages();
     ASSERT_EQ(vecCharaSD.size(), 4u);
-    auto pixel = [](DDSURFACEDATA& sd) { return sd.lpDDS->lpDDSurface->Pixels().Get(10, 10); };
+    // A pixel inside the boss's body.
+    auto pixel = [](DDSURFACEDATA& sd) { return sd.lpDDS->lpDDSurface->Pixels().Get(16, 26); };
     const uint32_t boss = pixel(vecCharaSD[0]);
     lpDD->LoseSurfaces();
     EXPECT_NE(pixel(vecCharaSD[0]), boss);

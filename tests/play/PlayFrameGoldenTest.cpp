@@ -71,8 +71,8 @@ cStageData GoldenStage() {
     front.m_dSpeedX = 1.5;
     stage.m_vBack.push_back(front);
     // Bricks behind and in front of the characters.
-    play_test::PlaceBlock(stage, 8, 12, 30);
-    play_test::PlaceBlock(stage, 12, 12, 30);
+    play_test::PlaceBlock(stage, 8, 12, 2);
+    play_test::PlaceBlock(stage, 12, 12, 2);
     stage.m_vBlockPlace.back().m_nLayer = 1;
     // The sixteen effects on four rows of characters from the character sheet.
     for (int k = 0; k < 16; ++k) {

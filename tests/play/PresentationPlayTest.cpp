@@ -372,15 +372,15 @@ TEST_F(ScreenEffectPlayTest, AMovedPictureLeavesTheStatusBarWhereItIs) {
     const platform::Frame before = play.LastFrame();
     const std::vector<uint32_t> bar = Rows(before, 0, 20);
     ASSERT_NE(bar, std::vector<uint32_t>(bar.size(), Rgb(16))) << "the status bar is drawn";
-    // The hero, standing on the bottom row of the view.
-    const std::vector<int> hero = InkBox(before, Rgb(16), 0, 380, 639, 450);
+    // The hero, standing on the floor (its grass from row 448 of the view).
+    const std::vector<int> hero = InkBox(before, Rgb(16), 0, 380, 639, 447);
     ASSERT_LE(hero[0], hero[2]);
     // From (0, 0) to (640, 0) in a second. Frame k is drawn at the offset the frame before computed
     // from its value: trunc(640 / 10 x (k - 2) / 6), 298 on frame 30.
     StartScreenEffect(1, {10, 0, 0, 640, 0});
     play.Frames(30);
     const platform::Frame moved = play.LastFrame();
-    EXPECT_EQ(InkBox(moved, Rgb(16), 0, 380, 639, 450),
+    EXPECT_EQ(InkBox(moved, Rgb(16), 0, 380, 639, 447),
               (std::vector<int>{hero[0] + 298, hero[1], hero[2] + 298, hero[3]}));
     EXPECT_EQ(Rows(moved, 0, 20), bar);
 }

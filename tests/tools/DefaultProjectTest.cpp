@@ -1,6 +1,6 @@
 // The default project as the writer produces it: every file reads back through the program's own
-// classes and writes the same bytes, and the whole project loads the way start-up loads it, without
-// a line in the error report or a message box.
+// classes and writes the same bytes, a second run of the writer writes the same files, and the whole
+// project loads the way start-up loads it, without a line in the error report or a message box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +68,21 @@ std::vector<uint8_t> BitmapRoundTrip(const std::string& path) {
         spec.colors.push_back(c.peRed << 16 | c.peGreen << 8 | c.peBlue);
     }
     return testing_support::MakeBmp(spec);
+}
+
+// Writing the project again, in the same program, gives every file the same bytes: nothing the
+// writer makes depends on a clock, a random draw or what an earlier run left in memory.
+TEST_F(DefaultProjectTest, WritingTheProjectAgainWritesTheSameBytes) {
+    std::vector<std::string> files = default_project::ProjectFiles();
+    for (const std::string& media : default_project::MediaFiles()) files.push_back(media);
+    std::map<std::string, std::vector<uint8_t>> first;
+    for (const std::string& file : files) {
+        first[file] = ReadBytes(Host(file));
+        ASSERT_FALSE(first[file].empty()) << file;
+    }
+    ASSERT_TRUE(default_project::WriteProjectFiles());
+    ASSERT_TRUE(default_project::WriteMediaFiles());
+    for (const std::string& file : files) EXPECT_EQ(ReadBytes(Host(file)), first[file]) << file;
 }
 
 TEST_F(DefaultProjectTest, EveryProjectFileSavesTheBytesItWasLoadedFrom) {
