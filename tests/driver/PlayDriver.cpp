@@ -158,6 +158,9 @@ bool WriteReplay(const std::string& savedByPlay, const fs::path& out) {
         if (gameMain.m_nPlayMode == play_test::MODE_REPLAY || recReplayInput.m_vDir.empty()) return false;
         MakeReplayFileName(stored, recStage.m_strFileName, recReplayInput.m_bCleared);
         if (!SaveReplayOfPlay(stored, 0)) return false;
+        std::printf("replay: the current play's recording\n");
+    } else {
+        std::printf("replay: saved by the play scene as %s\n", platform::ToHostPath(stored).filename().c_str());
     }
     std::error_code ec;
     fs::remove(out, ec);
