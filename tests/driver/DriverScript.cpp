@@ -27,11 +27,12 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// A whole positive number; 0 for anything else.
+// A whole number from 1 to kLastFrame; 0 for anything else.
 int Number(const std::string& word) {
     if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
         return 0;
-    return std::stoi(word);
+    const int n = std::stoi(word);
+    return n <= kLastFrame ? n : 0;
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ bool ParseDriverScript(const std::string& text, DriverScript& script, std::strin
         if (verb == "SHOT" || verb == "END") {
             const int frame = words.size() == 2 ? Number(words[1]) : 0;
             if (frame == 0) {
-                error = where + "expected \"" + words[0] + " <frame>\" with a frame from 1";
+                error = where + "expected \"" + words[0] + " <frame>\" with a frame from 1 to " + std::to_string(kLastFrame);
                 return false;
             }
             if (verb == "SHOT") script.shots.insert(frame);
@@ -77,8 +78,9 @@ bool ParseDriverScript(const std::string& text, DriverScript& script, std::strin
         const int frame = Number(words[0]);
         const int vk = words.size() >= 2 ? KeyCode(words[1]) : 0;
         const int hold = words.size() == 3 ? Number(words[2]) : 1;
-        if (frame == 0 || vk == 0 || hold == 0 || words.size() > 3) {
-            error = where + "expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key";
+        if (frame == 0 || vk == 0 || hold == 0 || words.size() > 3 || frame - 1 + hold > kLastFrame) {
+            error = where + "expected \"<frame> <key> [<frames>]\" with frames from 1 to " + std::to_string(kLastFrame) +
+                    " and a known key";
             return false;
         }
         script.input.Hold(vk, frame - 1, hold);

@@ -6,7 +6,7 @@
 //     shot <frame>               the picture of that frame written as a PNG
 //     end <frame>                the last frame run (else the last frame the script names)
 //
-// Frames count the program's frame ticks from 1, the first tick after the start. Keys are named as on
+// Frames count the program's frame ticks from 1, the first tick after the start, up to kLastFrame. Keys are named as on
 // the keyboard: LEFT RIGHT UP DOWN SPACE ENTER ESCAPE SHIFT CONTROL TAB BACKSPACE F1-F12, a letter
 // A-Z or a digit 0-9 (upper or lower case).
 #include <set>
@@ -15,6 +15,9 @@
 #include "platform/ScriptedInput.h"
 
 namespace play_driver {
+
+// The last frame a script may name: over four and a half hours of play at 60 frames a second.
+constexpr int kLastFrame = 1000000;
 
 struct DriverScript {
     platform::ScriptedInput input;  // from its frame 0, which is the script's frame 1

@@ -14,9 +14,12 @@
 // Output: one line "frame hash" per frame tick (the FNV-1a hash of the presented picture's pixels, 16
 // hexadecimal digits). With "--frames play" the lines are those of the first play's main-step frames
 // alone, numbered by the play scene's frame counter: the frames a replay of that play reproduces (its
-// ready words, pauses and what follows the play differ from the recording's). Then a PNG "frame_NNNNNN.png" for each frame the script asks a shot of, and the
-// replay: the first replay file the play scene saved during the run (by its automatic-save option,
-// every play by default), or else the current play's recording as F1 would save it.
+// ready words, pauses and what follows the play differ from the recording's). A PNG
+// "frame_NNNNNN.png" for each frame the script asks a shot of. With --replay-out, the replay: the first
+// replay file the play scene saved during the run (by its automatic-save option, every play by
+// default), or else the current play's recording as F1 would save it; standard output says which.
+// When the program asks to close (a quit, a fatal error) the run ends there, as the program would,
+// and standard output says in which frame.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,7 @@
 #include "data/stage/cStageData.h"
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
+#include "platform/TextCodec.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"
@@ -116,14 +120,14 @@ std::set<std::string> ReplayFolder() {
     return names;
 }
 
-bool Start(play_test::PlayRunner& runner, const std::string& start, std::string& replayName) {
+bool Start(play_test::PlayRunner& runner, const std::string& start) {
     if (start == "title") return runner.StartAtTitle();
     if (start.rfind("stage:", 0) == 0) return runner.StartPlayFile(start.substr(6), play_test::MODE_FREE);
     if (start.rfind("replay:", 0) == 0) {
         // Playback reloads the replay from the stage record's file name at every restart: the file
         // lies in the replay folder, as the replay list finds it.
         const fs::path file = start.substr(7);
-        replayName = platform::FromHostPath(file.filename());
+        const std::string replayName = platform::FromHostPath(file.filename());
         // Start-up names the program's folders.
         if (!runner.StartAtTitle()) return false;
         std::error_code ec;
@@ -162,10 +166,12 @@ bool WriteReplay(const std::string& savedByPlay, const fs::path& out) {
     } else {
         std::printf("replay: saved by the play scene as %s\n", platform::ToHostPath(stored).filename().c_str());
     }
+    // The replay folder's files are read-only, and so would be a copy made by copy_file.
+    const std::vector<uint8_t> bytes = testing_support::ReadBytes(platform::ToHostPath(stored));
     std::error_code ec;
     fs::remove(out, ec);
-    testing_support::WriteBytes(out, testing_support::ReadBytes(platform::ToHostPath(stored)));
-    return fs::file_size(out, ec) == fs::file_size(platform::ToHostPath(stored));
+    testing_support::WriteBytes(out, bytes);
+    return !bytes.empty() && testing_support::ReadBytes(out) == bytes;
 }
 
 int Run(const Options& o, const DriverScript& script) {
@@ -182,15 +188,15 @@ int Run(const Options& o, const DriverScript& script) {
 
     // The program stops before the working folder goes.
     play_test::PlayRunner runner;
-    std::string replayName;
-    if (!Start(runner, o.start, replayName)) {
-        std::fprintf(stderr, "%s", testing_support::ReadText("Report_Game.txt").c_str());
+    if (!Start(runner, o.start)) {
+        std::fprintf(stderr, "%s", platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt")).c_str());
         return Fail("the program did not start on " + o.start);
     }
     runner.SetInput(script.input);
     std::set<std::string> known = ReplayFolder();
     std::vector<std::string> saved;
     PlayFrameCounter counter;
+    const size_t closes = runner.ClosesPosted();
     for (int frame = 1; frame <= script.end; ++frame) {
         runner.Frames(1);
         const platform::Frame picture = runner.LastFrame();
@@ -208,6 +214,11 @@ int Run(const Options& o, const DriverScript& script) {
         }
         for (const std::string& name : ReplayFolder()) {
             if (known.insert(name).second) saved.push_back(strDataPath[DP_RPLDIR] + name);
+        }
+        // The window would close now and the program end: so does the run.
+        if (runner.ClosesPosted() > closes) {
+            std::printf("closed: the program asked to close in frame %d\n", frame);
+            break;
         }
     }
     hashes.close();

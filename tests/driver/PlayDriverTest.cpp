@@ -221,16 +221,18 @@ struct ScriptCase {
 
 const ScriptCase kScripts[] = {
     {"# nothing but a comment\n\n", "the script runs no frame"},
-    {"5 LEFT 0\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"\n0 LEFT\n", "line 2: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"3 KEYPAD\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"3 F13\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"3 Z 2 4\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"3 Z -2\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 and a known key"},
-    {"end\n", "line 1: expected \"end <frame>\" with a frame from 1"},
-    {"shot 1 2\n", "line 1: expected \"shot <frame>\" with a frame from 1"},
-    {"1 z\nshot x\n", "line 2: expected \"shot <frame>\" with a frame from 1"},
-    {"2 LEFT 3 # walk\nshot 7\n", ""},
+    {"5 LEFT 0\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"\n0 LEFT\n", "line 2: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"3 KEYPAD\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"3 F13\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"3 Z 2 4\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"3 Z -2\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"end\n", "line 1: expected \"end <frame>\" with a frame from 1 to 1000000"},
+    {"shot 1 2\n", "line 1: expected \"shot <frame>\" with a frame from 1 to 1000000"},
+    {"1 z\nshot x\n", "line 2: expected \"shot <frame>\" with a frame from 1 to 1000000"},
+    {"1000000 LEFT 2\n", "line 1: expected \"<frame> <key> [<frames>]\" with frames from 1 to 1000000 and a known key"},
+    {"end 1000001\n", "line 1: expected \"end <frame>\" with a frame from 1 to 1000000"},
+    {"2 LEFT 3 # walk\nshot 7\n1000000 X\nend 1000000\n", ""},
 };
 
 TEST(DriverScriptTest, AScriptReadsOrNamesItsFirstFaultyLine) {
