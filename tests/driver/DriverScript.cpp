@@ -27,10 +27,11 @@ std::string Upper(std::string s) {
     return s;
 }
 
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
 // A whole number from 1 to kLastFrame; 0 for anything else.
 int Number(const std::string& word) {
-    if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return 0;
+    if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), IsDigit)) return 0;
     const int n = std::stoi(word);
     return n <= kLastFrame ? n : 0;
 }
@@ -42,8 +43,7 @@ int KeyCode(const std::string& name) {
     for (const NamedKey& k : kKeys) {
         if (key == k.name) return k.vk;
     }
-    if (key.size() == 1 && (std::isupper(static_cast<unsigned char>(key[0])) || std::isdigit(static_cast<unsigned char>(key[0]))))
-        return key[0];
+    if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || IsDigit(key[0]))) return key[0];
     if (key.size() >= 2 && key[0] == 'F') {
         const int n = Number(key.substr(1));
         if (n >= 1 && n <= 12) return platform::VK_F1 + n - 1;
@@ -63,11 +63,12 @@ bool ParseDriverScript(const std::string& text, DriverScript& script, std::strin
         for (std::string w; in >> w;) words.push_back(w);
         if (words.empty()) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        const std::string range = " from 1 to " + std::to_string(kLastFrame);
         const std::string verb = Upper(words[0]);
         if (verb == "SHOT" || verb == "END") {
             const int frame = words.size() == 2 ? Number(words[1]) : 0;
             if (frame == 0) {
-                error = where + "expected \"" + words[0] + " <frame>\" with a frame from 1 to " + std::to_string(kLastFrame);
+                error = where + "expected \"" + words[0] + " <frame>\" with a frame" + range;
                 return false;
             }
             if (verb == "SHOT") script.shots.insert(frame);
@@ -79,8 +80,7 @@ bool ParseDriverScript(const std::string& text, DriverScript& script, std::strin
         const int vk = words.size() >= 2 ? KeyCode(words[1]) : 0;
         const int hold = words.size() == 3 ? Number(words[2]) : 1;
         if (frame == 0 || vk == 0 || hold == 0 || words.size() > 3 || frame - 1 + hold > kLastFrame) {
-            error = where + "expected \"<frame> <key> [<frames>]\" with frames from 1 to " + std::to_string(kLastFrame) +
-                    " and a known key";
+            error = where + "expected \"<frame> <key> [<frames>]\" with frames" + range + " and a known key";
             return false;
         }
         script.input.Hold(vk, frame - 1, hold);

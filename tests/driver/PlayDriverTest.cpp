@@ -59,7 +59,9 @@ DriverRun RunDriver(const std::vector<std::string>& args) {
 }
 
 // The lines of a hash file.
-std::vector<std::string> Lines(const fs::path& file) { return testing_support::SplitLines(testing_support::ReadText(file)); }
+std::vector<std::string> Lines(const fs::path& file) {
+    return testing_support::SplitLines(testing_support::ReadText(file));
+}
 
 std::set<std::string> Hashes(const std::vector<std::string>& lines) {
     std::set<std::string> hashes;
@@ -127,8 +129,9 @@ constexpr const char* kRecording =
 TEST_F(PlayDriverTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
     SteerTheHero();
     testing_support::WriteText("record.txt", kRecording);
-    const DriverRun recording = RunDriver({"--project", "project", "--start", kStage, "--script", "record.txt", "--frames",
-                                     "play", "--hashes", "recorded.txt", "--replay-out", "play.rpl4"});
+    const DriverRun recording = RunDriver({"--project", "project", "--start", kStage, "--script", "record.txt",
+                                           "--frames", "play", "--hashes", "recorded.txt", "--replay-out",
+                                           "play.rpl4"});
     ASSERT_EQ(recording.status, 0);
     // Quitting ended the play and the play scene saved it by the automatic-save option.
     EXPECT_EQ(recording.output.rfind("replay: saved by the play scene as ", 0), 0u) << recording.output;
@@ -137,8 +140,8 @@ TEST_F(PlayDriverTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
     // The same number of frame ticks replays the whole play: playback shows its ready words as long
     // and plays the recorded frames one a tick.
     testing_support::WriteText("replay.txt", "end 420\n");
-    const DriverRun replay = RunDriver({"--project", "project", "--start", "replay:play.rpl4", "--script", "replay.txt",
-                                  "--frames", "play", "--hashes", "replayed.txt"});
+    const DriverRun replay = RunDriver({"--project", "project", "--start", "replay:play.rpl4", "--script",
+                                        "replay.txt", "--frames", "play", "--hashes", "replayed.txt"});
     ASSERT_EQ(replay.status, 0);
 
     const std::vector<std::string> recorded = Lines("recorded.txt");
@@ -197,12 +200,13 @@ TEST_P(PlayDriverStartTest, TheSameScriptGivesTheSameHashesAndPicturesInTwoProce
     for (int frame : script.shots) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        EXPECT_EQ(testing_support::ReadBytes(fs::path("second") / name), testing_support::ReadBytes(fs::path("first") / name))
-            << name;
+        const fs::path shot = fs::path("first") / name;
+        EXPECT_EQ(testing_support::ReadBytes(fs::path("second") / name), testing_support::ReadBytes(shot)) << name;
         platform::Frame picture;
-        ASSERT_TRUE(testing_support::ReadFramePng(fs::path("first") / name, picture)) << name;
+        ASSERT_TRUE(testing_support::ReadFramePng(shot, picture)) << name;
         char hash[20];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(play_test::PlayRunner::Hash(picture)));
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(play_test::PlayRunner::Hash(picture)));
         EXPECT_EQ(first[frame - 1], std::to_string(frame) + " " + hash);
     }
 }
