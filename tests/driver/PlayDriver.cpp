@@ -162,10 +162,11 @@ bool WriteReplay(const std::string& savedByPlay, const fs::path& out) {
         if (gameMain.m_nPlayMode == play_test::MODE_REPLAY || recReplayInput.m_vDir.empty()) return false;
         MakeReplayFileName(stored, recStage.m_strFileName, recReplayInput.m_bCleared);
         if (!SaveReplayOfPlay(stored, 0)) return false;
-        std::printf("replay: the current play's recording\n");
+        std::printf("replay: the current play's recording as ");
     } else {
-        std::printf("replay: saved by the play scene as %s\n", platform::ToHostPath(stored).filename().c_str());
+        std::printf("replay: saved by the play scene as ");
     }
+    std::printf("%s\n", platform::ToHostPath(stored).filename().c_str());
     // The replay folder's files are read-only, and so would be a copy made by copy_file.
     const std::vector<uint8_t> bytes = testing_support::ReadBytes(platform::ToHostPath(stored));
     std::error_code ec;

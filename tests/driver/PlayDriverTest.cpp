@@ -112,29 +112,39 @@ protected:
     testing_support::TempFolder folder_;
 };
 
-// The player runs right, jumps twice, turns back for a while and runs on right; then pauses and quits
-// the play from the pause menu (its cursor starts on the second entry, the one above quits).
-constexpr const char* kRecording =
+// The player runs right, jumps twice, turns back for a while and runs on right.
+constexpr const char* kMoves =
     "# the meadow\n"
     "1 RIGHT 200\n"
     "120 Z 8\n"
     "180 z\n"
     "201 left 40\n"
-    "241 Right 160\n"
-    "401 SPACE\n"
-    "403 UP\n"
-    "405 Z\n"
-    "end 420\n";
+    "241 Right 160\n";
 
-TEST_F(PlayDriverTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
+struct Recording {
+    const char* name;
+    const char* ending;      // the script's last lines
+    const char* replayFrom;  // how the driver names where the replay came from
+};
+
+const Recording kRecordings[] = {
+    // The player pauses and quits the play from the pause menu (its cursor starts on the second
+    // entry, the one above quits): the play scene saves the play by the automatic-save option.
+    {"QuitFromThePauseMenu", "401 SPACE\n403 UP\n405 Z\nend 420\n", "replay: saved by the play scene as "},
+    // The run ends while the play goes on: the driver saves the recording so far, as F1 would.
+    {"StillPlaying", "end 420\n", "replay: the current play's recording as "},
+};
+
+class PlayDriverRecordingTest : public PlayDriverTest, public ::testing::WithParamInterface<Recording> {};
+
+TEST_P(PlayDriverRecordingTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
     SteerTheHero();
-    testing_support::WriteText("record.txt", kRecording);
+    testing_support::WriteText("record.txt", std::string(kMoves) + GetParam().ending);
     const DriverRun recording = RunDriver({"--project", "project", "--start", kStage, "--script", "record.txt",
                                            "--frames", "play", "--hashes", "recorded.txt", "--replay-out",
                                            "play.rpl4"});
     ASSERT_EQ(recording.status, 0);
-    // Quitting ended the play and the play scene saved it by the automatic-save option.
-    EXPECT_EQ(recording.output.rfind("replay: saved by the play scene as ", 0), 0u) << recording.output;
+    EXPECT_EQ(recording.output.rfind(GetParam().replayFrom, 0), 0u) << recording.output;
     EXPECT_NE(recording.output.find("_Stage1.rpl4_967\n"), std::string::npos) << recording.output;
 
     // The same number of frame ticks replays the whole play: playback shows its ready words as long
@@ -146,9 +156,9 @@ TEST_F(PlayDriverTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
 
     const std::vector<std::string> recorded = Lines("recorded.txt");
     const std::vector<std::string> replayed = Lines("replayed.txt");
-    // The ready words took the first ticks; the main step played frames until the pause.
+    // The ready words took the first ticks; the main step played a frame a tick after them.
     ASSERT_GT(recorded.size(), 250u);
-    ASSERT_LT(recorded.size(), 400u);
+    ASSERT_LT(recorded.size(), 420u);
     EXPECT_EQ(recorded.front().substr(0, 2), "1 ");
     EXPECT_EQ(replayed, recorded);
 
@@ -164,6 +174,9 @@ TEST_F(PlayDriverTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess) {
     ASSERT_GE(still.size(), recorded.size());
     for (size_t i = 9; i < recorded.size(); ++i) EXPECT_NE(still[i], recorded[i]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, PlayDriverRecordingTest, ::testing::ValuesIn(kRecordings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Start {
     const char* name;
