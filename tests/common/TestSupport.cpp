@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,7 +24,12 @@ namespace testing_support {
 TempFolder::TempFolder() {
     std::string tmpl = (fs::temp_directory_path() / "rt-test-XXXXXX").string();
     char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? fs::path(made) : fs::temp_directory_path();
+    // Without a folder of its own the clean-up would remove the whole temporary folder.
+    if (!made) {
+        std::perror("TempFolder: mkdtemp");
+        std::abort();
+    }
+    path_ = fs::path(made);
     previous_ = fs::current_path();
     fs::current_path(path_);
 }
