@@ -204,7 +204,7 @@ int cPlayScene::StepReplayList(int manual, int step) {
         index += step;
         if (index < 0) index = count - 1;
         if (index >= count) index = 0;
-        const REPLAYFILE& entry = vecReplayFile.At(index);
+        const REPLAYLISTENTRY& entry = vecReplayFile.At(index);
         if (!FileExists(entry.strPath)) continue;
         recReplay.m_strReplayFile = entry.strName;
         recStage.m_strFileName = entry.strPath;

@@ -2,6 +2,7 @@
 
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
+#include "scenes/cReplaySelectScene.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
@@ -33,6 +34,7 @@ void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_TITLE, MakeScene<cTitleScene>);
     cGame::SetSceneFactory(SCENE_WORLDMAP, MakeScene<cWorldMapScene>);
     cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
+    cGame::SetSceneFactory(SCENE_REPLAY, MakeScene<cReplaySelectScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;
     InstallReplayFileCalls();

@@ -23,6 +23,9 @@ namespace play_test {
 cStageData MakeStage(int w, int h, int heroX, int heroY);
 // A solid block of the block sheet's graphic `graphic` at block (x, y).
 void PlaceBlock(cStageData& stage, int x, int y, int graphic);
+// A replay file of `frames` frames without input on a small stage (MakeStage(20, 15, 3, 10), no
+// ready word), with its own random seed and the play starting with `lives` lives.
+void WriteReplay(const std::string& path, int seed, int frames, int32_t lives);
 
 // Play modes of the title.
 enum { MODE_NEW_GAME = 0, MODE_CONTINUE = 1, MODE_CHALLENGE = 2, MODE_FREE = 3, MODE_REPLAY = 4 };
