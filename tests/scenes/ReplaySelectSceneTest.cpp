@@ -11,7 +11,12 @@
 #include "data/player/cReplayData.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
+#include "data/BitmapTable.h"
 #include "data/system/SystemData.h"
+#include "media/graphics/DDBlt.h"
+#include "media/graphics/DDFill.h"
+#include "media/graphics/SurfaceTable.h"
+#include "media/text/FontSetup.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFileList.h"
@@ -121,6 +126,49 @@ TEST_F(ReplaySelectSceneTest, TheThirdButtonMovesThroughTheFourSortOrdersAndPuts
         EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
         EXPECT_EQ(csrMenu.m_pCur->nY, 160);
         EXPECT_EQ(List()->m_nTop, 0);
+    }
+}
+
+// The page as the list lays it out, drawn by hand: help lines from (50, 88), 16 apart, the line of the
+// file manager only in a window; the names in the small font from (32, 163); the scroll bar at x 620
+// over the 16 * rows pixels of the list, its thumb covering rows * h / count of them; the arrow on row 0.
+void DrawListByHand(bool window, const std::vector<std::string>& names) {
+    DDClearSurface(&BackBuffer, 0);
+    fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
+    // "リプレイ" is 4 characters: 320 - 16 * 4 = 256.
+    fontMain[2].TextOut(&BackBuffer, 256, 32, "リプレイ");
+    Font& font = fontMain[1];
+    font.TextOut(&BackBuffer, 50, 88, "Cキー：ソートの切り替え  ファイル名順↓");
+    int y = 104;
+    if (window) {
+        font.TextOut(&BackBuffer, 50, y, "Vキー：エクスプローラーで開く");
+        y += 16;
+    }
+    font.TextOut(&BackBuffer, 50, y, "Aキー：ファイル情報の更新");
+    const int h = 16 * static_cast<int>(names.size());
+    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 80, 16, 16, 16, 1);
+    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 64, 16, 16, 16, 1);
+    fontMain[0].m_nCellW = 0;
+    for (size_t i = 0; i < names.size(); ++i) fontMain[0].TextOut(&BackBuffer, 32, 163 + 16 * static_cast<int>(i), names[i]);
+    fontMain[0].m_nCellW = 10;
+    DDBlt(&BackBuffer, 16, 160, 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, 1);
+    gameMain.Present();
+}
+
+TEST_F(ReplaySelectSceneTest, ThePageShowsTheHelpTheNamesAndTheScrollBarAndInFullScreenNoFileManager) {
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window);
+        Restart();
+        if (!window) play().WriteSettings("Direct3D=1\nWindowMode=0\nShowFps=0\nExit\n");
+        Replay("a.rpl4_967", 1, 2);
+        Replay("b.rpl4_967", 2, 1);
+        OpenList([] { recReplay.m_nReplaySort = REPLAY_SORT_NAME_UP; });
+        const platform::Frame shown = play().LastFrame();
+        DrawListByHand(window, {"a.rpl4_967", "b.rpl4_967"});
+        EXPECT_EQ(shown.pixels, play().LastFrame().pixels);
+        // In full screen the fourth button does nothing at all.
+        Tap(menu_test::KEY_FOURTH);
+        EXPECT_EQ(play().TakeSounds(), window ? std::vector<int>{SE_DECIDE} : std::vector<int>{});
     }
 }
 
