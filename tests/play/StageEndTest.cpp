@@ -2,6 +2,8 @@
 // places and the ranking entry, and where the play goes next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlayHarness.h"
 #include "data/player/RankingFile.h"
 #include "data/player/cOptionData.h"
@@ -134,6 +136,39 @@ TEST_F(StageEndTest, AFreePlayTakesRankingPlacesOfTheKindsThatTheGameKindAndTheS
     // A fresh ranking takes every result at its first place.
     EXPECT_EQ(play.Scene()->m_vRankPos, (cVector<int>{0, -1, 0, 0, -1}));
     EXPECT_EQ(play.Scene()->m_bNewRecord, 1);
+}
+
+TEST_F(StageEndTest, OnceTheClearWordIsShownTheResultsBoxStandsAt336_224WhileRankingsAreTaken) {
+    StartFree();
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.assign(RESULT_KIND_COUNT, 0);
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.At(0) = 1;
+    recPlayState.m_nScore = 700;
+    ClearStage();
+    ASSERT_EQ(recPlayState.m_nPlayScore, 700);
+    WaitForTheClearWord();
+    const platform::Frame withBox = play.LastFrame();
+    // The same still frame without rankings has no box.
+    gameMain.m_bRanking = 0;
+    play.Frames(1);
+    const platform::Frame without = play.LastFrame();
+    // The score alone: "スコア" and 700 make a box of (3 + 3 + 2) * 16 = 128 by 16 at (336, 224), its
+    // value at 336 + 16 * 3 + 32 = 416. Its frame may take one pixel around it.
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (withBox.At(x, y) == without.At(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "no box";
+    EXPECT_GE(left, 335);
+    EXPECT_GE(top, 223);
+    EXPECT_LE(right, 464);
+    EXPECT_LE(bottom, 240);
+    EXPECT_GE(right, 416) << "the value is part of it";
 }
 
 TEST_F(StageEndTest, AutomaticRegistrationEntersTheFixedNameOnDecideAndShowsTheRankingUntilDecide) {
