@@ -13,6 +13,8 @@
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
 #include "platform/Keyboard.h"
+#include "platform/Presenter.h"
+#include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
@@ -199,6 +201,34 @@ TEST_F(StageEndTest, AutomaticRegistrationEntersTheFixedNameOnDecideAndShowsTheR
     EXPECT_EQ(first.m_strName, "ABC");
     EXPECT_EQ(first.m_nScore, 700);
     EXPECT_EQ(saved.m_vTable.At(0).m_vEntry.At(1).m_bUsed, 0);
+}
+
+TEST_F(StageEndTest, TheRankingDisplayShowsTheTableOfTheShownKindAt184_64WithThePlaceReached) {
+    StartFree();
+    recOption.m_nRankingEntry = 3;
+    recOption.m_strPlayerName = "ABC";
+    // Two results already stand above the new one: it takes place 2 of the score table.
+    for (int i = 0; i < 2; ++i) InsertRankEntry(recRanking.m_vTable.At(0), "OLD", 900 - i);
+    recPlayState.m_nScore = 700;
+    ClearStage();
+    ASSERT_EQ(play.Scene()->m_vRankPos.At(0), 2);
+    WaitForTheClearWord();
+    // The frames the ranking display presents, taken as they are presented; decide in its third pass.
+    std::vector<platform::Frame> shown;
+    platform::GetPresenter().SetFrameReadyNotifier([&] { shown.push_back(platform::GetPresenter().LastFrame()); });
+    platform::ScriptedInput decide;
+    decide.Hold('Z', 0, 1).Hold('Z', 3, 1);
+    play.SetInput(decide);
+    play.Frames(1);
+    platform::GetPresenter().SetFrameReadyNotifier(nullptr);
+    ASSERT_EQ(play.Scene()->m_bRankEntered, 1);
+    ASSERT_GE(shown.size(), 2u);
+    // The still stage with the score table over it, the cursor symbol on place 2.
+    ASSERT_EQ(recPlayState.m_nRankingKind, 0);
+    play.Scene()->DrawFrame(0, 1, 0, 1);
+    recRanking.Draw(&BackBuffer, 184, 64, 0, 2);
+    gameMain.Present();
+    EXPECT_EQ(shown[0].pixels, play.LastFrame().pixels);
 }
 
 TEST_F(StageEndTest, ManualRegistrationWaitsForF3AndAsksForTheName) {
