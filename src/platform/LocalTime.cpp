@@ -40,7 +40,8 @@ int FileTimeToLocalTime(uint64_t fileTime, SYSTEMTIME* time) {
     // The Unix epoch is 11644473600 s after the Windows one.
     constexpr uint64_t TICKS_PER_SECOND = 10000000;
     constexpr int64_t EPOCH_SECONDS = 11644473600;
-    const std::time_t seconds = static_cast<std::time_t>(static_cast<int64_t>(fileTime / TICKS_PER_SECOND) - EPOCH_SECONDS);
+    const auto unixSeconds = static_cast<int64_t>(fileTime / TICKS_PER_SECOND) - EPOCH_SECONDS;
+    const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return 0;
     SetFromTm(time, local, static_cast<int>(fileTime / 10000 % 1000));
