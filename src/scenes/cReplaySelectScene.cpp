@@ -38,7 +38,6 @@ constexpr int TEXT_FIRST_SORT_ORDER = 35;
 // The names stand in the small font, 3 pixels below their rows.
 constexpr int NAME_X = 32;
 constexpr int NAME_Y = FILE_LIST_Y + 3;
-constexpr int SMALL_FONT_PITCH = 10;
 constexpr int WINDOW_MODE_FULL_SCREEN = 0;
 
 bool InWindow() { return iniSystem.nWindowMode != WINDOW_MODE_FULL_SCREEN; }
@@ -103,11 +102,12 @@ void cReplaySelectScene::DrawPage() {
         small.TextOut(page, NAME_X, NAME_Y, "----------------");
         return;
     }
-    // File names are set as proportional text.
+    // File names are set as proportional text; the font keeps its own cells for everything else.
+    const int pitch = small.m_nCellW;
     small.m_nCellW = 0;
     for (int i = 0; i < m_nRows; ++i)
         small.TextOut(page, NAME_X, NAME_Y + FILE_LIST_ROW * i, vecReplayFile.At(m_nTop + i).strName);
-    small.m_nCellW = SMALL_FONT_PITCH;
+    small.m_nCellW = pitch;
 }
 
 void cReplaySelectScene::DrawScreen() {

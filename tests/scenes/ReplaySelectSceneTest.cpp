@@ -265,6 +265,27 @@ TEST_F(ReplaySelectSceneTest, TheListOpensOnTheRememberedReplayWhileItIsStillOnI
     }
 }
 
+TEST_F(ReplaySelectSceneTest, TwentyFiveReplaysScrollPageBy19RowsAndWrapAtBothEnds) {
+    for (int i = 0; i < 25; ++i) Replay(StrFormat("r%02d.rpl4_967", i), i, 1);
+    OpenList([] { recReplay.m_nReplaySort = REPLAY_SORT_NAME_UP; });
+    const struct {
+        int key, row, top;
+    } moves[] = {
+        {menu_test::KEY_UP, 24, 5},     // round to the last entry, the last 20 rows shown
+        {menu_test::KEY_DOWN, 0, 0},    // and back round to the first
+        {menu_test::KEY_RIGHT, 19, 5},  // a page of 19 rows; the top goes no further than 25 - 20
+        {menu_test::KEY_LEFT, 0, 0},
+    };
+    for (const auto& m : moves) {
+        Tap(m.key);
+        EXPECT_EQ(csrMenu.m_pCur->nRow, m.row) << m.key;
+        EXPECT_EQ(List()->m_nTop, m.top) << m.key;
+        // The arrow stands on the cursor's row of the shown ones.
+        EXPECT_EQ(csrMenu.m_pCur->nY, 160 + 16 * (m.row - m.top)) << m.key;
+        EXPECT_EQ(csrMenu.m_pCur->nX, 16) << m.key;
+    }
+}
+
 TEST_F(ReplaySelectSceneTest, CancelGoesBackToTheTitle) {
     OpenList();
     Tap(menu_test::KEY_CANCEL);
