@@ -1,5 +1,7 @@
 #pragma once
 // The local date and time as the player's files store it: the Windows SYSTEMTIME, eight 16-bit values.
+#include <cstdint>
+
 #include "platform/Types.h"
 
 struct SYSTEMTIME {
@@ -16,6 +18,9 @@ static_assert(sizeof(SYSTEMTIME) == 16, "the files hold the eight values back to
 
 // The host's local time now, or the time a test fixed.
 void GetLocalTime(SYSTEMTIME* time);
+// A Windows file time (100 ns since 1601-01-01 UTC) as the host's local date and time. 0 for a time
+// the host cannot convert.
+int FileTimeToLocalTime(uint64_t fileTime, SYSTEMTIME* time);
 
 namespace platform {
 

@@ -4,8 +4,10 @@
 
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
+#include "data/player/cRankingSet.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDState.h"
+#include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHost.h"
@@ -25,6 +27,9 @@ constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
 constexpr int PLAY_MODE_REPLAY = 4;
+// Where the ranking display shows its table.
+constexpr int RANKING_X = 184;
+constexpr int RANKING_Y = 64;
 constexpr int REPLAY_MSG_WAIT_MAX = 20;
 
 // What a pass of a loop does: end, nothing more, or one frame.
@@ -177,7 +182,10 @@ int RankingLoop(void* argument) {
             RequestSe(SE_RANKING_KIND);
             state.StepRankingKind(kind, 1);
         }
-        PresentFrame(scene);
+        scene.DrawFrame(0, 1, 0, 1);
+        recRanking.Draw(&BackBuffer, RANKING_X, RANKING_Y, state.m_nRankingKind,
+                        scene.m_vRankPos.At(state.m_nRankingKind));
+        gameMain.Present();
     }
     RequestSe(SE_DECIDE);
     return 1;

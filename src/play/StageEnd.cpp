@@ -14,6 +14,7 @@
 #include "platform/WindowMessages.h"
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
+#include "play/SwitchList.h"
 #include "play/PauseLoop.h"
 #include "play/WindowWait.h"
 #include "play/cPlayScene.h"
@@ -39,12 +40,6 @@ constexpr int RANK_ENTRY_FIXED_NAME[] = {1, 3};
 // After a story series: the title, the next round, or the world map.
 enum { AFTER_LAST_WORLD_NONE, AFTER_LAST_WORLD_NEXT_ROUND, AFTER_LAST_WORLD_TITLE };
 enum { PLAY_MODE_CHALLENGE = 2, PLAY_MODE_FREE = 3, PLAY_MODE_REPLAY = 4 };
-
-// A byte of a switch list that a damaged project may have left short; the missing ones are off.
-template <typename T>
-bool SwitchOn(const cVector<T>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) && list[index] != 0;
-}
 
 }  // namespace
 
@@ -215,7 +210,7 @@ int cPlayScene::StepReplayList(int manual, int step) {
         index += step;
         if (index < 0) index = count - 1;
         if (index >= count) index = 0;
-        const REPLAYFILE& entry = vecReplayFile.At(index);
+        const REPLAYLISTENTRY& entry = vecReplayFile.At(index);
         if (!FileExists(entry.strPath)) continue;
         recReplay.m_strReplayFile = entry.strName;
         recStage.m_strFileName = entry.strPath;

@@ -5,6 +5,7 @@
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
+#include "play/ranking/RankingDraw.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
@@ -48,6 +49,9 @@ constexpr int TRANSPARENT = 1;
 // A word of the ready step shows while its counter, counted up first, is below this: 79 frames.
 constexpr int WORD_FRAMES = 80;
 constexpr int WORD_SHOWN = 200;
+// The results box of the stage end.
+constexpr int SUMMARY_X = 336;
+constexpr int SUMMARY_Y = 224;
 constexpr int MENU_ROW = 16;
 constexpr int BUTTON_DECIDE = 1;
 constexpr int BUTTON_CANCEL = 2;
@@ -391,6 +395,8 @@ int cPlayScene::StepStageEnd() {
     } else {
         m_nWordCounter = WORD_SHOWN;
     }
+    if (m_nWordCounter >= WORD_SHOWN && gameMain.m_bRanking && !autoEnd)
+        DrawPlayResultSummary(&BackBuffer, SUMMARY_X, SUMMARY_Y, m_vRankPos);
     return 0;
 }
 

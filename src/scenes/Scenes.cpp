@@ -4,6 +4,7 @@
 #include "play/replay/ReplayFile.h"
 #include "scenes/cChallengeScene.h"
 #include "scenes/cOptionScene.h"
+#include "scenes/cReplaySelectScene.h"
 #include "scenes/cStageFileSelectScene.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
@@ -38,6 +39,7 @@ void RegisterScenes() {
     cGame::SetSceneFactory(SCENE_STORYMENU, MakeScene<cStoryMenuScene>);
     cGame::SetSceneFactory(SCENE_CHALLENGE, MakeScene<cChallengeScene>);
     cGame::SetSceneFactory(SCENE_STAGEFILE, MakeScene<cStageFileSelectScene>);
+    cGame::SetSceneFactory(SCENE_REPLAY, MakeScene<cReplaySelectScene>);
     cGame::SetSceneFactory(SCENE_PLAY, MakePlayScene);
     cGame::SetSceneFactory(SCENE_OPTION, MakeScene<cOptionScene>);
     pfnSetPlaySceneQuit = SetPlaySceneQuit;

@@ -23,3 +23,9 @@ std::string StrFormat(const char* format, ...) {
     va_end(args);
     return s;
 }
+
+int StrLen(std::string& text) {
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return static_cast<int>(text.size());
+}

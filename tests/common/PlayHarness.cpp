@@ -47,6 +47,22 @@ void PlaceBlock(cStageData& stage, int x, int y, int graphic) {
     stage.m_vBlockPlace.push_back(block);
 }
 
+void WriteReplay(const std::string& path, int seed, int frames, int32_t lives) {
+    cStageData stage = MakeStage(20, 15, 3, 10);
+    stage.m_bShowReady = 0;
+    stage.Normalize();
+    cStageData pristine = stage;
+    pristine.FreeRecordVector();
+    cPlayState snapshot;
+    snapshot.m_nLife = snapshot.m_nStartLife = lives;
+    cReplayInput input;
+    input.m_nSeed = seed;
+    const int16_t nothing[2] = {0, 0};
+    for (int i = 0; i < frames; ++i) input.Record(nothing);
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(input.SaveReplayFile(path, stage, pristine, snapshot), 1);
+}
+
 PlayHarness::PlayHarness() {
     dwDataVersion = DATA_VERSION;
     EXPECT_TRUE(default_project::WriteProjectFiles());

@@ -34,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hero_flows;
 using play_test::PlayHarness;
+using play_test::WriteReplay;
 
 constexpr uint64_t kPlentyOfSpace = uint64_t{1} << 33;
 constexpr int kPlayFrames = 600;
@@ -247,23 +248,6 @@ TEST_F(ReplayPlaybackTest, F1SavesThePlaySoFarThroughTheReplaySaveQuestionAndTha
     ExpectSameFrames(recorded, PlayBack(play, files[0].filename()));
 }
 
-// A replay of `frames` frames without input on the small stage, with its own seed and lives.
-void WriteReplay(const std::string& path, int seed, int frames, int32_t lives) {
-    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
-    stage.m_bShowReady = 0;
-    stage.Normalize();
-    cStageData pristine = stage;
-    pristine.FreeRecordVector();
-    cPlayState snapshot;
-    snapshot.m_nLife = snapshot.m_nStartLife = lives;
-    cReplayInput input;
-    input.m_nSeed = seed;
-    const int16_t nothing[2] = {0, 0};
-    for (int i = 0; i < frames; ++i) input.Record(nothing);
-    dwDataVersion = DATA_VERSION;
-    EXPECT_EQ(input.SaveReplayFile(path, stage, pristine, snapshot), 1);
-}
-
 class ReplayListTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -271,7 +255,7 @@ protected:
         WriteReplay("user_data\\rpl4\\a.rpl4_967", 11, 30, 3);
         WriteReplay("user_data\\rpl4\\b.rpl4_967", 22, 40, 7);
         for (const char* name : {"a.rpl4_967", "b.rpl4_967"}) {
-            REPLAYFILE entry;
+            REPLAYLISTENTRY entry;
             entry.strPath = std::string("user_data\\rpl4\\") + name;
             entry.strName = name;
             vecReplayFile.push_back(entry);

@@ -14,6 +14,7 @@
 #include "game/objects/cHero.h"
 #include "platform/Keyboard.h"
 #include "platform/Presenter.h"
+#include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
@@ -166,6 +167,39 @@ TEST_F(StageEndTest, AFreePlayTakesRankingPlacesOfTheKindsThatTheGameKindAndTheS
     EXPECT_EQ(play.Scene()->m_bNewRecord, 1);
 }
 
+TEST_F(StageEndTest, OnceTheClearWordIsShownTheResultsBoxStandsAt336_224WhileRankingsAreTaken) {
+    StartFree();
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.assign(RESULT_KIND_COUNT, 0);
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.At(0) = 1;
+    recPlayState.m_nScore = 700;
+    ClearStage();
+    ASSERT_EQ(recPlayState.m_nPlayScore, 700);
+    WaitForTheClearWord();
+    const platform::Frame withBox = play.LastFrame();
+    // The same still frame without rankings has no box.
+    gameMain.m_bRanking = 0;
+    play.Frames(1);
+    const platform::Frame without = play.LastFrame();
+    // The score alone: "スコア" and 700 make a box of (3 + 3 + 2) * 16 = 128 by 16 at (336, 224), its
+    // value at 336 + 16 * 3 + 32 = 416. Its frame may take one pixel around it.
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (withBox.At(x, y) == without.At(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "no box";
+    EXPECT_GE(left, 335);
+    EXPECT_GE(top, 223);
+    EXPECT_LE(right, 464);
+    EXPECT_LE(bottom, 240);
+    EXPECT_GE(right, 416) << "the value is part of it";
+}
+
 TEST_F(StageEndTest, AutomaticRegistrationEntersTheFixedNameOnDecideAndShowsTheRankingUntilDecide) {
     StartFree();
     recOption.m_nRankingEntry = 3;
@@ -194,6 +228,34 @@ TEST_F(StageEndTest, AutomaticRegistrationEntersTheFixedNameOnDecideAndShowsTheR
     EXPECT_EQ(first.m_strName, "ABC");
     EXPECT_EQ(first.m_nScore, 700);
     EXPECT_EQ(saved.m_vTable.At(0).m_vEntry.At(1).m_bUsed, 0);
+}
+
+TEST_F(StageEndTest, TheRankingDisplayShowsTheTableOfTheShownKindAt184_64WithThePlaceReached) {
+    StartFree();
+    recOption.m_nRankingEntry = 3;
+    recOption.m_strPlayerName = "ABC";
+    // Two results already stand above the new one: it takes place 2 of the score table.
+    for (int i = 0; i < 2; ++i) InsertRankEntry(recRanking.m_vTable.At(0), "OLD", 900 - i);
+    recPlayState.m_nScore = 700;
+    ClearStage();
+    ASSERT_EQ(play.Scene()->m_vRankPos.At(0), 2);
+    WaitForTheClearWord();
+    // The frames the ranking display presents, taken as they are presented; decide in its third pass.
+    std::vector<platform::Frame> shown;
+    platform::GetPresenter().SetFrameReadyNotifier([&] { shown.push_back(platform::GetPresenter().LastFrame()); });
+    platform::ScriptedInput decide;
+    decide.Hold('Z', 0, 1).Hold('Z', 3, 1);
+    play.SetInput(decide);
+    play.Frames(1);
+    platform::GetPresenter().SetFrameReadyNotifier(nullptr);
+    ASSERT_EQ(play.Scene()->m_bRankEntered, 1);
+    ASSERT_GE(shown.size(), 2u);
+    // The still stage with the score table over it, the cursor symbol on place 2.
+    ASSERT_EQ(recPlayState.m_nRankingKind, 0);
+    play.Scene()->DrawFrame(0, 1, 0, 1);
+    recRanking.Draw(&BackBuffer, 184, 64, 0, 2);
+    gameMain.Present();
+    EXPECT_EQ(shown[0].pixels, play.LastFrame().pixels);
 }
 
 TEST_F(StageEndTest, ManualRegistrationWaitsForF3AndAsksForTheName) {

@@ -22,6 +22,7 @@ constexpr int KEY_DECIDE = 'Z';
 constexpr int KEY_CANCEL = 'X';
 constexpr int KEY_THIRD = 'C';
 constexpr int KEY_FOURTH = 'V';
+constexpr int KEY_FIFTH = 'A';
 constexpr int KEY_LEFT = platform::VK_LEFT;
 constexpr int KEY_RIGHT = platform::VK_RIGHT;
 constexpr int KEY_UP = platform::VK_UP;

@@ -1,11 +1,17 @@
 #include "play/ranking/RankingDraw.h"
 
+#include <algorithm>
+
 #include "data/BitmapTable.h"
+#include "data/player/cPlayState.h"
+#include "data/stage/cStageData.h"
 #include "data/player/cRankingSet.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
+#include "play/SwitchList.h"
+#include "data/stage/StartStageFile.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "support/FileUtil.h"
@@ -24,6 +30,26 @@ constexpr int NAME_X = 64;
 constexpr int VALUE_CELL = 9;
 constexpr int CELL = 16;
 constexpr int TRANSPARENT = 1;
+constexpr int CLEAR_TIME_WIDTH = 8;
+
+int DrawRankCursor(DDSURFACEDATA* surface, int x, int y) {
+    return DDBlt(surface, x, y, CELL, CELL, &sdBitmap[BMP_ACCESSORY], 16, 48, TRANSPARENT);
+}
+
+// The five results of the play just ended, by kind.
+int ResultValue(int kind) {
+    const cPlayState& state = recPlayState;
+    const int32_t values[RANKING_KIND_COUNT] = {state.m_nPlayScore, state.m_nRemainTime, state.m_nClearTime,
+                                                state.m_nRemainHp, state.m_nRemainSp};
+    return values[kind];
+}
+
+std::string ResultText(int kind) {
+    if (kind != KIND_CLEAR_TIME) return StrFormat("%d", ResultValue(kind));
+    std::string time;
+    FormatClearTime(time, ResultValue(kind));
+    return time;
+}
 
 }  // namespace
 
@@ -62,7 +88,32 @@ int DrawRankingTable(const cRankingTable& table, DDSURFACEDATA* surface, int x, 
         font.TextOut(surface, x + 136 - 8 * CountChars(hint), y + CELL + CELL * places, hint);
     }
     if (highlight == -1) return -1;
-    return DDBlt(surface, x, y + CELL + CELL * highlight, CELL, CELL, &sdBitmap[BMP_ACCESSORY], 16, 48, TRANSPARENT);
+    return DrawRankCursor(surface, x, y + CELL + CELL * highlight);
+}
+
+void DrawPlayResultSummary(DDSURFACEDATA* surface, int x, int y, const cVector<int>& rankPos) {
+    const cVector<uint8_t>& ranked = recSystem.m_vModeSetting.At(gameMain.m_nGameKind).m_vResultKind;
+    cVector<int> shown;
+    for (int k = 0; k < RANKING_KIND_COUNT; ++k)
+        if (SwitchOn(recStage.m_vShowResult, k) && (bDirectPlay || SwitchOn(ranked, k))) shown.push_back(k);
+    if (shown.empty()) return;
+    int labelWidth = 1;
+    int valueWidth = 1;
+    for (int k : shown) {
+        labelWidth = std::max(labelWidth, CountChars(recSystem.m_vText.At(TEXT_FIRST_KIND_LABEL + k)));
+        valueWidth = std::max(valueWidth, k == KIND_CLEAR_TIME ? CLEAR_TIME_WIDTH : CountDigits(ResultValue(k)));
+    }
+    Font& font = fontMain[1];
+    const int rows = static_cast<int>(shown.size());
+    font.DrawWindow(surface, x, y, (valueWidth + labelWidth + 2) * CELL, CELL * rows);
+    for (int i = 0; i < rows; ++i) {
+        const int k = shown[i];
+        const int row = y + CELL * i;
+        font.TextOut(surface, x + CELL, row, recSystem.m_vText.At(TEXT_FIRST_KIND_LABEL + k));
+        font.TextOut(surface, x + CELL * labelWidth + 2 * CELL, row, ResultText(k));
+        // The symbol stands on the row of the kind whose result entered the ranking.
+        if (k < static_cast<int>(rankPos.size()) && rankPos[k] != -1) DrawRankCursor(surface, x, row);
+    }
 }
 
 int cRankingSet::Draw(DDSURFACEDATA* surface, int x, int y, int kind, int highlight) {

@@ -7,7 +7,10 @@
 
 #include "PlayHarness.h"
 #include "data/BitmapTable.h"
+#include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
+#include "data/stage/StartStageFile.h"
+#include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
@@ -115,6 +118,99 @@ TEST_F(RankingDrawTest, NoHintWhenTheGameKindRanksOneKind) {
         fontMain[1].TextOut(&BackBuffer, 100, 50, "ランキング    スコア");
     });
     EXPECT_EQ(drawn.pixels, expected.pixels);
+}
+
+// The results box of the stage end. Labels of the default project: 5 "スコア" (3 characters), 6
+// "残り時間" (4), 7 "クリア時間" (5), 8 "残りHP" (4), 9 "残りSP" (4).
+class ResultSummaryTest : public RankingDrawTest {
+protected:
+    void SetUp() override {
+        RankingDrawTest::SetUp();
+        gameMain.m_nGameKind = GK_FREE;
+        bDirectPlay = 0;
+        recStage.m_vShowResult.assign(RANKING_KIND_COUNT, 1);
+        recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.assign(RANKING_KIND_COUNT, 1);
+        cPlayState& state = recPlayState;
+        state.m_nPlayScore = 12345;
+        state.m_nRemainTime = 42;
+        state.m_nClearTime = 6000;
+        state.m_nRemainHp = 7;
+        state.m_nRemainSp = 0;
+    }
+    void TearDown() override { bDirectPlay = 0; }
+
+    static void Cursor(int x, int y) { DDBlt(&BackBuffer, x, y, 16, 16, &sdBitmap[BMP_ACCESSORY], 16, 48, 1); }
+};
+
+TEST_F(ResultSummaryTest, OneRowPerShownKindWithTheValuesAfterTheLongestLabelAndTheCursorOnTheKindsThatEntered) {
+    // Kind 1 is not ranked in free play, kind 4 not shown by the stage: rows for 0, 2 and 3.
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.At(1) = 0;
+    recStage.m_vShowResult.At(4) = 0;
+    const cVector<int> places{2, -1, -1, 0, -1};
+    const platform::Frame drawn = Drawn([&] { DrawPlayResultSummary(&BackBuffer, 100, 50, places); });
+    // L = 5 ("クリア時間"); V = 8 (the time; 12345 has 5 digits, 7 one). The box is (8 + 5 + 2) * 16 =
+    // 240 wide and 3 * 16 high; labels at x + 16, values at x + 16 * 5 + 32 = 212.
+    const platform::Frame expected = Drawn([] {
+        Font& font = fontMain[1];
+        font.DrawWindow(&BackBuffer, 100, 50, 240, 48);
+        font.TextOut(&BackBuffer, 116, 50, "スコア");
+        font.TextOut(&BackBuffer, 212, 50, "12345");
+        font.TextOut(&BackBuffer, 116, 66, "クリア時間");
+        font.TextOut(&BackBuffer, 212, 66, "01:00.00");
+        font.TextOut(&BackBuffer, 116, 82, "残りHP");
+        font.TextOut(&BackBuffer, 212, 82, "7");
+        Cursor(100, 50);
+        Cursor(100, 82);
+    });
+    EXPECT_EQ(drawn.pixels, expected.pixels);
+}
+
+TEST_F(ResultSummaryTest, TheWidthFollowsTheShownKindsAndAPlayFromAStageFileShowsWhatTheStageShows) {
+    struct Case {
+        const char* what;
+        std::vector<int> showByStage, rankedByKind;
+        int direct;
+        std::vector<std::pair<const char*, const char*>> rows;
+        int width, valueX;  // valueX = 336 + 16 * L + 32
+    } const cases[] = {
+        // Only the time: (8 + 5 + 2) * 16.
+        {"time alone", {0, 0, 1, 0, 0}, {1, 1, 1, 1, 1}, 0, {{"クリア時間", "01:00.00"}}, 240, 448},
+        // The score alone: (5 + 3 + 2) * 16.
+        {"score alone", {1, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0, {{"スコア", "12345"}}, 160, 416},
+        // A play from a stage file shows what the stage shows, ranked or not. Remaining time 42 and
+        // SP 0: V = 2, L = 4: (2 + 4 + 2) * 16.
+        {"direct play", {0, 1, 0, 0, 1}, {0, 0, 0, 0, 0}, 1, {{"残り時間", "42"}, {"残りSP", "0"}}, 128, 432},
+        {"not direct", {0, 1, 0, 0, 1}, {0, 0, 0, 0, 0}, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < RANKING_KIND_COUNT; ++k) {
+            recStage.m_vShowResult.At(k) = c.showByStage[k];
+            recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.At(k) = static_cast<uint8_t>(c.rankedByKind[k]);
+        }
+        bDirectPlay = c.direct;
+        const platform::Frame drawn =
+            Drawn([] { DrawPlayResultSummary(&BackBuffer, 336, 224, cVector<int>(RANKING_KIND_COUNT, -1)); });
+        const platform::Frame expected = Drawn([&] {
+            if (c.rows.empty()) return;
+            Font& font = fontMain[1];
+            font.DrawWindow(&BackBuffer, 336, 224, c.width, 16 * static_cast<int>(c.rows.size()));
+            for (size_t i = 0; i < c.rows.size(); ++i) {
+                const int y = 224 + 16 * static_cast<int>(i);
+                font.TextOut(&BackBuffer, 352, y, c.rows[i].first);
+                font.TextOut(&BackBuffer, c.valueX, y, c.rows[i].second);
+            }
+        });
+        EXPECT_EQ(drawn.pixels, expected.pixels);
+    }
+}
+
+TEST_F(ResultSummaryTest, NothingIsDrawnWhenNoKindIsShown) {
+    recSystem.m_vModeSetting.At(GK_FREE).m_vResultKind.assign(RANKING_KIND_COUNT, 0);
+    const platform::Frame drawn =
+        Drawn([] { DrawPlayResultSummary(&BackBuffer, 336, 224, cVector<int>{0, 0, 0, 0, 0}); });
+    const platform::Frame empty = Drawn([] {});
+    EXPECT_EQ(drawn.pixels, empty.pixels);
 }
 
 }  // namespace
