@@ -6,6 +6,8 @@
 
 #include "DefaultProject.h"
 #include "FramePng.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
 #include "shell/App.h"
 #include "support/RecordFile.h"
 
