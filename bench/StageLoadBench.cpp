@@ -104,6 +104,8 @@ void BM_LoadStageForPlay(benchmark::State& state) {
 
 // The stage loaded for free play as the title starts it and the play scene's first frame, in a program
 // started at the title. Each run starts from the title: no play scene, the previous scene not a play.
+// The program keeps its own clock while it runs: the wait for the loading thread sleeps a millisecond
+// between looks, as it does in play.
 void BM_StartStageInPlay(benchmark::State& state) {
     const int blockRows = static_cast<int>(state.range(0));
     play_test::PlayHarness play;
@@ -115,6 +117,9 @@ void BM_StartStageInPlay(benchmark::State& state) {
         state.SkipWithError("the program did not start on the stage");
         return;
     }
+    // The program's own clock: the harness's clock does not sleep, and the wait for the loading
+    // thread would spin against it.
+    platform::SetClock(nullptr);
     for (auto _ : state) {
         gameMain.DeleteScenes();
         gameMain.m_nPrevScene = SCENE_TITLE;
@@ -136,6 +141,6 @@ void BM_StartStageInPlay(benchmark::State& state) {
 // The argument is the number of block rows from the bottom that are filled.
 BENCHMARK(BM_StageLoad)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadStageForPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartStageInPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartStageInPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
