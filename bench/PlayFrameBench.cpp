@@ -15,7 +15,9 @@
 // The argument selects the back end: 1 the Direct3D software device, 0 the DirectDraw one. Between
 // frames (outside the timing) the shots are topped up to 1000 again, so that every measured frame
 // starts with 1000 in flight; `shots` and `characters` report the averages at the frame's start.
-// Run on one core: taskset -c 0 build/bench/bench_PlayFrameBench
+// Run on one core, one benchmark per process (a run after another one in the same process finds the
+// heap in another state and its character list scattered, and measures up to half as much again):
+//   taskset -c 0 build/bench/bench_PlayFrameBench --benchmark_filter=BM_PlayFrameLogic/1/
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -240,6 +242,10 @@ public:
     void Report(benchmark::State& state, int direct3D) const {
         state.counters["shots"] = shots_ / frames_;
         state.counters["characters"] = charas_ / frames_;
+        // The share of the characters that face right at the end: the walks turn them both ways.
+        int right = 0;
+        for (const cChara& chara : listChara) right += chara.m_nFacing == 1 ? 1 : 0;
+        state.counters["facing_right"] = listChara.empty() ? 0 : static_cast<double>(right) / listChara.size();
         state.SetLabel(direct3D ? "Direct3D" : "DirectDraw");
     }
 
