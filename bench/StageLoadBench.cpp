@@ -1,15 +1,25 @@
 // Reading a large stage for play: a map of 1000 x 1000 blocks with 10,000 placed characters, once with
 // a ground of ten block rows (10,000 placed blocks) and once with every cell holding a block
-// (1,000,000 placed blocks). Measured: cStageData::Load of recStage from the file, and the whole
-// LoadStageForPlay (trailer check, the read on the loading thread, header and hero copies).
+// (1,000,000 placed blocks). Measured: cStageData::Load of recStage from the file, the whole
+// LoadStageForPlay (trailer check, the read on the loading thread, header and hero copies), and the
+// start of the stage in the real program (headless, the default project, through the play harness):
+// the stage file loaded as the title's free play loads it, then the first frame of the play scene,
+// whose set-up loads the play bitmaps, builds the block map, places the hero and the 9,999 computer
+// characters and draws the first picture of the fade-in.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "PlayHarness.h"
 #include "data/stage/LoadStageForPlay.h"
+#include "data/stage/StartStageFile.h"
 #include "data/stage/cStageData.h"
 #include "platform/HostPath.h"
+#include "play/PlayObjects.h"
+#include "play/cPlayScene.h"
+#include "shell/cGame.h"
 #include "support/RecordFile.h"
 
 namespace {
@@ -28,17 +38,9 @@ struct BenchFolder {
     }
 };
 
-// The stage file, written once per block count into a folder of its own.
-const std::string& StageFile(int blockRows) {
-    static std::string paths[2];
-    std::string& path = paths[blockRows == kMapSize ? 1 : 0];
-    if (!path.empty()) return path;
-    static BenchFolder folder;
-    dwDataVersion = DATA_VERSION;
-    fs::create_directories(folder.path);
-    fs::current_path(folder.path);
-    path = "big" + std::to_string(blockRows) + ".stg4_001";
-    cStageData stage;
+// The big stage: its map, `blockRows` rows of blocks from the bottom and the characters, the first of
+// them the hero.
+void FillBigStage(cStageData& stage, int blockRows) {
     stage.m_nWidth = stage.m_nHeight = kMapSize;
     stage.m_vBlockPlace.resize(static_cast<size_t>(blockRows) * kMapSize);
     for (size_t i = 0; i < stage.m_vBlockPlace.size(); ++i) {
@@ -58,6 +60,20 @@ const std::string& StageFile(int blockRows) {
         chara.m_vFlow[0].m_nTrigger = 1;
         chara.m_vFlow[0].m_vCmd.resize(2);
     }
+}
+
+// The stage file, written once per block count into a folder of its own.
+const std::string& StageFile(int blockRows) {
+    static std::string paths[2];
+    std::string& path = paths[blockRows == kMapSize ? 1 : 0];
+    if (!path.empty()) return path;
+    static BenchFolder folder;
+    dwDataVersion = DATA_VERSION;
+    fs::create_directories(folder.path);
+    fs::current_path(folder.path);
+    path = "big" + std::to_string(blockRows) + ".stg4_001";
+    cStageData stage;
+    FillBigStage(stage, blockRows);
     stage.SaveToFile(path);
     return path;
 }
@@ -86,8 +102,45 @@ void BM_LoadStageForPlay(benchmark::State& state) {
     SetCounters(state, path);
 }
 
+// The stage loaded for free play as the title starts it and the play scene's first frame, in a program
+// started at the title. Each run starts from the title: no play scene, the previous scene not a play.
+// The program keeps its own clock while it runs: the wait for the loading thread sleeps a millisecond
+// between looks, as it does in play.
+void BM_StartStageInPlay(benchmark::State& state) {
+    const int blockRows = static_cast<int>(state.range(0));
+    play_test::PlayHarness play;
+    cStageData stage;
+    stage.SetDefaults();
+    FillBigStage(stage, blockRows);
+    const std::string path = "data\\stg4\\Big" + std::to_string(blockRows) + ".stg4_001";
+    if (!play_test::PlayHarness::SaveStage(stage, path) || !play.StartPlayFile(path, play_test::MODE_FREE)) {
+        state.SkipWithError("the program did not start on the stage");
+        return;
+    }
+    // The program's own clock: the harness's clock does not sleep, and the wait for the loading
+    // thread would spin against it.
+    platform::SetClock(nullptr);
+    for (auto _ : state) {
+        gameMain.DeleteScenes();
+        gameMain.m_nPrevScene = SCENE_TITLE;
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = StartStageFile(path, 0) != 0;
+        gameMain.m_nScene = SCENE_PLAY;
+        play.Frames(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!loaded || !lpPlayScene || lpPlayScene->m_nStep != PLAY_FADEIN ||
+            listChara.size() != static_cast<size_t>(kCharacters - 1)) {
+            state.SkipWithError("the stage did not start");
+            return;
+        }
+    }
+    state.counters["blocks"] = static_cast<double>(recStage.m_vBlockPlace.size());
+    state.counters["characters"] = static_cast<double>(listChara.size());
+}
+
 // The argument is the number of block rows from the bottom that are filled.
 BENCHMARK(BM_StageLoad)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadStageForPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartStageInPlay)->Arg(10)->Arg(kMapSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -83,10 +83,14 @@ public:
         for (int i = 0; i < bytesPerPixel_; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
     }
 
-    // Fills a rectangle that lies inside the buffer.
+    // Fills a rectangle that lies inside the buffer: its first row pixel by pixel, the others copied
+    // from it.
     void Fill(int x, int y, int w, int h, uint32_t v) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Set(i, j, v);
+        if (w <= 0 || h <= 0) return;
+        for (int i = x; i < x + w; ++i) Set(i, y, v);
+        const uint8_t* first = Row(y) + x * bytesPerPixel_;
+        const size_t bytes = static_cast<size_t>(w) * bytesPerPixel_;
+        for (int j = y + 1; j < y + h; ++j) std::memcpy(Row(j) + x * bytesPerPixel_, first, bytes);
     }
 
     void Swap(PixelBuffer& other) {

@@ -449,8 +449,11 @@ int cPlayScene::CheckCharaContacts(cCharaBase& chara) {
     const REGIONS regions = RegionsOf(k);
     CORRECTIONS c;
     bool touched = false;
+    bool anyBlockChara = false;
     for (cChara& b : listChara) {
-        if (!IsBlockCharaFor(b, k) || !Overlaps(HitBox(k), HitBox(b))) continue;
+        if (!IsBlockCharaFor(b, k)) continue;
+        anyBlockChara = true;
+        if (!Overlaps(HitBox(k), HitBox(b))) continue;
         touched = true;
         ApplyContact(k, b, ClassifyContact(k, b, regions), c);
     }
@@ -509,8 +512,10 @@ int cPlayScene::CheckCharaContacts(cCharaBase& chara) {
         k.FireTrigger(TRIGGER_ON_BLOCK_CHARA);
     }
 
+    // With no block character about nothing encloses the character: the triggers fired since then
+    // only mark their flows to start, and make none.
     if ((k.m_bTouchLeft && k.m_bTouchRight) || (k.m_bTouchAbove && k.m_bTouchBelow) ||
-        IsEnclosedByBlockCharas(k, before))
+        (anyBlockChara && IsEnclosedByBlockCharas(k, before)))
         return PLAY_HERO_DIES;
 
     // Pushed into a wall: back out of it, against the push.

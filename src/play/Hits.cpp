@@ -227,8 +227,17 @@ int cPlayScene::Contact(cCharaBase& u, cCharaBase& w) {
 }
 
 void cPlayScene::HitAttacksOnAttacks() {
+    // Only attacks that erase others or can be erased take part: two sides without any such attack
+    // have nothing to compare.
+    bool erasable[SIDE_COUNT] = {};
+    for (int side = 0; side < SIDE_COUNT; ++side) {
+        const cList<cShot*>& attacks = m_vSideAttack.At(side);
+        erasable[side] = std::any_of(attacks.begin(), attacks.end(),
+                                     [](const cShot* shot) { return shot->m_setShot.m_bShotVsShot != 0; });
+    }
     for (int j = 0; j < SIDE_COUNT; ++j) {
         for (int k = j + 1; k < SIDE_COUNT; ++k) {
+            if (!erasable[j] && !erasable[k]) continue;
             cList<cShot*>& first = m_vSideAttack.At(j);
             cList<cShot*>& second = m_vSideAttack.At(k);
             for (auto v = first.begin(); v != first.end();) {

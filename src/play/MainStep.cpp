@@ -24,6 +24,11 @@ constexpr int PLAY_MODE_REPLAY = 4;
 }  // namespace
 
 int cPlayScene::StepMain() {
+    if (StepMainLogic()) DrawFrame(1, 0, 1, 1);
+    return 0;
+}
+
+int cPlayScene::StepMainLogic() {
     if (m_bQuit) {
         platform::PostWindowMessage(hMainWnd, WM_CLOSE, 0, 0);
         return 0;
@@ -78,8 +83,7 @@ int cPlayScene::StepMain() {
             break;
         }
     }
-    DrawFrame(1, 0, 1, 1);
-    return 0;
+    return 1;
 }
 
 void cPlayScene::ResetFrameState() {

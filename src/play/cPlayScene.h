@@ -84,6 +84,9 @@ public:
 
     int StepReady();
     int StepMain();
+    // The main step up to its drawing: input, play time and the movement sub-steps. 1 when the frame
+    // is to be drawn, 0 when the step ended it (quit, pause menu, replay end, stage end, defeat).
+    int StepMainLogic();
     int StepPauseMenu();
     int StepStageEnd();
     int StepContinue();
