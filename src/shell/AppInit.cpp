@@ -153,6 +153,9 @@ int LoadSystemBitmaps() {
 }
 
 int CreateProgramFonts() {
+    // The rows that follow the settings are resolved afresh at every start: a second start in the same
+    // process (tests, benchmarks) must not keep the choice of the first.
+    InitFontTable();
     ApplyFontChoice(fdFont, FONT_COUNT, recSystem.m_nFontFace,
                     iniSystem.nDirect3D ? iniSystem.nD3D_FontCache : iniSystem.nDD_FontCache);
     if (!CreateFonts(fontMain, fdFont, FONT_COUNT)) return FailWithBox("CreateFonts失敗");

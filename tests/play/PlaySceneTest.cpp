@@ -9,6 +9,7 @@
 #include "game/objects/cHero.h"
 #include "platform/BmpReader.h"
 #include "platform/Keyboard.h"
+#include "media/text/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "support/Log.h"
 #include "play/CommandMenu.h"
@@ -339,6 +340,24 @@ TEST_F(PlaySceneTest, ThePlayTimeCountsHundredthsFromTheFramesPlayed) {
     const int frames = play.Scene()->m_nPlayFrames;
     play.Frames(1);
     EXPECT_EQ(play.Scene()->m_nPlayFrames, frames);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramRestartTest, EachStartTakesTheFontCacheOfItsOwnSettings) {
+    // The same process started three times, as the tests and benchmarks do: the text fonts follow the
+    // settings file of each start, not the one the first start read.
+    for (const int cache : {1, 0, 1}) {
+        SCOPED_TRACE(cache);
+        play_test::PlayHarness play;
+        play.WriteSettings("Direct3D=1\nWindowMode=1\nD3D_FontCache=" + std::to_string(cache) + "\nExit\n");
+        ASSERT_TRUE(play.StartAtTitle());
+        EXPECT_EQ(fontMain[0].m_bCache, cache);
+        EXPECT_EQ(fontMain[1].m_bCache, cache);
+        EXPECT_EQ(fontMain[2].m_bCache, 0) << "the large font never caches";
+    }
 }
 
 }  // namespace
