@@ -5,6 +5,7 @@
 #include "data/BitmapTable.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
+#include "media/text/Font.h"
 
 namespace {
 
@@ -25,4 +26,12 @@ void DrawFileListScrollBar(DDSURFACEDATA* page, int count, int top, int rows) {
     DDBltStretch(page, SCROLL_BAR_X, FILE_LIST_Y, 16, h, cells, 80, 16, 16, 16, TRANSPARENT);
     DDBltStretch(page, SCROLL_BAR_X, FILE_LIST_Y + top * h / count, 16, rows * h / count, cells, 64, 16, 16, 16,
                  TRANSPARENT);
+}
+
+void DrawFileNames(DDSURFACEDATA* page, Font& font, int x, int y, int rows,
+                   const std::function<const std::string&(int)>& name) {
+    const int pitch = font.m_nCellW;
+    font.m_nCellW = 0;
+    for (int i = 0; i < rows; ++i) font.TextOut(page, x, y + FILE_LIST_ROW * i, name(i));
+    font.m_nCellW = pitch;
 }

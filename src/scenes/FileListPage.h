@@ -1,7 +1,11 @@
 #pragma once
 // What the file lists drawn on a page share (the free-play stage files, the replays): rows of 16
 // pixels from y 160 with the arrow at x 16, at most 20 rows shown, and a scroll bar at x 620.
+#include <functional>
+#include <string>
+
 struct DDSURFACEDATA;
+class Font;
 
 constexpr int FILE_LIST_Y = 160;
 constexpr int FILE_LIST_ROW = 16;
@@ -14,3 +18,7 @@ int FileListRows(int count, int top);
 int FileListTopFor(int row, int count);
 // The scroll bar of `count` entries of which `rows` from `top` are shown; nothing for an empty list.
 void DrawFileListScrollBar(DDSURFACEDATA* page, int count, int top, int rows);
+// The names of `rows` entries at (x, y) one row apart, set as proportional text; the font keeps its
+// own cells for everything else.
+void DrawFileNames(DDSURFACEDATA* page, Font& font, int x, int y, int rows,
+                   const std::function<const std::string&(int)>& name);

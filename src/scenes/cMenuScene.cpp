@@ -138,11 +138,3 @@ void cMenuScene::DrawHand(const CURSORPOS& at) { DrawAccessoryCell(at, 0, 32); }
 void cMenuScene::DrawArrow(const CURSORPOS& at) { DrawAccessoryCell(at, 64, 16); }
 void cMenuScene::DrawHighlight(const CURSORPOS& at) { DrawAccessoryCell(at, 80, 16); }
 
-void cMenuScene::DrawScrollBar(DDSURFACEDATA* page, int top, int rows, int count) {
-    if (count < 1) return;
-    constexpr int x = 620, y = 160, cell = 16;
-    const int h = cell * rows;
-    DDSURFACEDATA* accessory = &sdBitmap[BMP_ACCESSORY];
-    DDBltStretch(page, x, y, cell, h, accessory, 80, cell, cell, cell, TRANSPARENT);
-    DDBltStretch(page, x, y + top * h / count, cell, rows * h / count, accessory, 64, cell, cell, cell, TRANSPARENT);
-}

@@ -66,9 +66,6 @@ protected:
     static void DrawHand(const CURSORPOS& at);
     static void DrawArrow(const CURSORPOS& at);
     static void DrawHighlight(const CURSORPOS& at);
-    // The scroll bar of the file lists at (620, 160) on `page`: a track as tall as the `rows` shown and
-    // a thumb for the part of the `count` entries they show from `top`; nothing for an empty list.
-    static void DrawScrollBar(DDSURFACEDATA* page, int top, int rows, int count);
 
     // Leaving puts the cursor back to one zeroed level (the story menu keeps its own).
     bool m_bResetCursorOnLeave = true;

@@ -102,12 +102,8 @@ void cReplaySelectScene::DrawPage() {
         small.TextOut(page, NAME_X, NAME_Y, "----------------");
         return;
     }
-    // File names are set as proportional text; the font keeps its own cells for everything else.
-    const int pitch = small.m_nCellW;
-    small.m_nCellW = 0;
-    for (int i = 0; i < m_nRows; ++i)
-        small.TextOut(page, NAME_X, NAME_Y + FILE_LIST_ROW * i, vecReplayFile.At(m_nTop + i).strName);
-    small.m_nCellW = pitch;
+    DrawFileNames(page, small, NAME_X, NAME_Y, m_nRows,
+                  [&](int i) -> const std::string& { return vecReplayFile.At(m_nTop + i).strName; });
 }
 
 void cReplaySelectScene::DrawScreen() {

@@ -12,6 +12,7 @@
 #include "media/input/InputDevice.h"
 #include "media/text/FontSetup.h"
 #include "play/SoundRequest.h"
+#include "scenes/FileListPage.h"
 #include "scenes/cTitleScene.h"
 #include "shell/ColorOption.h"
 #include "shell/cGame.h"
@@ -22,13 +23,11 @@ cVector<STAGEFILEENTRY> vecStageFile;
 
 namespace {
 
-constexpr int MAX_ROWS = 20;
-constexpr int LIST_Y = 160;
-constexpr int ROW = 16;
-constexpr int ARROW_X = 16;
+constexpr int LIST_Y = FILE_LIST_Y;
+constexpr int ROW = FILE_LIST_ROW;
+constexpr int ARROW_X = FILE_LIST_CURSOR_X;
 constexpr int NAME_X = 32;
 constexpr int CAPTION_Y = 32;
-constexpr int NAME_FONT_CELL = 16;
 constexpr int OPAQUE = 0;
 
 }  // namespace
@@ -55,8 +54,7 @@ void cStageFileSelectScene::BuildStageFileList() {
 }
 
 void cStageFileSelectScene::UpdateRows() {
-    const int left = m_nCount - m_nTop;
-    m_nVisibleRows = left < MAX_ROWS ? left : MAX_ROWS;
+    m_nVisibleRows = FileListRows(m_nCount, m_nTop);
 }
 
 void cStageFileSelectScene::RestoreCursor() {
@@ -65,7 +63,7 @@ void cStageFileSelectScene::RestoreCursor() {
     // A damaged Free.dat may hold any row: only one inside the list can match.
     if (row >= 0 && row < m_nCount && vecStageFile.At(row).strName == memory.m_strStageFile) {
         csrMenu.m_pCur->nRow = row;
-        m_nTop = std::max(std::min(row, m_nCount - MAX_ROWS), 0);
+        m_nTop = FileListTopFor(row, m_nCount);
         return;
     }
     memory.m_nStageRow = 0;
@@ -94,16 +92,13 @@ void cStageFileSelectScene::DrawPage() {
     const std::string& caption = recSystem.m_vTitleMenu.At(cTitleScene::ENTRY_FREE).m_strText;
     large.TextOut(page, 320 - 16 * CountChars(caption), CAPTION_Y, caption);
     UpdateRows();
-    DrawScrollBar(page, m_nTop, m_nVisibleRows, m_nCount);
+    DrawFileListScrollBar(page, m_nCount, m_nTop, m_nVisibleRows);
     if (m_nCount == 0) {
         names.TextOut(page, NAME_X, LIST_Y, "----------------");
         return;
     }
-    // File names are set as proportional text.
-    names.m_nCellW = 0;
-    for (int i = 0; i < m_nVisibleRows; ++i)
-        names.TextOut(page, NAME_X, LIST_Y + ROW * i, vecStageFile.At(m_nTop + i).strName);
-    names.m_nCellW = NAME_FONT_CELL;
+    DrawFileNames(page, names, NAME_X, LIST_Y, m_nVisibleRows,
+                  [&](int i) -> const std::string& { return vecStageFile.At(m_nTop + i).strName; });
 }
 
 void cStageFileSelectScene::DrawScreen() {
