@@ -1,6 +1,5 @@
 #include "scenes/cStageFileSelectScene.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "data/BitmapTable.h"
