@@ -59,7 +59,9 @@ TEST(BitmapTableTest, AliasRowsAreExactlyTheRowsMarkedAsAliases) {
     EXPECT_EQ(target(35), 16);
     for (int row = 0; row < BITMAP_COUNT; ++row) {
         EXPECT_EQ(target(row) >= 0, bmpDesc[row].bAlias == 1) << row;
-        if (target(row) >= 0) EXPECT_EQ(bmpDesc[target(row)].szPath, bmpDesc[row].szPath) << row;
+        if (target(row) >= 0) {
+            EXPECT_EQ(bmpDesc[target(row)].szPath, bmpDesc[row].szPath) << row;
+        }
     }
 }
 

@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, TheSdlWindowMovesShowsFramesAndTurnsEventsIntoMessages) {
     auto presentPattern = [](uint32_t salt) {
         std::vector<uint32_t> pixels(640 * 480);
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (x + y) & 0xFF) ^ salt;
+            for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 0xFF)) ^ salt;
         GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
     };
     auto wrongPixels = [window] {

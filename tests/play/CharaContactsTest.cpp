@@ -25,6 +25,8 @@ protected:
         c.m_bComputer = 1;
         c.m_bPresent = 1;
         c.m_palDef.m_bBlockChara = block ? 1 : 0;
+        // Told as taking a block character's entry tells it.
+        if (block) ++nBlockPaletteTaken;
         c.m_nWidth = c.m_nUnitWidth = w;
         c.m_nHeight = c.m_nUnitHeight = h;
         Move(c, x, y);
@@ -116,8 +118,36 @@ TEST_F(CharaContactsTest, OnlyAFallFasterThanTwoOverGLandsByTheUpperHalf) {
         EXPECT_EQ(k.m_bRiding, c.lands ? 1 : 0) << c.name;
         EXPECT_DOUBLE_EQ(k.m_dX, c.x) << c.name;
         EXPECT_DOUBLE_EQ(k.m_dY, c.y) << c.name;
-        if (c.lands) EXPECT_EQ(k.m_dSpeedY, 0) << c.name;
+        if (c.lands) {
+            EXPECT_EQ(k.m_dSpeedY, 0) << c.name;
+        }
     }
+}
+
+TEST_F(CharaContactsTest, ABlockCharacterThatJoinsAStageWithoutOneIsMetAtOnce) {
+    // The falling character of the landing cases: 24 x 30 at (410, 500), 0.21 down in this sub-step.
+    listChara.clear();
+    cChara& k = Make(410, 499.79, 24, 30, false);
+    Move(k, 410, 500);
+    k.m_dSpeedY = 0.21;
+    k.m_byBlockHit = 1;
+    EXPECT_EQ(Contacts(k), 0);
+    EXPECT_EQ(k.m_bRiding, 0) << "nothing to land on";
+    // A block character made from its entry, as a summoned one is, with its top at 510 under the
+    // character: it lands on it in the same sub-step, at y = 510 - 30.
+    cCharaPalette entry;
+    entry.m_bBlockChara = 1;
+    cChara& b = listChara.emplace_back();
+    b.ResetState(&entry, 0, 0, 0, nullptr);
+    b.m_nId = nextId_++;
+    b.m_bPresent = 1;
+    b.m_nWidth = b.m_nUnitWidth = b.m_nHeight = b.m_nUnitHeight = 64;
+    Move(b, 400, 510);
+    b.SavePrevPos();
+    EXPECT_EQ(Contacts(k), 0);
+    EXPECT_EQ(k.m_bRiding, 1);
+    EXPECT_EQ(k.m_nRiddenId, b.m_nId);
+    EXPECT_DOUBLE_EQ(k.m_dY, 480);
 }
 
 TEST_F(CharaContactsTest, ARiderKeepsTheBlockCharacterWithinFivePixelsUnderItsFeet) {
@@ -142,7 +172,9 @@ TEST_F(CharaContactsTest, ARiderKeepsTheBlockCharacterWithinFivePixelsUnderItsFe
         k.m_nRiddenId = ridden.m_nId;
         EXPECT_EQ(Contacts(k), 0) << c.name;
         EXPECT_EQ(k.m_bRiding, c.rides ? 1 : 0) << c.name;
-        if (c.rides == 1) EXPECT_EQ(k.m_nRiddenId, ridden.m_nId) << c.name;
+        if (c.rides == 1) {
+            EXPECT_EQ(k.m_nRiddenId, ridden.m_nId) << c.name;
+        }
         if (c.rides == 2) {
             EXPECT_EQ(k.m_nRiddenId, other->m_nId) << c.name;
             EXPECT_DOUBLE_EQ(k.m_rcRidden[0], 420) << c.name;

@@ -92,7 +92,9 @@ TEST(HeroFlowsTest, TheHeroWalksIntoAWallJumpsAndFallsIntoAPitByItsFlows) {
             EXPECT_EQ(h.m_bTouchLeft, 1) << "the wall stops it in frame 5";
             EXPECT_EQ(h.m_nFacing, 0);
         }
-        if (frame == 9) EXPECT_EQ(h.m_nFacing, 1) << "walking right turns it right";
+        if (frame == 9) {
+            EXPECT_EQ(h.m_nFacing, 1) << "walking right turns it right";
+        }
     }
     // The jump ran its 12 steps; the walking flows start afresh in every frame.
     EXPECT_FALSE(h.m_vFlowRun.At(2).m_bRunning);

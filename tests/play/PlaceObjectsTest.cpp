@@ -373,8 +373,12 @@ TEST_F(PlaceTest, PutEraseAndToggleWithProtection) {
         EXPECT_EQ(cell.m_nGraphic, c.expected);
         // A block put or erased starts with its conditions' latch clear.
         EXPECT_EQ(cell.m_nCondLatch, c.expected != c.graphic ? 0 : 1);
-        if (c.expected == 7) EXPECT_EQ(cell.m_nHit, 1);
-        if (c.expected == 0 && c.graphic) EXPECT_EQ(cell.m_nHit, 0) << "the common palette's empty block";
+        if (c.expected == 7) {
+            EXPECT_EQ(cell.m_nHit, 1);
+        }
+        if (c.expected == 0 && c.graphic) {
+            EXPECT_EQ(cell.m_nHit, 0) << "the common palette's empty block";
+        }
         EXPECT_EQ(Scene().m_vPutCell,
                   c.listed ? cVector<int>{PUT_COLUMN + (PUT_ROW << Scene().m_scrX.m_nShift)} : cVector<int>{});
     }

@@ -389,7 +389,9 @@ TEST_P(StoryEndTest, AStoryStageSetsItsSwitchRecordsItsScoreAndGoesOnByTheClearA
     EXPECT_EQ(recPlayState.m_vStageSwitch.At(0), 1);
     EXPECT_EQ(recPlayState.m_nRound, c.roundAfter);
     EXPECT_EQ(recPlayState.GetClearScore(recPlayState.m_strStageKey), 400);
-    if (c.nextScene == SCENE_TITLE) EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_NEW_GAME);
+    if (c.nextScene == SCENE_TITLE) {
+        EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_NEW_GAME);
+    }
 }
 
 TEST_F(StageEndTest, ASeriesGoesOnWithTheNextAreasFileAndTakesRankingsOnlyAtItsEnd) {

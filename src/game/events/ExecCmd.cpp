@@ -27,9 +27,6 @@ int CmdNothing(cCharaBase*, cCmdRun*) { return 0; }
 // The flow waits for the command's time.
 int CmdWait(cCharaBase*, cCmdRun*) { return 0; }
 
-// A kind whose handler joins the table with the commands of its family (see the table).
-int BodyPending(cCharaBase*, cCmdData*) { return 0; }
-
 // Kinds 17-38: the body with the command record.
 template <int Kind>
 int CmdBody(cCharaBase* chara, cCmdRun* run) {

@@ -10,6 +10,8 @@
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
+uint32_t nBlockPaletteTaken = 0;
+
 namespace {
 
 // Characters are drawn in cells of 32 x 32 pixels at scale 1; their rectangles are placed in it.
@@ -82,6 +84,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
     m_bHitsForParent = src.m_bHitsForParent;
     m_byParentFlowId = src.m_byParentFlowId;
     m_palDef = src.m_palDef;
+    if (m_palDef.m_bBlockChara) ++nBlockPaletteTaken;
     m_nFlowSerial = src.m_nFlowSerial;
     CopyFlowRuns(src.m_vFlowRun);
     m_vLetterOn = src.m_vLetterOn;
@@ -184,6 +187,7 @@ void cCharaBase::ResetState(const cCharaPalette* entry, double startX, double st
     m_vStatus.assign(STATUS_COUNT, 0);
     if (entry) {
         m_palDef = *entry;
+        if (m_palDef.m_bBlockChara) ++nBlockPaletteTaken;
         m_nHP = m_palDef.m_nMaxHp;
         m_nSP = m_palDef.m_nMaxSp;
     }

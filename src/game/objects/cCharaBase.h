@@ -94,6 +94,10 @@ struct HITINVINCIBLE {
     int32_t nSteps = 0;
 };
 
+// How many times a character has taken a block character's palette entry: the contacts of play count
+// on it to know when the stage may hold a block character again.
+extern uint32_t nBlockPaletteTaken;
+
 class cCharaBase : public cGameObj {
 public:
     cCharaBase();

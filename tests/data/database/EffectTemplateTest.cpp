@@ -144,6 +144,8 @@ TEST_F(DatabaseTest, CharacterEffectPasses) {
         EXPECT_EQ(e.m_nId, c.id) << c.name;
         EXPECT_EQ(e.m_bReversed, c.runMode == 1 ? 1 : 0) << c.name;
         EXPECT_EQ(framesOf(e), c.frames) << c.name;
-        if (c.frames) EXPECT_DOUBLE_EQ(e.m_dValue, c.lastValue) << c.name;
+        if (c.frames) {
+            EXPECT_DOUBLE_EQ(e.m_dValue, c.lastValue) << c.name;
+        }
     }
 }

@@ -225,7 +225,9 @@ TEST_F(PaletteEntryTest, CharacterSwitchesOfVersion160MakeRoomForThreeLaterGroup
     ASSERT_EQ(entry.m_vInherit.size(), 37u);
     for (int k = 0; k < 34; ++k) {
         const int at = k < 21 ? k : k <= 23 ? k + 1 : k <= 26 ? k + 2 : k + 3;
-        if (at < 37) EXPECT_EQ(entry.m_vInherit[at], k + 1) << "old switch " << k;
+        if (at < 37) {
+            EXPECT_EQ(entry.m_vInherit[at], k + 1) << "old switch " << k;
+        }
     }
     for (int inserted : {21, 25, 29}) EXPECT_EQ(entry.m_vInherit[inserted], 1) << inserted;
 }

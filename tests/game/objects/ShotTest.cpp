@@ -222,7 +222,7 @@ TEST_F(ShotTest, AnErasedShotLeavesItsSideAndItsOwnerForgetsIt) {
     cEdShot s;
     s.m_nSide = 3;
     s.m_bSideFromUser = 0;
-    cShot& shot = Fire(s, 500, 400, 0, 0);
+    Fire(s, 500, 400, 0, 0);
     ASSERT_EQ(Scene().m_vSideAttack[3].size(), 1u);
     ASSERT_EQ(owner_->m_vObjLink.size(), 1u);
     EraseShotNode(Scene().m_listShot, Scene().m_listShot.begin());

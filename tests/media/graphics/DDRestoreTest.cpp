@@ -87,7 +87,9 @@ TEST_F(RestoreTest, DirectDrawRestoresTheTableTheFontsAndThePalette) {
         EXPECT_TRUE(DDRestore());
         EXPECT_EQ(PixelOf(table[0], 5, 2), pixel) << "reloaded from its file";
         EXPECT_EQ(table[1].bReload, 1);
-        if (bpp == 8) EXPECT_EQ(lpDDPal->Entries()[7].peBlue, 3) << "palBase back on the display";
+        if (bpp == 8) {
+            EXPECT_EQ(lpDDPal->Entries()[7].peBlue, 3) << "palBase back on the display";
+        }
         const auto after = Draw([&] { cached->TextOut(&BackBuffer, 10, 10, "表 0123"); });
         EXPECT_EQ(Differences(before, after), 0) << bpp;
         for (auto& sd : table) DDReleaseSurface(&sd);

@@ -87,7 +87,9 @@ TEST_P(FontLayoutTest, LowercaseStripReplacesTheFontsLetters) {
     const bool exact = GetParam().bpp != 16;
     for (int k = 0; k < 3; ++k) {
         const int x = 20 + 16 * k;
-        if (exact) EXPECT_EQ(skipped.At(x + 3, 11), Colour(kStripFirst + k)) << "strip cell " << k;
+        if (exact) {
+            EXPECT_EQ(skipped.At(x + 3, 11), Colour(kStripFirst + k)) << "strip cell " << k;
+        }
         EXPECT_EQ(skipped.At(x, 10), skipped.At(x + 15, 11)) << "the whole top of the cell is strip";
         EXPECT_NE(skipped.At(x, 10), skipped.At(0, 0));
         EXPECT_EQ(Ink(skipped, x, 12, 16, 14), 0) << "no font glyph under the strip, cell " << k;

@@ -240,7 +240,7 @@ TEST_F(SoftDDrawTest, RowBlitsGiveThePixelsOfThePerColumnPath) {
                 seed = seed * 214013u + 2531011u;
                 const uint32_t low = seed % 3 == 0 ? 0x80000005u : seed >> 8, range = seed % 4 == 0 ? seed >> 20 : 0;
                 const uint32_t mask = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
-                DDCOLORKEY key{low & mask, std::min<uint64_t>(uint64_t{low & mask} + range, mask)};
+                DDCOLORKEY key{low & mask, static_cast<DWORD>(std::min<uint64_t>(uint64_t{low & mask} + range, mask))};
                 ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
                 target->SetClipper(seed % 2 ? clipper : nullptr);
                 RECT from{b[2], b[3], b[2] + b[4], b[3] + b[5]};
