@@ -17,36 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "DefaultProject.h"
-#include "support/RecordFile.h"
+#include "BenchProject.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProjectFolder {
-    fs::path path = fs::temp_directory_path() / "rt-cold-start-bench";
-    ProjectFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-        fs::create_directories(path);
-        const fs::path previous = fs::current_path();
-        fs::current_path(path);
-        dwDataVersion = DATA_VERSION;
-        default_project::WriteProjectFiles();
-        default_project::WriteMediaFiles();
-        fs::copy("default", "data", fs::copy_options::recursive);
-        dwDataVersion = 0;
-        std::FILE* ini = std::fopen("System.ini", "wb");
-        std::fputs("Direct3D=1\nWindowMode=1\nExit\n", ini);
-        std::fclose(ini);
-        fs::current_path(previous);
-    }
-    ~ProjectFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -90,7 +65,7 @@ bool RunOnce(const fs::path& folder, double& first, double& second) {
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
-    static ProjectFolder folder;
+    static bench::ProjectFolder folder("rt-cold-start-bench", bench::StayInFolder::no);
     std::vector<double> firsts, seconds;
     for (auto _ : state) {
         double first = 0, second = 0;

@@ -8,44 +8,19 @@
 #include <filesystem>
 #include <thread>
 
-#include "DefaultProject.h"
+#include "BenchProject.h"
 #include "platform/Headless.h"
 #include "platform/Presenter.h"
 #include "platform/WindowMessages.h"
 #include "shell/App.h"
 #include "support/Log.h"
-#include "support/RecordFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The project, written once into a folder of its own and removed when the program ends.
-struct ProjectFolder {
-    fs::path path = fs::temp_directory_path() / "rt-startup-bench";
-    ProjectFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-        fs::create_directories(path);
-        fs::current_path(path);
-        dwDataVersion = DATA_VERSION;
-        default_project::WriteProjectFiles();
-        default_project::WriteMediaFiles();
-        fs::copy("default", "data", fs::copy_options::recursive);
-        dwDataVersion = 0;
-        std::FILE* ini = std::fopen("System.ini", "wb");
-        std::fputs("Direct3D=1\nWindowMode=1\nExit\n", ini);
-        std::fclose(ini);
-    }
-    ~ProjectFolder() {
-        std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
-        fs::remove_all(path, ec);
-    }
-};
-
 void BM_StartUpToFirstFrame(benchmark::State& state) {
-    static ProjectFolder folder;
+    static bench::ProjectFolder folder("rt-startup-bench", bench::StayInFolder::yes);
     platform::SetHeadless(true);
     for (auto _ : state) {
         fs::remove_all(folder.path / "user_data");
