@@ -201,7 +201,11 @@ TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
             ScopedClock use(clock);
             th->Start(IgnoreQuit, never);
             th->Exit();
-            std::exit(th->m_hThread == nullptr ? 0 : 1);
+            const int code = th->m_hThread == nullptr ? 0 : 1;
+            // The child's own folder: its fixture is never destroyed, since the process ends here.
+            std::error_code ec;
+            std::filesystem::remove_all(folder.Path(), ec);
+            std::exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 }
