@@ -194,9 +194,10 @@ TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Both outlive the thread, which is still running when the process ends.
-            auto* never = new Stubborn;
-            auto* th = new cThread;
+            // Both outlive the thread, which is still running when the process ends; kept reachable
+            // so that the leak check at the end does not count them.
+            static auto* never = new Stubborn;
+            static auto* th = new cThread;
             platform::FakeClock clock;
             ScopedClock use(clock);
             th->Start(IgnoreQuit, never);
