@@ -6,6 +6,7 @@
 #include "BmpFixture.h"
 #include "TestSupport.h"
 #include "data/player/cFreeData.h"
+#include "media/music/OggEncode.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
@@ -293,6 +294,13 @@ bool Bitmap32(const std::string& path) {
     return WriteBitmap(path, {2, 2, 32, {0xFF00FF, 0x000000, 0x00FFFF, 0xFFFFFF}, {}});
 }
 
+// A twentieth of a second of tone: mono, and three channels (left, centre, right) for the mix-down.
+bool OggMono(const std::string& path) { return WriteFile(path, ogg_encode::Sine(0.05, 22050, 440.0, 0.5f)); }
+
+bool OggThreeChannels(const std::string& path) {
+    return WriteFile(path, ogg_encode::Tones(0.05, 22050, {220.0, 330.0, 440.0}, 0.5f));
+}
+
 const SeedWriter kSeeds[] = {
     {"fuzz_option", "default_967", SaveDefault<cOptionData>},
     {"fuzz_option", "settings_967", OptionSettings},
@@ -323,6 +331,8 @@ const SeedWriter kSeeds[] = {
     {"fuzz_bitmap", "rgb24.bmp", Bitmap24},
     {"fuzz_bitmap", "rgb24_top_down.bmp", Bitmap24TopDown},
     {"fuzz_bitmap", "rgb32.bmp", Bitmap32},
+    {"fuzz_ogg", "mono.ogg", OggMono},
+    {"fuzz_ogg", "three_channels.ogg", OggThreeChannels},
 };
 
 }  // namespace

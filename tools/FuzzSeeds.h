@@ -1,8 +1,8 @@
 #pragma once
-// The seed corpora of the fuzz targets over the player's settings files, replay files and the bitmap
-// reader: small files made by the program's own writers (the records' SaveToFile, the replay writer,
-// the key configuration's encoder) and bitmaps as the Windows tools write them, for the current and
-// the older data versions.
+// The seed corpora of the fuzz targets over the player's settings files, replay files, the bitmap
+// reader and the Ogg player: small files made by the program's own writers (the records' SaveToFile,
+// the replay writer, the key configuration's encoder), bitmaps as the Windows tools write them, for the
+// current and the older data versions, and short Ogg Vorbis tones.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
-// The committed seed corpora of the fuzz targets over the player's settings files, replay files and
-// the bitmap reader are what the seed writer makes today, and every seed is a file its loader reads
-// whole.
+// The committed seed corpora of the fuzz targets over the player's settings files, replay files, the
+// bitmap reader and the Ogg player are what the seed writer makes today, and every seed is a file its
+// loader reads whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "data/stage/cStageData.h"
 #include "media/input/KeyConfig.h"
 #include "platform/BmpReader.h"
+#include "platform/ogg/OggVoxPlayer.h"
 #include "shell/cBootData.h"
 #include "shell/cWindowData.h"
 #include "support/RecordFile.h"
@@ -80,6 +81,13 @@ TEST_F(FuzzSeedsTest, EverySeedLoadsWhole) {
          [](const std::string& p) {
              platform::Bitmap bmp;
              return platform::LoadBmpFile(p, bmp);
+         }},
+        {"fuzz_ogg",
+         [](const std::string& p) {
+             platform::VoxPlayer* player = platform::OggVoxPlayer::Create();
+             const bool loaded = player->Load(p.c_str());
+             player->Destroy();
+             return loaded;
          }},
     };
     for (const fuzz_seeds::Seed& seed : fuzz_seeds::Seeds()) {
