@@ -38,6 +38,11 @@ bool FrameWindow::Attach(SDL_Window* window, int frameWidth, int frameHeight) {
     return true;
 }
 
+FrameScaling FrameWindow::Scaling() const {
+    const bool fullScreen = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return fullScreen ? FrameScaling::Free : scaling_;
+}
+
 void FrameWindow::Detach() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -56,7 +61,7 @@ bool FrameWindow::ShowNewestFrame(Presenter& presenter) {
     if (!hasFrame_) return false;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    SDL_Rect dest = FrameDestination(outW, outH, frameWidth_, frameHeight_, scaling_);
+    SDL_Rect dest = FrameDestination(outW, outH, frameWidth_, frameHeight_, Scaling());
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);

@@ -1,7 +1,9 @@
 #pragma once
 // The window thread's side of the presenter: shows the newest finished frame in an SDL window through
 // one streaming texture, scaled by a whole factor or freely (keeping the picture's proportions) and
-// centred on black; the same in a window and on the desktop's full screen.
+// centred on black. On the desktop's full screen the picture always fills the desktop's height or
+// width, as the 640 x 480 display mode filled the whole monitor: a whole factor would leave a 1024 x 768
+// desktop mostly black around an unscaled picture.
 #include <SDL2/SDL.h>
 
 #include "platform/Presenter.h"
@@ -25,7 +27,8 @@ public:
     bool Attach(SDL_Window* window, int frameWidth = 640, int frameHeight = 480);
     void Detach();
     void SetScaling(FrameScaling scaling) { scaling_ = scaling; }
-    FrameScaling Scaling() const { return scaling_; }
+    // The scaling in use now: free on the full screen, the chosen one in a window.
+    FrameScaling Scaling() const;
 
     // Takes the newest frame and shows it; with no new frame the last one is shown again (after the
     // window was uncovered or resized). False before any frame came.

@@ -144,3 +144,53 @@ TEST(FrameWindowTest, TheWindowShowsExactlyThePresentedFrame) {
     else
         unsetenv("SDL_VIDEODRIVER");
 }
+
+// On the desktop's full screen the picture fills the desktop (freely scaled, as the 640 x 480 display
+// mode filled the monitor); back in the window the chosen whole factor holds again.
+TEST(FrameWindowTest, TheFullScreenPictureFillsTheDesktop) {
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1000, 750, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        FrameWindow view;
+        ASSERT_TRUE(view.Attach(window));
+        GetPresenter().Reset();
+        DrawAndPresentFrame();
+        int outW = 0, outH = 0;
+        auto shownAt = [&](int x, int y) {
+            std::vector<uint32_t> shown(static_cast<size_t>(outW) * outH);
+            EXPECT_EQ(SDL_RenderReadPixels(view.Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), outW * 4), 0);
+            return shown[static_cast<size_t>(y) * outW + x] & 0xFFFFFF;
+        };
+        // In the 1000 x 750 window: one whole factor, the picture at (180, 135), black around it.
+        ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+        SDL_GetRendererOutputSize(view.Renderer(), &outW, &outH);
+        ASSERT_EQ(outW, 1000);
+        EXPECT_EQ(view.Scaling(), FrameScaling::Integer);
+        EXPECT_EQ(shownAt(5, 5), 0u);
+        EXPECT_EQ(shownAt(180, 135), 0x2040C0u);
+
+        ASSERT_EQ(SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP), 0) << SDL_GetError();
+        EXPECT_EQ(view.Scaling(), FrameScaling::Free);
+        ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+        SDL_GetRendererOutputSize(view.Renderer(), &outW, &outH);
+        // The picture's proportions kept: it spans the whole width or the whole height.
+        const SDL_Rect dest = FrameDestination(outW, outH, 640, 480, FrameScaling::Free);
+        EXPECT_TRUE(dest.w == outW || dest.h == outH) << outW << "x" << outH;
+        EXPECT_EQ(shownAt(dest.x, dest.y), 0x2040C0u);
+        EXPECT_EQ(shownAt(dest.x + dest.w - 1, dest.y + dest.h - 1), 0x2040C0u);
+
+        ASSERT_EQ(SDL_SetWindowFullscreen(window, 0), 0) << SDL_GetError();
+        EXPECT_EQ(view.Scaling(), FrameScaling::Integer);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (previous)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}

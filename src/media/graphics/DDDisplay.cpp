@@ -103,6 +103,9 @@ int InitDirect3D() {
     if (nWindowMode) {
         WindowPresentParameters(pp);
     } else {
+        // An exclusive Direct3D device made its window the full-screen picture; here the host does
+        // it, as for DirectDraw.
+        CurrentDisplayHost().SetFullScreenStyle(hDDWnd);
         pp.Windowed = FALSE;
         pp.BackBufferWidth = static_cast<UINT>(nScreenWidth);
         pp.BackBufferHeight = static_cast<UINT>(nScreenHeight);

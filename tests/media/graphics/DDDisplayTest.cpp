@@ -47,6 +47,20 @@ TEST_F(GraphicsTest, SixteenBitFormatsDependOnTheWindowMode) {
     EXPECT_EQ(platform::HeadlessDisplay().Get().cursorCount, -1) << "full screen hides the cursor";
 }
 
+// Full screen makes the window the whole-screen picture under both back ends; a window stays one.
+TEST_F(GraphicsTest, FullScreenMakesTheWindowTheScreenInBothBackEnds) {
+    struct Case {
+        int d3d, windowMode, styled;
+    };
+    for (Case c : {Case{1, 0, 1}, Case{0, 0, 1}, Case{1, 1, 0}, Case{0, 1, 0}}) {
+        platform::HeadlessDisplay().Set({});
+        ASSERT_TRUE(Open(c.d3d, 32, c.windowMode));
+        EXPECT_EQ(platform::HeadlessDisplay().Get().fullScreenStyleCount, c.styled)
+            << "Direct3D " << c.d3d << ", window mode " << c.windowMode;
+        DDRelease();
+    }
+}
+
 TEST_F(GraphicsTest, OldDriverFailsDirect3DAndTheDirectDrawRetryWorks) {
     d3d::Driver().ddiVersion = 8;
     EXPECT_FALSE(Open(1, 32, 1));
