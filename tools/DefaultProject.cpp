@@ -538,7 +538,9 @@ constexpr int STATE_INVINCIBLE_FLAG = 4;
 constexpr int ARRANGE_SHOT_COUNT = 5;
 constexpr int SCOPE_CHARA_VAR = 2;
 constexpr int SHOW_LAYER = 0;
-// Movement direction up.
+// Movement directions.
+constexpr int DIR_LEFT = 2;
+constexpr int DIR_RIGHT = 3;
 constexpr int DIR_UP = 6;
 
 // Ends the flow that runs it for good: an always-flow that should run once.
@@ -679,16 +681,25 @@ cCommonPalette MakeCommonPalette() {
     boar.m_nDeathEffect = CHARAEFFECT_SPIN;
     // The hunting bat hangs where it was placed until the hero comes within 20 half blocks; then it
     // swoops at the hero for good, aiming again every 10 frames at where the hero was 10 frames
-    // before, and keeps acting once it has started, even off the view.
+    // before, and keeps acting once it has started; while it hunts (its variable 1 set) it comes back
+    // whenever it is about to leave the view at either side.
     cCharaPalette hunter = Chara("追うコウモリ", 6, SET_BAT, 1, 300);
     hunter.m_nFly = 1;
     hunter.m_nActivation = 1;
     cCmdData swoop = MoveCmd(CMD_MOVE_HOMING, 0, 30, kForeverTenths);
     swoop.m_spMove->m_nHoming = 10;
-    cFlowData hunt = Flow(TRIGGER_ALWAYS, {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})), swoop},
+    cCmdData hunting = Alongside(Cmd(CMD_CODE, {}));
+    hunting.m_strText = "v1 = 1";
+    cFlowData hunt = Flow(TRIGGER_ALWAYS,
+                          {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})), hunting, swoop},
                           {HeroWithin(20)});
     hunt.m_bCondOnce = 1;
     hunter.m_vFlow.assign(1, hunt);
+    // The comebacks leave the flapping to the swoop (animation choice 2: none).
+    cCmdData backLeft = MoveCmd(CMD_MOVE_AVOID, DIR_LEFT, 30, 0), backRight = MoveCmd(CMD_MOVE_AVOID, DIR_RIGHT, 30, 0);
+    backLeft.m_spMove->m_nAnimeMode = backRight.m_spMove->m_nAnimeMode = 2;
+    hunter.m_vFlow.push_back(
+        Flow(TRIGGER_ALWAYS, {Alongside(backLeft), backRight}, {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 1)}));
     hunter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
     // The switch stands in the way of the hero's shots; the first shot that hits it presses it down
     // and lays a bridge of two bricks over the pit two blocks ahead of it. It takes no harm and does
