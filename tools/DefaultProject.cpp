@@ -591,17 +591,8 @@ cCharaPalette MakeHero() {
     fiveCoins.m_nValue = 5;
     cFlowData cheerFlow = Flow(TRIGGER_ALWAYS, {cheer, StopThisFlow()}, {fiveCoins});
     cheerFlow.m_bCondOnce = 1;
-    // Made invincible by the goal flag, the hero strikes its jumping pose for the rest of the stage.
-    cCondData invincible;
-    invincible.m_nKind = COND_KIND_SMALL_STATUS;
-    invincible.m_nStatus = SMALL_STATUS_INVINCIBLE;
-    invincible.m_nOperator = COND_AT_LEAST;
-    // The small statuses are compared with the condition's 16-bit value.
-    invincible.m_nIndex = 1;
-    cFlowData hooray = Flow(TRIGGER_ALWAYS, {Cmd(CMD_ANIME, {{TABLE_ENTRY, ANIME_JUMP}}), StopThisFlow()}, {invincible});
-    hooray.m_bCondOnce = 1;
     hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow,
-                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow, hooray});
+                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow});
     return hero;
 }
 
@@ -651,10 +642,14 @@ cCommonPalette MakeCommonPalette() {
     mover.m_nInvincible = 2;
     mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_STRAIGHT, 3, 10, 30),
                                                   MoveCmd(CMD_MOVE_STRAIGHT, 2, 10, 30)}));
-    // The bat circles where it was placed.
+    // The bat circles where it was placed, 3 half blocks around, 2 degrees a frame, for good (the
+    // speed and the time as they are given: timing choice 2), once it has come into view even off it.
     cCharaPalette bat = Chara("コウモリ", 6, SET_BAT, 1, 300);
     bat.m_nFly = 1;
-    cCmdData circle = MoveCmd(CMD_MOVE_CIRCLE, 0, 20, 0);
+    bat.m_nActivation = 1;
+    cCmdData circle = MoveCmd(CMD_MOVE_CIRCLE, 0, 20, kForeverTenths);
+    circle.m_spMove->m_nDist = 3;
+    circle.m_spMove->m_nTiming = 2;
     bat.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {circle}));
     bat.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
     // The boar stands still until the hero comes within 10 half blocks in front of it while it stands
@@ -746,9 +741,9 @@ cCommonPalette MakeCommonPalette() {
 // The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
 // the size, it walks back and forth, twice stopping to shoot three at once, then walks on; it shakes
 // the screen when it is hit. When it has lost half its HP it changes its music, stamps faster, calls a
-// slime, turns the hall red and leaps three blocks up, quaking the hall, and from then on shoots two
-// more in every volley (its variable 1, which each volley's count is arranged by). It clears the stage
-// when it falls, taking its shots with it.
+// slime, turns the hall red and leaps three blocks up, invincible until it lands again, which quakes
+// the hall; from then on it shoots two more in every volley (its variable 1, which each volley's count
+// is arranged by). It clears the stage when it falls, taking its shots with it.
 cCharaPalette MakeBoss() {
     cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 60, 5000);
     boss.m_nGraphicKind = 4;
@@ -769,13 +764,25 @@ cCharaPalette MakeBoss() {
     NewEdMove(leap.m_spMove);
     leap.m_spMove->m_nDir = DIR_UP;
     leap.m_spMove->m_nDist = 6;
+    auto invincible = [](int value) {
+        return Alongside(Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, value}}));
+    };
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
                                 {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
                                  SummonCmd(CMD_SUMMON_CHARA, 2, 0), angry,
                                  Alongside(Cmd(CMD_BACKGROUND, {{BACK_LAYER, 2}, {BACK_SHOW, SHOW_LAYER}})),
-                                 Alongside(leap), EntryCmd(CMD_SCR_EFFECT, SCREFFECT_QUAKE), StopThisFlow()},
+                                 invincible(1), leap, StopThisFlow()},
                                 {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 30)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
+    // Landing from the leap: the one touch of the ground from below while it is invincible.
+    cCondData inTheAir;
+    inTheAir.m_nKind = COND_KIND_SMALL_STATUS;
+    inTheAir.m_nStatus = SMALL_STATUS_INVINCIBLE;
+    inTheAir.m_nOperator = COND_AT_LEAST;
+    // The small statuses are compared with the condition's 16-bit value.
+    inTheAir.m_nIndex = 1;
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_BLOCK_BELOW, {invincible(0), EntryCmd(CMD_SCR_EFFECT, SCREFFECT_QUAKE)}, {inTheAir}));
     boss.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_SCR_EFFECT, SCREFFECT_SHAKE)}));
     // A defeat steps the death flows once: each does its work in its first command.
     boss.m_vFlow.push_back(
@@ -861,10 +868,10 @@ const StageSpec kStages[3] = {
     {"洞窟", BGM_STAGE1 + 1, 200, 1,
      {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "B                                                          B",
-      "B                     b                                    B",
+      "B                                                          B",
       "B          c c c                                c c c      B",
       "B         =======                              =====       B",
-      "B                         m                        v       B",
+      "B                     b   m                        v       B",
       "B                                  s                       B",
       "B   c c             ?          BBB BBB                     B",
       "B                                                  h       B",

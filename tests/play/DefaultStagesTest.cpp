@@ -216,13 +216,15 @@ struct Playthrough {
 // whenever an enemy stands ahead within 320 pixels (the castle without walking):
 // - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the slimes shot, the boar
 //   shot as it charges, coins and a question block's coin taken on the way to the goal flag;
-// - the cave: its first pit and its spikes jumped, slimes and turrets shot (a turret leaves a coin);
+// - the cave: its first pit and its spikes jumped under the circling bat, slimes and turrets shot (a
+//   turret leaves a coin);
 //   a shot presses the switch, which bridges the second pit (jumped all the same); the hero stops
 //   from frame 440 to 504, shooting the hunting bat as it swoops down at it, and walks on to the goal:
 //   65 frames later than walking through;
 // - the castle: the hero stands at the left wall shooting the boss as it comes and takes two of its
-//   shots; at half its HP the boss calls a slime, which falls to the shots, and leaps up three blocks:
-//   the shots pass under it until it lands, 7 frames; its defeat (5000) clears the stage.
+//   shots; at half its HP the boss calls a slime, which falls to the shots, and leaps up three blocks
+//   in frame 227, invincible until it lands in frame 248: the shots pass under it or do it no harm
+//   meanwhile, and two more shots (frames 281 and 290) finish it; its defeat (5000) clears the stage.
 // Slimes and coins are worth 100 each, turrets and boars 200, bats 300.
 const Playthrough kPlaythroughs[] = {
     {1,
@@ -242,14 +244,14 @@ const Playthrough kPlaythroughs[] = {
      656,
      900,
      3,
-     {{100, 8191357254267667544u}, {330, 14802270022505703363u}, {400, 7136628171939191997u}, {490, 8436800559789400166u},
+     {{100, 8191357254267667544u}, {200, 10158598026825211708u}, {330, 14802270022505703363u}, {400, 7136628171939191997u}, {490, 8436800559789400166u},
       {656, 9545003624153624799u}}},
     {3,
-     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272})},
-     281,
+     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272, 281, 290})},
+     295,
      5100,
      1,
-     {{150, 6713312801808368617u}, {230, 16844933021056513732u}, {281, 13652440659063140242u}}},
+     {{150, 6713312801808368617u}, {230, 237213376467717580u}, {250, 1727105068063492814u}, {295, 6382162110379074102u}}},
 };
 
 class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};
