@@ -765,7 +765,8 @@ cCharaPalette MakeBoss() {
     leap.m_spMove->m_nDir = DIR_UP;
     leap.m_spMove->m_nDist = 6;
     auto invincible = [](int value) {
-        return Alongside(Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, value}}));
+        return Alongside(
+            Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, value}}));
     };
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
                                 {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
@@ -836,7 +837,8 @@ struct Placement {
 };
 const Placement kLetters[] = {
     {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'X', 0, 6}, {'D', 0, 7},
-    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5}, {'r', 1, 6}, {'v', 1, 7}, {'S', 1, 8}, {'K', 1, -1},
+    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5},
+    {'r', 1, 6}, {'v', 1, 7}, {'S', 1, 8}, {'K', 1, -1},
     {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
 };
 

@@ -214,13 +214,12 @@ struct Playthrough {
 
 // The recordings, made by holding right and jumping before each pit, spike and enemy ahead, shooting
 // whenever an enemy stands ahead within 320 pixels (the castle without walking):
-// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the slimes shot, the boar
-//   shot as it charges, coins and a question block's coin taken on the way to the goal flag;
+// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the two slimes, the boar (as
+//   it charges) and the turret shot, the turret's coin taken on the way to the goal flag;
 // - the cave: its first pit and its spikes jumped under the circling bat, slimes and turrets shot (a
-//   turret leaves a coin);
-//   a shot presses the switch, which bridges the second pit (jumped all the same); the hero stops
-//   from frame 440 to 504, shooting the hunting bat as it swoops down at it, and walks on to the goal:
-//   65 frames later than walking through;
+//   turret leaves a coin); a shot presses the switch, which bridges the second pit (jumped all the
+//   same); the hero stops from frame 440 to 504, shooting the hunting bat as it swoops down at it, and
+//   walks on to the goal: 65 frames later than walking through;
 // - the castle: the hero stands at the left wall shooting the boss as it comes and takes two of its
 //   shots; at half its HP the boss calls a slime, which falls to the shots, and leaps up three blocks
 //   in frame 227, invincible until it lands in frame 248: the shots pass under it or do it no harm
@@ -235,7 +234,10 @@ const Playthrough kPlaythroughs[] = {
      579,
      700,
      3,
-     {{31, 16376076946515905285u}, {250, 5310372039049961746u}, {380, 1392234472248231369u}, {579, 973838547158259452u}}},
+     {{31, 16376076946515905285u},
+      {250, 5310372039049961746u},
+      {380, 1392234472248231369u},
+      {579, 973838547158259452u}}},
     {2,
      {{{platform::VK_RIGHT, 0, 440}, {platform::VK_RIGHT, 505, 151}},
       Taps('X', {0,   9,   18,  27,  36,  45,  54,  63,  72,  192, 201, 210, 219, 228, 237, 246, 255, 264,
@@ -244,14 +246,21 @@ const Playthrough kPlaythroughs[] = {
      656,
      900,
      3,
-     {{100, 8191357254267667544u}, {200, 10158598026825211708u}, {330, 14802270022505703363u}, {400, 7136628171939191997u}, {490, 8436800559789400166u},
+     {{100, 8191357254267667544u},
+      {200, 10158598026825211708u},
+      {330, 14802270022505703363u},
+      {400, 7136628171939191997u},
+      {490, 8436800559789400166u},
       {656, 9545003624153624799u}}},
     {3,
      {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272, 281, 290})},
      295,
      5100,
      1,
-     {{150, 6713312801808368617u}, {230, 237213376467717580u}, {250, 1727105068063492814u}, {295, 6382162110379074102u}}},
+     {{150, 6713312801808368617u},
+      {230, 237213376467717580u},
+      {250, 1727105068063492814u},
+      {295, 6382162110379074102u}}},
 };
 
 class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};

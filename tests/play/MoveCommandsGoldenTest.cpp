@@ -64,8 +64,8 @@ struct Mover {
 // - The homing flight from cell (0, 5), centre (16, 176), at the hero's centre + (64, -136) =
 //   (176, 296): d = (160, 120), 200 long, (4, 3) a frame; aimed anew in every frame along the same
 //   line, it reaches the point in frame 40 and stays there: (160, 280).
-// - Off the view at cell (22, 6), x 704, acting there by its activity area, coming back left at 4 pixels a frame while its left edge is
-//   beyond 608: 704 - 4 n until frame 24, then 608.
+// - Off the view at cell (22, 6), x 704, acting there by its activity area, coming back left at 4
+//   pixels a frame while its left edge is beyond 608: 704 - 4 n until frame 24, then 608.
 // - The warp right by a distance bound to stage variable 1 (set to 4 by the flow's code command) goes
 //   4 x 16 = 64 pixels, from x 96 to 160, in the first frame; the warp down by 2 half blocks goes 32,
 //   from y 64 to 96.
@@ -90,7 +90,8 @@ std::vector<Mover> Movers() {
          {{700, 192}, {608, 192}, {608, 192}}},
         {"warp bound", 3, 2, false, {Always({setVar, bind, Alongside(Warp(kRight, 1)), WaitForever()})},
          {{160, 64}, {160, 64}, {160, 64}}},
-        {"warp down", 8, 2, false, {Always({Alongside(Warp(kDown, 2)), WaitForever()})}, {{256, 96}, {256, 96}, {256, 96}}},
+        {"warp down", 8, 2, false, {Always({Alongside(Warp(kDown, 2)), WaitForever()})},
+         {{256, 96}, {256, 96}, {256, 96}}},
     };
 }
 

@@ -114,7 +114,8 @@ TEST_P(ScreenEffectGoldenTest, EachKindPartWayThrough) {
         pfnCmdBody[CMD_SCR_EFFECT - CMD_BODY_FIRST](&play.Hero(), &cmd);
         play.Frames(c.frame);
         const platform::Frame frame = play.LastFrame();
-        testing_support::ExpectMatchesGolden(frame, std::string("play/screen_effect_") + GetParam().name + "_" + c.name);
+        const std::string name = std::string("play/screen_effect_") + GetParam().name + "_" + c.name;
+        testing_support::ExpectMatchesGolden(frame, name);
         if (c.dx == 0 && c.dy == 0) continue;
         // Below the status bar (the top 24 rows, drawn after the effect): the picture moved by (dx, dy),
         // the strip it leaves cleared to colour 16.
