@@ -1,6 +1,7 @@
 // Characters moved by their flows on a small stage: a charge and a homing flight at the hero, a
 // character coming back inside the view from off its right edge, and warps, one of them by a distance
-// that an arrange command takes from a stage variable. Their positions on the view are checked after
+// that an arrange command takes from a stage variable, three of them by a loop in a flow that then
+// stops itself. Their positions on the view are checked after
 // a number of frames and the frames compared with the pictures kept under tests/fixtures/play.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ constexpr int kLeft = 2, kRight = 3, kDown = 7;
 constexpr int kArrangeWarpDistance = 0;  // the warp's first bindable value: its distance
 constexpr int kSetTo = 0;                // arrange operation: the value becomes the variable's
 constexpr int kStageVar = 1;
+constexpr int kStopForGood = 5;  // flow operation; its target 0 is the flow that runs it
 
 cCmdData TargetHero() { return Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})); }
 
@@ -69,6 +71,8 @@ struct Mover {
 // - The warp right by a distance bound to stage variable 1 (set to 4 by the flow's code command) goes
 //   4 x 16 = 64 pixels, from x 96 to 160, in the first frame; the warp down by 2 half blocks goes 32,
 //   from y 64 to 96.
+// - A loop of three warps right by 1 half block, one a frame, then the flow stopped for good: x 384
+//   + 16 in frame 1, + 48 from frame 3 on (an always-flow that was not stopped would start again).
 std::vector<Mover> Movers() {
     cCmdData setVar = Alongside(Cmd(CMD_CODE));
     setVar.m_strText = "S1 = 4";
@@ -77,6 +81,7 @@ std::vector<Mover> Movers() {
                                                       {ARRANGE_OP, kSetTo},
                                                       {ARRANGE_SCOPE, kStageVar},
                                                       {ARRANGE_VAR, 1}}));
+    const cCmdData stop = Cmd(CMD_FLOW_OP, {{FLOWOP_OP, kStopForGood}});
     return {
         {"charge", 15, 4, false, {Always({TargetHero(), Towards(CMD_MOVE_RUSH, 50, 0, 0)})},
          {{476, 131}, {360, 218}, {240, 308}}},
@@ -92,6 +97,9 @@ std::vector<Mover> Movers() {
          {{160, 64}, {160, 64}, {160, 64}}},
         {"warp down", 8, 2, false, {Always({Alongside(Warp(kDown, 2)), WaitForever()})},
          {{256, 96}, {256, 96}, {256, 96}}},
+        {"warp thrice", 12, 8, false,
+         {Always({Cmd(CMD_LOOP, {{LOOP_TIMES, 3}, {LOOP_COUNT, 1}}), Warp(kRight, 1), stop})},
+         {{400, 256}, {432, 256}, {432, 256}}},
     };
 }
 
