@@ -143,6 +143,33 @@ const Sprite kBox = {"aaaaaaaaaaaaaaaa", "abbbbbbbbbbbbbba", "abccccccccccccba",
                      "abcbdbbbbbbdbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba",
                      "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbbbbbbbbbbcba", "abcbdbbbbbbdbcba",
                      "abcbbbbbbbbbbcba", "abccccccccccccba", "abbbbbbbbbbbbbba", "aaaaaaaaaaaaaaaa"};
+// The boar faces left, its tusk in front; its running frame stretches its legs.
+const Sprite kBoar = {"................", "................", "................", "................",
+                      "................", "......aaaaaaa...", "....aabbbbbbbaa.", "...abbbbbbbbbbba",
+                      ".aabcbbbbbbbbbba", "adbbbbbbbbbbbbba", "abbbbbbbbbbbbba.", ".aaabbbbbbbbba..",
+                      "...abbbbbbbbba..", "...aba.aba.aba..", "...aba.aba.aba..", "...aa..aa..aa..."};
+const Sprite kBoarRun = {"................", "................", "................", "................",
+                         "................", "......aaaaaaa...", "....aabbbbbbbaa.", "...abbbbbbbbbbba",
+                         ".aabcbbbbbbbbbba", "adbbbbbbbbbbbbba", "abbbbbbbbbbbbba.", ".aaabbbbbbbbba..",
+                         "..abbbbbbbbbbba.", ".aba..aba...aba.", "aba...aba....aba", "aa.....aa.....aa"};
+// The bat with its wings up and down.
+const Sprite kBatUp = {"................", "a..............a", "aa............aa", "aba..........aba",
+                       "abba..aaaa..abba", "abbbaabbbbaabbba", "abbbbbcbbcbbbbba", ".abbbbbbbbbbbba.",
+                       "..aabbbbbbbbaa..", "....abbddbba....", ".....abbbba.....", "......aaaa......",
+                       "................", "................", "................", "................"};
+const Sprite kBatDown = {"................", "................", "................", "................",
+                         "......aaaa......", ".....abbbba.....", "....abcbbcba....", "..aabbbbbbbbaa..",
+                         ".abbbbbddbbbbba.", "abbbbaabbaabbbba", "abbba.abba.abbba", "abba...aa...abba",
+                         "aba..........aba", "aa............aa", "a..............a", "................"};
+// The switch on its base, up and pressed down.
+const Sprite kSwitchUp = {"................", "................", "................", "................",
+                          "................", "................", "......aaaa......", "....aabbbbaa....",
+                          "...abcbbbbbba...", "...abbbbbbbba...", "...aabbbbbbaa...", "..aaaaaaaaaaaa..",
+                          "..adddddddddda..", "..adddddddddda..", "..adddddddddda..", "..aaaaaaaaaaaa.."};
+const Sprite kSwitchDown = {"................", "................", "................", "................",
+                            "................", "................", "................", "................",
+                            "................", "................", "....aaaaaaaa....", "..aaaaaaaaaaaa..",
+                            "..adddddddddda..", "..adddddddddda..", "..adddddddddda..", "..aaaaaaaaaaaa.."};
 const Sprite kCrown = {"a..a..a.", "ab.ab.ab", "abbabbab", "abbbbbba", "aaaaaaaa"};
 const Sprite kCoin = {"................", ".....aaaaaa.....", "....abbbbbba....", "...abbccccbba...",
                       "..abbcbbbbbbba..", "..abcbbddbbbba..", "..abcbbdbbbbba..", "..abcbbdbbbbba..",
@@ -219,17 +246,25 @@ void DrawBlocks(Canvas& c) {
 
 // Character graphic n is row n mod 15 of sheet n div 15, its frames along the row; the animation
 // sets of the database number the frames: 0 standing, 1 and 2 the steps of walking, 3 in the air (a
-// turret's 1 is its shot). Graphic 0 stays empty: a cell off its sheet shows it.
+// turret's 1 is its shot). Graphics 1-8: hero, slime, turret, moving block, boar, bat, switch, the
+// switch pressed. Graphic 0 stays empty: a cell off its sheet shows it.
 void DrawCharacters(Canvas& c) {
     const std::vector<int> hero = {BLACK, RED, NAVY, SKIN};
     const std::vector<int> slime = {BLACK, GREEN, WHITE};
     const std::vector<int> turret = {BLACK, Ramp(8, 7), Ramp(8, 11), RED, YELLOW};
     const std::vector<int> box = {BLACK, Ramp(1, 8), Ramp(1, 12), DARK};
+    const std::vector<int> boar = {BLACK, BROWN, RED, WHITE};
+    const std::vector<int> bat = {BLACK, Ramp(9, 5), YELLOW, WHITE};
+    const std::vector<int> button = {BLACK, RED, WHITE, GREY};
     const std::vector<std::vector<SpriteUse>> rows = {
         {{&kHeroStand, hero}, {&kHeroWalkA, hero}, {&kHeroWalkB, hero}, {&kHeroJump, hero}},
         {{&kSlime, slime}, {&kSlimeSquash, slime}, {&kSlime, slime}, {&kSlimeHop, slime}},
         {{&kTurret, turret}, {&kTurretFire, turret}, {&kTurret, turret}, {&kTurret, turret}},
         {{&kBox, box}, {&kBox, box}, {&kBox, box}, {&kBox, box}},
+        {{&kBoar, boar}, {&kBoarRun, boar}, {&kBoar, boar}, {&kBoarRun, boar}},
+        {{&kBatUp, bat}, {&kBatDown, bat}, {&kBatUp, bat}, {&kBatDown, bat}},
+        {{&kSwitchUp, button}},
+        {{&kSwitchDown, button}},
     };
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t k = 0; k < rows[r].size(); ++k) Cell(c, static_cast<int>(k), static_cast<int>(r) + 1, rows[r][k]);

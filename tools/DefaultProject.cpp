@@ -130,14 +130,20 @@ const AnimeSet kAnimeSets[] = {
     {"ブロック", {{0, 10}}, {{0, 10}}, {{0, 10}}},
     {"ボス", {{0, 6}, {2, 6}}, {{0, 2}, {1, 2}}, {{3, 10}}},
     {"ボス(怒り)", {{0, 3}, {2, 3}}, {{0, 1}, {1, 1}}, {{3, 10}}},
+    {"イノシシ", {{0, 10}}, {{1, 2}, {0, 2}}, {{3, 10}}},
+    {"コウモリ", {{0, 3}, {1, 3}}, {{0, 2}, {1, 2}}, {{0, 3}, {1, 3}}},
+    {"スイッチ", {{0, 10}}, {{0, 10}}, {{0, 10}}},
 };
-enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS, SET_BOSS_ANGRY };
+enum { SET_HERO, SET_SLIME, SET_TURRET, SET_BLOCK, SET_BOSS, SET_BOSS_ANGRY, SET_BOAR, SET_BAT, SET_SWITCH };
 
 // Kinds of the character and screen effects the project defines.
 constexpr int CHARA_EFFECT_BLINK = 6;
 constexpr int CHARA_EFFECT_SPIN = 7;
+constexpr int CHARA_EFFECT_TINT = 13;
 constexpr int SCR_EFFECT_SHAKE = 2;
-enum { CHARAEFFECT_BLINK = 1, CHARAEFFECT_SPIN, SCREFFECT_SHAKE = 1, EFFECT_EXPLOSION = 1, PICTURE_SIGN = 1 };
+constexpr int SCR_EFFECT_QUAKE = 3;
+enum { CHARAEFFECT_BLINK = 1, CHARAEFFECT_SPIN, CHARAEFFECT_GLOW };
+enum { SCREFFECT_SHAKE = 1, SCREFFECT_QUAKE, EFFECT_EXPLOSION = 1, PICTURE_SIGN = 1 };
 
 // The animations commands play, after the two a new project has.
 enum { ANIME_WALK = 2, ANIME_JUMP, ANIME_AIM };
@@ -194,11 +200,28 @@ cDatabase MakeDatabase() {
     spin.m_nParam[0] = 10;
     spin.m_nParam[2] = 720;
     db.m_vCharaEffect.push_back(spin);
+    // The boar glows red as it charges: tinted from a quarter to the whole way toward red and back.
+    cCharaEffectData glow;
+    glow.m_strName = "赤く光る";
+    glow.m_nKind = CHARA_EFFECT_TINT;
+    glow.m_nParam[0] = 5;
+    glow.m_nParam[1] = 1;
+    glow.m_nParam[2] = 4;
+    glow.m_nParam[3] = 16 + 0 * 16 + 8;
+    db.m_vCharaEffect.push_back(glow);
     db.m_vScrEffect[1].m_strName = "揺れ";
     db.m_vScrEffect[1].m_nKind = SCR_EFFECT_SHAKE;
     db.m_vScrEffect[1].m_nParam[0] = 3;
     db.m_vScrEffect[1].m_nParam[1] = 4;
     db.m_vScrEffect[1].m_nParam[2] = 3;
+    // The hall quakes up and down when the boss leaps in anger.
+    cScrEffectData quake;
+    quake.m_strName = "縦揺れ";
+    quake.m_nKind = SCR_EFFECT_QUAKE;
+    quake.m_nParam[0] = 5;
+    quake.m_nParam[1] = 6;
+    quake.m_nParam[2] = 3;
+    db.m_vScrEffect.push_back(quake);
     db.m_vPicture[1].m_strName = "看板";
     db.m_vPicture[1].m_strBmp = "bmp\\picture\\Sign.bmp";
 
@@ -373,6 +396,30 @@ cCmdData MoveCmd(int kind, int dir, int speed, int time) {
     return cmd;
 }
 
+// The flow goes on to the next command in the same frame.
+cCmdData Alongside(cCmdData cmd) {
+    cmd.m_bSameFrame = 1;
+    return cmd;
+}
+
+// Longer than any stage lasts, in tenths of a second.
+constexpr int kForeverTenths = 9999;
+
+// A brick (block 2 of the common palette) put `blocks` cells right of and one below the character
+// that runs the command: one block summoned on its right, moved by the launch offsets.
+cCmdData BridgeCmd(int blocks) {
+    cCmdData cmd = Cmd(CMD_SUMMON_BLOCK, {});
+    cmd.m_spShot = boost::make_shared<cEdShot>();
+    cmd.m_spShot->m_nCount = 1;
+    cmd.m_spShot->m_nAimAt = 2;
+    cmd.m_spShot->m_nDir = 3;
+    cmd.m_spShot->m_nOfsX = static_cast<int16_t>(32 * (blocks - 1));
+    cmd.m_spShot->m_nOfsY = 32;
+    cmd.m_spShot->m_nSummonPalette = 0;
+    cmd.m_spShot->m_nSummon = 2;
+    return cmd;
+}
+
 cFlowData Flow(int trigger, std::initializer_list<cCmdData> cmds, std::initializer_list<cCondData> conds = {}) {
     cFlowData flow;
     flow.m_nTrigger = static_cast<int8_t>(trigger);
@@ -395,10 +442,29 @@ constexpr int SUBJECT_SYSTEM = 5;
 constexpr int SYSTEM_SCORE = 3;
 constexpr int OP_ADD = 1;
 
-// Condition kinds: a stage variable, a status, the distance to another character.
+// Condition kinds: a common variable, a stage variable, a variable of the character, a status, a
+// small status (its selector 4 the invincibility), a state (its selector 2 standing on a block), the
+// distance to another character (its shape 1 the area in front).
+constexpr int COND_KIND_COMMON_VAR = 1;
 constexpr int COND_KIND_STAGE_VAR = 2;
+constexpr int COND_KIND_CHARA_VAR = 3;
 constexpr int COND_KIND_STATUS = 4;
+constexpr int COND_KIND_SMALL_STATUS = 5;
+constexpr int COND_KIND_STATE = 6;
 constexpr int COND_KIND_DISTANCE = 7;
+constexpr int SMALL_STATUS_INVINCIBLE = 4;
+constexpr int STATE_ON_BLOCK = 2;
+constexpr int AREA_IN_FRONT = 1;
+
+// A comparison of a variable (condition kinds 1-3) with a constant.
+cCondData VarCond(int kind, int index, int op, int32_t value) {
+    cCondData cond;
+    cond.m_nKind = static_cast<int8_t>(kind);
+    cond.m_nIndex = static_cast<int16_t>(index);
+    cond.m_nOperator = static_cast<int8_t>(op);
+    cond.m_nValue = value;
+    return cond;
+}
 
 // A comparison of one of the character's own statuses with a constant.
 cCondData StatusCond(int status, int op, int32_t value) {
@@ -450,8 +516,11 @@ cCmdData EntryCmd(int kind, int entry, std::initializer_list<std::pair<int, int3
 // Buttons 2 (X) and 3 (C) are key conditions 12 and 13.
 constexpr int KEY_BUTTON2 = 12;
 constexpr int KEY_BUTTON3 = 13;
-// Flow operation 5 stops a flow for good; target 0 is the flow that runs the command.
+// Flow operation 5 stops a flow for good, 1 ends it (it may start again); target 0 is the flow that
+// runs the command, 2 the character's flows of an ID.
 constexpr int FLOWOP_STOP_FOR_GOOD = 5;
+constexpr int FLOWOP_END = 1;
+constexpr int FLOWS_BY_ID = 2;
 // Target kind 0 is the hero; facing 2 turns towards target 1.
 constexpr int FACE_TARGET1 = 2;
 // Disappearance of the shots of a side, anywhere in the stage.
@@ -463,6 +532,16 @@ constexpr int PLACE_ABOVE_HERO = 4;
 constexpr int DURATION_BY_TIME = 2;
 // The state "無敵" of the state operation.
 constexpr int STATE_INVINCIBLE_FLAG = 4;
+
+// The arrange command: the shot command's count is its sixth value that a binding can name; a
+// variable of the character that runs the flow. The background command shows a layer with 0.
+constexpr int ARRANGE_SHOT_COUNT = 5;
+constexpr int SCOPE_CHARA_VAR = 2;
+constexpr int SHOW_LAYER = 0;
+// Movement directions.
+constexpr int DIR_LEFT = 2;
+constexpr int DIR_RIGHT = 3;
+constexpr int DIR_UP = 6;
 
 // Ends the flow that runs it for good: an always-flow that should run once.
 cCmdData StopThisFlow() { return Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_STOP_FOR_GOOD}}); }
@@ -563,13 +642,74 @@ cCommonPalette MakeCommonPalette() {
     mover.m_nInvincible = 2;
     mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_STRAIGHT, 3, 10, 30),
                                                   MoveCmd(CMD_MOVE_STRAIGHT, 2, 10, 30)}));
-    // The bat circles where it was placed.
-    cCharaPalette bat = Chara("コウモリ", 2, SET_SLIME, 1, 300);
+    // The bat circles where it was placed, 3 half blocks around, 2 degrees a frame, for good (the
+    // speed and the time as they are given: timing choice 2), once it has come into view even off it.
+    cCharaPalette bat = Chara("コウモリ", 6, SET_BAT, 1, 300);
     bat.m_nFly = 1;
-    cCmdData circle = MoveCmd(CMD_MOVE_CIRCLE, 0, 20, 0);
+    bat.m_nActivation = 1;
+    cCmdData circle = MoveCmd(CMD_MOVE_CIRCLE, 0, 20, kForeverTenths);
+    circle.m_spMove->m_nDist = 3;
+    circle.m_spMove->m_nTiming = 2;
     bat.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {circle}));
     bat.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
-    for (const cCharaPalette& c : {MakeHero(), walker, shooter, mover, bat}) pal.m_vChara.push_back(c);
+    // The boar stands still until the hero comes within 10 half blocks in front of it while it stands
+    // on the ground: then it glows red and charges at the hero for a second and a half, and rests for
+    // a second; running into the hero ends the charge (the flow of ID 1) at once.
+    cCharaPalette boar = Chara("イノシシ", 5, SET_BOAR, 2, 200);
+    cCondData ahead = HeroWithin(10);
+    ahead.m_nShape = AREA_IN_FRONT;
+    cCondData standing;
+    standing.m_nKind = COND_KIND_STATE;
+    standing.m_nStatus = STATE_ON_BLOCK;
+    cCmdData charge = MoveCmd(CMD_MOVE_RUSH, 0, 50, 15);
+    charge.m_spMove->m_nTarget = 0;
+    boar.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS,
+                                {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})),
+                                 EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_GLOW), charge, Cmd(CMD_MOVE_STOP, {}, 10)},
+                                {ahead, standing}));
+    boar.m_vFlow[0].m_nId = 1;
+    boar.m_vFlow.push_back(Flow(TRIGGER_HIT_CHARA,
+                                {Alongside(Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_END}, {FLOWOP_TARGET, FLOWS_BY_ID},
+                                                             {FLOWOP_ID, 1}})),
+                                 Cmd(CMD_MOVE_STOP, {}, 10)}));
+    boar.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    boar.m_nDeathEffect = CHARAEFFECT_SPIN;
+    // The hunting bat hangs where it was placed until the hero comes within 20 half blocks; then it
+    // swoops at the hero for good, aiming again every 10 frames at where the hero was 10 frames
+    // before, and keeps acting once it has started; while it hunts (its variable 1 set) it comes back
+    // whenever it is about to leave the view at either side.
+    cCharaPalette hunter = Chara("追うコウモリ", 6, SET_BAT, 1, 300);
+    hunter.m_nFly = 1;
+    hunter.m_nActivation = 1;
+    cCmdData swoop = MoveCmd(CMD_MOVE_HOMING, 0, 30, kForeverTenths);
+    swoop.m_spMove->m_nHoming = 10;
+    cCmdData hunting = Alongside(Cmd(CMD_CODE, {}));
+    hunting.m_strText = "v1 = 1";
+    cFlowData hunt = Flow(TRIGGER_ALWAYS,
+                          {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})), hunting, swoop},
+                          {HeroWithin(20)});
+    hunt.m_bCondOnce = 1;
+    hunter.m_vFlow.assign(1, hunt);
+    // The comebacks leave the flapping to the swoop (animation choice 2: none).
+    cCmdData backLeft = MoveCmd(CMD_MOVE_AVOID, DIR_LEFT, 30, 0), backRight = MoveCmd(CMD_MOVE_AVOID, DIR_RIGHT, 30, 0);
+    backLeft.m_spMove->m_nAnimeMode = backRight.m_spMove->m_nAnimeMode = 2;
+    hunter.m_vFlow.push_back(
+        Flow(TRIGGER_ALWAYS, {Alongside(backLeft), backRight}, {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 1)}));
+    hunter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    // The switch stands in the way of the hero's shots; the first shot that hits it presses it down
+    // and lays a bridge of two bricks over the pit two blocks ahead of it. It takes no harm and does
+    // none.
+    cCharaPalette button = Chara("スイッチ", 7, SET_SWITCH, 1, 0);
+    button.m_nPower = 0;
+    button.m_nInvincible = 1;
+    cCmdData press = Alongside(Cmd(CMD_CODE, {}));
+    press.m_strText = "v1 = 1";
+    button.m_vFlow.assign(1, Flow(TRIGGER_HIT_SHOT,
+                                  {press, Alongside(Cmd(CMD_GRAPHIC, {{GRAPHIC_SOURCE, 1}, {GRAPHIC_NUMBER, 8}})),
+                                   Alongside(EntryCmd(CMD_SE, SE_DECIDE)), Alongside(BridgeCmd(2)), BridgeCmd(3)},
+                                  {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 0)}));
+    for (const cCharaPalette& c : {MakeHero(), walker, shooter, mover, bat, boar, hunter, button})
+        pal.m_vChara.push_back(c);
 
     for (const ItemKind& k : kItems) {
         cItemPalette item;
@@ -579,7 +719,8 @@ cCommonPalette MakeCommonPalette() {
         pal.m_vItem.push_back(item);
     }
     // A coin adds 100 to the score and counts itself in stage variable 1, a heart adds 1 to the hero's
-    // HP; the goal makes the hero invincible, holds the game for half a second and clears the stage.
+    // HP; the goal makes the hero invincible, holds the game for half a second, notes in common
+    // variable 1 that a stage was cleared and clears the stage.
     cCmdData count = ItemCmd(CMD_CODE, {});
     count.m_strText = "S1 = S1 + 1";
     pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM},
@@ -589,30 +730,60 @@ cCommonPalette MakeCommonPalette() {
                                      count});
     pal.m_vItem.At(2).m_vCmd.assign(
         1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD}, {STATUS_VALUE, 1}}));
+    cCmdData cleared = ItemCmd(CMD_CODE, {});
+    cleared.m_strText = "C1 = 1";
     pal.m_vItem.At(3).m_vCmd.assign(
         {ItemCmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, 1}}),
-         ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}), ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
+         ItemCmd(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 5}}), cleared, ItemCmd(CMD_STAGE_CLEAR, {{CLEAR_COUNT, 1}})});
     return pal;
 }
 
 // The boss of the last stage lives in that stage's own palette: drawn from its own bitmap at twice
 // the size, it walks back and forth, twice stopping to shoot three at once, then walks on; it shakes
-// the screen when it is hit, changes its music, stamps faster and calls a slime when it has lost half
-// its HP, and clears the stage when it falls, taking its shots with it.
+// the screen when it is hit. When it has lost half its HP it changes its music, stamps faster, calls a
+// slime, turns the hall red and leaps three blocks up, invincible until it lands again, which quakes
+// the hall; from then on it shoots two more in every volley (its variable 1, which each volley's count
+// is arranged by). It clears the stage when it falls, taking its shots with it.
 cCharaPalette MakeBoss() {
     cCharaPalette boss = Chara("ボス", 1, SET_BOSS, 60, 5000);
     boss.m_nGraphicKind = 4;
     boss.m_nScale = 2;
     boss.m_nDeathEffect = CHARAEFFECT_SPIN;
     boss.m_vFlow = GroundWalk(15);
+    const cCmdData moreShots = Alongside(Cmd(CMD_ARRANGE, {{ARRANGE_KIND, CMD_SHOT},
+                                                           {ARRANGE_PARAM, ARRANGE_SHOT_COUNT},
+                                                           {ARRANGE_OP, OP_ADD},
+                                                           {ARRANGE_SCOPE, SCOPE_CHARA_VAR},
+                                                           {ARRANGE_VAR, 1}}));
     boss.m_vFlow.push_back(
-        Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 2}}), Cmd(CMD_MOVE_STOP, {}, 10),
-                              ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
+        Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 3}}), Cmd(CMD_MOVE_STOP, {}, 10),
+                              moreShots, ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
+    cCmdData angry = Alongside(Cmd(CMD_CODE, {}));
+    angry.m_strText = "v1 = 2";
+    cCmdData leap = Cmd(CMD_WARP, {});
+    NewEdMove(leap.m_spMove);
+    leap.m_spMove->m_nDir = DIR_UP;
+    leap.m_spMove->m_nDist = 6;
+    auto invincible = [](int value) {
+        return Alongside(
+            Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, value}}));
+    };
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
                                 {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
-                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), StopThisFlow()},
+                                 SummonCmd(CMD_SUMMON_CHARA, 2, 0), angry,
+                                 Alongside(Cmd(CMD_BACKGROUND, {{BACK_LAYER, 2}, {BACK_SHOW, SHOW_LAYER}})),
+                                 invincible(1), leap, StopThisFlow()},
                                 {StatusCond(CHARA_STATUS_HP, COND_AT_MOST, 30)}));
     boss.m_vFlow.back().m_bCondOnce = 1;
+    // Landing from the leap: the one touch of the ground from below while it is invincible.
+    cCondData inTheAir;
+    inTheAir.m_nKind = COND_KIND_SMALL_STATUS;
+    inTheAir.m_nStatus = SMALL_STATUS_INVINCIBLE;
+    inTheAir.m_nOperator = COND_AT_LEAST;
+    // The small statuses are compared with the condition's 16-bit value.
+    inTheAir.m_nIndex = 1;
+    boss.m_vFlow.push_back(
+        Flow(TRIGGER_BLOCK_BELOW, {invincible(0), EntryCmd(CMD_SCR_EFFECT, SCREFFECT_QUAKE)}, {inTheAir}));
     boss.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_SCR_EFFECT, SCREFFECT_SHAKE)}));
     // A defeat steps the death flows once: each does its work in its first command.
     boss.m_vFlow.push_back(
@@ -624,7 +795,8 @@ cCharaPalette MakeBoss() {
 
 // The flows each stage gives its hero on top of the palette's: the meadow greets the player with the
 // sign and a message; the cave tints the view dark blue; the castle gives a heart at the start (the
-// hero's HP stays at its maximum of 3).
+// hero's HP stays at its maximum of 3) and, to a hero who has cleared a stage before on this play,
+// says so.
 std::vector<cFlowData> StageHeroFlows(int stage) {
     switch (stage) {
     case 0: {
@@ -642,8 +814,15 @@ std::vector<cFlowData> StageHeroFlows(int stage) {
     case 1:
         return {Flow(TRIGGER_BEFORE_START,
                      {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
-    default:
-        return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_GET_ITEM, {{GETITEM_PALETTE, 0}, {GETITEM_ITEM, 2}})})};
+    default: {
+        cCmdData welcome =
+            Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
+        welcome.m_strText = "よくぞここまで来た！";
+        cFlowData veteran = Flow(TRIGGER_ALWAYS, {welcome, StopThisFlow()},
+                                 {VarCond(COND_KIND_COMMON_VAR, 1, COND_AT_LEAST, 1)});
+        veteran.m_bCondOnce = 1;
+        return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_GET_ITEM, {{GETITEM_PALETTE, 0}, {GETITEM_ITEM, 2}})}), veteran};
+    }
     }
 }
 
@@ -658,7 +837,8 @@ struct Placement {
 };
 const Placement kLetters[] = {
     {'#', 0, 1}, {'B', 0, 2}, {'=', 0, 3}, {'^', 0, 4}, {'?', 0, 5}, {'X', 0, 6}, {'D', 0, 7},
-    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5}, {'K', 1, -1},
+    {'H', 1, 1}, {'w', 1, 2}, {'s', 1, 3}, {'m', 1, 4}, {'b', 1, 5},
+    {'r', 1, 6}, {'v', 1, 7}, {'S', 1, 8}, {'K', 1, -1},
     {'c', 2, 1}, {'h', 2, 2}, {'G', 2, 3},
 };
 
@@ -683,21 +863,21 @@ const StageSpec kStages[3] = {
       "           ?   ?B?B                                c c      ",
       "                                  w         ===             ",
       "              c c        ===                          h     ",
-      "     H          w                     ^          s         G",
+      "     H          w                     ^     r    s         G",
       "############################   ##############################",
       "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD",
       "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"}},
     {"洞窟", BGM_STAGE1 + 1, 200, 1,
      {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
       "B                                                          B",
-      "B                     b                                    B",
+      "B                                                          B",
       "B          c c c                                c c c      B",
       "B         =======                              =====       B",
-      "B                         m                                B",
+      "B                     b   m                        v       B",
       "B                                  s                       B",
       "B   c c             ?          BBB BBB                     B",
       "B                                                  h       B",
-      "B H        w     s            w              w            GB",
+      "B H        w     s            w       S      w            GB",
       "BBBBBBBBBBBBBB  BBBBBBBBB^^BBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
@@ -745,6 +925,15 @@ cStageData MakeStage(int index, const cCommonPalette& pal) {
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
+    if (index == 2) {
+        // The red of the boss's anger, hidden until the boss shows it.
+        cBackLayer anger;
+        anger.SetDefaults();
+        anger.m_bShow = 0;
+        anger.m_bFill = 1;
+        anger.m_nFillColor = 16 + 0 * 16 + 3;
+        stage.m_vBack.push_back(anger);
+    }
     // One movement sub-step a frame: a command of no time lasts the whole frame, so the hero's
     // walking, started anew in every frame its key is held, stops with the key.
     stage.SetHitTestLevel(11);
@@ -780,7 +969,10 @@ bool WriteProjectFiles() {
     // Palette entries and commands check their references against the project as start-up installs it.
     static const cLoadedProjectRefs refs(false);
     SetProjectRefs(&refs);
+    // The palette's own entries name each other (the question block's coin, the switch's bridge):
+    // saving checks them against the installed palette, which is this one from the start.
     cCommonPalette pal = MakeCommonPalette();
+    recCommonPalette = pal;
     bool ok = WriteWorldMap() && Settle(pal, DefaultPath(DP_COMMONPALETTE));
     recCommonPalette = pal;
     for (int i = 0; ok && i < 3; ++i) {

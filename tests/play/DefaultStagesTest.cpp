@@ -47,7 +47,7 @@ TEST(DefaultStagesTest, TheHeroWalksWhileAKeyIsHeldStopsWithItAndJumpsFiveHalfBl
     cHero& hero = play.Hero();
     ASSERT_EQ(hero.m_dX, 488.5);
     ASSERT_EQ(hero.m_dY, 680);
-    ASSERT_EQ(listChara.size(), 3u);
+    ASSERT_EQ(listChara.size(), 4u);
     const cChara& slime = *std::next(listChara.begin());
     ASSERT_EQ(slime.m_dX, 840.5);
 
@@ -214,13 +214,17 @@ struct Playthrough {
 
 // The recordings, made by holding right and jumping before each pit, spike and enemy ahead, shooting
 // whenever an enemy stands ahead within 320 pixels (the castle without walking):
-// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the slimes shot, coins and a
-//   question block's coin taken on the way to the goal flag;
-// - the cave: its two pits and its spikes jumped, slimes and turrets shot (a turret leaves a coin);
+// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the two slimes, the boar (as
+//   it charges) and the turret shot, the turret's coin taken on the way to the goal flag;
+// - the cave: its first pit and its spikes jumped under the circling bat, slimes and turrets shot (a
+//   turret leaves a coin); a shot presses the switch, which bridges the second pit (jumped all the
+//   same); the hero stops from frame 440 to 504, shooting the hunting bat as it swoops down at it, and
+//   walks on to the goal: 65 frames later than walking through;
 // - the castle: the hero stands at the left wall shooting the boss as it comes and takes two of its
-//   shots; at half its HP the boss calls a slime, which falls to the shots; its defeat (5000) clears
-//   the stage.
-// Slimes and coins are worth 100 each, turrets 200.
+//   shots; at half its HP the boss calls a slime, which falls to the shots, and leaps up three blocks
+//   in frame 227, invincible until it lands in frame 248: the shots pass under it or do it no harm
+//   meanwhile, and two more shots (frames 281 and 290) finish it; its defeat (5000) clears the stage.
+// Slimes and coins are worth 100 each, turrets and boars 200, bats 300.
 const Playthrough kPlaythroughs[] = {
     {1,
      {{{platform::VK_RIGHT, 0, 579}},
@@ -228,24 +232,35 @@ const Playthrough kPlaythroughs[] = {
                  403, 412, 421}),
       Taps('Z', {81, 248, 291, 346})},
      579,
-     500,
+     700,
      3,
-     {{31, 16376076946515905285u}, {250, 5310372039049961746u}, {579, 12011650036334598334u}}},
+     {{31, 16376076946515905285u},
+      {250, 5310372039049961746u},
+      {380, 1392234472248231369u},
+      {579, 973838547158259452u}}},
     {2,
-     {{{platform::VK_RIGHT, 0, 591}},
-      Taps('X', {0, 9, 18, 27, 36, 45, 54, 63, 72, 192, 201, 210, 219, 228, 237, 246, 255, 264, 273, 282, 336, 352, 361,
-                 370, 379, 388, 397}),
+     {{{platform::VK_RIGHT, 0, 440}, {platform::VK_RIGHT, 505, 151}},
+      Taps('X', {0,   9,   18,  27,  36,  45,  54,  63,  72,  192, 201, 210, 219, 228, 237, 246, 255, 264,
+                 273, 282, 336, 352, 361, 370, 379, 388, 397, 440, 449, 458, 467, 476, 485, 491, 497, 503}),
       Taps('Z', {64, 115, 193, 236, 331, 392})},
-     591,
-     600,
+     656,
+     900,
      3,
-     {{100, 8191357254267667544u}, {400, 11585708345951366973u}, {591, 9144502081052851167u}}},
+     {{100, 8191357254267667544u},
+      {200, 10158598026825211708u},
+      {330, 14802270022505703363u},
+      {400, 7136628171939191997u},
+      {490, 8436800559789400166u},
+      {656, 9545003624153624799u}}},
     {3,
-     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272})},
-     274,
+     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272, 281, 290})},
+     295,
      5100,
      1,
-     {{150, 6713312801808368617u}, {230, 16878221439835372020u}, {274, 4893661894043840771u}}},
+     {{150, 6713312801808368617u},
+      {230, 237213376467717580u},
+      {250, 1727105068063492814u},
+      {295, 6382162110379074102u}}},
 };
 
 class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};

@@ -104,9 +104,10 @@ TEST_F(DefaultProjectTest, EveryProjectFileSavesTheBytesItWasLoadedFrom) {
     recSystem.LoadFromFile(strDataPath[DP_SYSTEM + 1]);
     const cLoadedProjectRefs refs(false);
     SetProjectRefs(&refs);
-    EXPECT_EQ(RecordRoundTrip<cCommonPalette>(strDataPath[DP_COMMONPALETTE + 1]),
+    // Play loads the common palette into the installed one, whose entries the palette's own blocks
+    // and commands name (the question block's coin, the switch's bridge).
+    EXPECT_EQ(RecordRoundTripOf(recCommonPalette, strDataPath[DP_COMMONPALETTE + 1]),
               ReadBytes(Host(strDataPath[DP_COMMONPALETTE + 1])));
-    recCommonPalette.LoadFromFile(strDataPath[DP_COMMONPALETTE + 1]);
     for (const char* stage : default_project::kStageFiles) {
         const std::string path = std::string("default\\stg4\\") + stage;
         EXPECT_EQ(RecordRoundTrip<cStageData>(path), ReadBytes(Host(path))) << path;
@@ -189,7 +190,15 @@ TEST_F(DefaultProjectTest, RecordsBuiltBeforeTheDataVersionIsSetLoadTheProject) 
     const std::vector<std::pair<std::string, std::function<std::vector<uint8_t>(const std::string&)>>> cases = {
         {strDataPath[DP_SYSTEM], BuiltAtVersionZero<cSystemData>},
         {strDataPath[DP_WORLDMAP], BuiltAtVersionZero<cWorldMapData>},
-        {strDataPath[DP_COMMONPALETTE], BuiltAtVersionZero<cCommonPalette>},
+        // The installed common palette, which the palette's own references and then the stage's are
+        // checked against.
+        {strDataPath[DP_COMMONPALETTE],
+         [](const std::string& path) {
+             dwDataVersion = 0;
+             recCommonPalette = cCommonPalette();
+             dwDataVersion = DATA_VERSION;
+             return RecordRoundTripOf(recCommonPalette, path);
+         }},
         {stage, BuiltAtVersionZero<cStageData>},
     };
     for (const auto& [path, roundTrip] : cases) EXPECT_EQ(roundTrip(path), ReadBytes(Host(path))) << path;
