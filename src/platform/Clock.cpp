@@ -37,4 +37,6 @@ Clock& CurrentClock() {
 
 void SetClock(Clock* clock) { installed.store(clock); }
 
+void FakeClock::PollMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 }  // namespace platform

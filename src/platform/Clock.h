@@ -16,6 +16,10 @@ public:
     virtual int64_t TicksPerSecond() = 0;
     // Sleeps the calling thread (a fake clock advances itself instead).
     virtual void SleepMs(uint32_t ms) = 0;
+    // One poll of a wait for another thread's work (a load, a thread's end): a sleep, except that a
+    // fake clock lets the real time pass without moving itself, so that how long the other thread
+    // takes on a busy machine never shows in the time the program sees.
+    virtual void PollMs(uint32_t ms) { SleepMs(ms); }
 };
 
 // The steady clock of the host.
@@ -31,6 +35,7 @@ public:
     int64_t NowTicks() override { return us_; }
     int64_t TicksPerSecond() override { return 1000000; }
     void SleepMs(uint32_t ms) override { AdvanceMs(ms); }
+    void PollMs(uint32_t ms) override;
     void SetMs(uint64_t ms) { us_ = static_cast<int64_t>(ms) * 1000; }
     void AdvanceMs(uint64_t ms) { us_ += static_cast<int64_t>(ms) * 1000; }
     void AdvanceUs(int64_t us) { us_ += us; }

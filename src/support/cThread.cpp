@@ -45,7 +45,7 @@ void cThread::Wait() {
         // The window thread waits for an interlude when it runs the game frames itself (a headless
         // test run); the interlude's sounds are requests to it.
         platform::ServeWaitingWindowRequests();
-        clock.SleepMs(1);
+        clock.PollMs(1);
     }
     CloseIfCurrent(handle);
 }
@@ -95,7 +95,7 @@ int cThread::Exit() {
             ended = false;
             break;
         }
-        clock.SleepMs(1);
+        clock.PollMs(1);
         platform::PostThreadMessage(id, WM_QUIT, 0, 0);
     }
     WriteDebugLog("Exit D");

@@ -97,7 +97,7 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
             thLoad.Exit();
             return 0;
         }
-        clock.SleepMs(1);
+        clock.PollMs(1);
     }
     thLoad.Exit();
 
