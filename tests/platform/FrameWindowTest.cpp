@@ -97,16 +97,45 @@ constexpr const char* kVideoDriver = "dummy";
 constexpr const char* kVideoDriver = "offscreen";
 #endif
 
+namespace {
+
+// SDL's video on the test driver, with the software renderer (the same pixels on every machine, and no
+// graphics driver is loaded), for the life of the object; the driver named before comes back after.
+class TestVideo {
+public:
+    TestVideo() {
+        const char* previous = std::getenv("SDL_VIDEODRIVER");
+        hadDriver_ = previous != nullptr;
+        if (previous) savedDriver_ = previous;
+        setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~TestVideo() {
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (hadDriver_)
+            setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    TestVideo(const TestVideo&) = delete;
+    TestVideo& operator=(const TestVideo&) = delete;
+    bool Started() const { return started_; }
+
+private:
+    bool hadDriver_ = false;
+    std::string savedDriver_;
+    bool started_ = false;
+};
+
+}  // namespace
+
 // What `make run` shows: a frame drawn by the software device, handed to the window thread and shown
 // in a real SDL window (the offscreen or the dummy video driver), reads back exactly as drawn, scaled by two.
 TEST(FrameWindowTest, TheWindowShowsExactlyThePresentedFrame) {
     testing_support::TempFolder folder;
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
-    // The software renderer: the same pixels on every machine, and no graphics driver is loaded.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TestVideo video;
+    ASSERT_TRUE(video.Started()) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1280, 960, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
@@ -138,21 +167,13 @@ TEST(FrameWindowTest, TheWindowShowsExactlyThePresentedFrame) {
         EXPECT_EQ(read.pixels, drawn.pixels);
     }
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (previous)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 // On the desktop's full screen the picture fills the desktop (freely scaled, as the 640 x 480 display
 // mode filled the monitor); back in the window the chosen whole factor holds again.
 TEST(FrameWindowTest, TheFullScreenPictureFillsTheDesktop) {
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TestVideo video;
+    ASSERT_TRUE(video.Started()) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1000, 750, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
@@ -188,9 +209,4 @@ TEST(FrameWindowTest, TheFullScreenPictureFillsTheDesktop) {
         EXPECT_EQ(view.Scaling(), FrameScaling::Integer);
     }
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (previous)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }

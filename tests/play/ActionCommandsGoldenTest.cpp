@@ -49,15 +49,6 @@ cCmdData Sword() {
     });
 }
 
-// Pixels of the 32 x 32 squares at (x1, y1) and (x2, y2) of the frame that are the same; with `mirror`
-// the second square is read right to left.
-int Same(const platform::Frame& frame, int x1, int y1, int x2, int y2, bool mirror = false) {
-    int same = 0;
-    for (int j = 0; j < 32; ++j)
-        for (int i = 0; i < 32; ++i) same += At(frame, x1 + i, y1 + j) == At(frame, x2 + (mirror ? 31 - i : i), y2 + j);
-    return same;
-}
-
 TEST(ActionCommandsGoldenTest, SwordSummonsVanishingTransparencyAGiantAndATurn) {
     play_test::PlayHarness play;
     play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");

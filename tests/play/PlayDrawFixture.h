@@ -84,6 +84,15 @@ inline uint32_t Rgb(int n) {
 
 inline uint32_t At(const platform::Frame& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
 
+// Pixels of the 32 x 32 squares at (x1, y1) and (x2, y2) of the frame that are the same; with `mirror`
+// the second square is read right to left.
+inline int Same(const platform::Frame& frame, int x1, int y1, int x2, int y2, bool mirror = false) {
+    int same = 0;
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i) same += At(frame, x1 + i, y1 + j) == At(frame, x2 + (mirror ? 31 - i : i), y2 + j);
+    return same;
+}
+
 // The smallest rectangle {left, top, right, bottom} holding every pixel of the frame (within the
 // search area) that differs from `background`; right < left when there is none.
 inline std::vector<int> InkBox(const platform::Frame& frame, uint32_t background, int x0, int y0, int x1, int y1) {
