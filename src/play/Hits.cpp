@@ -76,9 +76,13 @@ int cPlayScene::ProcessHits() {
 
 int cPlayScene::HitAttacksOnCharas() {
     if (recStage.m_nContactLevel > 0 && m_vHitCheck.At(m_nMoveStep - 1) == 0) return PLAY_GO_ON;
+    // The characters have moved since the last hits: every grid is out of date.
+    ++m_nHitChanges;
     for (int a = 0; a < SIDE_COUNT; ++a) {
         for (int c = 0; c < SIDE_COUNT; ++c) {
-            if (a == c) continue;
+            // Attacks on a side without characters hit nothing; the list can only fill from the
+            // triggers of a hit, and there is none.
+            if (a == c || m_vSideChara.At(c).empty()) continue;
             cList<cShot*>& attacks = m_vSideAttack.At(a);
             for (auto it = attacks.begin(); it != attacks.end();) {
                 cShot& shot = **it;
@@ -87,7 +91,7 @@ int cPlayScene::HitAttacksOnCharas() {
                     continue;
                 }
                 bool vanish = false;
-                if (const int result = HitCharas(shot, m_vSideChara.At(c), vanish)) return result;
+                if (const int result = HitCharas(shot, c, vanish)) return result;
                 if (vanish && !shot.m_bFinished) {
                     const auto next = std::next(it);
                     EraseShot(m_listShot, &shot);
@@ -101,41 +105,79 @@ int cPlayScene::HitAttacksOnCharas() {
     return PLAY_GO_ON;
 }
 
-int cPlayScene::HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish) {
+namespace {
+
+// Below this many characters a side's list is walked whole: the grid would cost more than it saves.
+constexpr size_t GRID_MIN_CHARAS = 8;
+
+// Whether the attack hits the character now, before anything happens: the tests that have no effect.
+bool Touches(const cShot& shot, const cCharaBase& q, bool acts) {
+    if (!q.m_bPresent || q.m_bDefeated || q.m_palDef.m_nInvincible == INVINCIBLE_PASS || !TakesPart(q)) return false;
+    if (!RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
+    return !(acts && q.IsHitInvincible());
+}
+
+}  // namespace
+
+int cPlayScene::HitCharas(cShot& shot, int side, bool& vanish) {
     const cEdShot& s = shot.m_setShot;
     const cItemPalette* item = ItemOf(shot);
     const bool acts = s.m_nPower != 0 || s.m_nImpact != 0 || item;
-    for (cCharaBase* chara : charas) {
-        cCharaBase& q = *chara;
-        if (!q.m_bPresent || q.m_bDefeated || q.m_palDef.m_nInvincible == INVINCIBLE_PASS || !TakesPart(q)) continue;
-        if (!RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) continue;
-        if (acts && q.IsHitInvincible()) continue;
-        q.StartTriggeredFlows(TRIGGER_HIT_SHOT, shot.m_pOwner, 0);
-        if (shot.m_pOwner && shot.m_bTellOwner)
-            shot.m_pOwner->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &q, shot.m_byOwnerFlowId);
-        // An attack without any effect may only touch.
-        if (!acts && PowerlessNoHit()) continue;
+    cList<cCharaBase*>& charas = m_vSideChara.At(side);
+    // The characters are taken in list order. Those the attack does not touch are passed over without
+    // effect, so the grid may skip the ones away from it, as long as nothing has moved since its
+    // snapshot: the triggers of a hit may move or add characters, so after a hit the rest of the list
+    // is walked whole and the next attack takes a new snapshot.
+    auto rest = charas.begin();
+    if (charas.size() >= GRID_MIN_CHARAS) {
+        cHitGrid& grid = m_aHitGrid[static_cast<size_t>(side)];
+        if (!grid.IsCurrent(m_nHitChanges)) grid.Build(charas, m_nHitChanges);
+        grid.Query(shot.m_rcHit, m_vHitNear);
+        bool hit = false;
+        for (const cHitGrid::Node node : m_vHitNear) {
+            if (!Touches(shot, **node, acts)) continue;
+            hit = true;
+            ++m_nHitChanges;
+            if (const int result = HitChara(shot, **node, acts, item, vanish)) return result;
+            rest = std::next(node);
+            break;
+        }
+        if (!hit) return PLAY_GO_ON;
+    }
+    for (; rest != charas.end(); ++rest) {
+        cCharaBase& q = **rest;
+        if (!Touches(shot, q, acts)) continue;
+        ++m_nHitChanges;
+        if (const int result = HitChara(shot, q, acts, item, vanish)) return result;
+    }
+    return PLAY_GO_ON;
+}
 
-        int damage = 0;
-        int impacted = 0;
-        const int defeated = q.TakeShotAttack(shot, damage, impacted);
-        q.FireShotHitTriggers(shot, damage, impacted);
-        if (defeated) {
-            if (q.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
-            const int result = DefeatChara(q);
-            if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
-        } else {
-            RequestSe(SE_DAMAGE);
-            if (acts) q.StartHitInvincibility();
-        }
-        if (PassesThrough(shot, q)) {
-            shot.m_listHit.push_back(&q);
-        } else {
-            vanish = true;
-        }
-        if (item && !vecHero.empty()) {
-            if (const int result = PickUpItemEntry(*item, vecHero[0])) return result;
-        }
+int cPlayScene::HitChara(cShot& shot, cCharaBase& q, bool acts, const cItemPalette* item, bool& vanish) {
+    q.StartTriggeredFlows(TRIGGER_HIT_SHOT, shot.m_pOwner, 0);
+    if (shot.m_pOwner && shot.m_bTellOwner) shot.m_pOwner->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &q, shot.m_byOwnerFlowId);
+    // An attack without any effect may only touch.
+    if (!acts && PowerlessNoHit()) return PLAY_GO_ON;
+
+    int damage = 0;
+    int impacted = 0;
+    const int defeated = q.TakeShotAttack(shot, damage, impacted);
+    q.FireShotHitTriggers(shot, damage, impacted);
+    if (defeated) {
+        if (q.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
+        const int result = DefeatChara(q);
+        if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
+    } else {
+        RequestSe(SE_DAMAGE);
+        if (acts) q.StartHitInvincibility();
+    }
+    if (PassesThrough(shot, q)) {
+        shot.m_listHit.push_back(&q);
+    } else {
+        vanish = true;
+    }
+    if (item && !vecHero.empty()) {
+        if (const int result = PickUpItemEntry(*item, vecHero[0])) return result;
     }
     return PLAY_GO_ON;
 }
