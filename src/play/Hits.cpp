@@ -54,6 +54,15 @@ bool HasHit(const cShot& shot, const cCharaBase* chara) {
     return std::find(shot.m_listHit.begin(), shot.m_listHit.end(), chara) != shot.m_listHit.end();
 }
 
+// Whether an attack can hit the character at all, whatever attack it is.
+bool Hittable(const cCharaBase& q) {
+    return q.m_bPresent && !q.m_bDefeated && q.m_palDef.m_nInvincible != INVINCIBLE_PASS && TakesPart(q);
+}
+
+bool AnyHittable(const cList<cCharaBase*>& charas) {
+    return std::any_of(charas.begin(), charas.end(), [](const cCharaBase* q) { return Hittable(*q); });
+}
+
 // An attack with the vanish-on-hit setting goes on through the kinds of character it may pass.
 bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
     const cEdShot& s = shot.m_setShot;
@@ -66,8 +75,11 @@ bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
 int cPlayScene::ProcessHits() {
     HitBusy busy(m_bHitBusy);
     if (const int result = HitAttacksOnCharas()) return result;
-    for (auto it = m_listShot.begin(); it != m_listShot.end();) {
-        it = it->m_bFinished ? EraseShotNode(m_listShot, it) : std::next(it);
+    if (m_bShotFinished) {
+        m_bShotFinished = 0;
+        for (auto it = m_listShot.begin(); it != m_listShot.end();) {
+            it = it->m_bFinished ? EraseShotNode(m_listShot, it) : std::next(it);
+        }
     }
     if (const int result = HitCharasOnCharas()) return result;
     HitAttacksOnAttacks();
@@ -80,9 +92,9 @@ int cPlayScene::HitAttacksOnCharas() {
     ++m_nHitChanges;
     for (int a = 0; a < SIDE_COUNT; ++a) {
         for (int c = 0; c < SIDE_COUNT; ++c) {
-            // Attacks on a side without characters hit nothing; the list can only fill from the
-            // triggers of a hit, and there is none.
-            if (a == c || m_vSideChara.At(c).empty()) continue;
+            // Attacks on a side none of whose characters can be hit (none at all, or all passed
+            // through, absent or defeated) hit nothing: only the triggers of a hit could change that.
+            if (a == c || !AnyHittable(m_vSideChara.At(c))) continue;
             cList<cShot*>& attacks = m_vSideAttack.At(a);
             for (auto it = attacks.begin(); it != attacks.end();) {
                 cShot& shot = **it;
@@ -112,8 +124,7 @@ constexpr size_t GRID_MIN_CHARAS = 8;
 
 // Whether the attack hits the character now, before anything happens: the tests that have no effect.
 bool Touches(const cShot& shot, const cCharaBase& q, bool acts) {
-    if (!q.m_bPresent || q.m_bDefeated || q.m_palDef.m_nInvincible == INVINCIBLE_PASS || !TakesPart(q)) return false;
-    if (!RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
+    if (!Hittable(q) || !RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
     return !(acts && q.IsHitInvincible());
 }
 

@@ -329,6 +329,8 @@ public:
     int m_bRankEntered = 0;
     int m_nHudMode = 0;
     int m_bHitBusy = 0;
+    // Set when a shot was flagged for removal while the hits were processed.
+    int m_bShotFinished = 0;
     cVector<cMenuItem> m_vPauseItem;
     // The frames per second the frame tick counted last.
     int m_nFps = 0;

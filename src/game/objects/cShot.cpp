@@ -403,7 +403,9 @@ cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
 
 cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator node) {
     cShot* shot = &*node;
-    lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide).remove(shot);
+    // Each live shot stands once in its side's list.
+    cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide);
+    if (const auto it = std::find(side.begin(), side.end(), shot); it != side.end()) side.erase(it);
     return list.erase(node);
 }
 
