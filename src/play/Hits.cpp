@@ -281,11 +281,12 @@ int cPlayScene::Contact(cCharaBase& u, cCharaBase& w) {
 
 void cPlayScene::HitAttacksOnAttacks() {
     // Only attacks that erase others or can be erased take part: two sides without any such attack
-    // have nothing to compare.
+    // have nothing to compare. The count of a side tells where none can be without looking at them.
     bool erasable[SIDE_COUNT] = {};
     for (int side = 0; side < SIDE_COUNT; ++side) {
         const cList<cShot*>& attacks = m_vSideAttack.At(side);
-        erasable[side] = std::any_of(attacks.begin(), attacks.end(),
+        erasable[side] = m_aErasable[static_cast<size_t>(side)] > 0 &&
+                         std::any_of(attacks.begin(), attacks.end(),
                                      [](const cShot* shot) { return shot->m_setShot.m_bShotVsShot != 0; });
     }
     for (int j = 0; j < SIDE_COUNT; ++j) {
@@ -334,6 +335,11 @@ void cPlayScene::HitAttacksOnAttacks() {
             }
         }
     }
+}
+
+void cPlayScene::CountErasable(const cShot& shot, int change) {
+    const int side = shot.m_setShot.m_nSide;
+    if (shot.m_setShot.m_bShotVsShot != 0 && side >= 0 && side < SIDE_COUNT) m_aErasable[static_cast<size_t>(side)] += change;
 }
 
 int cPlayScene::CheckDefeats() {

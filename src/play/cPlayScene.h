@@ -331,6 +331,10 @@ public:
     int m_bHitBusy = 0;
     // Set when a shot was flagged for removal while the hits were processed.
     int m_bShotFinished = 0;
+    // The attacks that erase others or can be erased, of each side: added and removed with the shots
+    // (an attack's settings stay as they were made), so never fewer than there are.
+    void CountErasable(const cShot& shot, int change);
+    std::array<int, SIDE_COUNT> m_aErasable{};
     cVector<cMenuItem> m_vPauseItem;
     // The frames per second the frame tick counted last.
     int m_nFps = 0;

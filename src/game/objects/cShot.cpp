@@ -398,6 +398,7 @@ cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
     cShot& node = list.emplace_back();
     node.CopyFrom(shot);
     lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide).push_back(&node);
+    lpPlayScene->CountErasable(node, 1);
     return node;
 }
 
@@ -406,6 +407,7 @@ cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator 
     // Each live shot stands once in its side's list.
     cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide);
     if (const auto it = std::find(side.begin(), side.end(), shot); it != side.end()) side.erase(it);
+    lpPlayScene->CountErasable(*shot, -1);
     return list.erase(node);
 }
 
