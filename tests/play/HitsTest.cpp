@@ -8,6 +8,7 @@
 #include "../game/events/FlowTestSupport.h"
 #include "SoundRecorder.h"
 #include "data/event/CmdParams.h"
+#include "game/events/StateCmds.h"
 #include "game/objects/cShot.h"
 #include "game/presentation/cEffect.h"
 #include "play/SoundRequest.h"
@@ -464,6 +465,36 @@ TEST_F(HitsTest, CharactersMovedByTheFlowsOfAHitAreHitByTheRestOfTheAttacksInLis
     for (const cChara* c : q) hp.push_back(c->m_nHP);
     EXPECT_EQ(hp, (std::vector<int>{0, 10, 10, 9, 10, 9, 10, 10, 9, 10}));
     EXPECT_EQ(Sounds(), (std::vector<int>{SE_CHARA_DEFEATED, SE_DAMAGE, SE_DAMAGE, SE_DAMAGE}));
+}
+
+cShot* removed = nullptr;
+
+int RemoveMarkedShot(cCharaBase*, cCmdRun*) {
+    RemoveShot(*removed);
+    return 0;
+}
+
+TEST_F(HitsTest, AShotRemovedByTheFlowsOfAHitHitsNothingMoreAndIsGoneAfterTheHits) {
+    // The first enemy dies of the first shot; its death flow removes the second shot, which would have
+    // hit the second enemy, and which stays in the lists until the attacks have been taken.
+    ScopedHandler remove(kCode, RemoveMarkedShot);
+    cChara& first = Chara(400, 400, 1);
+    first.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(kCode, "remove")}));
+    first.SetupFlows(first.m_palDef.m_vFlow, 0, -1);
+    cChara& second = Chara(100, 100, 10);
+    cShot& kept = Shot(408, 408, Power(1));
+    removed = &Shot(108, 108, Power(1));
+    EXPECT_EQ(Scene().ProcessHits(), 0);
+    EXPECT_EQ(first.m_bDefeated, 1);
+    EXPECT_EQ(second.m_nHP, 10);
+    EXPECT_EQ(Scene().m_listShot.size(), 1u);
+    EXPECT_EQ(&Scene().m_listShot.front(), &kept);
+    EXPECT_EQ(std::vector<cShot*>(Scene().m_vSideAttack[0].begin(), Scene().m_vSideAttack[0].end()),
+              std::vector<cShot*>{&kept});
+    // Shots removed while no hits are processed go at once.
+    RemoveShot(kept);
+    EXPECT_TRUE(Scene().m_listShot.empty());
+    EXPECT_TRUE(Scene().m_vSideAttack[0].empty());
 }
 
 TEST_F(HitsTest, ADefeatedCharactersDeathFlowsRunAtOnceAndAStageClearAmongThemEndsTheStage) {
