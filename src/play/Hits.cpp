@@ -28,16 +28,12 @@ private:
     int& flag_;
 };
 
-bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2) {
-    return l1 <= r2 && r1 >= l2 && t1 <= b2 && b1 >= t2;
-}
-
 bool RectsOverlap(const HITRECT& a, const HITRECT& b) {
-    return Overlap(a.dLeft, a.dTop, a.dRight, a.dBottom, b.dLeft, b.dTop, b.dRight, b.dBottom);
+    return EdgesOverlap(a.dLeft, a.dTop, a.dRight, a.dBottom, b.dLeft, b.dTop, b.dRight, b.dBottom);
 }
 
 bool PositionsOverlap(const cGameObj& a, const cGameObj& b) {
-    return Overlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight, b.m_dBottom);
+    return EdgesOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight, b.m_dBottom);
 }
 
 // Objects off the view take no part when the stage asks for hits on screen only.

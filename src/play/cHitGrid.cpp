@@ -17,11 +17,6 @@ double Near(double v) { return std::clamp(v, -FAR_COORD, FAR_COORD); }
 
 bool HasNaN(double l, double t, double r, double b) { return std::isnan(l) || std::isnan(t) || std::isnan(r) || std::isnan(b); }
 
-// The same test as the hit test of play, edges touching counting as overlap.
-bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2) {
-    return l1 <= r2 && r1 >= l2 && t1 <= b2 && b1 >= t2;
-}
-
 }  // namespace
 
 // A cell index that never decreases as the coordinate grows: two rectangles that overlap share a point,
@@ -89,7 +84,7 @@ void cHitGrid::Build(cList<cCharaBase*>& charas, uint32_t changes) {
     }
     for (size_t c = 1; c < m_vCellStart.size(); ++c) m_vCellStart[c] += m_vCellStart[c - 1];
     m_vCellEntry.resize(static_cast<size_t>(m_vCellStart.back()));
-    std::vector<int32_t>& fill = m_vGather;
+    std::vector<int32_t>& fill = m_vScratch;
     fill.assign(m_vCellStart.begin(), m_vCellStart.end() - 1);
     for (size_t i = 0; i < n; ++i) {
         const CELLSPAN& s = m_vSpan[i];
@@ -105,22 +100,22 @@ void cHitGrid::Query(const HITRECT& rect, std::vector<Node>& found) const {
     const CELLSPAN s = SpanOf(rect.dLeft, rect.dTop, rect.dRight, rect.dBottom);
     auto overlaps = [&](int32_t i) {
         const ENTRY& e = m_vEntry[static_cast<size_t>(i)];
-        return Overlap(e.dLeft, e.dTop, e.dRight, e.dBottom, rect.dLeft, rect.dTop, rect.dRight, rect.dBottom);
+        return EdgesOverlap(e.dLeft, e.dTop, e.dRight, e.dBottom, rect.dLeft, rect.dTop, rect.dRight, rect.dBottom);
     };
-    m_vGather.clear();
+    m_vScratch.clear();
     for (int y = s.y0; y <= s.y1; ++y) {
         for (int x = s.x0; x <= s.x1; ++x) {
             const size_t cell = static_cast<size_t>(y * m_nCols + x);
             for (int32_t k = m_vCellStart[cell]; k < m_vCellStart[cell + 1]; ++k) {
                 const int32_t i = m_vCellEntry[static_cast<size_t>(k)];
-                if (overlaps(i)) m_vGather.push_back(i);
+                if (overlaps(i)) m_vScratch.push_back(i);
             }
         }
     }
     // A character in several of the cells was gathered from each.
     if (s.x0 != s.x1 || s.y0 != s.y1) {
-        std::sort(m_vGather.begin(), m_vGather.end());
-        m_vGather.erase(std::unique(m_vGather.begin(), m_vGather.end()), m_vGather.end());
+        std::sort(m_vScratch.begin(), m_vScratch.end());
+        m_vScratch.erase(std::unique(m_vScratch.begin(), m_vScratch.end()), m_vScratch.end());
     }
-    for (const int32_t i : m_vGather) found.push_back(m_vEntry[static_cast<size_t>(i)].node);
+    for (const int32_t i : m_vScratch) found.push_back(m_vEntry[static_cast<size_t>(i)].node);
 }

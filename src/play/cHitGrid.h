@@ -11,6 +11,12 @@
 class cCharaBase;
 struct HITRECT;
 
+// The hit test of play: two rectangles (left, top, right, bottom, edges included) overlap when each
+// reaches the other on both axes; edges touching count.
+constexpr bool EdgesOverlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2) {
+    return l1 <= r2 && r1 >= l2 && t1 <= b2 && b1 >= t2;
+}
+
 class cHitGrid {
 public:
     using Node = cList<cCharaBase*>::iterator;
@@ -19,8 +25,7 @@ public:
     // count of changes.
     void Build(cList<cCharaBase*>& charas, uint32_t changes);
     bool IsCurrent(uint32_t changes) const { return m_bBuilt && m_nChanges == changes; }
-    // The nodes of the characters whose snapshot rectangle overlaps `rect` (edges touching count, as
-    // in every hit test of play), in list order, into `found`.
+    // The nodes of the characters whose snapshot rectangle overlaps `rect`, in list order, into `found`.
     void Query(const HITRECT& rect, std::vector<Node>& found) const;
 
 private:
@@ -47,5 +52,6 @@ private:
     int m_nCols = 1, m_nRows = 1;
     double m_dMinX = 0, m_dMinY = 0;
     double m_dScaleX = 0, m_dScaleY = 0;
-    mutable std::vector<int32_t> m_vGather;
+    // Working space: the fill positions of the cells while building, the entries found while querying.
+    mutable std::vector<int32_t> m_vScratch;
 };
