@@ -28,16 +28,12 @@ private:
     int& flag_;
 };
 
-bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2) {
-    return l1 <= r2 && r1 >= l2 && t1 <= b2 && b1 >= t2;
-}
-
 bool RectsOverlap(const HITRECT& a, const HITRECT& b) {
-    return Overlap(a.dLeft, a.dTop, a.dRight, a.dBottom, b.dLeft, b.dTop, b.dRight, b.dBottom);
+    return EdgesOverlap(a.dLeft, a.dTop, a.dRight, a.dBottom, b.dLeft, b.dTop, b.dRight, b.dBottom);
 }
 
 bool PositionsOverlap(const cGameObj& a, const cGameObj& b) {
-    return Overlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight, b.m_dBottom);
+    return EdgesOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight, b.m_dBottom);
 }
 
 // Objects off the view take no part when the stage asks for hits on screen only.
@@ -54,6 +50,15 @@ bool HasHit(const cShot& shot, const cCharaBase* chara) {
     return std::find(shot.m_listHit.begin(), shot.m_listHit.end(), chara) != shot.m_listHit.end();
 }
 
+// Whether an attack can hit the character at all, whatever attack it is.
+bool Hittable(const cCharaBase& q) {
+    return q.m_bPresent && !q.m_bDefeated && q.m_palDef.m_nInvincible != INVINCIBLE_PASS && TakesPart(q);
+}
+
+bool AnyHittable(const cList<cCharaBase*>& charas) {
+    return std::any_of(charas.begin(), charas.end(), [](const cCharaBase* q) { return Hittable(*q); });
+}
+
 // An attack with the vanish-on-hit setting goes on through the kinds of character it may pass.
 bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
     const cEdShot& s = shot.m_setShot;
@@ -66,8 +71,11 @@ bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
 int cPlayScene::ProcessHits() {
     HitBusy busy(m_bHitBusy);
     if (const int result = HitAttacksOnCharas()) return result;
-    for (auto it = m_listShot.begin(); it != m_listShot.end();) {
-        it = it->m_bFinished ? EraseShotNode(m_listShot, it) : std::next(it);
+    if (m_bShotFinished) {
+        m_bShotFinished = 0;
+        for (auto it = m_listShot.begin(); it != m_listShot.end();) {
+            it = it->m_bFinished ? EraseShotNode(m_listShot, it) : std::next(it);
+        }
     }
     if (const int result = HitCharasOnCharas()) return result;
     HitAttacksOnAttacks();
@@ -76,9 +84,13 @@ int cPlayScene::ProcessHits() {
 
 int cPlayScene::HitAttacksOnCharas() {
     if (recStage.m_nContactLevel > 0 && m_vHitCheck.At(m_nMoveStep - 1) == 0) return PLAY_GO_ON;
+    // The characters have moved since the last hits: every grid is out of date.
+    ++m_nHitChanges;
     for (int a = 0; a < SIDE_COUNT; ++a) {
         for (int c = 0; c < SIDE_COUNT; ++c) {
-            if (a == c) continue;
+            // Attacks on a side none of whose characters can be hit (none at all, or all passed
+            // through, absent or defeated) hit nothing: only the triggers of a hit could change that.
+            if (a == c || !AnyHittable(m_vSideChara.At(c))) continue;
             cList<cShot*>& attacks = m_vSideAttack.At(a);
             for (auto it = attacks.begin(); it != attacks.end();) {
                 cShot& shot = **it;
@@ -87,7 +99,7 @@ int cPlayScene::HitAttacksOnCharas() {
                     continue;
                 }
                 bool vanish = false;
-                if (const int result = HitCharas(shot, m_vSideChara.At(c), vanish)) return result;
+                if (const int result = HitCharas(shot, c, vanish)) return result;
                 if (vanish && !shot.m_bFinished) {
                     const auto next = std::next(it);
                     EraseShot(m_listShot, &shot);
@@ -101,41 +113,78 @@ int cPlayScene::HitAttacksOnCharas() {
     return PLAY_GO_ON;
 }
 
-int cPlayScene::HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish) {
+namespace {
+
+// Below this many characters a side's list is walked whole: the grid would cost more than it saves.
+constexpr size_t GRID_MIN_CHARAS = 8;
+
+// Whether the attack hits the character now, before anything happens: the tests that have no effect.
+bool Touches(const cShot& shot, const cCharaBase& q, bool acts) {
+    if (!Hittable(q) || !RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
+    return !(acts && q.IsHitInvincible());
+}
+
+}  // namespace
+
+int cPlayScene::HitCharas(cShot& shot, int side, bool& vanish) {
     const cEdShot& s = shot.m_setShot;
     const cItemPalette* item = ItemOf(shot);
     const bool acts = s.m_nPower != 0 || s.m_nImpact != 0 || item;
-    for (cCharaBase* chara : charas) {
-        cCharaBase& q = *chara;
-        if (!q.m_bPresent || q.m_bDefeated || q.m_palDef.m_nInvincible == INVINCIBLE_PASS || !TakesPart(q)) continue;
-        if (!RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) continue;
-        if (acts && q.IsHitInvincible()) continue;
-        q.StartTriggeredFlows(TRIGGER_HIT_SHOT, shot.m_pOwner, 0);
-        if (shot.m_pOwner && shot.m_bTellOwner)
-            shot.m_pOwner->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &q, shot.m_byOwnerFlowId);
-        // An attack without any effect may only touch.
-        if (!acts && PowerlessNoHit()) continue;
+    cList<cCharaBase*>& charas = m_vSideChara.At(side);
+    // The characters are taken in list order. Those the attack does not touch are passed over without
+    // effect, so the grid may skip the ones away from it, as long as nothing has moved since its
+    // snapshot: the triggers of a hit may move or add characters, so after a hit the rest of the list
+    // is walked whole and the next attack takes a new snapshot.
+    auto rest = charas.begin();
+    if (charas.size() >= GRID_MIN_CHARAS) {
+        cHitGrid& grid = m_aHitGrid[static_cast<size_t>(side)];
+        if (!grid.IsCurrent(m_nHitChanges)) grid.Build(charas, m_nHitChanges);
+        grid.Query(shot.m_rcHit, m_vHitNear);
+        bool hit = false;
+        for (const cHitGrid::Node node : m_vHitNear) {
+            if (!Touches(shot, **node, acts)) continue;
+            hit = true;
+            ++m_nHitChanges;
+            if (const int result = HitChara(shot, **node, acts, item, vanish)) return result;
+            rest = std::next(node);
+            break;
+        }
+        if (!hit) return PLAY_GO_ON;
+    }
+    for (; rest != charas.end(); ++rest) {
+        cCharaBase& q = **rest;
+        if (!Touches(shot, q, acts)) continue;
+        ++m_nHitChanges;
+        if (const int result = HitChara(shot, q, acts, item, vanish)) return result;
+    }
+    return PLAY_GO_ON;
+}
 
-        int damage = 0;
-        int impacted = 0;
-        const int defeated = q.TakeShotAttack(shot, damage, impacted);
-        q.FireShotHitTriggers(shot, damage, impacted);
-        if (defeated) {
-            if (q.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
-            const int result = DefeatChara(q);
-            if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
-        } else {
-            RequestSe(SE_DAMAGE);
-            if (acts) q.StartHitInvincibility();
-        }
-        if (PassesThrough(shot, q)) {
-            shot.m_listHit.push_back(&q);
-        } else {
-            vanish = true;
-        }
-        if (item && !vecHero.empty()) {
-            if (const int result = PickUpItemEntry(*item, vecHero[0])) return result;
-        }
+int cPlayScene::HitChara(cShot& shot, cCharaBase& q, bool acts, const cItemPalette* item, bool& vanish) {
+    q.StartTriggeredFlows(TRIGGER_HIT_SHOT, shot.m_pOwner, 0);
+    if (shot.m_pOwner && shot.m_bTellOwner) shot.m_pOwner->StartTriggeredFlows(TRIGGER_ATTACK_HIT, &q, shot.m_byOwnerFlowId);
+    // An attack without any effect may only touch.
+    if (!acts && PowerlessNoHit()) return PLAY_GO_ON;
+
+    int damage = 0;
+    int impacted = 0;
+    const int defeated = q.TakeShotAttack(shot, damage, impacted);
+    q.FireShotHitTriggers(shot, damage, impacted);
+    if (defeated) {
+        if (q.m_bComputer) RequestSe(SE_CHARA_DEFEATED);
+        const int result = DefeatChara(q);
+        if (result == PLAY_STAGE_ENDS || result == PLAY_HERO_DIES) return result;
+    } else {
+        RequestSe(SE_DAMAGE);
+        if (acts) q.StartHitInvincibility();
+    }
+    if (PassesThrough(shot, q)) {
+        shot.m_listHit.push_back(&q);
+    } else {
+        vanish = true;
+    }
+    if (item && !vecHero.empty()) {
+        if (const int result = PickUpItemEntry(*item, vecHero[0])) return result;
     }
     return PLAY_GO_ON;
 }
@@ -228,11 +277,12 @@ int cPlayScene::Contact(cCharaBase& u, cCharaBase& w) {
 
 void cPlayScene::HitAttacksOnAttacks() {
     // Only attacks that erase others or can be erased take part: two sides without any such attack
-    // have nothing to compare.
+    // have nothing to compare. The count of a side tells where none can be without looking at them.
     bool erasable[SIDE_COUNT] = {};
     for (int side = 0; side < SIDE_COUNT; ++side) {
         const cList<cShot*>& attacks = m_vSideAttack.At(side);
-        erasable[side] = std::any_of(attacks.begin(), attacks.end(),
+        erasable[side] = m_aErasable[static_cast<size_t>(side)] > 0 &&
+                         std::any_of(attacks.begin(), attacks.end(),
                                      [](const cShot* shot) { return shot->m_setShot.m_bShotVsShot != 0; });
     }
     for (int j = 0; j < SIDE_COUNT; ++j) {
@@ -281,6 +331,11 @@ void cPlayScene::HitAttacksOnAttacks() {
             }
         }
     }
+}
+
+void cPlayScene::CountErasable(const cShot& shot, int change) {
+    const int side = shot.m_setShot.m_nSide;
+    if (shot.m_setShot.m_bShotVsShot != 0 && side >= 0 && side < SIDE_COUNT) m_aErasable[static_cast<size_t>(side)] += change;
 }
 
 int cPlayScene::CheckDefeats() {

@@ -133,6 +133,8 @@ void cPlayScene::SetupStage(int restart, int announce) {
     // The shots go first: they unlink themselves from the characters they point at.
     m_listShot.clear();
     m_vSideAttack.assign(SIDE_COUNT, {});
+    m_aErasable = {};
+    m_bShotFinished = 0;
     m_vSideChara.assign(SIDE_COUNT, {});
     listChara.clear();
     listItem.clear();

@@ -5,9 +5,11 @@
 // pause menu, the end of the stage, the continue question, the game-over display and the fade-out
 // that hands over to the next scene. Command handlers, expressions and the interlude thread reach the
 // live scene through lpPlayScene.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
@@ -15,6 +17,7 @@
 #include "game/presentation/cEffect.h"
 #include "game/presentation/cMessage.h"
 #include "game/presentation/cPicture.h"
+#include "play/cHitGrid.h"
 #include "play/cPauseWait.h"
 #include "play/cScreenColor.h"
 #include "play/cScrollAxis.h"
@@ -326,6 +329,12 @@ public:
     int m_bRankEntered = 0;
     int m_nHudMode = 0;
     int m_bHitBusy = 0;
+    // Set when a shot was flagged for removal while the hits were processed.
+    int m_bShotFinished = 0;
+    // The attacks that erase others or can be erased, of each side: added and removed with the shots
+    // (an attack's settings stay as they were made), so never fewer than there are.
+    void CountErasable(const cShot& shot, int change);
+    std::array<int, SIDE_COUNT> m_aErasable{};
     cVector<cMenuItem> m_vPauseItem;
     // The frames per second the frame tick counted last.
     int m_nFps = 0;
@@ -351,10 +360,17 @@ private:
     // one side's characters in HitCharas; `vanish` set when the attack is to vanish), characters
     // touching characters of other sides, attacks erasing each other.
     int HitAttacksOnCharas();
-    int HitCharas(cShot& shot, cList<cCharaBase*>& charas, bool& vanish);
+    int HitCharas(cShot& shot, int side, bool& vanish);
+    // What a hit does, once the attack touches the character.
+    int HitChara(cShot& shot, cCharaBase& q, bool acts, const cItemPalette* item, bool& vanish);
     int HitCharasOnCharas();
     int Contact(cCharaBase& u, cCharaBase& w);
     void HitAttacksOnAttacks();
+    // The characters of each side near an attack; a grid is out of date unless it was built at the
+    // current count of changes, which grows with every sub-step's hits and every hit.
+    std::array<cHitGrid, SIDE_COUNT> m_aHitGrid;
+    uint32_t m_nHitChanges = 0;
+    std::vector<cHitGrid::Node> m_vHitNear;
     // A character leaves the play: unlinked, out of its side list and destroyed.
     void RemoveChara(cChara& chara);
     // The player's hero, or null before the stage has one.

@@ -8,6 +8,7 @@
 #include "../game/events/FlowTestSupport.h"
 #include "SoundRecorder.h"
 #include "data/event/CmdParams.h"
+#include "game/events/StateCmds.h"
 #include "game/objects/cShot.h"
 #include "game/presentation/cEffect.h"
 #include "play/SoundRequest.h"
@@ -414,6 +415,86 @@ TEST_F(HitsTest, AShotThatDefeatsTheHeroEndsTheHitsWithTheHerosDeath) {
     hero_->m_bPresent = hero_->m_bOnScreen = 1;
     EXPECT_EQ(Scene().ProcessHits(), 2);
     EXPECT_EQ(Scene().m_bHitBusy, 0) << "cleared on the early return too";
+}
+
+// Where the command of the test's death flow puts characters: each to its point, as a warp would.
+struct MOVETO {
+    cCharaBase* chara;
+    double x, y;
+};
+std::vector<MOVETO> moves;
+
+int MoveCharas(cCharaBase*, cCmdRun*) {
+    for (const MOVETO& m : moves) {
+        m.chara->m_dX = m.x;
+        m.chara->m_dY = m.y;
+        m.chara->ClampX();
+        m.chara->ClampY();
+    }
+    return 0;
+}
+
+TEST_F(HitsTest, CharactersMovedByTheFlowsOfAHitAreHitByTheRestOfTheAttacksInListOrder) {
+    // Ten enemies, enough for a crowd: the first dies of the first shot, and its death flow moves the
+    // fourth into that shot's path and the ninth into the second shot's.
+    ScopedHandler move(kCode, MoveCharas);
+    std::vector<cChara*> q;
+    for (int i = 0; i < 10; ++i) q.push_back(&Chara(40 * i, 100, i == 0 ? 1 : 10));
+    cChara& first = *q[0];
+    first.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(kCode, "move")}));
+    first.SetupFlows(first.m_palDef.m_vFlow, 0, -1);
+    // The sixth stands in the first shot's path from the start, the others far from both shots.
+    first.m_dX = q[5]->m_dX = 400;
+    first.m_dY = q[5]->m_dY = 400;
+    for (cChara* c : {&first, q[5]}) {
+        c->ClampX();
+        c->ClampY();
+    }
+    moves = {{q[3], 400, 400}, {q[8], 600, 400}};
+    cShot& near = Shot(408, 408, Power(1));
+    cShot& far = Shot(608, 408, Power(1));
+    EXPECT_EQ(Scene().ProcessHits(), 0);
+    moves.clear();
+    // The first shot: the first enemy (defeated), then the fourth and the sixth in list order; the
+    // second shot: the ninth, moved there before it was tested.
+    EXPECT_EQ(std::vector<cCharaBase*>(near.m_listHit.begin(), near.m_listHit.end()),
+              (std::vector<cCharaBase*>{q[0], q[3], q[5]}));
+    EXPECT_EQ(std::vector<cCharaBase*>(far.m_listHit.begin(), far.m_listHit.end()), std::vector<cCharaBase*>{q[8]});
+    EXPECT_EQ(first.m_bDefeated, 1);
+    std::vector<int> hp;
+    for (const cChara* c : q) hp.push_back(c->m_nHP);
+    EXPECT_EQ(hp, (std::vector<int>{0, 10, 10, 9, 10, 9, 10, 10, 9, 10}));
+    EXPECT_EQ(Sounds(), (std::vector<int>{SE_CHARA_DEFEATED, SE_DAMAGE, SE_DAMAGE, SE_DAMAGE}));
+}
+
+cShot* removed = nullptr;
+
+int RemoveMarkedShot(cCharaBase*, cCmdRun*) {
+    RemoveShot(*removed);
+    return 0;
+}
+
+TEST_F(HitsTest, AShotRemovedByTheFlowsOfAHitHitsNothingMoreAndIsGoneAfterTheHits) {
+    // The first enemy dies of the first shot; its death flow removes the second shot, which would have
+    // hit the second enemy, and which stays in the lists until the attacks have been taken.
+    ScopedHandler remove(kCode, RemoveMarkedShot);
+    cChara& first = Chara(400, 400, 1);
+    first.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(kCode, "remove")}));
+    first.SetupFlows(first.m_palDef.m_vFlow, 0, -1);
+    cChara& second = Chara(100, 100, 10);
+    cShot& kept = Shot(408, 408, Power(1));
+    removed = &Shot(108, 108, Power(1));
+    EXPECT_EQ(Scene().ProcessHits(), 0);
+    EXPECT_EQ(first.m_bDefeated, 1);
+    EXPECT_EQ(second.m_nHP, 10);
+    EXPECT_EQ(Scene().m_listShot.size(), 1u);
+    EXPECT_EQ(&Scene().m_listShot.front(), &kept);
+    EXPECT_EQ(std::vector<cShot*>(Scene().m_vSideAttack[0].begin(), Scene().m_vSideAttack[0].end()),
+              std::vector<cShot*>{&kept});
+    // Shots removed while no hits are processed go at once.
+    RemoveShot(kept);
+    EXPECT_TRUE(Scene().m_listShot.empty());
+    EXPECT_TRUE(Scene().m_vSideAttack[0].empty());
 }
 
 TEST_F(HitsTest, ADefeatedCharactersDeathFlowsRunAtOnceAndAStageClearAmongThemEndsTheStage) {

@@ -89,6 +89,7 @@ void RemoveShot(cShot& shot) {
     cPlayScene& scene = *lpPlayScene;
     if (scene.m_bHitBusy) {
         shot.m_bFinished = 1;
+        scene.m_bShotFinished = 1;
     } else {
         EraseShot(scene.m_listShot, &shot);
     }

@@ -398,12 +398,16 @@ cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
     cShot& node = list.emplace_back();
     node.CopyFrom(shot);
     lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide).push_back(&node);
+    lpPlayScene->CountErasable(node, 1);
     return node;
 }
 
 cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator node) {
     cShot* shot = &*node;
-    lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide).remove(shot);
+    // Each live shot stands once in its side's list.
+    cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide);
+    if (const auto it = std::find(side.begin(), side.end(), shot); it != side.end()) side.erase(it);
+    lpPlayScene->CountErasable(*shot, -1);
     return list.erase(node);
 }
 
