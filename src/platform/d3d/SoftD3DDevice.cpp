@@ -581,6 +581,20 @@ bool HalfwayBetweenPixels(double x) {
     return static_cast<double>(whole) == twice && (whole & 1) != 0;
 }
 
+// A rectangle's target rows are fetched this many rows before they are drawn: a sprite's rows lie a
+// whole target row apart, which the processor does not foresee, and waiting for each row's memory
+// would cost more than drawing it.
+constexpr int kRowsAhead = 4;
+
+void PrefetchSpan(PixelBuffer& target, int py, int left, int right) {
+    uint8_t* row = target.Row(py);
+    const int bpp = target.BytesPerPixel();
+    // The ends of the span: a sprite's row lies in one to three cache lines (fetching a middle one
+    // as well measured slower).
+    __builtin_prefetch(row + left * bpp, 1);
+    __builtin_prefetch(row + right * bpp, 1);
+}
+
 // Pixels a fast row loop takes at once.
 constexpr int kSpanChunk = 512;
 
@@ -908,8 +922,10 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
     if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
         // A 1:1 blit: each row's texels are read in place.
         const int first = rectColumns_[0];
+        for (int py = top; py < top + kRowsAhead && py <= bottom; ++py) PrefetchSpan(target, py, left, right);
         for (int py = top; py <= bottom; ++py) {
             const uint8_t* texRow = f.texture->Row(rectRows_[py - top]);
+            if (py + kRowsAhead <= bottom) PrefetchSpan(target, py + kRowsAhead, left, right);
             if (f.write16)
                 f.write16(target.Row(py), left, reinterpret_cast<const uint16_t*>(texRow) + first, n, f.multiply);
             else
