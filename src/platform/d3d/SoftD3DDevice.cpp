@@ -528,6 +528,9 @@ const Device::StageTable& Device::StageTableFor(uint32_t diffuse, uint32_t facto
         t.b[v] = static_cast<uint8_t>(b);
         t.a[v] = static_cast<uint8_t>(a);
     }
+    t.constant = true;
+    for (uint32_t v = 1; v < 256 && t.constant; ++v)
+        t.constant = t.a[v] == t.a[0] && t.r[v] == t.r[0] && t.g[v] == t.g[0] && t.b[v] == t.b[0];
     return t;
 }
 
@@ -658,6 +661,16 @@ SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const 
     }
 }
 
+// An alpha operation whose result reads no texel.
+bool AlphaLeavesTexel(DWORD op, const DWORD* args) {
+    switch (op) {
+    case D3DTOP_DISABLE: return true;
+    case D3DTOP_SELECTARG1: return args[0] != D3DTA_TEXTURE;
+    case D3DTOP_SELECTARG2: return args[1] != D3DTA_TEXTURE;
+    default: return args[0] != D3DTA_TEXTURE && args[1] != D3DTA_TEXTURE;
+    }
+}
+
 // A stage argument that stands for the vertex colour.
 bool DiffuseArg(DWORD arg) { return arg != D3DTA_TEXTURE && arg != D3DTA_TFACTOR; }
 
@@ -773,25 +786,34 @@ bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
     const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
     const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
     Surface* tex = texture_ ? &texture_->Level0() : nullptr;
-    const bool multiplies = tex && TexelFactor(colorOp, colorArg, d.r, f.multiply.r) &&
-                            TexelFactor(colorOp, colorArg, d.g, f.multiply.g) &&
-                            TexelFactor(colorOp, colorArg, d.b, f.multiply.b) &&
-                            TexelFactor(alphaOp, alphaArg, d.a, f.multiply.a);
-    if (!multiplies) {
+    const bool colorMultiplies = tex && TexelFactor(colorOp, colorArg, d.r, f.multiply.r) &&
+                                 TexelFactor(colorOp, colorArg, d.g, f.multiply.g) &&
+                                 TexelFactor(colorOp, colorArg, d.b, f.multiply.b);
+    const Color8 factor = FromArgb(renderStates_[D3DRS_TEXTUREFACTOR]);
+    const bool multiplies = colorMultiplies && TexelFactor(alphaOp, alphaArg, d.a, f.multiply.a);
+    if (colorMultiplies && !multiplies && AlphaLeavesTexel(alphaOp, alphaArg)) {
+        // Alpha of its own (switched off, as opaque copies do): the colour is multiplied and alpha set.
+        f.multiply.a = 255;
+        f.setAlpha = true;
+        auto arg = [&](DWORD which) { return which == D3DTA_TFACTOR ? factor.a : d.a; };
+        StageChannel(alphaOp, arg(alphaArg[0]), arg(alphaArg[1]), factor.a, d.a, f.alpha);
+    } else if (!multiplies) {
         f.multiply = StageMultiply{};
         f.table = &StageTableFor(diffuse, renderStates_[D3DRS_TEXTUREFACTOR]);
     }
     f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity());
-    if (!tex) {
-        // Without a texture the stage reads opaque black: one colour for the whole triangle.
+    if (!tex || (f.table && f.table->constant)) {
+        // Without a texture the stage reads opaque black, and a stage that reads no texel gives every
+        // texel the same result: one colour for the whole triangle.
         constantTexels_.assign(kSpanChunk, f.table->Apply(0xFF000000u));
         f.constant = constantTexels_.data();
         return true;
     }
     f.texture = &tex->Pixels();
     f.fetch = FetchersFor(tex->Desc().Format);
-    f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table;
-    if (!f.table) f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
+    f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table && !f.setAlpha;
+    if (!f.table && !f.setAlpha)
+        f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
     spanTexels16_.resize(kSpanChunk);
     f.addressU = samplerStates_[0][D3DSAMP_ADDRESSU];
     f.addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
@@ -822,10 +844,28 @@ void Device::DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const ui
             f.fetch.run(texRow, columns[0], 1, n, spanTexels_.data());
         else
             f.fetch.columns(texRow, columns, n, spanTexels_.data());
-        if (f.table)
-            for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+        ApplyStage(f, spanTexels_.data(), n);
     }
     f.write(row, x, texels, n, f.multiply);
+}
+
+// What the stage does to fetched texels before the row writer multiplies them: the table, or alpha set.
+void Device::ApplyStage(const FastDraw& f, uint32_t* texels, int n) {
+    if (f.table) {
+        for (int k = 0; k < n; ++k) texels[k] = f.table->Apply(texels[k]);
+    } else if (f.setAlpha) {
+        const uint32_t alpha = f.alpha << 24;
+        int k = 0;
+#if defined(__SSE2__)
+        // Whole words at a time: a store of the alpha byte alone would stall the writer's wide reads.
+        const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
+        for (; k + 4 <= n; k += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(texels + k);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), colorMask), alphaBits));
+        }
+#endif
+        for (; k < n; ++k) texels[k] = (texels[k] & 0x00FFFFFFu) | alpha;
+    }
 }
 
 static bool ColumnsRunForward(const int* columns, int n) {
@@ -861,8 +901,7 @@ void Device::DrawFast(const Triangle& t, const FastDraw& f) {
             }
             TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
             f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
-            if (f.table)
-                for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+            ApplyStage(f, spanTexels_.data(), n);
             f.write(row, x, spanTexels_.data(), n, f.multiply);
         }
     }
