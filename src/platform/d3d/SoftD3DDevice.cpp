@@ -237,15 +237,19 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     for (int y = 0; y < px.Height(); ++y) {
         uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
         if (px.BytesPerPixel() == 4) {
-            std::memcpy(out, px.Row(y), static_cast<size_t>(px.Width()) * 4);
-            for (int x = 0; x < px.Width(); ++x) out[x] &= 0x00FFFFFF;
+            const uint8_t* in = px.Row(y);
+            for (int x = 0; x < px.Width(); ++x) {
+                uint32_t v;
+                std::memcpy(&v, in + 4 * x, 4);
+                out[x] = v & 0x00FFFFFF;
+            }
         } else if (backBuffer_->Desc().Format == D3DFMT_R5G6B5) {
             WidenRow<D3DFMT_R5G6B5>(px.Row(y), px.Width(), out);
         } else {
             WidenRow<D3DFMT_A1R5G5B5>(px.Row(y), px.Width(), out);
         }
     }
-    GetPresenter().PresentFrame(presentBuffer_.data(), px.Width(), px.Height(), px.Width());
+    GetPresenter().PresentFrame(presentBuffer_, px.Width(), px.Height());
     return D3D_OK;
 }
 
