@@ -843,20 +843,23 @@ void Device::DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const ui
     const uint32_t* texels = spanTexels_.data();
     if (forward && f.direct) {
         texels = reinterpret_cast<const uint32_t*>(texRow) + columns[0];
+    } else if (forward && f.setAlpha && f.texture->BytesPerPixel() == 4) {
+        // 32-bit texels differ only in alpha once widened, which the stage replaces: read in place.
+        ApplyStage(f, reinterpret_cast<const uint32_t*>(texRow) + columns[0], spanTexels_.data(), n);
     } else {
         if (forward)
             f.fetch.run(texRow, columns[0], 1, n, spanTexels_.data());
         else
             f.fetch.columns(texRow, columns, n, spanTexels_.data());
-        ApplyStage(f, spanTexels_.data(), n);
+        ApplyStage(f, spanTexels_.data(), spanTexels_.data(), n);
     }
     f.write(row, x, texels, n, f.multiply);
 }
 
-// What the stage does to fetched texels before the row writer multiplies them: the table, or alpha set.
-void Device::ApplyStage(const FastDraw& f, uint32_t* texels, int n) {
+// What the stage does to texels before the row writer multiplies them: the table, or alpha set.
+void Device::ApplyStage(const FastDraw& f, const uint32_t* in, uint32_t* texels, int n) {
     if (f.table) {
-        for (int k = 0; k < n; ++k) texels[k] = f.table->Apply(texels[k]);
+        for (int k = 0; k < n; ++k) texels[k] = f.table->Apply(in[k]);
     } else if (f.setAlpha) {
         const uint32_t alpha = f.alpha << 24;
         int k = 0;
@@ -864,11 +867,11 @@ void Device::ApplyStage(const FastDraw& f, uint32_t* texels, int n) {
         // Whole words at a time: a store of the alpha byte alone would stall the writer's wide reads.
         const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
         for (; k + 4 <= n; k += 4) {
-            __m128i* at = reinterpret_cast<__m128i*>(texels + k);
-            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), colorMask), alphaBits));
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(texels + k), _mm_or_si128(_mm_and_si128(t, colorMask), alphaBits));
         }
 #endif
-        for (; k < n; ++k) texels[k] = (texels[k] & 0x00FFFFFFu) | alpha;
+        for (; k < n; ++k) texels[k] = (in[k] & 0x00FFFFFFu) | alpha;
     }
 }
 
@@ -905,7 +908,7 @@ void Device::DrawFast(const Triangle& t, const FastDraw& f) {
             }
             TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
             f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
-            ApplyStage(f, spanTexels_.data(), n);
+            ApplyStage(f, spanTexels_.data(), spanTexels_.data(), n);
             f.write(row, x, spanTexels_.data(), n, f.multiply);
         }
     }

@@ -241,7 +241,7 @@ private:
     bool ChooseFast(uint32_t diffuse, FastDraw& f);
     void DrawFast(const Triangle& t, const FastDraw& f);
     bool DrawRectangle(const Vertex (&v)[4]);
-    void ApplyStage(const FastDraw& f, uint32_t* texels, int n);
+    void ApplyStage(const FastDraw& f, const uint32_t* in, uint32_t* texels, int n);
     void DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
                      bool forward);
 
