@@ -83,12 +83,20 @@ public:
         for (int i = 0; i < bytesPerPixel_; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
     }
 
-    // Fills a rectangle that lies inside the buffer: its first row pixel by pixel, the others copied
-    // from it.
+    // Fills a rectangle that lies inside the buffer: its first row pixel by pixel (whole pixels at a
+    // time where they are 2 or 4 bytes), the others copied from it.
     void Fill(int x, int y, int w, int h, uint32_t v) {
         if (w <= 0 || h <= 0) return;
-        for (int i = x; i < x + w; ++i) Set(i, y, v);
-        const uint8_t* first = Row(y) + x * bytesPerPixel_;
+        uint8_t* at = Row(y) + x * bytesPerPixel_;
+        if (bytesPerPixel_ == 4) {
+            for (int i = 0; i < w; ++i) std::memcpy(at + 4 * i, &v, 4);
+        } else if (bytesPerPixel_ == 2) {
+            const uint16_t v16 = static_cast<uint16_t>(v);
+            for (int i = 0; i < w; ++i) std::memcpy(at + 2 * i, &v16, 2);
+        } else {
+            for (int i = x; i < x + w; ++i) Set(i, y, v);
+        }
+        const uint8_t* first = at;
         const size_t bytes = static_cast<size_t>(w) * bytesPerPixel_;
         for (int j = y + 1; j < y + h; ++j) std::memcpy(Row(j) + x * bytesPerPixel_, first, bytes);
     }

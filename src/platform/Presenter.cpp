@@ -27,18 +27,28 @@ int FrameNoticeDescriptor() {
 }  // namespace
 
 void Presenter::PresentFrame(const uint32_t* pixels, int width, int height, int pitch) {
-    std::function<void()> notify;
-    {
-        std::lock_guard lock(mutex_);
-        last_.width = width;
-        last_.height = height;
-        last_.pixels.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&last_.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * pitch,
-                        static_cast<size_t>(width) * 4);
-        ++last_.serial;
-        notify = notify_;
-    }
+    std::unique_lock lock(mutex_);
+    last_.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&last_.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * pitch,
+                    static_cast<size_t>(width) * 4);
+    last_.width = width;
+    last_.height = height;
+    FrameReady(std::move(lock));
+}
+
+void Presenter::PresentFrame(std::vector<uint32_t>& pixels, int width, int height) {
+    std::unique_lock lock(mutex_);
+    last_.pixels.swap(pixels);
+    last_.width = width;
+    last_.height = height;
+    FrameReady(std::move(lock));
+}
+
+void Presenter::FrameReady(std::unique_lock<std::mutex> lock) {
+    ++last_.serial;
+    const std::function<void()> notify = notify_;
+    lock.unlock();
     if (notify) notify();
     if (const int fd = FrameNoticeDescriptor(); fd >= 0) {
         const char notice = 1;

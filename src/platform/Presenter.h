@@ -25,6 +25,9 @@ class Presenter {
 public:
     // Drawing side: copies the picture (pitch in pixels) and wakes the window side.
     void PresentFrame(const uint32_t* pixels, int width, int height, int pitch);
+    // The same without the copy: the picture (width x height, no padding) is taken from `pixels`,
+    // which is left holding storage of an earlier frame for the next picture to be made in.
+    void PresentFrame(std::vector<uint32_t>& pixels, int width, int height);
 
     // Window side: takes the newest frame not taken before; false when there is none.
     bool TakeNewestFrame(Frame& out);
@@ -40,6 +43,10 @@ public:
     void Reset();
 
 private:
+    // Counts the frame held in last_ and wakes the window side; mutex_ is held by the caller, who
+    // hands over the lock.
+    void FrameReady(std::unique_lock<std::mutex> lock);
+
     std::mutex mutex_;
     Frame last_;
     uint64_t taken_ = 0;

@@ -237,15 +237,19 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     for (int y = 0; y < px.Height(); ++y) {
         uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
         if (px.BytesPerPixel() == 4) {
-            std::memcpy(out, px.Row(y), static_cast<size_t>(px.Width()) * 4);
-            for (int x = 0; x < px.Width(); ++x) out[x] &= 0x00FFFFFF;
+            const uint8_t* in = px.Row(y);
+            for (int x = 0; x < px.Width(); ++x) {
+                uint32_t v;
+                std::memcpy(&v, in + 4 * x, 4);
+                out[x] = v & 0x00FFFFFF;
+            }
         } else if (backBuffer_->Desc().Format == D3DFMT_R5G6B5) {
             WidenRow<D3DFMT_R5G6B5>(px.Row(y), px.Width(), out);
         } else {
             WidenRow<D3DFMT_A1R5G5B5>(px.Row(y), px.Width(), out);
         }
     }
-    GetPresenter().PresentFrame(presentBuffer_.data(), px.Width(), px.Height(), px.Width());
+    GetPresenter().PresentFrame(presentBuffer_, px.Width(), px.Height());
     return D3D_OK;
 }
 
@@ -528,6 +532,9 @@ const Device::StageTable& Device::StageTableFor(uint32_t diffuse, uint32_t facto
         t.b[v] = static_cast<uint8_t>(b);
         t.a[v] = static_cast<uint8_t>(a);
     }
+    t.constant = true;
+    for (uint32_t v = 1; v < 256 && t.constant; ++v)
+        t.constant = t.a[v] == t.a[0] && t.r[v] == t.r[0] && t.g[v] == t.g[0] && t.b[v] == t.b[0];
     return t;
 }
 
@@ -579,6 +586,20 @@ bool HalfwayBetweenPixels(double x) {
     const double twice = x * 2;
     const int64_t whole = static_cast<int64_t>(twice);
     return static_cast<double>(whole) == twice && (whole & 1) != 0;
+}
+
+// A rectangle's target rows are fetched this many rows before they are drawn: a sprite's rows lie a
+// whole target row apart, which the processor does not foresee, and waiting for each row's memory
+// would cost more than drawing it.
+constexpr int kRowsAhead = 4;
+
+void PrefetchSpan(PixelBuffer& target, int py, int left, int right) {
+    uint8_t* row = target.Row(py);
+    const int bpp = target.BytesPerPixel();
+    // The ends of the span: a sprite's row lies in one to three cache lines (fetching a middle one
+    // as well measured slower).
+    __builtin_prefetch(row + left * bpp, 1);
+    __builtin_prefetch(row + right * bpp, 1);
 }
 
 // Pixels a fast row loop takes at once.
@@ -641,6 +662,16 @@ SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const 
     case D3DFMT_R5G6B5: return PickWriter16<D3DFMT_R5G6B5>(target, blend, m.a != 255);
     case D3DFMT_A1R5G5B5: return PickWriter16<D3DFMT_A1R5G5B5>(target, blend, m.a != 255);
     default: return nullptr;
+    }
+}
+
+// An alpha operation whose result reads no texel.
+bool AlphaLeavesTexel(DWORD op, const DWORD* args) {
+    switch (op) {
+    case D3DTOP_DISABLE: return true;
+    case D3DTOP_SELECTARG1: return args[0] != D3DTA_TEXTURE;
+    case D3DTOP_SELECTARG2: return args[1] != D3DTA_TEXTURE;
+    default: return args[0] != D3DTA_TEXTURE && args[1] != D3DTA_TEXTURE;
     }
 }
 
@@ -759,25 +790,34 @@ bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
     const DWORD colorArg[2] = {stageStates_[D3DTSS_COLORARG1] & 0xF, stageStates_[D3DTSS_COLORARG2] & 0xF};
     const DWORD alphaArg[2] = {stageStates_[D3DTSS_ALPHAARG1] & 0xF, stageStates_[D3DTSS_ALPHAARG2] & 0xF};
     Surface* tex = texture_ ? &texture_->Level0() : nullptr;
-    const bool multiplies = tex && TexelFactor(colorOp, colorArg, d.r, f.multiply.r) &&
-                            TexelFactor(colorOp, colorArg, d.g, f.multiply.g) &&
-                            TexelFactor(colorOp, colorArg, d.b, f.multiply.b) &&
-                            TexelFactor(alphaOp, alphaArg, d.a, f.multiply.a);
-    if (!multiplies) {
+    const bool colorMultiplies = tex && TexelFactor(colorOp, colorArg, d.r, f.multiply.r) &&
+                                 TexelFactor(colorOp, colorArg, d.g, f.multiply.g) &&
+                                 TexelFactor(colorOp, colorArg, d.b, f.multiply.b);
+    const Color8 factor = FromArgb(renderStates_[D3DRS_TEXTUREFACTOR]);
+    const bool multiplies = colorMultiplies && TexelFactor(alphaOp, alphaArg, d.a, f.multiply.a);
+    if (colorMultiplies && !multiplies && AlphaLeavesTexel(alphaOp, alphaArg)) {
+        // Alpha of its own (switched off, as opaque copies do): the colour is multiplied and alpha set.
+        f.multiply.a = 255;
+        f.setAlpha = true;
+        auto arg = [&](DWORD which) { return which == D3DTA_TFACTOR ? factor.a : d.a; };
+        StageChannel(alphaOp, arg(alphaArg[0]), arg(alphaArg[1]), factor.a, d.a, f.alpha);
+    } else if (!multiplies) {
         f.multiply = StageMultiply{};
         f.table = &StageTableFor(diffuse, renderStates_[D3DRS_TEXTUREFACTOR]);
     }
     f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity());
-    if (!tex) {
-        // Without a texture the stage reads opaque black: one colour for the whole triangle.
+    if (!tex || (f.table && f.table->constant)) {
+        // Without a texture the stage reads opaque black, and a stage that reads no texel gives every
+        // texel the same result: one colour for the whole triangle.
         constantTexels_.assign(kSpanChunk, f.table->Apply(0xFF000000u));
         f.constant = constantTexels_.data();
         return true;
     }
     f.texture = &tex->Pixels();
     f.fetch = FetchersFor(tex->Desc().Format);
-    f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table;
-    if (!f.table) f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
+    f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table && !f.setAlpha;
+    if (!f.table && !f.setAlpha)
+        f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
     spanTexels16_.resize(kSpanChunk);
     f.addressU = samplerStates_[0][D3DSAMP_ADDRESSU];
     f.addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
@@ -803,15 +843,36 @@ void Device::DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const ui
     const uint32_t* texels = spanTexels_.data();
     if (forward && f.direct) {
         texels = reinterpret_cast<const uint32_t*>(texRow) + columns[0];
+    } else if (forward && f.setAlpha && f.texture->BytesPerPixel() == 4) {
+        // 32-bit texels differ only in alpha once widened, which the stage replaces: read in place.
+        ApplyStage(f, reinterpret_cast<const uint32_t*>(texRow) + columns[0], spanTexels_.data(), n);
     } else {
         if (forward)
             f.fetch.run(texRow, columns[0], 1, n, spanTexels_.data());
         else
             f.fetch.columns(texRow, columns, n, spanTexels_.data());
-        if (f.table)
-            for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+        ApplyStage(f, spanTexels_.data(), spanTexels_.data(), n);
     }
     f.write(row, x, texels, n, f.multiply);
+}
+
+// What the stage does to texels before the row writer multiplies them: the table, or alpha set.
+void Device::ApplyStage(const FastDraw& f, const uint32_t* in, uint32_t* texels, int n) {
+    if (f.table) {
+        for (int k = 0; k < n; ++k) texels[k] = f.table->Apply(in[k]);
+    } else if (f.setAlpha) {
+        const uint32_t alpha = f.alpha << 24;
+        int k = 0;
+#if defined(__SSE2__)
+        // Whole words at a time: a store of the alpha byte alone would stall the writer's wide reads.
+        const __m128i colorMask = _mm_set1_epi32(0x00FFFFFF), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(texels + k), _mm_or_si128(_mm_and_si128(t, colorMask), alphaBits));
+        }
+#endif
+        for (; k < n; ++k) texels[k] = (in[k] & 0x00FFFFFFu) | alpha;
+    }
 }
 
 static bool ColumnsRunForward(const int* columns, int n) {
@@ -847,8 +908,7 @@ void Device::DrawFast(const Triangle& t, const FastDraw& f) {
             }
             TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
             f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
-            if (f.table)
-                for (int k = 0; k < n; ++k) spanTexels_[k] = f.table->Apply(spanTexels_[k]);
+            ApplyStage(f, spanTexels_.data(), spanTexels_.data(), n);
             f.write(row, x, spanTexels_.data(), n, f.multiply);
         }
     }
@@ -908,8 +968,10 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
     if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
         // A 1:1 blit: each row's texels are read in place.
         const int first = rectColumns_[0];
+        for (int py = top; py < top + kRowsAhead && py <= bottom; ++py) PrefetchSpan(target, py, left, right);
         for (int py = top; py <= bottom; ++py) {
             const uint8_t* texRow = f.texture->Row(rectRows_[py - top]);
+            if (py + kRowsAhead <= bottom) PrefetchSpan(target, py + kRowsAhead, left, right);
             if (f.write16)
                 f.write16(target.Row(py), left, reinterpret_cast<const uint16_t*>(texRow) + first, n, f.multiply);
             else

@@ -215,6 +215,9 @@ private:
         // The stage: a multiplication of each channel, or (when not null) a table per channel.
         StageMultiply multiply;
         const StageTable* table = nullptr;
+        // Alpha set to `alpha` whatever the texel's (when the alpha operation reads no texel).
+        bool setAlpha = false;
+        uint32_t alpha = 0;
         // A8R8G8B8 texels need no widening: a forward run is read in place.
         bool direct = false;
         // Rows of upright quads from a 16-bit texture into a 16-bit target, when not null.
@@ -238,6 +241,7 @@ private:
     bool ChooseFast(uint32_t diffuse, FastDraw& f);
     void DrawFast(const Triangle& t, const FastDraw& f);
     bool DrawRectangle(const Vertex (&v)[4]);
+    void ApplyStage(const FastDraw& f, const uint32_t* in, uint32_t* texels, int n);
     void DrawRowSpan(const FastDraw& f, uint8_t* row, int x, int n, const uint8_t* texRow, const int* columns,
                      bool forward);
 
@@ -245,6 +249,8 @@ private:
     // texel alone, so the stage is a table per channel, kept while the set-up stays the same.
     struct StageTable {
         bool valid = false;
+        // Every texel gives the same result: the stage reads no texel.
+        bool constant = false;
         DWORD colorOp = 0, alphaOp = 0, colorArg[2] = {}, alphaArg[2] = {};
         uint32_t diffuse = 0, factor = 0;
         uint8_t a[256], r[256], g[256], b[256];

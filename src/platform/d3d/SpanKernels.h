@@ -145,6 +145,26 @@ __attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d) {
         _mm256_set1_epi16(127)));
 }
 
+// Eight results of which some are transparent and the rest opaque (a keyed picture): the opaque ones
+// replace their pixels. A masked store (AVX-512) leaves the others without reading the target, whose
+// rows a sprite meets cold; without it the target is read and the pixels chosen. Tests turn the
+// masked store off to check the other way too.
+inline bool& MaskedStores() {
+    static bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return masked;
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) inline void StoreOpaqueMasked(__m256i* to, __m256i clearMask,
+                                                                               __m256i s) {
+    _mm256_mask_storeu_epi32(to, _mm256_cmpeq_epi32_mask(clearMask, _mm256_setzero_si256()), s);
+}
+
+__attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i clearMask, __m256i s, bool masked) {
+    if (masked) return StoreOpaqueMasked(to, clearMask, s);
+    const __m256i d = _mm256_loadu_si256(to);
+    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
+}
+
 // The whole groups of eight of a row (see WriteSpan); returns the pixels written.
 template <bool kAlphaTarget, bool kBlend, bool kMultiply>
 __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
@@ -158,6 +178,7 @@ __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t
     const bool alphaOnly = m.r == 255 && m.g == 255 && m.b == 255;
     const __m256i alphaFactor = _mm256_set1_epi32(static_cast<int>(m.a)), lane127 = _mm256_set1_epi32(127);
     const __m256i c127 = _mm256_set1_epi16(127);
+    const bool masked = MaskedStores();
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
@@ -181,10 +202,9 @@ __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t
             const __m256i clearMask = _mm256_cmpeq_epi32(alpha, zero);
             const int clear = _mm256_movemask_epi8(clearMask);
             if (clear == -1) continue;
-            if ((opaque | clear) == -1) {
+            if ((opaque | clear) == -1 && clear != 0) {
                 if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
-                const __m256i d = _mm256_loadu_si256(to);
-                _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
+                StoreOpaque(to, clearMask, s, masked);
                 continue;
             }
             if (opaque != -1) {

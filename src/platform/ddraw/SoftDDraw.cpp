@@ -502,7 +502,7 @@ void DirectDraw::ShowPrimary() {
             }
         }
     }
-    GetPresenter().PresentFrame(frame_.data(), px.Width(), px.Height(), px.Width());
+    GetPresenter().PresentFrame(frame_, px.Width(), px.Height());
 }
 
 HRESULT DirectDrawCreateEx(const void*, std::shared_ptr<DirectDraw>* out) {

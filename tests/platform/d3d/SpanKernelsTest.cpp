@@ -79,7 +79,7 @@ uint32_t ReferencePixel(uint32_t texel, uint32_t dst, bool blend, const StageMul
 }
 
 template <D3DFORMAT kTarget>
-void ExpectSpansMatchTheReference(std::mt19937& rng) {
+void ExpectSpansMatchTheReference(std::mt19937& rng, bool keyed = false) {
     using T = PixelFormat<kTarget>;
     const uint32_t mask = T::kBytes == 2 ? 0xFFFFu : 0xFFFFFFFFu;
     for (int round = 0; round < 3000; ++round) {
@@ -87,7 +87,7 @@ void ExpectSpansMatchTheReference(std::mt19937& rng) {
         std::vector<uint32_t> src(n);
         for (uint32_t& c : src) {
             // Runs of transparent and opaque texels as sprites have them, and some in between.
-            const uint32_t kind = rng() % 4;
+            const uint32_t kind = rng() % (keyed ? 2 : 4);
             const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
             c = alpha << 24 | (rng() & 0xFFFFFF);
         }
@@ -136,6 +136,26 @@ TEST(WriteSpanTest, TheFourPixelLoopWritesThePipelinesPixelsToo) {
     WideRows() = wide;
 }
 #endif
+
+// A keyed picture's texels are transparent or opaque alone: groups of both take the store that leaves
+// the transparent pixels, masked or choosing between texel and target.
+TEST(WriteSpanTest, KeyedTexelsLeaveTheTransparentPixelsEitherWay) {
+#if defined(RT_WIDE_ROWS)
+    const bool masked = MaskedStores();
+    for (bool on : {false, masked}) {
+        MaskedStores() = on;
+#else
+    {
+#endif
+        std::mt19937 rng(24);
+        ExpectSpansMatchTheReference<D3DFMT_A8R8G8B8>(rng, true);
+        ExpectSpansMatchTheReference<D3DFMT_X8R8G8B8>(rng, true);
+        ExpectSpansMatchTheReference<D3DFMT_R5G6B5>(rng, true);
+    }
+#if defined(RT_WIDE_ROWS)
+    MaskedStores() = masked;
+#endif
+}
 
 // Rows of 16-bit texels into 16-bit targets, for every alpha factor of a translucent blit and none.
 template <D3DFORMAT kTexture, D3DFORMAT kTarget>
