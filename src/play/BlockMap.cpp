@@ -20,4 +20,3 @@ int CellHitFor(int column, int row, int side) {
     return cell ? cell->IsSolidFor(side) : 0;
 }
 
-int CellHitAt(int index, int side) { return vecBlock.At(index).IsSolidFor(side); }

@@ -20,4 +20,4 @@ cBlockCell* BlockCellAt(int column, int row);
 // How solid the cell at (column, row) is for `side`; 0 off the map.
 int CellHitFor(int column, int row, int side);
 // How solid cell `index` of the map (column + (row << shift)) is for `side`.
-int CellHitAt(int index, int side);
+inline int CellHitAt(int index, int side) { return vecBlock.At(index).IsSolidFor(side); }

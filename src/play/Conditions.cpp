@@ -117,14 +117,9 @@ int cPlayScene::TickTimeLimit(int delta) {
     return 0;
 }
 
-int cBlockPalette::IsSolidFor(int side) const {
+bool cBlockPalette::ExistsInPlay() const {
     // Every block that play asks is a cell of the block map, which keeps the latch of its conditions.
-    if (!m_vCond.empty() && lpPlayScene &&
-        !lpPlayScene->TestBlockCond(static_cast<cBlockCell&>(const_cast<cBlockPalette&>(*this)))) {
-        return 0;
-    }
-    if (m_nPassGroup == side) return 0;
-    return m_nHit;
+    return !lpPlayScene || lpPlayScene->TestBlockCond(static_cast<cBlockCell&>(const_cast<cBlockPalette&>(*this)));
 }
 
 cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }

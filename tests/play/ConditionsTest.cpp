@@ -90,4 +90,24 @@ TEST_F(ConditionsTest, ABlockWithTheOnceFlagStaysSolidAfterItsConditionHeldOnce)
     }
 }
 
+TEST_F(ConditionsTest, ABlockTestsItsConditionsEvenForASideThatPassesThrough) {
+    // A once-block asked by the side it lets through still latches its condition: asked later by
+    // another side, with the condition no longer holding, it stays solid.
+    cBlockCell& cell = stage_.Cell(12, 12);
+    cell.m_nHit = 2;
+    cell.m_nPassGroup = 3;
+    cell.m_vCond = {Cond(1, 0, 1, 1)};
+    cell.m_bCondOnce = 1;
+    cell.m_nCondLatch = 0;
+    recPlayState.m_vCommonVar.At(1) = 1;
+    EXPECT_EQ(cell.IsSolidFor(3), 0);
+    recPlayState.m_vCommonVar.At(1) = 0;
+    EXPECT_EQ(cell.IsSolidFor(0), 2);
+    EXPECT_EQ(cell.IsSolidFor(3), 0);
+    // Without conditions only the pass group decides.
+    cell.m_vCond.clear();
+    EXPECT_EQ(cell.IsSolidFor(1), 2);
+    EXPECT_EQ(cell.IsSolidFor(3), 0);
+}
+
 }  // namespace

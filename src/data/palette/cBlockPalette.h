@@ -37,7 +37,12 @@ public:
     // Play's use of a block on the map (defined with play's chip graphics and block map): how solid it
     // is for an object of `side` (the hit kind, 0 for a side it lets through), and its cell drawn at
     // (x, y) with its emblem.
-    int IsSolidFor(int side) const;
+    // Most blocks have no conditions: their answer is read here, without a call, as block collision
+    // asks it for every sampled point of every moving object.
+    int IsSolidFor(int side) const {
+        if (!m_vCond.empty() && !ExistsInPlay()) return 0;
+        return m_nPassGroup == side ? 0 : m_nHit;
+    }
     void DrawChip(struct DDSURFACEDATA* target, int x, int y) const;
 
     int16_t m_nX = 0;
@@ -71,4 +76,8 @@ public:
     int16_t m_nItemIndex = 0;
     // A block summon never replaces a fixed block.
     int8_t m_bFixed = 0;
+
+private:
+    // Whether the conditions of this block of the map hold now (the block exists).
+    bool ExistsInPlay() const;
 };

@@ -317,8 +317,9 @@ void cShot::MoveX() {
 void cShot::MoveY() {
     if (m_dMoveY != 0) m_dSpeedY += m_dMoveY;
     if (m_dSpeedY == 0) return;
+    // The step holds the shot at the map's edges itself; a second hold would find nothing to change
+    // (a held shot is shorter than the two borders together, so it then lies wholly inside the map).
     MoveStepY(2);
-    ClampToStageY(2);
 }
 
 int cShot::ClampX() {

@@ -112,6 +112,36 @@ TEST_F(ShotLevel2Test, TheLaunchVelocityIsSplitOverTheSubSteps) {
     EXPECT_DOUBLE_EQ(shot.m_dY, 402);
 }
 
+TEST_F(ShotTest, AVerticalStepHoldsTheShotAtTheMapsTopAndBottom) {
+    // The map is 15 + 2 x 10 border rows = 35 rows = 1120 pixels tall; a shot is 16 pixels tall; the
+    // speeds stay within the fixture's limit of 6 pixels a step.
+    const struct {
+        const char* name;
+        int y;
+        double vy;
+        double heldY, heldBottom;
+        int cellT, cellB;
+    } cases[] = {
+        // 1104 + 4 = 1108 would reach row 1123: held at 1120 - 16 = 1104, bottom 1119, both in row 34.
+        {"bottom", 1104, 4, 1104, 1119, 34, 34},
+        // 2 - 6 = -4: held at 0, bottom 15, both in row 0.
+        {"top", 2, -6, 0, 15, 0, 0},
+        // 58 + 5 = 63, bottom 78: rows 1 and 2; nothing held.
+        {"inside", 58, 5, 63, 78, 1, 2},
+    };
+    for (const auto& c : cases) {
+        cEdShot s;
+        cShot& shot = Fire(s, 500, c.y, 0, c.vy);
+        shot.UpdateMotion();
+        shot.MoveY();
+        EXPECT_DOUBLE_EQ(shot.m_dY, c.heldY) << c.name;
+        EXPECT_DOUBLE_EQ(shot.m_dBottom, c.heldBottom) << c.name;
+        EXPECT_DOUBLE_EQ(shot.m_rcHit.dTop, c.heldY + shot.m_rcHit.nOffY) << c.name;
+        EXPECT_EQ(shot.m_nCellT, c.cellT) << c.name;
+        EXPECT_EQ(shot.m_nCellB, c.cellB) << c.name;
+    }
+}
+
 TEST_F(ShotTest, AFallingShotStartsFallingAfterItsCourseChangeDistance) {
     cEdShot s;
     s.m_nMoveType = 9;
