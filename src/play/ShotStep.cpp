@@ -2,23 +2,17 @@
 #include "data/stage/cStageData.h"
 #include "game/objects/cShot.h"
 #include "play/cPlayScene.h"
-#include "support/Prefetch.h"
 
 namespace {
 
 // The removal areas of the hero's shots and of the computer characters' shots.
 constexpr int AREA_HERO_SHOTS = 3;
 constexpr int AREA_CHARA_SHOTS = 4;
-// The shots loaded ahead of the one being moved: a step of a shot is short next to a load from memory.
-constexpr int SHOT_LOOKAHEAD = 4;
 
 }  // namespace
 
 void cPlayScene::MoveShots(int s) {
-    // A shot ends only by its own erasure here, never a later one, so the look-ahead stays valid.
-    cPrefetchAhead ahead(m_listShot.begin(), m_listShot.end(), SHOT_LOOKAHEAD);
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
-        ahead.Step();
         cShot& shot = *it;
         if (shot.UpdateMotion()) {
             it = EraseShotNode(m_listShot, it);
