@@ -59,23 +59,34 @@ int cPlayScene::FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y
     const int pw = m_scrX.m_nPixelSize - 1;
     const int ph = m_scrY.m_nPixelSize - 1;
     const int shift = m_scrX.m_nShift;
+    const int side = obj.m_nSide;
     x1 = std::clamp(x1, 0, pw);
     x2 = std::clamp(x2, 0, pw);
     y1 = std::clamp(y1, 0, ph);
     y2 = std::clamp(y2, 0, ph);
+    // Every collision test of every moving character comes here, several times a sub-step: the map
+    // is read directly (nothing a block's conditions test can resize it), the checked access only
+    // for an index past its end.
+    const cBlockCell* cells = vecBlock.data();
+    const int count = static_cast<int>(vecBlock.size());
+    auto kindOf = [&](int cell) { return cell < count ? cells[cell].IsSolidFor(side) : CellHitAt(cell, side); };
     BestCell best;
     if (x1 == x2) {
+        const int column = x1 >> 5;
+        const int step = obj.m_nUnitHeight - 1;
         for (int i = 0, y = y1; i < points; ++i) {
-            const int cell = (x1 >> 5) + ((y >> 5) << shift);
-            best.Offer(cell, KindOf(cell, obj), 0, false);
-            y = std::min(y + obj.m_nUnitHeight - 1, ph);
+            const int cell = column + ((y >> 5) << shift);
+            best.Offer(cell, kindOf(cell), 0, false);
+            y = std::min(y + step, ph);
         }
     } else if (y1 == y2) {
         const int middle = (x1 + x2) >> 1;
+        const int row = (y1 >> 5) << shift;
+        const int step = obj.m_nUnitWidth - 1;
         for (int i = 0, x = x1; i < points; ++i) {
-            const int cell = (x >> 5) + ((y1 >> 5) << shift);
-            best.Offer(cell, KindOf(cell, obj), std::abs(x - middle), true);
-            x = std::min(x + obj.m_nUnitWidth - 1, pw);
+            const int cell = (x >> 5) + row;
+            best.Offer(cell, kindOf(cell), std::abs(x - middle), true);
+            x = std::min(x + step, pw);
         }
     }
     return best.cell;
