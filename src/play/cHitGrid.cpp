@@ -87,6 +87,7 @@ void cHitGrid::SortIntoCells() {
     const size_t n = m_vEntry.size();
     if (n == 0) return;
     m_vBox.resize(n);
+    m_vFound.assign((n + 63) / 64, 0);
     double minX = FAR_COORD, minY = FAR_COORD, maxX = -FAR_COORD, maxY = -FAR_COORD;
     double sumW = 0, sumH = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -146,8 +147,8 @@ void cHitGrid::Query(const HITRECT& rect, std::vector<Node>& found) const {
         }
         return;
     }
-    // A character in several of the cells is met in each: its bit gathers it once, in list order.
-    m_vFound.assign((m_vEntry.size() + 63) / 64, 0);
+    // A character in several of the cells is met in each: its bit gathers it once, in list order. The
+    // bits are cleared as they are read, ready for the next query.
     for (int y = s.y0; y <= s.y1; ++y) {
         for (int x = s.x0; x <= s.x1; ++x) {
             const size_t cell = static_cast<size_t>(y * m_nCols + x);
@@ -160,7 +161,8 @@ void cHitGrid::Query(const HITRECT& rect, std::vector<Node>& found) const {
         }
     }
     for (size_t w = 0; w < m_vFound.size(); ++w) {
-        for (uint64_t bits = m_vFound[w]; bits != 0; bits &= bits - 1)
-            found.push_back(m_vEntry[w * 64 + static_cast<size_t>(std::countr_zero(bits))].node);
+        uint64_t bits = m_vFound[w];
+        m_vFound[w] = 0;
+        for (; bits != 0; bits &= bits - 1) found.push_back(m_vEntry[w * 64 + static_cast<size_t>(std::countr_zero(bits))].node);
     }
 }

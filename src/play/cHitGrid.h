@@ -63,6 +63,6 @@ private:
     std::vector<BOX> m_vBox;
     std::vector<CELLSPAN> m_vSpan;
     std::vector<int32_t> m_vFill;
-    // Working space while querying: one bit an entry, set once the entry is found.
+    // Working space while querying: one bit an entry, set once the entry is found; clear between queries.
     mutable std::vector<uint64_t> m_vFound;
 };
