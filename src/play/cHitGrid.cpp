@@ -23,14 +23,12 @@ inline bool HasNaN(double l, double t, double r, double b) {
 // Bit for bit, so that a snapshot kept for an unchanged rectangle is exactly the one a new one would be.
 inline bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-// The cell of a coordinate already brought near (between `first` and the grid's far end), on an axis
-// of `count` cells from `first`, `scale` cells a pixel. The index never decreases as the coordinate
-// grows: two rectangles that overlap share a point, and the cells of that point lie in both their
-// spans, so sorting into cells loses no overlap.
+// The cell of a coordinate already brought near, on an axis of `count` cells from `first`, `scale`
+// cells a pixel; a coordinate before the first cell or past the last falls in it. The index never
+// decreases as the coordinate grows: two rectangles that overlap share a point, and the cells of that
+// point lie in both their spans, so sorting into cells loses no overlap.
 inline int CellOf(double v, double first, double scale, int count) {
-    const double cell = (v - first) * scale;
-    if (!(cell >= 0)) return 0;
-    return cell >= count ? count - 1 : static_cast<int>(cell);
+    return static_cast<int>(std::clamp((v - first) * scale, 0.0, count - 1.0));
 }
 
 }  // namespace
