@@ -195,10 +195,14 @@ int cPlayScene::HitCharasOnCharas() {
     };
     for (int i = 0; i < SIDE_COUNT; ++i) {
         for (int j = i + 1; j < SIDE_COUNT; ++j) {
+            if (m_vSideChara.At(j).empty()) continue;
             for (cCharaBase* u : m_vSideChara.At(i)) {
+                // Only a contact can change whether a character takes part.
+                if (!takesPart(*u)) continue;
                 for (cCharaBase* w : m_vSideChara.At(j)) {
-                    if (!takesPart(*u) || !takesPart(*w) || !RectsOverlap(u->m_rcAttack, w->m_rcAttack)) continue;
+                    if (!takesPart(*w) || !RectsOverlap(u->m_rcAttack, w->m_rcAttack)) continue;
                     if (const int result = Contact(*u, *w)) return result;
+                    if (!takesPart(*u)) break;
                 }
             }
         }

@@ -31,15 +31,23 @@ public:
 private:
     struct ENTRY {
         double dLeft, dTop, dRight, dBottom;
+        // Compared with the list's nodes only by address: it may since have been erased, and a node
+        // made since at the same address and place in the list stands for it exactly.
         Node node;
+    };
+    // A rectangle with its edges in order and brought near, as it is sorted into cells.
+    struct BOX {
+        double l, t, r, b;
     };
     struct CELLSPAN {
         int x0, y0, x1, y1;
     };
 
-    CELLSPAN SpanOf(double l, double t, double r, double b) const;
-    int CellX(double x) const;
-    int CellY(double y) const;
+    // Takes the entries of the list; whether they are those of the snapshot already.
+    bool TakeEntries(cList<cCharaBase*>& charas);
+    void SortIntoCells();
+    static BOX BoxOf(double l, double t, double r, double b);
+    CELLSPAN SpanOf(const BOX& box) const;
 
     bool m_bBuilt = false;
     uint32_t m_nChanges = 0;
@@ -48,10 +56,13 @@ private:
     // i = y * m_nCols + x, in increasing order.
     std::vector<int32_t> m_vCellStart;
     std::vector<int32_t> m_vCellEntry;
-    std::vector<CELLSPAN> m_vSpan;
     int m_nCols = 1, m_nRows = 1;
     double m_dMinX = 0, m_dMinY = 0;
     double m_dScaleX = 0, m_dScaleY = 0;
-    // Working space: the fill positions of the cells while building, the entries found while querying.
-    mutable std::vector<int32_t> m_vScratch;
+    // Working space while building: the entries' boxes and spans, the fill positions of the cells.
+    std::vector<BOX> m_vBox;
+    std::vector<CELLSPAN> m_vSpan;
+    std::vector<int32_t> m_vFill;
+    // Working space while querying: one bit an entry, set once the entry is found; clear between queries.
+    mutable std::vector<uint64_t> m_vFound;
 };

@@ -344,6 +344,23 @@ TEST_F(HitsTest, TouchingCharactersHurtEachOtherAndAreProtectedAgainstEachOther)
     EXPECT_EQ(w.m_nHP, 7) << "protected against U";
 }
 
+TEST_F(HitsTest, ACharacterDefeatedInAContactTouchesNoOneAfter) {
+    // U (400-432) overlaps W1 (410-442) and W2 (420-452) of the other side; W1's contact defeats it
+    // (3 - 5 < 0) while U's power takes 1 from W1. W2 comes after W1 in the list and is never touched.
+    cChara& u = Chara(400, 400, 3, 1, {TRIGGER_HIT_CHARA});
+    cChara& w1 = Chara(410, 400, 10, 2, {TRIGGER_HIT_CHARA});
+    cChara& w2 = Chara(420, 400, 10, 2, {TRIGGER_HIT_CHARA});
+    u.m_palDef.m_nPower = 1;
+    w1.m_palDef.m_nPower = 5;
+    EXPECT_EQ(Scene().ProcessHits(), 0);
+    EXPECT_EQ(u.m_bDefeated, 1);
+    EXPECT_EQ(w1.m_nHP, 9);
+    EXPECT_EQ(w2.m_nHP, 10);
+    EXPECT_EQ(Started(w1), std::vector<int>{TRIGGER_HIT_CHARA});
+    EXPECT_EQ(Started(w2), std::vector<int>{});
+    EXPECT_EQ(Sounds(), (std::vector<int>{SE_DAMAGE, SE_CHARA_DEFEATED}));
+}
+
 TEST_F(HitsTest, AnAttackersHitEffectStartsInTheMiddleOfTheOverlapOfBothRectangles) {
     // Effect 1 is a 16 x 16 animation; the effect starts within 4 pixels of the overlap's middle.
     const cVector<cEffectData> effects = recDatabase.m_vEffect;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -89,6 +90,53 @@ TEST_F(HitGridTest, FindsExactlyTheOverlappingRectanglesInListOrder) {
         {"nowhere near", Rect(-1000, 500, -900, 600), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(Found(c.rect), c.found) << c.name;
+}
+
+TEST_F(HitGridTest, ANewSnapshotSeesEveryChangeToTheList) {
+    // Nine 32 x 32 bodies 40 pixels apart on a row (0-31, 40-71, ..., 320-351), snapshot taken, then
+    // changed and taken again under a new count of changes.
+    std::vector<HITRECT> bodies;
+    for (int i = 0; i < 9; ++i) bodies.push_back(Rect(40 * i, 0, 40 * i + 31, 31));
+    const HITRECT all = Rect(-1000, -1000, 1000, 1000);
+    auto node = [&](int place) { return std::next(side_.begin(), place); };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        HITRECT rect;
+        std::vector<int> found;
+    } cases[] = {
+        {"nothing", [] {}, all, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"moved down", [&] { charas_[2].m_rcBody = Rect(80, 100, 111, 131); }, Rect(80, 50, 90, 140), {2}},
+        // Nothing lay at x 72.5 between the bodies 40-71 and 80-111 before.
+        {"moved by a fraction", [&] { charas_[2].m_rcBody.dLeft = 72.5; }, Rect(72.5, 0, 72.5, 0), {2}},
+        {"erased", [&] { side_.erase(node(3)); }, all, {0, 1, 2, 4, 5, 6, 7, 8}},
+        {"put back at the end", [&] { side_.erase(node(1)); side_.push_back(&charas_[1]); }, all, {0, 2, 3, 4, 5, 6, 7, 8, 1}},
+        {"added", [&] { side_.push_front(&charas_[8]); }, Rect(330, 0, 330, 0), {8, 8}},
+        {"edge undefined", [&] { charas_[4].m_rcBody.dBottom = kNaN; }, all, {0, 1, 2, 3, 5, 6, 7, 8}},
+        // The nodes stay, their characters trade places: the body at 0-31 is now the second node's.
+        {"swapped between nodes", [&] { std::swap(*node(0), *node(1)); }, Rect(0, 0, 10, 10), {0}},
+    };
+    for (const auto& c : cases) {
+        Place(bodies);
+        EXPECT_EQ(Found(all), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << c.name;
+        c.change();
+        grid_.Build(side_, 8);
+        EXPECT_TRUE(grid_.IsCurrent(8)) << c.name;
+        EXPECT_EQ(Found(c.rect), c.found) << c.name;
+    }
+}
+
+TEST_F(HitGridTest, FindsAcrossACrowdInListOrder) {
+    // 150 bodies 8 x 8, 10 pixels apart on a row (0-7, 10-17, ..., 1490-1497). From x 625 to 1300:
+    // the bodies 62 (620-627) to 130 (1300-1307), over many cells.
+    std::vector<HITRECT> bodies;
+    for (int i = 0; i < 150; ++i) bodies.push_back(Rect(10 * i, 0, 10 * i + 7, 7));
+    Place(bodies);
+    std::vector<int> expected;
+    for (int i = 62; i <= 130; ++i) expected.push_back(i);
+    EXPECT_EQ(Found(Rect(625, 0, 1300, 3)), expected);
+    // Between two bodies, in one cell or two: none.
+    EXPECT_EQ(Found(Rect(628, 0, 629, 7)), std::vector<int>{});
 }
 
 TEST_F(HitGridTest, AnEmptySideFindsNothing) {
