@@ -65,6 +65,23 @@ public:
     // the code tells which bound it is outside of or held at.
     int ClampToStageX(int mode);
     int ClampToStageY(int mode);
+    // Mode 2's hold at the stage's top and bottom (`pixels` tall): only an object shorter than the
+    // border is held. CLAMP_STAGE_EDGE or CLAMP_STAGE_BOTTOM when it was held there, CLAMP_INSIDE when
+    // it reaches beyond the stage but is too tall to be held, -1 when it lies within the stage.
+    int HoldAtStageY(int pixels, int border) {
+        const int h = m_nHeight;
+        if (m_dY < 0) {
+            if (h >= border) return CLAMP_INSIDE;
+            m_dY = 0;
+            return CLAMP_STAGE_EDGE;
+        }
+        if (m_dY + h - 1 >= pixels) {
+            if (h >= border) return CLAMP_INSIDE;
+            m_dY = pixels - h;
+            return CLAMP_STAGE_BOTTOM;
+        }
+        return -1;
+    }
     int MoveStepX(int mode);
     int MoveStepY(int mode);
     void ApplyGravity();

@@ -39,7 +39,7 @@ struct SHOTLAUNCH {
 
 constexpr int SHOT_MOVE_KIND_NUM = 10;
 
-class cShot : public cGameObj {
+class cShot final : public cGameObj {
 public:
     cShot();
     // Unlinks the shot from its target and its owner.
@@ -61,6 +61,8 @@ public:
     void MoveY();
     // Inside the stage horizontally; 3 when it was held at an edge.
     int ClampX();
+    // Held at the stage's top or bottom as ClampToStageY's mode 2 holds it, without its bound code.
+    void ClampY();
     // 1 when a block solid for the shot's side lies under it.
     int HitsBlock() const;
     void Draw(DDSURFACEDATA* target, int frozen);
