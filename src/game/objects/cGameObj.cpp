@@ -271,11 +271,7 @@ void cGameObj::CalcScreenRect() {
 bool cGameObj::IsOnScreen() const { return IsInView(0, 0); }
 
 bool cGameObj::IsInView(int ignoreX, int ignoreY) const {
-    const double sx = AxisX().m_dPos;
-    const double sy = AxisY().m_dPos;
-    if (!ignoreX && !(m_dRight >= sx && sx + VIEW_WIDTH > m_dX)) return false;
-    if (ignoreY) return true;
-    return m_dBottom >= sy && sy + VIEW_HEIGHT > m_dY;
+    return IsInViewAt(AxisX().m_dPos, AxisY().m_dPos, ignoreX, ignoreY);
 }
 
 bool cGameObj::IsInStage(int wholeStage) const {

@@ -8,6 +8,7 @@
 // Positions are stage pixels, y downwards; every speed is in pixels per movement sub-step.
 #include <cstdint>
 
+#include "data/stage/cScreenArea.h"
 #include "game/objects/cAnimSeq.h"
 #include "support/MathConst.h"
 
@@ -92,6 +93,13 @@ public:
     void CalcScreenRect();
     bool IsOnScreen() const;
     bool IsInView(int ignoreX, int ignoreY) const;
+    // The same for the view's top-left corner at stage pixel (sx, sy): for a caller that tests many
+    // objects against one scroll position.
+    bool IsInViewAt(double sx, double sy, int ignoreX, int ignoreY) const {
+        if (!ignoreX && !(m_dRight >= sx && sx + VIEW_WIDTH > m_dX)) return false;
+        if (ignoreY) return true;
+        return m_dBottom >= sy && sy + VIEW_HEIGHT > m_dY;
+    }
     bool IsInStage(int wholeStage) const;
     bool IsOutsideArea(const cScreenArea& area) const;
     bool IntersectsRect(double left, double top, double right, double bottom) const;
