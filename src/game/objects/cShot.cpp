@@ -63,10 +63,6 @@ void cShot::AdjustYOnRescale(int scale, int oldScale, int flag) {
     ClampY();
 }
 
-void cShot::SyncHitRectsX() { m_rcHit.SyncX(m_dX); }
-
-void cShot::SyncHitRectsY() { m_rcHit.SyncY(m_dY); }
-
 void cShot::CopyFrom(const cShot& other) {
     if (this == &other) return;
     CopyObjState(other);

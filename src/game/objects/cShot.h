@@ -48,8 +48,9 @@ public:
     // The hit rectangle follows the scale; the vertical centre stays where it was.
     void ScaleHitRects(int scale) override;
     void AdjustYOnRescale(int scale, int oldScale, int flag) override;
-    void SyncHitRectsX() override;
-    void SyncHitRectsY() override;
+    // A shot has one rectangle; its clamps sync it at every sub-step.
+    void SyncHitRectsX() override { m_rcHit.SyncX(m_dX); }
+    void SyncHitRectsY() override { m_rcHit.SyncY(m_dY); }
 
     // Every member of `other`, its hit list and settings included.
     void CopyFrom(const cShot& other);
