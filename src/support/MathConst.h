@@ -12,11 +12,20 @@ constexpr double dDegToRad = 0.017453292519943278;
 constexpr double dRadToDeg = 57.29577951308232;
 
 #include <cstdint>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Truncation of a double to a 32-bit int as the processor does it: towards zero, and the "integer
 // indefinite" value INT32_MIN for what does not fit (and NaN), never undefined behaviour. Positions of
 // objects pushed far outside the stage by a damaged project come out the same as they always did.
+// Every clamp of every object truncates several times a sub-step: where the processor has it, its
+// own truncating conversion gives exactly this in one instruction.
 constexpr int32_t TruncInt(double v) {
+#if defined(__SSE2__)
+    if (!std::is_constant_evaluated()) return _mm_cvttsd_si32(_mm_set_sd(v));
+#endif
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
