@@ -25,8 +25,10 @@ void cPlayScene::MoveShots(int s) {
         shot.MoveY();
         shot.MoveX();
         shot.m_bOnScreen = shot.IsInViewAt(sx, sy, 0, 0) ? 1 : 0;
-        const cScreenArea& area = recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS];
-        if ((s == 1 && shot.m_setShot.m_bShotOptJ && shot.IsOutsideArea(area)) || shot.HitsBlock()) {
+        const bool leftArea =
+            s == 1 && shot.m_setShot.m_bShotOptJ &&
+            shot.IsOutsideArea(recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS]);
+        if (leftArea || shot.HitsBlock()) {
             it = EraseShotNode(m_listShot, it);
             continue;
         }
