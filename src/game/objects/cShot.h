@@ -73,27 +73,29 @@ public:
     // m_dAccel split along (vx, vy) into the per-step acceleration m_dMoveX, m_dMoveY.
     void SplitAccel(double vx, double vy);
 
-    int32_t m_nOwnerId = 0;
+    // What every movement sub-step reads comes first, right after the position and speeds at the end
+    // of the base, and the settings follow: a step then touches few cache lines of a list node.
     int32_t m_bIsShot = 1;
+    int32_t m_bAccel = 0;
     int32_t m_nRangeLeft = 0;
     int32_t m_nLifeLeft = 0;
+    double m_dVX = 0;
+    double m_dVY = 0;
+    HITRECT m_rcHit;
+    cEdShot m_setShot;
+    int32_t m_nOwnerId = 0;
     int32_t m_nSteerCount = 0;
     int32_t m_nSwordFrame = 0;
     double m_dAccel = 0;
     double m_dSteerSpeed = 0;
-    double m_dVX = 0;
-    double m_dVY = 0;
-    int32_t m_bAccel = 0;
     int32_t m_nSteerStart = 0;
     int32_t m_nSteerEnd = 0;
     int32_t m_bSteerDone = 0;
     double m_dWavePhase = 0;
     double m_dWaveSin = 0;
     double m_dWaveCos = 0;
-    HITRECT m_rcHit;
     // Characters this attack has hit already.
     cList<cCharaBase*> m_listHit;
-    cEdShot m_setShot;
     cCharaBase* m_pTarget = nullptr;
     cCharaBase* m_pOwner = nullptr;
     int32_t m_bFinished = 0;
