@@ -268,7 +268,7 @@ void cGameObj::CalcScreenRect() {
     m_rcScreen[3] = top + m_nDrawH - 1;
 }
 
-bool cGameObj::IsOnScreen() const { return IsInView(0, 0); }
+bool cGameObj::IsOnScreen() const { return IsInViewAt(AxisX().m_dPos, AxisY().m_dPos, 0, 0); }
 
 bool cGameObj::IsInView(int ignoreX, int ignoreY) const {
     return IsInViewAt(AxisX().m_dPos, AxisY().m_dPos, ignoreX, ignoreY);
