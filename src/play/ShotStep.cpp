@@ -12,6 +12,9 @@ constexpr int AREA_CHARA_SHOTS = 4;
 }  // namespace
 
 void cPlayScene::MoveShots(int s) {
+    // Moving shots never scrolls the view.
+    const double sx = m_scrX.m_dPos;
+    const double sy = m_scrY.m_dPos;
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& shot = *it;
         if (shot.UpdateMotion()) {
@@ -21,9 +24,11 @@ void cPlayScene::MoveShots(int s) {
         shot.ApplyGravity();
         shot.MoveY();
         shot.MoveX();
-        shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
-        const cScreenArea& area = recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS];
-        if ((s == 1 && shot.m_setShot.m_bShotOptJ && shot.IsOutsideArea(area)) || shot.HitsBlock()) {
+        shot.m_bOnScreen = shot.IsInViewAt(sx, sy, 0, 0) ? 1 : 0;
+        const bool leftArea =
+            s == 1 && shot.m_setShot.m_bShotOptJ &&
+            shot.IsOutsideArea(recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS]);
+        if (leftArea || shot.HitsBlock()) {
             it = EraseShotNode(m_listShot, it);
             continue;
         }

@@ -49,16 +49,6 @@ void HITRECT::Scale(int scale) {
     nHeight = scale * nUnitHeight;
 }
 
-void HITRECT::SyncX(double x) {
-    dLeft = static_cast<double>(TruncInt(x)) + nOffX;
-    dRight = dLeft + nWidth - 1;
-}
-
-void HITRECT::SyncY(double y) {
-    dTop = static_cast<double>(TruncInt(y)) + nOffY;
-    dBottom = dTop + nHeight - 1;
-}
-
 HEROBOX CellHitBox(int width, int height, int bottomAligned) {
     HEROBOX box;
     box.nWidth = width;

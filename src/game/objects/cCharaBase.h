@@ -42,8 +42,15 @@ struct HITRECT {
     void Set(int offX, int offY, int width, int height);
     // The current values: scale x the unit ones.
     void Scale(int scale);
-    void SyncX(double x);
-    void SyncY(double y);
+    // Every movement sub-step of every object moves its rectangles along: kept inline.
+    void SyncX(double x) {
+        dLeft = static_cast<double>(TruncInt(x)) + nOffX;
+        dRight = dLeft + nWidth - 1;
+    }
+    void SyncY(double y) {
+        dTop = static_cast<double>(TruncInt(y)) + nOffY;
+        dBottom = dTop + nHeight - 1;
+    }
 };
 
 // Who keeps a pointer to a character. In a character's m_vLinkedBy the object is a character and the

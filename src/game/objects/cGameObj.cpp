@@ -147,8 +147,6 @@ int cGameObj::ClampToStageX(int mode) {
 int cGameObj::ClampToStageY(int mode) {
     const cScrollAxis& a = AxisY();
     const int h = m_nHeight;
-    // Objects at least as tall as the border are never held at the stage's top or bottom.
-    const bool small = h < 32 * a.m_nCellOffset;
     int code = CLAMP_INSIDE;
     auto below = [&](int hi) { return m_dY + h - 1 >= hi; };
     switch (mode) {
@@ -171,17 +169,11 @@ int cGameObj::ClampToStageY(int mode) {
         }
         break;
     case 2:
-        if (m_dY < 0) {
-            if (small) {
-                m_dY = 0;
-                code = CLAMP_STAGE_EDGE;
-            }
-        } else if (below(a.m_nPixelSize)) {
-            if (small) {
-                m_dY = a.m_nPixelSize - h;
-                code = CLAMP_STAGE_BOTTOM;
-            }
-        } else if (m_dY < a.m_nAreaMin) {
+        // Objects at least as tall as the border are never held at the stage's top or bottom.
+        code = HoldAtStageY(a.m_nPixelSize, 32 * a.m_nCellOffset);
+        if (code >= 0) break;
+        code = CLAMP_INSIDE;
+        if (m_dY < a.m_nAreaMin) {
             code = CLAMP_OUT_AREA;
         } else if (below(a.m_nAreaMax)) {
             code = CLAMP_OUT_AREA_BOTTOM;
@@ -276,14 +268,10 @@ void cGameObj::CalcScreenRect() {
     m_rcScreen[3] = top + m_nDrawH - 1;
 }
 
-bool cGameObj::IsOnScreen() const { return IsInView(0, 0); }
+bool cGameObj::IsOnScreen() const { return IsInViewAt(AxisX().m_dPos, AxisY().m_dPos, 0, 0); }
 
 bool cGameObj::IsInView(int ignoreX, int ignoreY) const {
-    const double sx = AxisX().m_dPos;
-    const double sy = AxisY().m_dPos;
-    if (!ignoreX && !(m_dRight >= sx && sx + VIEW_WIDTH > m_dX)) return false;
-    if (ignoreY) return true;
-    return m_dBottom >= sy && sy + VIEW_HEIGHT > m_dY;
+    return IsInViewAt(AxisX().m_dPos, AxisY().m_dPos, ignoreX, ignoreY);
 }
 
 bool cGameObj::IsInStage(int wholeStage) const {

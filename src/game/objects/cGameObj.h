@@ -8,6 +8,7 @@
 // Positions are stage pixels, y downwards; every speed is in pixels per movement sub-step.
 #include <cstdint>
 
+#include "data/stage/cScreenArea.h"
 #include "game/objects/cAnimSeq.h"
 #include "support/MathConst.h"
 
@@ -65,6 +66,23 @@ public:
     // the code tells which bound it is outside of or held at.
     int ClampToStageX(int mode);
     int ClampToStageY(int mode);
+    // Mode 2's hold at the stage's top and bottom (`pixels` tall): only an object shorter than the
+    // border is held. CLAMP_STAGE_EDGE or CLAMP_STAGE_BOTTOM when it was held there, CLAMP_INSIDE when
+    // it reaches beyond the stage but is too tall to be held, -1 when it lies within the stage.
+    int HoldAtStageY(int pixels, int border) {
+        const int h = m_nHeight;
+        if (m_dY < 0) {
+            if (h >= border) return CLAMP_INSIDE;
+            m_dY = 0;
+            return CLAMP_STAGE_EDGE;
+        }
+        if (m_dY + h - 1 >= pixels) {
+            if (h >= border) return CLAMP_INSIDE;
+            m_dY = pixels - h;
+            return CLAMP_STAGE_BOTTOM;
+        }
+        return -1;
+    }
     int MoveStepX(int mode);
     int MoveStepY(int mode);
     void ApplyGravity();
@@ -75,6 +93,13 @@ public:
     void CalcScreenRect();
     bool IsOnScreen() const;
     bool IsInView(int ignoreX, int ignoreY) const;
+    // The same for the view's top-left corner at stage pixel (sx, sy): for a caller that tests many
+    // objects against one scroll position.
+    bool IsInViewAt(double sx, double sy, int ignoreX, int ignoreY) const {
+        if (!ignoreX && !(m_dRight >= sx && sx + VIEW_WIDTH > m_dX)) return false;
+        if (ignoreY) return true;
+        return m_dBottom >= sy && sy + VIEW_HEIGHT > m_dY;
+    }
     bool IsInStage(int wholeStage) const;
     bool IsOutsideArea(const cScreenArea& area) const;
     bool IntersectsRect(double left, double top, double right, double bottom) const;

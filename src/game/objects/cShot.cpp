@@ -55,17 +55,13 @@ cShot::~cShot() {
 void cShot::ScaleHitRects(int scale) {
     m_rcHit.Scale(scale);
     ClampX();
-    ClampToStageY(2);
+    ClampY();
 }
 
 void cShot::AdjustYOnRescale(int scale, int oldScale, int flag) {
     m_dY -= (scale - oldScale) * m_nUnitHeight / 2;
-    ClampToStageY(2);
+    ClampY();
 }
-
-void cShot::SyncHitRectsX() { m_rcHit.SyncX(m_dX); }
-
-void cShot::SyncHitRectsY() { m_rcHit.SyncY(m_dY); }
 
 void cShot::CopyFrom(const cShot& other) {
     if (this == &other) return;
@@ -132,7 +128,7 @@ void cShot::Init(int id, cCharaBase* owner, int kind, const cEdShot& settings, c
     m_dX = launch.nX;
     ClampX();
     m_dY = launch.nY;
-    ClampToStageY(2);
+    ClampY();
 
     const double g = recStage.m_dHitLevel;
     m_dVX = launch.dVX / g;
@@ -297,7 +293,7 @@ int cShot::SwordStep() {
     m_dX += ownerRight && frame.m_bMirrorX ? -ofsX : ofsX;
     m_dY += ownerRight && frame.m_bMirrorY ? -ofsY : ofsY;
     ClampX();
-    ClampToStageY(2);
+    ClampY();
     ++m_nSteerCount;
     if (m_nSteerCount <= frame.m_nTime * recStage.m_nHitLevel * 6) return 0;
     m_nSteerCount = 0;
@@ -317,9 +313,10 @@ void cShot::MoveX() {
 void cShot::MoveY() {
     if (m_dMoveY != 0) m_dSpeedY += m_dMoveY;
     if (m_dSpeedY == 0) return;
-    // The step holds the shot at the map's edges itself; a second hold would find nothing to change
-    // (a held shot is shorter than the two borders together, so it then lies wholly inside the map).
-    MoveStepY(2);
+    const double limit = recStage.m_dSpeedStep;
+    m_dSpeedY = std::clamp(m_dSpeedY, -limit, limit);
+    m_dY += m_dSpeedY;
+    ClampY();
 }
 
 int cShot::ClampX() {
@@ -339,6 +336,15 @@ int cShot::ClampX() {
     m_nCellL = CellOf(m_dX);
     m_nCellR = CellOf(m_dRight);
     return code;
+}
+
+void cShot::ClampY() {
+    const cScrollAxis& a = lpPlayScene->m_scrY;
+    HoldAtStageY(a.m_nPixelSize, 32 * a.m_nCellOffset);
+    m_dBottom = m_nHeight + m_dY - 1;
+    SyncHitRectsY();
+    m_nCellT = CellOf(m_dY);
+    m_nCellB = CellOf(m_dBottom);
 }
 
 int cShot::HitsBlock() const {

@@ -39,7 +39,7 @@ struct SHOTLAUNCH {
 
 constexpr int SHOT_MOVE_KIND_NUM = 10;
 
-class cShot : public cGameObj {
+class cShot final : public cGameObj {
 public:
     cShot();
     // Unlinks the shot from its target and its owner.
@@ -48,8 +48,9 @@ public:
     // The hit rectangle follows the scale; the vertical centre stays where it was.
     void ScaleHitRects(int scale) override;
     void AdjustYOnRescale(int scale, int oldScale, int flag) override;
-    void SyncHitRectsX() override;
-    void SyncHitRectsY() override;
+    // A shot has one rectangle; its clamps sync it at every sub-step.
+    void SyncHitRectsX() override { m_rcHit.SyncX(m_dX); }
+    void SyncHitRectsY() override { m_rcHit.SyncY(m_dY); }
 
     // Every member of `other`, its hit list and settings included.
     void CopyFrom(const cShot& other);
@@ -61,6 +62,8 @@ public:
     void MoveY();
     // Inside the stage horizontally; 3 when it was held at an edge.
     int ClampX();
+    // Held at the stage's top or bottom as ClampToStageY's mode 2 holds it, without its bound code.
+    void ClampY();
     // 1 when a block solid for the shot's side lies under it.
     int HitsBlock() const;
     void Draw(DDSURFACEDATA* target, int frozen);
@@ -70,27 +73,29 @@ public:
     // m_dAccel split along (vx, vy) into the per-step acceleration m_dMoveX, m_dMoveY.
     void SplitAccel(double vx, double vy);
 
-    int32_t m_nOwnerId = 0;
+    // What every movement sub-step reads comes first, right after the position and speeds at the end
+    // of the base, and the settings follow: a step then touches few cache lines of a list node.
     int32_t m_bIsShot = 1;
+    int32_t m_bAccel = 0;
     int32_t m_nRangeLeft = 0;
     int32_t m_nLifeLeft = 0;
+    double m_dVX = 0;
+    double m_dVY = 0;
+    HITRECT m_rcHit;
+    cEdShot m_setShot;
+    int32_t m_nOwnerId = 0;
     int32_t m_nSteerCount = 0;
     int32_t m_nSwordFrame = 0;
     double m_dAccel = 0;
     double m_dSteerSpeed = 0;
-    double m_dVX = 0;
-    double m_dVY = 0;
-    int32_t m_bAccel = 0;
     int32_t m_nSteerStart = 0;
     int32_t m_nSteerEnd = 0;
     int32_t m_bSteerDone = 0;
     double m_dWavePhase = 0;
     double m_dWaveSin = 0;
     double m_dWaveCos = 0;
-    HITRECT m_rcHit;
     // Characters this attack has hit already.
     cList<cCharaBase*> m_listHit;
-    cEdShot m_setShot;
     cCharaBase* m_pTarget = nullptr;
     cCharaBase* m_pOwner = nullptr;
     int32_t m_bFinished = 0;

@@ -113,24 +113,33 @@ TEST_F(ShotLevel2Test, TheLaunchVelocityIsSplitOverTheSubSteps) {
 }
 
 TEST_F(ShotTest, AVerticalStepHoldsTheShotAtTheMapsTopAndBottom) {
-    // The map is 15 + 2 x 10 border rows = 35 rows = 1120 pixels tall; a shot is 16 pixels tall; the
-    // speeds stay within the fixture's limit of 6 pixels a step.
+    // The map is 15 + 2 x 10 border rows = 35 rows = 1120 pixels tall, the border 320 pixels; a shot
+    // is 16 pixels tall at size 1; the speeds stay within the fixture's limit of 6 pixels a step.
     const struct {
         const char* name;
+        int size;
         int y;
         double vy;
         double heldY, heldBottom;
         int cellT, cellB;
     } cases[] = {
         // 1104 + 4 = 1108 would reach row 1123: held at 1120 - 16 = 1104, bottom 1119, both in row 34.
-        {"bottom", 1104, 4, 1104, 1119, 34, 34},
+        {"bottom", 1, 1104, 4, 1104, 1119, 34, 34},
         // 2 - 6 = -4: held at 0, bottom 15, both in row 0.
-        {"top", 2, -6, 0, 15, 0, 0},
+        {"top", 1, 2, -6, 0, 15, 0, 0},
         // 58 + 5 = 63, bottom 78: rows 1 and 2; nothing held.
-        {"inside", 58, 5, 63, 78, 1, 2},
+        {"inside", 1, 58, 5, 63, 78, 1, 2},
+        // 19 x 16 = 304 pixels, shorter than the border: 2 - 6 = -4 is held at 0, bottom 303 (row 9).
+        {"size 19 top", 19, 2, -6, 0, 303, 0, 9},
+        // 20 x 16 = 320 pixels, as tall as the border: never held. 2 - 6 = -4, bottom 320 - 4 - 1 =
+        // 315; row trunc(-4) >> 5 = -1 and 315 >> 5 = 9.
+        {"size 20 top", 20, 2, -6, -4, 315, -1, 9},
+        // 800 + 4 = 804, bottom 804 + 319 = 1123 beyond the map's last pixel 1119: rows 25 and 35.
+        {"size 20 bottom", 20, 800, 4, 804, 1123, 25, 35},
     };
     for (const auto& c : cases) {
         cEdShot s;
+        s.m_nSize = static_cast<int8_t>(c.size);
         cShot& shot = Fire(s, 500, c.y, 0, c.vy);
         shot.UpdateMotion();
         shot.MoveY();
