@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsStage.h"
+#include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
 #include "play/cPlayScene.h"
@@ -79,6 +80,34 @@ TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
     EXPECT_EQ(stage.Scene().FindHitCell(chara, -50, 490, -8, 521), Index(0, 16));
     // Neither a row nor a column.
     EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 500), 0);
+}
+
+TEST(BlockScanTest, BlocksWithConditionsCountOnlyWhileTheirConditionsHold) {
+    PhysicsStage stage(20, 15, 1, 1);
+    const cVector<int32_t> savedVars = recPlayState.m_vCommonVar;
+    recPlayState.m_vCommonVar.assign(COMMON_VAR_COUNT, 0);
+    // Deadly while common variable 1 is 1, in row 16 under a plain solid block in row 15 (column
+    // 16), and in column 18 beside plain solid blocks in columns 16 and 17 (row 15).
+    cCondData cond;
+    cond.m_nKind = 1;
+    cond.m_nIndex = 1;
+    cond.m_nValue = 1;
+    stage.Cell(16, 15).m_nHit = 1;
+    stage.Cell(16, 16).m_nHit = 2;
+    stage.Cell(16, 16).m_vCond = {cond};
+    stage.Cell(17, 15).m_nHit = 1;
+    stage.Cell(18, 15).m_nHit = 2;
+    stage.Cell(18, 15).m_vCond = {cond};
+    StageChara chara(40, 32, 0, 0);
+    chara.m_palDef.m_nScale = 2;
+    for (int holds : {0, 1}) {
+        recPlayState.m_vCommonVar.At(1) = holds;
+        // Column x 517 from y 490: points 490, 521, 552 (rows 15, 16, 17).
+        EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), holds ? Index(16, 16) : Index(16, 15)) << holds;
+        // Row y 490 from x 512 to 591: points 512, 551, 590 (columns 16, 17, 18), middle 551.
+        EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), holds ? Index(18, 15) : Index(17, 15)) << holds;
+    }
+    recPlayState.m_vCommonVar = savedVars;
 }
 
 TEST(BlockScanTest, TheFootScanHasAMiddlePoint) {
