@@ -516,9 +516,10 @@ cCmdData EntryCmd(int kind, int entry, std::initializer_list<std::pair<int, int3
 // Buttons 2 (X) and 3 (C) are key conditions 12 and 13.
 constexpr int KEY_BUTTON2 = 12;
 constexpr int KEY_BUTTON3 = 13;
-// Flow operation 5 stops a flow for good, 1 ends it (it may start again); target 0 is the flow that
-// runs the command, 2 the character's flows of an ID.
+// Flow operation 5 stops a flow for good, 1 ends it (it may start again), 0 starts it anew; target 0
+// is the flow that runs the command, 2 the character's flows of an ID.
 constexpr int FLOWOP_STOP_FOR_GOOD = 5;
+constexpr int FLOWOP_START = 0;
 constexpr int FLOWOP_END = 1;
 constexpr int FLOWS_BY_ID = 2;
 // Target kind 0 is the hero; facing 2 turns towards target 1.
@@ -543,12 +544,22 @@ constexpr int DIR_LEFT = 2;
 constexpr int DIR_RIGHT = 3;
 constexpr int DIR_UP = 6;
 
+// A command that evaluates `text` (assignments to variables).
+cCmdData CodeCmd(const char* text) {
+    cCmdData cmd = Cmd(CMD_CODE, {});
+    cmd.m_strText = text;
+    return cmd;
+}
+
 // Ends the flow that runs it for good: an always-flow that should run once.
 cCmdData StopThisFlow() { return Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_STOP_FOR_GOOD}}); }
 
 // The hero walks while a direction key is held, jumps on button 1 showing its jump frame, shoots on
 // button 2, swings its sword on button 3, blinks with a cry when hurt, and cheers at the fifth coin
-// of a stage.
+// of a stage. It cries out when shoved and blinks when the shove moves it (no attack of this project
+// shoves yet), thuds when it bumps its head, notes in stage variables 3 and 4 that it has touched and
+// ridden a block character, and counts the items it touches in stage variable 2 by a flow (ID 2)
+// that only its item flow starts.
 cCharaPalette MakeHero() {
     using namespace hero_flows;
     cCharaPalette hero = Chara("主人公", 1, SET_HERO, 3, 0);
@@ -591,8 +602,19 @@ cCharaPalette MakeHero() {
     fiveCoins.m_nValue = 5;
     cFlowData cheerFlow = Flow(TRIGGER_ALWAYS, {cheer, StopThisFlow()}, {fiveCoins});
     cheerFlow.m_bCondOnce = 1;
+    cFlowData countItem = Flow(TRIGGER_NONE, {CodeCmd("S2 = S2 + 1")});
+    countItem.m_nId = 2;
     hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow,
-                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow});
+                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow,
+                         Flow(TRIGGER_IMPACT_SET, {EntryCmd(CMD_SE, SE_HIT)}),
+                         Flow(TRIGGER_IMPACT_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK)}),
+                         Flow(TRIGGER_BLOCK_ABOVE, {EntryCmd(CMD_SE, SE_HIT)}),
+                         Flow(TRIGGER_HIT_BLOCK_CHARA, {CodeCmd("S3 = 1")}),
+                         Flow(TRIGGER_ON_BLOCK_CHARA, {CodeCmd("S4 = 1")}),
+                         Flow(TRIGGER_HIT_ITEM, {Cmd(CMD_FLOW_OP, {{FLOWOP_OP, FLOWOP_START},
+                                                                   {FLOWOP_TARGET, FLOWS_BY_ID},
+                                                                   {FLOWOP_ID, 2}})}),
+                         countItem});
     return hero;
 }
 
@@ -623,10 +645,13 @@ cCommonPalette MakeCommonPalette() {
     walker.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
     walker.m_nDeathEffect = CHARAEFFECT_SPIN;
     // The turret turns to the hero and takes aim (its shot frame) before each shot, while the hero is
-    // within 12 half blocks; it blinks when hit and leaves a coin when it falls.
+    // within 12 half blocks; it blinks when hit and leaves a coin when it falls. Its shots tell it what
+    // they strike: it chimes at each, and tallies in its variables 1-4 the strikes with power, those
+    // that hurt, those with an impact (none of its shots has one) and those that shoved.
     cCharaPalette shooter = Chara("撃つ敵", 3, SET_TURRET, 2, 200);
     cCmdData shot = ShotCmd(1, SE_SHOT);
     shot.m_nAnime = ANIME_AIM;
+    shot.m_spShot->m_bSummonerAttack = 1;
     shooter.m_vFlow.assign(
         1, Flow(TRIGGER_ALWAYS,
                 {Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}}), Cmd(CMD_FACE, {{FACE_DIR, FACE_TARGET1}}),
@@ -635,15 +660,26 @@ cCommonPalette MakeCommonPalette() {
     shooter.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK)}));
     shooter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
     shooter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {SummonCmd(CMD_SUMMON_ITEM, 1, 0)}));
-    // The moving block flies right and back left; the hero can ride it.
+    shooter.m_vFlow.push_back(Flow(TRIGGER_ATTACK_HIT, {EntryCmd(CMD_SE, SE_DECIDE)}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_ATTACK_DAMAGE_SET, {CodeCmd("v1 = v1 + 1")}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_ATTACK_DAMAGE, {CodeCmd("v2 = v2 + 1")}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_ATTACK_IMPACT_SET, {CodeCmd("v3 = v3 + 1")}));
+    shooter.m_vFlow.push_back(Flow(TRIGGER_ATTACK_IMPACT, {CodeCmd("v4 = v4 + 1")}));
+    // The moving block flies right and back left; the hero can ride it. It clicks the first time the
+    // hero steps on it (its variable 1 notes that), and notes in its variable 2 that any character
+    // has ridden it.
     cCharaPalette mover = Chara("動くブロック", 4, SET_BLOCK, 1, 0);
     mover.m_bBlockChara = 1;
     mover.m_nFly = 1;
     mover.m_nInvincible = 2;
     mover.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {MoveCmd(CMD_MOVE_STRAIGHT, 3, 10, 30),
                                                   MoveCmd(CMD_MOVE_STRAIGHT, 2, 10, 30)}));
+    mover.m_vFlow.push_back(Flow(TRIGGER_RIDDEN_BY_HERO, {Alongside(CodeCmd("v1 = 1")), EntryCmd(CMD_SE, SE_CURSOR)},
+                                 {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 0)}));
+    mover.m_vFlow.push_back(Flow(TRIGGER_RIDDEN_BY_CHARA, {CodeCmd("v2 = 1")}));
     // The bat circles where it was placed, 3 half blocks around, 2 degrees a frame, for good (the
     // speed and the time as they are given: timing choice 2), once it has come into view even off it.
+    // It squeaks when it brushes a block above or below.
     cCharaPalette bat = Chara("コウモリ", 6, SET_BAT, 1, 300);
     bat.m_nFly = 1;
     bat.m_nActivation = 1;
@@ -652,9 +688,11 @@ cCommonPalette MakeCommonPalette() {
     circle.m_spMove->m_nTiming = 2;
     bat.m_vFlow.assign(1, Flow(TRIGGER_ALWAYS, {circle}));
     bat.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    bat.m_vFlow.push_back(Flow(TRIGGER_BLOCK_ABOVE_BELOW, {EntryCmd(CMD_SE, SE_CURSOR)}));
     // The boar stands still until the hero comes within 10 half blocks in front of it while it stands
     // on the ground: then it glows red and charges at the hero for a second and a half, and rests for
-    // a second; running into the hero ends the charge (the flow of ID 1) at once.
+    // a second; running into the hero ends the charge (the flow of ID 1) at once. It thuds into walls
+    // on either side.
     cCharaPalette boar = Chara("イノシシ", 5, SET_BOAR, 2, 200);
     cCondData ahead = HeroWithin(10);
     ahead.m_nShape = AREA_IN_FRONT;
@@ -674,17 +712,18 @@ cCommonPalette MakeCommonPalette() {
                                  Cmd(CMD_MOVE_STOP, {}, 10)}));
     boar.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
     boar.m_nDeathEffect = CHARAEFFECT_SPIN;
+    boar.m_vFlow.push_back(Flow(TRIGGER_BLOCK_LEFT, {EntryCmd(CMD_SE, SE_HIT)}));
+    boar.m_vFlow.push_back(Flow(TRIGGER_BLOCK_RIGHT, {EntryCmd(CMD_SE, SE_HIT)}));
     // The hunting bat hangs where it was placed until the hero comes within 20 half blocks; then it
     // swoops at the hero for good, aiming again every 10 frames at where the hero was 10 frames
     // before, and keeps acting once it has started; while it hunts (its variable 1 set) it comes back
-    // whenever it is about to leave the view at either side.
+    // whenever it is about to leave the view at either side. It squeaks when it runs into a block.
     cCharaPalette hunter = Chara("追うコウモリ", 6, SET_BAT, 1, 300);
     hunter.m_nFly = 1;
     hunter.m_nActivation = 1;
     cCmdData swoop = MoveCmd(CMD_MOVE_HOMING, 0, 30, kForeverTenths);
     swoop.m_spMove->m_nHoming = 10;
-    cCmdData hunting = Alongside(Cmd(CMD_CODE, {}));
-    hunting.m_strText = "v1 = 1";
+    const cCmdData hunting = Alongside(CodeCmd("v1 = 1"));
     cFlowData hunt = Flow(TRIGGER_ALWAYS,
                           {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, 0}})), hunting, swoop},
                           {HeroWithin(20)});
@@ -696,18 +735,19 @@ cCommonPalette MakeCommonPalette() {
     hunter.m_vFlow.push_back(
         Flow(TRIGGER_ALWAYS, {Alongside(backLeft), backRight}, {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 1)}));
     hunter.m_vFlow.push_back(Flow(TRIGGER_DEATH, {EntryCmd(CMD_EFFECT, EFFECT_EXPLOSION, {{EFFECT_SCALE, 100}})}));
+    hunter.m_vFlow.push_back(Flow(TRIGGER_BLOCK, {EntryCmd(CMD_SE, SE_CURSOR)}));
     // The switch stands in the way of the hero's shots; the first shot that hits it presses it down
     // and lays a bridge of two bricks over the pit two blocks ahead of it. It takes no harm and does
-    // none.
+    // none; every shot that strikes it, pressed or not, clanks.
     cCharaPalette button = Chara("スイッチ", 7, SET_SWITCH, 1, 0);
     button.m_nPower = 0;
     button.m_nInvincible = 1;
-    cCmdData press = Alongside(Cmd(CMD_CODE, {}));
-    press.m_strText = "v1 = 1";
+    const cCmdData press = Alongside(CodeCmd("v1 = 1"));
     button.m_vFlow.assign(1, Flow(TRIGGER_HIT_SHOT,
                                   {press, Alongside(Cmd(CMD_GRAPHIC, {{GRAPHIC_SOURCE, 1}, {GRAPHIC_NUMBER, 8}})),
                                    Alongside(EntryCmd(CMD_SE, SE_DECIDE)), Alongside(BridgeCmd(2)), BridgeCmd(3)},
                                   {VarCond(COND_KIND_CHARA_VAR, 1, COND_EQUAL, 0)}));
+    button.m_vFlow.push_back(Flow(TRIGGER_DAMAGE_SET, {EntryCmd(CMD_SE, SE_CANCEL)}));
     for (const cCharaPalette& c : {MakeHero(), walker, shooter, mover, bat, boar, hunter, button})
         pal.m_vChara.push_back(c);
 
@@ -758,8 +798,7 @@ cCharaPalette MakeBoss() {
     boss.m_vFlow.push_back(
         Flow(TRIGGER_ALWAYS, {Cmd(CMD_LOOP, {{LOOP_TIMES, 2}, {LOOP_COUNT, 3}}), Cmd(CMD_MOVE_STOP, {}, 10),
                               moreShots, ShotCmd(3, SE_SHOT), Cmd(CMD_WAIT, {}, 30)}));
-    cCmdData angry = Alongside(Cmd(CMD_CODE, {}));
-    angry.m_strText = "v1 = 2";
+    const cCmdData angry = Alongside(CodeCmd("v1 = 2"));
     cCmdData leap = Cmd(CMD_WARP, {});
     NewEdMove(leap.m_spMove);
     leap.m_spMove->m_nDir = DIR_UP;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "BmpFixture.h"
 #include "DefaultProject.h"
@@ -14,11 +15,13 @@
 #include "data/DataPath.h"
 #include "data/ProjectRefs.h"
 #include "data/database/cDatabase.h"
+#include "data/event/CmdParams.h"
 #include "data/palette/cCommonPalette.h"
 #include "data/player/cStorySlot.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "game/events/cFlowRun.h"
 #include "media/input/InputDevice.h"
 #include "media/music/cSmf.h"
 #include "media/sound/WaveFile.h"
@@ -166,6 +169,45 @@ TEST_F(DefaultProjectTest, TheProjectLoadsAsStartUpLoadsIt) {
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), reportBefore);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
     EXPECT_EQ(bForceQuit.load(), 0);
+}
+
+// The project shows every flow trigger at work: each of the 27 starts at least one flow of the hero
+// or of a palette character, counting the flows a stage adds to its placed hero and the stage's own
+// palette. A flow that only the flow operation starts is started by a flow operation of its own
+// character that names its ID.
+TEST_F(DefaultProjectTest, EveryFlowTriggerStartsAFlowOfTheProject) {
+    ASSERT_EQ(LoadDatabase(), 1);
+    const cLoadedProjectRefs refs(false);
+    SetProjectRefs(&refs);
+    ASSERT_EQ(recCommonPalette.LoadFromFile(strDataPath[DP_COMMONPALETTE]), 1);
+    std::vector<cCharaPalette> charas(recCommonPalette.m_vChara.begin(), recCommonPalette.m_vChara.end());
+    for (const char* file : default_project::kStageFiles) {
+        cStageData stage;
+        ASSERT_EQ(stage.LoadFromFile(strDataPath[DP_STG] + file), 1) << file;
+        for (const cCharaPalette& c : stage.m_vCharaPal) charas.push_back(c);
+        for (const cCharaPalette& c : stage.m_vCharaPlace) charas.push_back(c);
+    }
+    std::set<int> used;
+    for (const cCharaPalette& chara : charas) {
+        for (const cFlowData& flow : chara.m_vFlow) {
+            used.insert(flow.m_nTrigger);
+            if (flow.m_nTrigger != TRIGGER_NONE) continue;
+            bool started = false;
+            for (const cFlowData& other : chara.m_vFlow) {
+                for (const cCmdData& cmd : other.m_vCmd) {
+                    // Operation 0 starts, target 2 picks the flows by ID.
+                    started |= cmd.m_nKind == CMD_FLOW_OP && cmd.Param(FLOWOP_OP) == 0 &&
+                               cmd.Param(FLOWOP_TARGET) == 2 && flow.m_nId != 0 && cmd.Param(FLOWOP_ID) == flow.m_nId;
+                }
+            }
+            EXPECT_TRUE(started) << chara.m_strName << ": a flow of ID " << int(flow.m_nId) << " nothing starts";
+        }
+    }
+    std::string missing;
+    for (int trigger = 0; trigger < FLOW_TRIGGER_NUM; ++trigger) {
+        if (!used.count(trigger)) missing += " " + std::to_string(trigger);
+    }
+    EXPECT_EQ(missing, "") << "triggers no flow uses";
 }
 
 }  // namespace
