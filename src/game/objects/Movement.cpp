@@ -195,9 +195,7 @@ int cHero::MoveX() {
         }
         m_dSpeedX += m_dMoveX;
     }
-    const double limit = recStage.m_dSpeedStep;
-    m_dSpeedX = std::clamp(m_dSpeedX, -limit, limit);
-    m_dX += m_dSpeedX;
+    AdvanceX();
     ClampX();
     return 0;
 }

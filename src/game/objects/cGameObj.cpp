@@ -137,10 +137,7 @@ int cGameObj::ClampToStageX(int mode) {
     default:
         break;
     }
-    m_dRight = w + m_dX - 1;
-    SyncHitRectsX();
-    m_nCellL = CellOf(m_dX);
-    m_nCellR = CellOf(m_dRight);
+    SettleX();
     return code;
 }
 
@@ -186,24 +183,29 @@ int cGameObj::ClampToStageY(int mode) {
     default:
         break;
     }
-    m_dBottom = h + m_dY - 1;
-    SyncHitRectsY();
-    m_nCellT = CellOf(m_dY);
-    m_nCellB = CellOf(m_dBottom);
+    SettleY();
     return code;
 }
 
-int cGameObj::MoveStepX(int mode) {
+void cGameObj::AdvanceX() {
     const double limit = recStage.m_dSpeedStep;
     m_dSpeedX = std::clamp(m_dSpeedX, -limit, limit);
     m_dX += m_dSpeedX;
+}
+
+void cGameObj::AdvanceY() {
+    const double limit = recStage.m_dSpeedStep;
+    m_dSpeedY = std::clamp(m_dSpeedY, -limit, limit);
+    m_dY += m_dSpeedY;
+}
+
+int cGameObj::MoveStepX(int mode) {
+    AdvanceX();
     return ClampToStageX(mode);
 }
 
 int cGameObj::MoveStepY(int mode) {
-    const double limit = recStage.m_dSpeedStep;
-    m_dSpeedY = std::clamp(m_dSpeedY, -limit, limit);
-    m_dY += m_dSpeedY;
+    AdvanceY();
     return ClampToStageY(mode);
 }
 

@@ -85,6 +85,12 @@ public:
     }
     int MoveStepX(int mode);
     int MoveStepY(int mode);
+    // The position moved by the speed, the speed held to the stage's limit per sub-step first.
+    void AdvanceX();
+    void AdvanceY();
+    // After a move or a hold, the far edge, the hit rectangles and the cells follow the position.
+    void SettleX();
+    void SettleY();
     void ApplyGravity();
     void ApplyFriction(double& speed, int on) const;
     int FacingSign() const { return m_nFacing ? 1 : -1; }
@@ -156,3 +162,17 @@ public:
 // The block column or row of a stage coordinate: truncated, then shifted arithmetically, so that
 // -1 ... -32 give -1.
 inline int32_t CellOf(double v) { return TruncInt(v) >> 5; }
+
+inline void cGameObj::SettleX() {
+    m_dRight = m_dX + m_nWidth - 1;
+    SyncHitRectsX();
+    m_nCellL = CellOf(m_dX);
+    m_nCellR = CellOf(m_dRight);
+}
+
+inline void cGameObj::SettleY() {
+    m_dBottom = m_dY + m_nHeight - 1;
+    SyncHitRectsY();
+    m_nCellT = CellOf(m_dY);
+    m_nCellB = CellOf(m_dBottom);
+}

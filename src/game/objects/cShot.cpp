@@ -304,18 +304,14 @@ int cShot::SwordStep() {
 void cShot::MoveX() {
     if (m_dMoveX != 0) m_dSpeedX += m_dMoveX;
     if (m_dSpeedX == 0) return;
-    const double limit = recStage.m_dSpeedStep;
-    m_dSpeedX = std::clamp(m_dSpeedX, -limit, limit);
-    m_dX += m_dSpeedX;
+    AdvanceX();
     ClampX();
 }
 
 void cShot::MoveY() {
     if (m_dMoveY != 0) m_dSpeedY += m_dMoveY;
     if (m_dSpeedY == 0) return;
-    const double limit = recStage.m_dSpeedStep;
-    m_dSpeedY = std::clamp(m_dSpeedY, -limit, limit);
-    m_dY += m_dSpeedY;
+    AdvanceY();
     ClampY();
 }
 
@@ -331,20 +327,14 @@ int cShot::ClampX() {
             code = CLAMP_STAGE_EDGE;
         }
     }
-    m_dRight = m_dX + m_nWidth - 1;
-    SyncHitRectsX();
-    m_nCellL = CellOf(m_dX);
-    m_nCellR = CellOf(m_dRight);
+    SettleX();
     return code;
 }
 
 void cShot::ClampY() {
     const cScrollAxis& a = lpPlayScene->m_scrY;
     HoldAtStageY(a.m_nPixelSize, 32 * a.m_nCellOffset);
-    m_dBottom = m_nHeight + m_dY - 1;
-    SyncHitRectsY();
-    m_nCellT = CellOf(m_dY);
-    m_nCellB = CellOf(m_dBottom);
+    SettleY();
 }
 
 int cShot::HitsBlock() const {
