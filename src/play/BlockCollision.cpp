@@ -54,42 +54,103 @@ void NudgeClear(cCharaBase& obj, double step) {
 
 }  // namespace
 
+namespace {
+
+// How a scan samples its points: clamped to the stage, a column (x1 = x2) every unit height, a row
+// (y1 = y2) every unit width.
+struct ScanPoints {
+    int x1, y1, x2, y2;
+    int points, pw, ph, shift, side;
+    ScanPoints(const cScrollAxis& ax, const cScrollAxis& ay, const cCharaBase& obj, int x1, int y1, int x2, int y2)
+        : points(obj.m_palDef.m_nScale + 1),
+          pw(ax.m_nPixelSize - 1),
+          ph(ay.m_nPixelSize - 1),
+          shift(ax.m_nShift),
+          side(obj.m_nSide) {
+        this->x1 = std::clamp(x1, 0, pw);
+        this->x2 = std::clamp(x2, 0, pw);
+        this->y1 = std::clamp(y1, 0, ph);
+        this->y2 = std::clamp(y2, 0, ph);
+    }
+    // Offers every point's cell and kind to `best`; false as soon as `kindOf` gives up on a cell.
+    template <class CellKind>
+    [[gnu::always_inline]] bool Scan(const cCharaBase& obj, BestCell& best, CellKind kindOf) const {
+        if (x1 == x2) {
+            const int column = x1 >> 5;
+            const int step = obj.m_nUnitHeight - 1;
+            for (int i = 0, y = y1; i < points; ++i) {
+                const int cell = column + ((y >> 5) << shift);
+                const int kind = kindOf(cell);
+                if (kind == kGiveUp) return false;
+                best.Offer(cell, kind, 0, false);
+                y = std::min(y + step, ph);
+            }
+        } else if (y1 == y2) {
+            const int middle = (x1 + x2) >> 1;
+            const int row = (y1 >> 5) << shift;
+            const int step = obj.m_nUnitWidth - 1;
+            for (int i = 0, x = x1; i < points; ++i) {
+                const int cell = (x >> 5) + row;
+                const int kind = kindOf(cell);
+                if (kind == kGiveUp) return false;
+                best.Offer(cell, kind, std::abs(x - middle), true);
+                x = std::min(x + step, pw);
+            }
+        }
+        return true;
+    }
+    static constexpr int kGiveUp = INT32_MIN;
+};
+
+}  // namespace
+
 int cPlayScene::FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
-    const int points = obj.m_palDef.m_nScale + 1;
-    const int pw = m_scrX.m_nPixelSize - 1;
-    const int ph = m_scrY.m_nPixelSize - 1;
-    const int shift = m_scrX.m_nShift;
-    const int side = obj.m_nSide;
-    x1 = std::clamp(x1, 0, pw);
-    x2 = std::clamp(x2, 0, pw);
-    y1 = std::clamp(y1, 0, ph);
-    y2 = std::clamp(y2, 0, ph);
-    // Every collision test of every moving character comes here, several times a sub-step: the map
-    // is read directly (nothing a block's conditions test can resize it), the checked access only
-    // for an index past its end.
     const cBlockCell* cells = vecBlock.data();
     const int count = static_cast<int>(vecBlock.size());
-    auto kindOf = [&](int cell) { return cell < count ? cells[cell].IsSolidFor(side) : CellHitAt(cell, side); };
+    const int side = obj.m_nSide;
     BestCell best;
-    if (x1 == x2) {
-        const int column = x1 >> 5;
-        const int step = obj.m_nUnitHeight - 1;
-        for (int i = 0, y = y1; i < points; ++i) {
-            const int cell = column + ((y >> 5) << shift);
-            best.Offer(cell, kindOf(cell), 0, false);
-            y = std::min(y + step, ph);
-        }
-    } else if (y1 == y2) {
-        const int middle = (x1 + x2) >> 1;
-        const int row = (y1 >> 5) << shift;
-        const int step = obj.m_nUnitWidth - 1;
-        for (int i = 0, x = x1; i < points; ++i) {
-            const int cell = (x >> 5) + row;
-            best.Offer(cell, kindOf(cell), std::abs(x - middle), true);
-            x = std::min(x + step, pw);
-        }
-    }
+    ScanPoints(m_scrX, m_scrY, obj, x1, y1, x2, y2).Scan(obj, best, [&](int cell) {
+        return cell < count ? cells[cell].IsSolidFor(side) : CellHitAt(cell, side);
+    });
     return best.cell;
+}
+
+[[gnu::always_inline]] inline bool cPlayScene::FindPlainHit(const cCharaBase& obj, int x1, int y1, int x2, int y2, cHitCell& out) const {
+    // Every collision test of every moving character comes here, several times a sub-step. Most
+    // scans meet only plain cells, whose kind is fixed: they are read here without a call, and the
+    // kind of the best one is known. A cell with conditions, or past the map, sends the scan from
+    // its first point the general way, which tests conditions in the same order as always.
+    const uint32_t* hits = blockHits.Get();
+    const unsigned count = static_cast<unsigned>(vecBlock.size());
+    const int side = obj.m_nSide;
+    BestCell best;
+    const bool plain = ScanPoints(m_scrX, m_scrY, obj, x1, y1, x2, y2).Scan(obj, best, [&](int cell) {
+        if (static_cast<unsigned>(cell) >= count) return ScanPoints::kGiveUp;
+        const uint32_t entry = hits[cell];
+        if (entry & cBlockHits::kConditions) return ScanPoints::kGiveUp;
+        return cBlockHits::KindFor(entry, side);
+    });
+    if (!plain || best.kind < 0) return false;
+    out = {best.cell, best.kind};
+    return true;
+}
+
+cPlayScene::cHitCell cPlayScene::FindHit(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
+    cHitCell hit;
+    if (FindPlainHit(obj, x1, y1, x2, y2, hit)) [[likely]] return hit;
+    return FindHitSlowly(obj, x1, y1, x2, y2);
+}
+
+cPlayScene::cHitCell cPlayScene::ScanSideAfresh(int which, const cCharaBase& obj, int x1, int y1, int x2, int y2) {
+    cHitCell hit;
+    if (!FindPlainHit(obj, x1, y1, x2, y2, hit)) return FindHitSlowly(obj, x1, y1, x2, y2);
+    if (m_pScanOwner == &obj) m_aScanMemo[which] = {x1, y1, x2, y2, m_nScanGen, hit};
+    return hit;
+}
+
+cPlayScene::cHitCell cPlayScene::FindHitSlowly(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
+    const int cell = FindHitCell(obj, x1, y1, x2, y2);
+    return {cell, KindOf(cell, obj)};
 }
 
 int cPlayScene::FindFootCell(const cCharaBase& obj) const {
@@ -143,7 +204,7 @@ int cPlayScene::CollideX(cCharaBase& obj) {
 
 int cPlayScene::CollideLeft(cCharaBase& obj) {
     const int x = TruncInt(obj.m_dX);
-    const int kind = KindOf(FindHitCell(obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)), obj);
+    const int kind = ScanSide(SCAN_LEFT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
     if (kind == HIT_SOLID) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.m_bTouchLeft = 1;
@@ -176,7 +237,7 @@ int cPlayScene::CollideLeft(cCharaBase& obj) {
 
 int cPlayScene::CollideRight(cCharaBase& obj) {
     const int x = TruncInt(obj.m_dRight);
-    const int kind = KindOf(FindHitCell(obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)), obj);
+    const int kind = ScanSide(SCAN_RIGHT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
     if (kind == HIT_SOLID) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.m_bTouchRight = 1;
@@ -224,7 +285,7 @@ int cPlayScene::CollideY(cCharaBase& obj) {
 
 int cPlayScene::CollideTop(cCharaBase& obj) {
     const int y = TruncInt(obj.m_dY);
-    const int kind = KindOf(FindHitCell(obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y), obj);
+    const int kind = ScanSide(SCAN_TOP, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y).kind;
     if (kind == HIT_DEADLY && !obj.m_bComputer) return PLAY_HERO_DIES;
     if (kind == HIT_SOLID || kind == HIT_DEADLY) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
@@ -235,9 +296,8 @@ int cPlayScene::CollideTop(cCharaBase& obj) {
 
 int cPlayScene::CollideBottom(cCharaBase& obj) {
     const int y = TruncInt(obj.m_dBottom);
-    const int cell = FindHitCell(obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y);
+    const auto [cell, kind] = ScanSide(SCAN_BOTTOM, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y);
     obj.m_pGround = &vecBlock.At(cell);
-    const int kind = KindOf(cell, obj);
     // A walking character lands only while it does not rise, unless the project lands it anyway.
     const bool lands = LandRising() || obj.m_bAirborne || obj.m_dSpeedY >= 0;
     switch (kind) {
@@ -275,8 +335,7 @@ int cPlayScene::CollideYBoth(cCharaBase& obj) {
     const int bottom = TruncInt(obj.m_dBottom);
     const int left = TruncInt(obj.m_dX);
     const int right = TruncInt(obj.m_dRight);
-    const int below = FindHitCell(obj, left, bottom, right, bottom);
-    const int kindBelow = KindOf(below, obj);
+    const auto [below, kindBelow] = ScanSide(SCAN_BOTTOM, obj, left, bottom, right, bottom);
     const bool lands = LandRising() || obj.m_bAirborne || obj.m_dSpeedY >= 0;
     if (kindBelow == HIT_SOLID || kindBelow == HIT_DEADLY) {
         if (kindBelow == HIT_SOLID && Vanishes(obj)) return PLAY_HERO_DIES;
@@ -289,7 +348,7 @@ int cPlayScene::CollideYBoth(cCharaBase& obj) {
         obj.LandOnBlock();
     }
     const int top = TruncInt(obj.m_dY);
-    const int kindAbove = KindOf(FindHitCell(obj, TruncInt(obj.m_dX), top, TruncInt(obj.m_dRight), top), obj);
+    const int kindAbove = ScanSide(SCAN_TOP, obj, TruncInt(obj.m_dX), top, TruncInt(obj.m_dRight), top).kind;
     if (kindAbove == HIT_SOLID || (kindAbove == HIT_DEADLY && obj.m_bComputer)) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.BumpBlockAbove();

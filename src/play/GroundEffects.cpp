@@ -93,8 +93,9 @@ void cPlayScene::KeepOnGround(cCharaBase& obj) {
     if (obj.m_dSpeedY < 0 || obj.m_dSpeedY > 1 / b || obj.m_bRiding || obj.m_bFalling) return;
     // The row a little below the feet, where the character will be after this step's move.
     const int y = TruncInt(obj.m_dBottom) + kGroundLook;
-    const int cell = FindHitCell(obj, TruncInt(obj.m_dX + obj.m_dSpeedX), y, TruncInt(obj.m_dRight + obj.m_dSpeedX), y);
-    if (CellHitAt(cell, obj.m_nSide) != 0) obj.m_dSpeedY = kGroundFollow / b;
+    if (FindHit(obj, TruncInt(obj.m_dX + obj.m_dSpeedX), y, TruncInt(obj.m_dRight + obj.m_dSpeedX), y).kind != 0) {
+        obj.m_dSpeedY = kGroundFollow / b;
+    }
 }
 
 int cPlayScene::GiveBlockItem(cHero& hero) {

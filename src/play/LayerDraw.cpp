@@ -207,8 +207,10 @@ void cPlayScene::DrawBlockLayer(DDSURFACEDATA* target, int layer) {
     DDSetBatchGroup(&sdBitmap[BMP_MARK]);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
         for (int c = 0; c < DRAWN_COLUMNS; ++c) {
-            cBlockCell* cell = BlockCellAt(column0 + c, row0 + r);
-            if (!cell || !cell->m_nGraphic || cell->m_nLayer != layer || !TestBlockCond(*cell) || cell->m_bHidden)
+            // Drawing changes no more of a cell than the latch of its conditions.
+            const cBlockCell* cell = FindBlockCell(column0 + c, row0 + r);
+            if (!cell || !cell->m_nGraphic || cell->m_nLayer != layer ||
+                !TestBlockCond(const_cast<cBlockCell&>(*cell)) || cell->m_bHidden)
                 continue;
             cell->DrawChip(target, 32 * c - (sx & 31), 32 * r - (sy & 31));
         }

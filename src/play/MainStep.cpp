@@ -196,6 +196,9 @@ int cPlayScene::MoveCharas(int blockCharas) {
             it = std::next(node);
         }
         if (!blockCharas && chara.m_bRiding) CarryRider(chara);
+        // The character's side scans are kept until its second collision pass.
+        m_pScanOwner = blockCharas ? nullptr : &chara;
+        ++m_nScanGen;
         const int codeX = chara.MoveX();
         int hit = CollideX(chara);
         chara.ApplyGravity();
@@ -207,6 +210,7 @@ int cPlayScene::MoveCharas(int blockCharas) {
             // Pushed back from both sides at once; only the crush below decides a defeat here.
             CollideXBoth(chara);
             CollideYBoth(chara);
+            m_pScanOwner = nullptr;
             crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
                                            (chara.m_bTouchAbove && chara.m_bTouchBelow)
                                      : chara.IsCrushedX() || chara.IsCrushedY();

@@ -167,6 +167,7 @@ void cPlayScene::PutBlock(int x, int y, const cEdShot& settings, const cBlockPal
         SetBlock(*cell, block);
         if (FlagBuriedObjects(*cell, column, row, settings) != 1) return true;
         *cell = saved;
+        blockHits.MarkStale(static_cast<size_t>(column + (row << m_scrX.m_nShift)));
         return false;
     };
     auto erase = [&]() { SetBlock(*cell, recCommonPalette.m_vBlock.At(0)); };

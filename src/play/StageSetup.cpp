@@ -217,6 +217,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
         if (!stage.IsCellOnMap(block.m_nX, block.m_nY)) continue;
         static_cast<cBlockPalette&>(vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift))) = block;
     }
+    blockHits.MarkAllStale();
 
     m_nHeroCount = 1;
     // A hero never moves in memory (characters point at it): a fresh vector of its full size.

@@ -70,15 +70,19 @@ PlayStage::PlayStage(int widthBlocks, int heightBlocks, int hitTestLevel)
         cell.m_nHit = 0;
         cell.m_bFixed = 0;
     }
+    blockHits.MarkAllStale();
 }
 
 PlayStage::~PlayStage() {
     vecBlock.swap(blocks_);
+    blockHits.MarkAllStale();
     lpPlayScene = previous_;
 }
 
 cBlockCell& PlayStage::Cell(int column, int row) {
-    return vecBlock.At(column + (row << scene_->m_scrX.m_nShift));
+    const int index = column + (row << scene_->m_scrX.m_nShift);
+    blockHits.MarkStale(static_cast<size_t>(index));
+    return vecBlock.At(index);
 }
 
 }  // namespace testing_support

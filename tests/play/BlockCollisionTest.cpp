@@ -49,6 +49,9 @@ TEST(BlockScanTest, ColumnsPreferTheMostSolidThenTheTopmost) {
         StageChara chara(32, 32, 0, 0);
         chara.m_palDef.m_nScale = static_cast<int8_t>(c.scale);
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), c.cell) << c.name;
+        const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 517, 490, 517, 560);
+        EXPECT_EQ(hit.cell, c.cell) << c.name;
+        EXPECT_EQ(hit.kind, stage.Cell(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
 }
 
@@ -71,6 +74,9 @@ TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
         StageChara chara(40, 32, 0, 0);
         chara.m_palDef.m_nScale = 2;
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), c.cell) << c.name;
+        const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 512, 490, 591, 490);
+        EXPECT_EQ(hit.cell, c.cell) << c.name;
+        EXPECT_EQ(hit.kind, stage.Cell(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
     PhysicsStage stage(20, 15, 1, 1);
     StageChara chara(40, 32, 0, 0);
@@ -106,8 +112,31 @@ TEST(BlockScanTest, BlocksWithConditionsCountOnlyWhileTheirConditionsHold) {
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), holds ? Index(16, 16) : Index(16, 15)) << holds;
         // Row y 490 from x 512 to 591: points 512, 551, 590 (columns 16, 17, 18), middle 551.
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), holds ? Index(18, 15) : Index(17, 15)) << holds;
+        EXPECT_EQ(stage.Scene().FindHit(chara, 517, 490, 517, 560).kind, holds ? 2 : 1) << holds;
+        EXPECT_EQ(stage.Scene().FindHit(chara, 512, 490, 591, 490).kind, holds ? 2 : 1) << holds;
     }
     recPlayState.m_vCommonVar = savedVars;
+}
+
+TEST(BlockScanTest, AMovingCharactersSideScansAreKeptForItAloneWithinItsStep) {
+    PhysicsStage stage(20, 15, 1, 1);
+    cPlayScene& scene = stage.Scene();
+    // A solid block in column 16 that side 3 passes through.
+    stage.Cell(16, 15).m_nHit = 1;
+    stage.Cell(16, 15).m_nPassGroup = 3;
+    StageChara mover(32, 32, 0, 0);
+    StageChara passer(32, 32, 0, 0);
+    passer.m_nSide = 3;
+    scene.m_pScanOwner = &mover;
+    ++scene.m_nScanGen;
+    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 1);
+    // Another character scanning the same points gets its own answer.
+    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, passer, 517, 490, 517, 500).kind, 0);
+    // The next step scans afresh.
+    stage.Cell(16, 15).m_nHit = 0;
+    ++scene.m_nScanGen;
+    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 0);
+    scene.m_pScanOwner = nullptr;
 }
 
 TEST(BlockScanTest, TheFootScanHasAMiddlePoint) {

@@ -12,6 +12,7 @@
 #include "data/palette/cCommonPalette.h"
 #include "data/system/SystemData.h"
 #include "platform/Keyboard.h"
+#include "play/BlockMap.h"
 #include "play/PlayObjects.h"
 #include "support/Log.h"
 
@@ -369,8 +370,11 @@ TEST_F(PlaceTest, PutEraseAndToggleWithProtection) {
         cell.m_bFixed = static_cast<int8_t>(c.fixed);
         cell.m_nCondLatch = 1;
         settings_.m_nSummonOptA = static_cast<int8_t>(c.mode);
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.m_nHit);
         Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
         EXPECT_EQ(cell.m_nGraphic, c.expected);
+        // Block collision sees the cell as it now is.
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.m_nHit);
         // A block put or erased starts with its conditions' latch clear.
         EXPECT_EQ(cell.m_nCondLatch, c.expected != c.graphic ? 0 : 1);
         if (c.expected == 7) {
@@ -448,7 +452,9 @@ TEST_F(PlaceTest, APutThatWouldBuryAnObjectIsTakenBack) {
         chara.ClampX();
         chara.ClampY();
         chara.m_bPresent = c.charaPresent;
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), 0);
         Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), c.undone ? 0 : c.blockHit);
         // Taken back, the cell is the old one with its latch.
         EXPECT_EQ(cell.m_nGraphic, c.undone ? 0 : 7);
         EXPECT_EQ(cell.m_nCondLatch, c.undone ? 1 : 0);

@@ -39,8 +39,9 @@ public:
     // (x, y) with its emblem.
     // Most blocks have no conditions: their answer is read here, without a call, as block collision
     // asks it for every sampled point of every moving object.
+    bool HasConditions() const { return !m_vCond.empty(); }
     int IsSolidFor(int side) const {
-        if (!m_vCond.empty() && !ExistsInPlay()) return 0;
+        if (HasConditions() && !ExistsInPlay()) return 0;
         return m_nPassGroup == side ? 0 : m_nHit;
     }
     void DrawChip(struct DDSURFACEDATA* target, int x, int y) const;
