@@ -2,12 +2,21 @@
 #include "data/stage/cStageData.h"
 #include "game/objects/cShot.h"
 #include "play/cPlayScene.h"
+#include "support/Prefetch.h"
 
 namespace {
 
 // The removal areas of the hero's shots and of the computer characters' shots.
 constexpr int AREA_HERO_SHOTS = 3;
 constexpr int AREA_CHARA_SHOTS = 4;
+
+// The parts of a shot that its step reads and writes: its facing, its place, speed and sizes, its own
+// motion and hit rectangle, and the settings that steer it.
+[[gnu::always_inline]] inline void PrefetchStep(const cShot& shot) {
+    __builtin_prefetch(&shot.m_nFacing);
+    PrefetchBytes(&shot.m_bComputer, &shot.m_rcHit + 1);
+    PrefetchBytes(&shot.m_setShot.m_bShotOptJ, &shot.m_setShot.m_nBlockHit + 1);
+}
 
 }  // namespace
 
@@ -17,6 +26,7 @@ void cPlayScene::MoveShots(int s) {
     const double sy = m_scrY.m_dPos;
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& shot = *it;
+        if (const auto next = std::next(it); next != m_listShot.end()) PrefetchStep(*next);
         if (shot.UpdateMotion()) {
             it = EraseShotNode(m_listShot, it);
             continue;

@@ -256,6 +256,7 @@ int cCharaBase::SetupFlows(const cVector<cFlowData>& flows, int add, int positio
         ExpandLoops(flow.m_vCmd);
         run.m_nIndex = first + j;
         run.m_pFlow = &flow;
+        run.m_nTrigger = flow.m_nTrigger;
         run.m_nSerial = m_nFlowSerial;
         m_nFlowSerial = WrapAdd(m_nFlowSerial, 1);
         LinkKeyConds(run, flow);
@@ -275,6 +276,7 @@ void cCharaBase::RelinkFlows() {
         cFlowData& flow = m_palDef.m_vFlow.At(i);
         run.m_nIndex = i;
         run.m_pFlow = &flow;
+        run.m_nTrigger = flow.m_nTrigger;
         LinkKeyConds(run, flow);
         for (int k = 0; k < static_cast<int>(run.m_vCmdRun.size()); ++k) run.m_vCmdRun[k].m_pCmd = &flow.m_vCmd.At(k);
     }

@@ -26,8 +26,8 @@ void cCharaBase::StartTriggeredFlows(int trigger, cCharaBase* other, int flowId)
     const bool countedAfter = !FireOncePerFrame() && !FireAlways();
     for (size_t i = 0; i < m_vFlowRun.size(); ++i) {
         cFlowRun& run = m_vFlowRun[i];
+        if (run.m_nTrigger != trigger) continue;
         const cFlowData& flow = *run.m_pFlow;
-        if (flow.m_nTrigger != trigger) continue;
         if (countedFirst) {
             if (run.m_bFiredThisFrame) continue;
             run.m_bFiredThisFrame = 1;

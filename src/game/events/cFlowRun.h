@@ -72,6 +72,9 @@ public:
     // Overlay animations and effects the flow starts carry it.
     int32_t m_nSerial = 0;
     cFlowData* m_pFlow = nullptr;
+    // The flow's trigger, set with m_pFlow: every trigger that fires tests it for every flow of the
+    // character, and the flow itself lies elsewhere in memory.
+    int8_t m_nTrigger = 0;
     uint8_t m_bCondLatched = 0;
     cVector<const cKeyCondData*> m_vKeyCond;
     // A flow that starts while its keys are held: the result of its last key test.

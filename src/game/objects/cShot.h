@@ -9,6 +9,7 @@
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cGameObj.h"
 #include "support/cList.h"
+#include "support/cVector.h"
 
 struct DDSURFACEDATA;
 
@@ -94,8 +95,9 @@ public:
     double m_dWavePhase = 0;
     double m_dWaveSin = 0;
     double m_dWaveCos = 0;
-    // Characters this attack has hit already.
-    cList<cCharaBase*> m_listHit;
+    // Characters this attack has hit already, in the order hit. Every touch of a character tests it,
+    // so it is kept in one block rather than in list nodes.
+    cVector<cCharaBase*> m_listHit;
     cCharaBase* m_pTarget = nullptr;
     cCharaBase* m_pOwner = nullptr;
     int32_t m_bFinished = 0;
