@@ -77,11 +77,13 @@ cList<cChara>& BlockCharaCandidates() {
 bool PassesThrough(const cCharaBase& k) { return k.m_bAirborne && k.m_byBlockHit == 0; }
 
 // A correction of the character's position that a block character asks for, with that character.
+// Every walking character starts four of these each sub-step, and most stay empty: only `set` is
+// cleared at the start; the rest holds a value once `set` is.
 struct CORRECTION {
     bool set = false;
-    double value = 0;
-    double speed = 0;
-    cChara* by = nullptr;
+    double value;
+    double speed;
+    cChara* by;
 
     // Taken when empty or when `better` says the new value wins.
     template <class Better>

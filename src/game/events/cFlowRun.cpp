@@ -71,7 +71,7 @@ int StartFlow(cFlowRun& run) {
     run.m_bMsgChain = 0;
     for (cCmdRun& cmd : run.m_vCmdRun) cmd.m_bDone = 0;
     run.m_bStartedThisFrame = 1;
-    const int trigger = run.m_pFlow->m_nTrigger;
+    const int trigger = run.m_nTrigger;
     const int letter = LetterOf(run);
     if (trigger == TRIGGER_ALWAYS && letter && scene.m_pCurChara) {
         scene.m_pCurChara->m_vLetterOn.At(letter) = 1;
@@ -139,7 +139,7 @@ void StopFlow(cFlowRun& run, cCharaBase* owner) {
         owner->m_vLetterSet.At(letter) = 1;
         owner->m_bReleaseLetters = 1;
     }
-    if (!KeepKeyLatch() && run.m_pFlow->m_nTrigger != TRIGGER_ALWAYS) run.m_bKeyLatch = 0;
+    if (!KeepKeyLatch() && run.m_nTrigger != TRIGGER_ALWAYS) run.m_bKeyLatch = 0;
 }
 
 void PauseFlow(cFlowRun& run) { run.m_bPaused = 1; }
@@ -166,7 +166,7 @@ int cCharaBase::StepFlowRuns(int dying, int stopOnVanish) {
             continue;
         }
         if (run.m_bPaused || run.m_bHalted) continue;
-        const int trigger = run.m_pFlow->m_nTrigger;
+        const int trigger = run.m_nTrigger;
         if (dying && trigger != TRIGGER_DEATH) continue;
         if (StepFlow(run)) StopFlow(run, this);
         if (stopOnVanish && m_bVanish) return 1;

@@ -65,37 +65,38 @@ struct ANIMCUE {
 using CMDBINDING = cVector<int32_t>;
 enum { BIND_KIND = 0, BIND_PARAM = 1, BIND_OP = 2, BIND_SCOPE = 3, BIND_VAR = 4 };
 
-class cFlowRun {
+class alignas(64) cFlowRun {
 public:
+    // The members every trigger and every sub-step test for every flow of a character come first,
+    // in the run's first cache line.
+    cFlowData* m_pFlow = nullptr;
+    // The flow's trigger, set with m_pFlow (the flow itself lies elsewhere in memory).
+    int8_t m_nTrigger = 0;
+    uint8_t m_bCondLatched = 0;
+    int32_t m_bRunning = 0;
+    int32_t m_bPaused = 0;
+    // Stopped for good.
+    int32_t m_bHalted = 0;
+    int32_t m_bFiredThisFrame = 0;
+    int32_t m_bStartedThisFrame = 0;
+    cVector<cCmdRun> m_vCmdRun;
+    int32_t m_nCur = 0;
+    // Steps the flow has been stepped without finishing since it started.
+    int32_t m_nFrames = 0;
     // Position of the flow in the character's flow list.
     int32_t m_nIndex = 0;
     // Overlay animations and effects the flow starts carry it.
     int32_t m_nSerial = 0;
-    cFlowData* m_pFlow = nullptr;
-    // The flow's trigger, set with m_pFlow: every trigger that fires tests it for every flow of the
-    // character, and the flow itself lies elsewhere in memory.
-    int8_t m_nTrigger = 0;
-    uint8_t m_bCondLatched = 0;
     cVector<const cKeyCondData*> m_vKeyCond;
     // A flow that starts while its keys are held: the result of its last key test.
     int32_t m_bKeyHeld = 0;
     // The key sequence was complete at the last test; a flow that starts on completion needs it clear.
     int32_t m_bKeyLatch = 0;
-    cVector<cCmdRun> m_vCmdRun;
     cVector<ANIMCUE> m_vAnimCue;
-    int32_t m_bRunning = 0;
-    int32_t m_bPaused = 0;
-    // Stopped for good.
-    int32_t m_bHalted = 0;
     // Removed from the character at the end of its flow step.
     int32_t m_bDelete = 0;
-    int32_t m_nCur = 0;
-    // Steps the flow has been stepped without finishing since it started.
-    int32_t m_nFrames = 0;
     // The first held direction of the input when the flow started (0 none, 1-9).
     int32_t m_nStartDir = 0;
-    int32_t m_bFiredThisFrame = 0;
-    int32_t m_bStartedThisFrame = 0;
     // The command that finished last was a message that closes by itself.
     int32_t m_bMsgChain = 0;
     // A flow operation stopped, paused or restarted this flow: its step ends at once.
