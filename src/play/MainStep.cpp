@@ -108,28 +108,32 @@ void cPlayScene::RemoveChara(cChara& chara) {
     }
 }
 
-void cPlayScene::TickLifetimes() {
+void cPlayScene::TickLifetimesAndSavePrevStates(bool tickLifetimes) {
+    // One walk over the characters does both: a character whose life runs out is removed, and the
+    // others keep their state as the sub-step starts. Removing one character changes nothing that
+    // the others keep.
+    const bool screenRect = !NoStepScreenRect();
     for (auto it = listChara.begin(); it != listChara.end();) {
         cChara& chara = *it++;
-        if (chara.m_bDefeated || chara.m_nLifetime == INT_MAX) continue;
-        if (--chara.m_nLifetime < 0) RemoveChara(chara);
-    }
-    for (auto it = listItem.begin(); it != listItem.end();) {
-        if (it->m_nLifetime != INT_MAX && --it->m_nLifetime < 0) {
-            it = listItem.erase(it);
-        } else {
-            ++it;
+        if (tickLifetimes && !chara.m_bDefeated && chara.m_nLifetime != INT_MAX && --chara.m_nLifetime < 0) {
+            RemoveChara(chara);
+            continue;
         }
-    }
-}
-
-void cPlayScene::SavePrevStates() {
-    const bool screenRect = !NoStepScreenRect();
-    for (cChara& chara : listChara) {
         chara.TickHitInvincibility();
         chara.ClearContacts();
         chara.SavePrevPos();
-        if (screenRect) chara.CalcScreenRect();
+        // An acting character's place on the view was worked out when it was found acting, this
+        // sub-step, and nothing has moved it or the view since.
+        if (screenRect && !chara.m_bActing) chara.CalcScreenRect();
+    }
+    if (tickLifetimes) {
+        for (auto it = listItem.begin(); it != listItem.end();) {
+            if (it->m_nLifetime != INT_MAX && --it->m_nLifetime < 0) {
+                it = listItem.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     cHero& hero = vecHero.At(0);
     hero.TickHitInvincibility();
@@ -144,8 +148,7 @@ int cPlayScene::RunMoveStep(int s) {
     ++m_nMoveStepTotal;
     UpdateActivity();
     const bool heroDying = vecHero.At(0).m_bDefeated != 0;
-    if (!heroDying) TickLifetimes();
-    SavePrevStates();
+    TickLifetimesAndSavePrevStates(!heroDying);
     m_scrX.Advance();
     m_scrY.Advance();
     if (!heroDying) {

@@ -10,10 +10,9 @@ namespace {
 constexpr int AREA_HERO_SHOTS = 3;
 constexpr int AREA_CHARA_SHOTS = 4;
 
-// The parts of a shot that its step reads and writes: its facing, its place, speed and sizes, its own
+// The parts of a shot that its step reads and writes: its place, facing, speed and sizes, its own
 // motion and hit rectangle, and the settings that steer it.
 [[gnu::always_inline]] inline void PrefetchStep(const cShot& shot) {
-    __builtin_prefetch(&shot.m_nFacing);
     PrefetchBytes(&shot.m_bComputer, &shot.m_rcHit + 1);
     PrefetchBytes(&shot.m_setShot.m_bShotOptJ, &shot.m_setShot.m_nBlockHit + 1);
 }

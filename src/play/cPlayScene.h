@@ -380,8 +380,9 @@ private:
     void ResetFrameState();
     // One movement sub-step s (1-based) of the frame.
     int RunMoveStep(int s);
-    void TickLifetimes();
-    void SavePrevStates();
+    // The start of a sub-step: lifetimes run down (unless `tickLifetimes` is false), and every
+    // character and the hero keep their state as the sub-step starts.
+    void TickLifetimesAndSavePrevStates(bool tickLifetimes);
     // The acting block characters (blockCharas 1) or the other acting characters, in list order.
     int MoveCharas(int blockCharas);
     int MoveHero();

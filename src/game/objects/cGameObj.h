@@ -114,7 +114,6 @@ public:
     bool HitsSolidBlock() const;
 
     int32_t m_nId = 0;
-    int32_t m_nFacing = 0;  // 1 right, 0 left
     int32_t m_nLifetime = 0;
     int16_t m_nGroupIndex = 0;
     int32_t m_nGraphicNo = 0;
@@ -132,6 +131,8 @@ public:
     int32_t m_bComputer = 0;
     int32_t m_nPlayer = 0;
     int32_t m_nSide = 0;
+    // Beside the place and speed that every step works with (a moving shot sets it every step).
+    int32_t m_nFacing = 0;  // 1 right, 0 left
     double m_dX = 0;
     double m_dY = 0;
     double m_dRight = 0;
