@@ -13,6 +13,7 @@
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
+#include "support/Prefetch.h"
 
 namespace {
 
@@ -82,6 +83,22 @@ int cPlayScene::ProcessHits() {
     return PLAY_GO_ON;
 }
 
+namespace {
+
+// The attack lists are walked node by node, and each node points at a shot elsewhere: the next shot's
+// parts that its hits read, and the node after it, are asked for while this shot is tested.
+[[gnu::always_inline]] inline void PrefetchNextAttack(const cList<cShot*>& attacks, cList<cShot*>::iterator it) {
+    const auto next = std::next(it);
+    if (next == attacks.end()) return;
+    const cShot& shot = **next;
+    __builtin_prefetch(&shot.m_bOnScreen);
+    PrefetchBytes(&shot.m_rcHit, &shot.m_byOwnerFlowId + 1);
+    PrefetchBytes(&shot.m_setShot.m_nPower, &shot.m_setShot.m_nImpact + 1);
+    if (const auto after = std::next(next); after != attacks.end()) __builtin_prefetch(&*after);
+}
+
+}  // namespace
+
 int cPlayScene::HitAttacksOnCharas() {
     if (recStage.m_nContactLevel > 0 && m_vHitCheck.At(m_nMoveStep - 1) == 0) return PLAY_GO_ON;
     // The characters have moved since the last hits: every grid is out of date.
@@ -94,6 +111,7 @@ int cPlayScene::HitAttacksOnCharas() {
             cList<cShot*>& attacks = m_vSideAttack.At(a);
             for (auto it = attacks.begin(); it != attacks.end();) {
                 cShot& shot = **it;
+                PrefetchNextAttack(attacks, it);
                 if (shot.m_bFinished || !TakesPart(shot)) {
                     ++it;
                     continue;

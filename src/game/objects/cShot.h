@@ -74,8 +74,9 @@ public:
     // m_dAccel split along (vx, vy) into the per-step acceleration m_dMoveX, m_dMoveY.
     void SplitAccel(double vx, double vy);
 
-    // What every movement sub-step reads comes first, right after the position and speeds at the end
-    // of the base, and the settings follow: a step then touches few cache lines of a list node.
+    // What every movement sub-step and the hits that follow it read comes first, right after the
+    // position and speeds at the end of the base, and the settings follow: a step then touches few
+    // cache lines of a list node.
     int32_t m_bIsShot = 1;
     int32_t m_bAccel = 0;
     int32_t m_nRangeLeft = 0;
@@ -83,6 +84,13 @@ public:
     double m_dVX = 0;
     double m_dVY = 0;
     HITRECT m_rcHit;
+    int32_t m_bFinished = 0;
+    int32_t m_bTellOwner = 0;
+    cCharaBase* m_pOwner = nullptr;
+    // Characters this attack has hit already, in the order hit. Every touch of a character tests it,
+    // so it is kept in one block rather than in list nodes.
+    cVector<cCharaBase*> m_listHit;
+    uint8_t m_byOwnerFlowId = 0;
     cEdShot m_setShot;
     int32_t m_nOwnerId = 0;
     int32_t m_nSteerCount = 0;
@@ -95,14 +103,7 @@ public:
     double m_dWavePhase = 0;
     double m_dWaveSin = 0;
     double m_dWaveCos = 0;
-    // Characters this attack has hit already, in the order hit. Every touch of a character tests it,
-    // so it is kept in one block rather than in list nodes.
-    cVector<cCharaBase*> m_listHit;
     cCharaBase* m_pTarget = nullptr;
-    cCharaBase* m_pOwner = nullptr;
-    int32_t m_bFinished = 0;
-    int32_t m_bTellOwner = 0;
-    uint8_t m_byOwnerFlowId = 0;
 };
 
 // The steering of a movement kind, called by UpdateMotion before the velocity is applied.
