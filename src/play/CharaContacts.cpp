@@ -1,7 +1,6 @@
 // Block characters behave like moving ground: other characters stand on them and ride along, are
 // pushed aside by them, bump their heads on them, and die when squeezed between them.
 #include <algorithm>
-#include <optional>
 
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
@@ -51,20 +50,6 @@ cChara* FindBlockChara(const cCharaBase& k, int id) {
     for (cChara& b : listChara)
         if (IsBlockCharaFor(b, k) && b.m_nId == id) return &b;
     return nullptr;
-}
-
-// Whether the stage's characters may include a block character. Most stages have none, and each
-// character would look through all the others in every sub-step: the answer of one look holds until
-// a character takes a block character's entry again. A block character that is gone only leaves the
-// answer true, which costs the look and nothing else.
-bool MayHoldBlockCharas() {
-    static std::optional<uint32_t> lookedAt;
-    static bool any = true;
-    if (lookedAt == nBlockPaletteTaken) return any;
-    any = std::any_of(listChara.begin(), listChara.end(),
-                      [](const cChara& c) { return c.m_palDef.m_bBlockChara != 0; });
-    lookedAt = nBlockPaletteTaken;
-    return any;
 }
 
 // The characters to look through for block characters: none while the stage holds none.

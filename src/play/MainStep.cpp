@@ -167,6 +167,8 @@ int cPlayScene::RunMoveStep(int s) {
 }
 
 int cPlayScene::MoveCharas(int blockCharas) {
+    // Most stages hold no block character: their walk would pass over every character.
+    if (blockCharas && !MayHoldBlockCharas()) return STEP_GO_ON;
     for (auto it = listChara.begin(); it != listChara.end();) {
         const auto node = it++;
         cChara& chara = *node;

@@ -14,3 +14,9 @@ extern cVector<cHero> vecHero;
 extern cList<cChara> listChara;
 // The items lying on the stage (a carried item lives inside its character).
 extern cList<cItem> listItem;
+
+// Whether the stage's characters may include a block character. Most stages have none, and every
+// sub-step would look through all the characters for them: the answer of one look holds until a
+// character takes a block character's palette entry again (the only way one comes to be). A block
+// character that is gone only leaves the answer true, which costs the look and nothing else.
+bool MayHoldBlockCharas();

@@ -44,12 +44,13 @@ public:
     // The jump command: the jump starts once the character can jump and ends when it stands again.
     void Jump(cCmdRun* run) override;
 
+    // What the activity update reads every sub-step lies together, apart from the carried item.
     int32_t m_bInArea = 0;
     // Acts in this sub-step (the play scene's activity update decides).
     int32_t m_bActing = 0;
-    cItem m_item;
-    int32_t m_nIconBlink = 0;
     int32_t m_bAreaIgnoreX = 0;
     int32_t m_bAreaIgnoreY = 0;
     int32_t m_bStarted = 0;
+    int32_t m_nIconBlink = 0;
+    cItem m_item;
 };

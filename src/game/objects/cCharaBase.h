@@ -324,8 +324,9 @@ public:
     int32_t m_bPinScreenY = 0;
     int32_t m_nPinScreenX = 0;
     int32_t m_nPinScreenY = 0;
+    // What the start of every sub-step clears, counts down and keeps lies together.
     int32_t m_bDefeated = 0;
-    int32_t m_nDeathFrames = 0;
+    int32_t m_nHitInvincible = 0;
     int32_t m_bTouchLeft = 0;
     int32_t m_bTouchRight = 0;
     int32_t m_bTouchAbove = 0;
@@ -334,18 +335,18 @@ public:
     double m_dTouchSpeedRight = 0;
     double m_dTouchSpeedAbove = 0;
     double m_dTouchSpeedBelow = 0;
+    double m_rcPrev[4] = {};
+    cList<HITINVINCIBLE> m_listHitInvincible;
+    int32_t m_nDeathFrames = 0;
     int32_t m_bSideBumped = 0;
     int32_t m_bRiding = 0;
     int32_t m_nRiddenId = 0;
     double m_rcRidden[4] = {};  // x, y, right, bottom
-    double m_rcPrev[4] = {};
     int32_t m_nHP = 0;
     GAUGEANIM m_gaugeHP;
     int32_t m_nSP = 0;
     GAUGEANIM m_gaugeSP;
     cVector<int32_t> m_vStatus;
-    int32_t m_nHitInvincible = 0;
-    cList<HITINVINCIBLE> m_listHitInvincible;
     cList<OVERLAYANIM> m_listOverlay;
     // The running character effect; m_nId 0 when none runs.
     cCharaEffect m_CharaEffect;
