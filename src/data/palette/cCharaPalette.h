@@ -52,8 +52,21 @@ public:
     cVector<cCondData> m_vCond;
     cVector<cFlowData> m_vFlow;
 
+    // What play reads of a character's entry every sub-step lies together, after its conditions and
+    // flows (the members' order is not the file's, which the registration keeps).
     int8_t m_nCondMode = 0;
     int8_t m_bCondOnce = 0;
+    int8_t m_bGroupSwitch = 0;
+    // 0 on screen, 1 x only, 2 y only, 3 everywhere.
+    int8_t m_nActiveArea = 0;
+    int16_t m_nGroupSwitch = 0;
+    int8_t m_nActivation = 0;
+    int8_t m_bBlockChara = 0;
+    int8_t m_nScale = 1;
+    // 0 off, 1 on with shots still hitting, 2 on with shots passing through.
+    int8_t m_nInvincible = 0;
+    // 0 walks, 1 flies through blocks, 2 flies and collides, 3 flies and dies on touching a block.
+    int8_t m_nFly = 0;
     // 0 left, 1 right.
     int8_t m_nDir = 0;
     // Extra copies placed with the character.
@@ -86,14 +99,8 @@ public:
     int8_t m_nInputDevice = 0;
     int8_t m_nSide = 1;
     int8_t m_nCharaId = 0;
-    // 0 walks, 1 flies through blocks, 2 flies and collides, 3 flies and dies on touching a block.
-    int8_t m_nFly = 0;
     int8_t m_bFixDir = 1;
-    // 0 off, 1 on with shots still hitting, 2 on with shots passing through.
-    int8_t m_nInvincible = 0;
     int8_t m_nInvincibleShow = 0;
-    int8_t m_bBlockChara = 0;
-    int8_t m_nScale = 1;
     int8_t m_bScrollSync = 0;
     int8_t m_nSightShape = 0;
     // Half blocks.
@@ -111,9 +118,4 @@ public:
     int32_t m_nScore = 0;
     // A setting of the authoring tool, only stored, inherited and copied.
     int8_t m_nOpt49 = 1;
-    int8_t m_bGroupSwitch = 0;
-    int16_t m_nGroupSwitch = 0;
-    // 0 on screen, 1 x only, 2 y only, 3 everywhere.
-    int8_t m_nActiveArea = 0;
-    int8_t m_nActivation = 0;
 };
