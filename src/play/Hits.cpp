@@ -93,7 +93,7 @@ namespace {
     const cShot& shot = **next;
     __builtin_prefetch(&shot.m_bOnScreen);
     PrefetchBytes(&shot.m_rcHit, &shot.m_byOwnerFlowId + 1);
-    PrefetchBytes(&shot.m_setShot.m_nPower, &shot.m_setShot.m_nImpact + 1);
+    PrefetchBytes(&shot.m_setShot.m_nMoveType, std::end(shot.m_setShot.m_nMoveArg));
     if (const auto after = std::next(next); after != attacks.end()) __builtin_prefetch(&*after);
 }
 

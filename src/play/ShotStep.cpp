@@ -1,4 +1,6 @@
 // The shots' part of a movement sub-step.
+#include <iterator>
+
 #include "data/stage/cStageData.h"
 #include "game/objects/cShot.h"
 #include "play/cPlayScene.h"
@@ -13,8 +15,8 @@ constexpr int AREA_CHARA_SHOTS = 4;
 // The parts of a shot that its step reads and writes: its place, facing, speed and sizes, its own
 // motion and hit rectangle, and the settings that steer it.
 [[gnu::always_inline]] inline void PrefetchStep(const cShot& shot) {
-    PrefetchBytes(&shot.m_bComputer, &shot.m_rcHit + 1);
-    PrefetchBytes(&shot.m_setShot.m_bShotOptJ, &shot.m_setShot.m_nBlockHit + 1);
+    PrefetchBytes(&shot.m_nSide, &shot.m_rcHit + 1);
+    PrefetchBytes(&shot.m_setShot.m_nMoveType, std::end(shot.m_setShot.m_nMoveArg));
 }
 
 }  // namespace

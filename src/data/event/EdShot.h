@@ -16,6 +16,25 @@ public:
     // Keeps the size at 1 or more and drops an effect the database does not hold.
     void Normalize();
 
+    // What a shot in play reads every sub-step, for its step and for its hits, comes first (the
+    // members' order is not the file's, which the registration keeps).
+    // The movement type of a shot; the sword type of a sword swing.
+    int8_t m_nMoveType = 0;
+    int8_t m_bShotOptJ = 0;
+    int8_t m_bRangeLimit = 0;
+    int8_t m_bStopAtRange = 0;
+    int8_t m_bLifeLimit = 0;
+    int8_t m_nBlockHit = 0;
+    int8_t m_nPierce = 0;
+    int8_t m_nPierceB = 0;
+    int8_t m_bShotVsShot = 0;
+    int8_t m_nVanish = 0;
+    int8_t m_nImpact = 0;
+    // 0 none, 1 the common palette, 2 the stage palette.
+    int8_t m_nItemPalette = 0;
+    int32_t m_nPower = 0;
+    int16_t m_nItem = 0;
+    int16_t m_nMoveArg[3] = {};
     int8_t m_nCount = 0;
     int8_t m_nFormation = 0;
     int16_t m_nFormationArg[3] = {};
@@ -40,13 +59,9 @@ public:
     int8_t m_bHidden = 0;
     int8_t m_bSideFromUser = 0;
     int8_t m_nSide = 0;
-    int8_t m_bShotOptJ = 0;
     // In units of 16 pixels.
     int8_t m_nSize = 0;
     int8_t m_bShotOptL = 0;
-    // The movement type of a shot; the sword type of a sword swing.
-    int8_t m_nMoveType = 0;
-    int16_t m_nMoveArg[3] = {};
     int8_t m_nHomingTarget = 0;
     int8_t m_bHoming = 0;
     int16_t m_nSpeed = 0;
@@ -54,25 +69,12 @@ public:
     int8_t m_bAccel = 0;
     int16_t m_nAccel = 0;
     int16_t m_nAccelAdd = 0;
-    int8_t m_bRangeLimit = 0;
     int16_t m_nRange = 0;
     int16_t m_nRangeAdd = 0;
-    int8_t m_bStopAtRange = 0;
-    int8_t m_bLifeLimit = 0;
     int16_t m_nLife = 0;
     int16_t m_nLifeAdd = 0;
-    int8_t m_nBlockHit = 0;
-    int8_t m_nPierce = 0;
-    int8_t m_nPierceB = 0;
-    int8_t m_bShotVsShot = 0;
-    int8_t m_nVanish = 0;
-    int32_t m_nPower = 0;
     int16_t m_nShotOptV = 0;
-    int8_t m_nImpact = 0;
     int16_t m_nEffect = 0;
-    // 0 none, 1 the common palette, 2 the stage palette.
-    int8_t m_nItemPalette = 0;
-    int16_t m_nItem = 0;
     int8_t m_nSummonOptA = 0;
     // 0 the common palette, 1 the stage palette.
     int8_t m_nSummonPalette = 0;

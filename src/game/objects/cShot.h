@@ -40,7 +40,7 @@ struct SHOTLAUNCH {
 
 constexpr int SHOT_MOVE_KIND_NUM = 10;
 
-class cShot final : public cGameObj {
+class alignas(64) cShot final : public cGameObj {
 public:
     cShot();
     // Unlinks the shot from its target and its owner.
