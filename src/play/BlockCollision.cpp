@@ -52,10 +52,6 @@ void NudgeClear(cCharaBase& obj, double step) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // How a scan samples its points: clamped to the stage, a column (x1 = x2) every unit height, a row
 // (y1 = y2) every unit width.
 struct ScanPoints {

@@ -14,6 +14,16 @@ uint32_t HitEntry(const cBlockCell& cell) {
            (cell.HasConditions() ? cBlockHits::kConditions : 0);
 }
 
+// The index of the cell at (column, row), -1 off the map.
+int64_t CellIndex(int column, int row) {
+    if (!lpPlayScene) return -1;
+    const cScrollAxis& x = lpPlayScene->m_scrX;
+    const cScrollAxis& y = lpPlayScene->m_scrY;
+    if (column < 0 || row < 0 || column >= x.m_nCells || row >= y.m_nCells) return -1;
+    const int64_t index = column + (static_cast<int64_t>(row) << x.m_nShift);
+    return index < static_cast<int64_t>(vecBlock.size()) ? index : -1;
+}
+
 }  // namespace
 
 void cBlockHits::Update() {
@@ -28,20 +38,6 @@ void cBlockHits::Update() {
     m_vStale.clear();
     m_bStale = m_bAll = false;
 }
-
-namespace {
-
-// The index of the cell at (column, row), -1 off the map.
-int64_t CellIndex(int column, int row) {
-    if (!lpPlayScene) return -1;
-    const cScrollAxis& x = lpPlayScene->m_scrX;
-    const cScrollAxis& y = lpPlayScene->m_scrY;
-    if (column < 0 || row < 0 || column >= x.m_nCells || row >= y.m_nCells) return -1;
-    const int64_t index = column + (static_cast<int64_t>(row) << x.m_nShift);
-    return index < static_cast<int64_t>(vecBlock.size()) ? index : -1;
-}
-
-}  // namespace
 
 cBlockCell* BlockCellAt(int column, int row) {
     const int64_t index = CellIndex(column, row);

@@ -167,6 +167,7 @@ void cPlayScene::PutBlock(int x, int y, const cEdShot& settings, const cBlockPal
         SetBlock(*cell, block);
         if (FlagBuriedObjects(*cell, column, row, settings) != 1) return true;
         *cell = saved;
+        // Marked again, in case a test of the put cell in between brought the copy up to date.
         blockHits.MarkStale(static_cast<size_t>(column + (row << m_scrX.m_nShift)));
         return false;
     };
