@@ -27,7 +27,10 @@ void cPlayScene::MoveShots(int s) {
     const double sy = m_scrY.m_dPos;
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& shot = *it;
-        if (const auto next = std::next(it); next != m_listShot.end()) PrefetchStep(*next);
+        if (const auto next = std::next(it); next != m_listShot.end()) {
+            PrefetchListNode(next);
+            PrefetchStep(*next);
+        }
         if (shot.UpdateMotion()) {
             it = EraseShotNode(m_listShot, it);
             continue;

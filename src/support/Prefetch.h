@@ -16,3 +16,14 @@
     for (const char* p = first; p < last; p += kLine) __builtin_prefetch(p);
     __builtin_prefetch(last);
 }
+
+// The node of a standard list that holds the element `it` names: the line of its links, which a walk
+// must read before it can go on. (With another standard library than GCC's, the element's own line.)
+template <typename ListIterator>
+[[gnu::always_inline]] inline void PrefetchListNode(ListIterator it) {
+#if defined(__GLIBCXX__)
+    __builtin_prefetch(it._M_node);
+#else
+    __builtin_prefetch(&*it);
+#endif
+}
