@@ -16,6 +16,7 @@
 #include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
+#include "support/Prefetch.h"
 
 namespace {
 
@@ -172,6 +173,11 @@ int cPlayScene::MoveCharas(int blockCharas) {
     for (auto it = listChara.begin(); it != listChara.end();) {
         const auto node = it++;
         cChara& chara = *node;
+        // The next character's first touch is its flows' triggers: asked for while this one moves.
+        if (it != listChara.end()) {
+            PrefetchListNode(it);
+            __builtin_prefetch(it->m_vFlowRun.data());
+        }
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
         chara.FireTrigger(TRIGGER_ALWAYS);
