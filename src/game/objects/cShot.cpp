@@ -394,16 +394,19 @@ void cShot::Draw(DDSURFACEDATA* target, int frozen) {
 cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
     cShot& node = list.emplace_back();
     node.CopyFrom(shot);
-    lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide).push_back(&node);
+    cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide);
+    node.m_itAttack = side.insert(side.end(), &node);
+    node.m_pAttackList = &side;
     lpPlayScene->CountErasable(node, 1);
     return node;
 }
 
 cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator node) {
     cShot* shot = &*node;
-    // Each live shot stands once in its side's list.
-    cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(shot->m_setShot.m_nSide);
-    if (const auto it = std::find(side.begin(), side.end(), shot); it != side.end()) side.erase(it);
+    if (shot->m_pAttackList) {
+        shot->m_pAttackList->erase(shot->m_itAttack);
+        shot->m_pAttackList = nullptr;
+    }
     lpPlayScene->CountErasable(*shot, -1);
     return list.erase(node);
 }
