@@ -394,6 +394,8 @@ void cShot::Draw(DDSURFACEDATA* target, int frozen) {
 cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
     cShot& node = list.emplace_back();
     node.CopyFrom(shot);
+    node.m_pList = &list;
+    node.m_itSelf = std::prev(list.end());
     cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide);
     node.m_itAttack = side.insert(side.end(), &node);
     node.m_pAttackList = &side;
@@ -412,6 +414,10 @@ cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator 
 }
 
 void EraseShot(cList<cShot>& list, const cShot* shot) {
+    if (shot->m_pList == &list) {
+        EraseShotNode(list, shot->m_itSelf);
+        return;
+    }
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (&*it == shot) {
             EraseShotNode(list, it);

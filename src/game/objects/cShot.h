@@ -53,7 +53,7 @@ public:
     void SyncHitRectsX() override { m_rcHit.SyncX(m_dX); }
     void SyncHitRectsY() override { m_rcHit.SyncY(m_dY); }
 
-    // Every member of `other`, its hit list and settings included, but its place in an attack list.
+    // Every member of `other`, its hit list and settings included, but its places in the lists.
     void CopyFrom(const cShot& other);
     // A new shot (command kind CMD_SHOT) or sword (CMD_SWORD) of `owner` at the launch point.
     void Init(int id, cCharaBase* owner, int kind, const cEdShot& settings, const SHOTLAUNCH& launch);
@@ -104,8 +104,10 @@ public:
     double m_dWaveSin = 0;
     double m_dWaveCos = 0;
     cCharaBase* m_pTarget = nullptr;
-    // Its node in the attack list of its side while it stands there (no list otherwise): taking a
-    // shot out needs no search of a list that may hold a thousand.
+    // Its own node in the shot list and its node in the attack list of its side while it stands
+    // there (no list otherwise): taking a shot out needs no search of lists that may hold a thousand.
+    cList<cShot>* m_pList = nullptr;
+    cList<cShot>::iterator m_itSelf;
     cList<cShot*>* m_pAttackList = nullptr;
     cList<cShot*>::iterator m_itAttack;
 };
