@@ -94,7 +94,7 @@ namespace {
     __builtin_prefetch(&shot.m_bOnScreen);
     PrefetchBytes(&shot.m_rcHit, &shot.m_byOwnerFlowId + 1);
     PrefetchBytes(&shot.m_setShot.m_nMoveType, std::end(shot.m_setShot.m_nMoveArg));
-    if (const auto after = std::next(next); after != attacks.end()) __builtin_prefetch(&*after);
+    if (const auto after = std::next(next); after != attacks.end()) PrefetchListNode(after);
 }
 
 }  // namespace

@@ -414,16 +414,8 @@ cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator 
 }
 
 void EraseShot(cList<cShot>& list, const cShot* shot) {
-    if (shot->m_pList == &list) {
-        EraseShotNode(list, shot->m_itSelf);
-        return;
-    }
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (&*it == shot) {
-            EraseShotNode(list, it);
-            return;
-        }
-    }
+    // Only AppendShot puts shots in a list, and it gives each its node.
+    if (shot->m_pList == &list) EraseShotNode(list, shot->m_itSelf);
 }
 
 void AddObjLinkOnce(cCharaBase& chara, const CHARALINK& link) {
