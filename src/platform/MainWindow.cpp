@@ -56,7 +56,7 @@ struct Sides {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-std::atomic<PlatformWindow*> current{nullptr};
+std::atomic<PlatformWindow*> currentWindow{nullptr};
 // The messages made from window events, taken before the posted ones (window thread only).
 std::deque<WindowMessage> events;
 
@@ -83,7 +83,7 @@ std::thread::id windowThread;
 // Runs on the drawing thread after each presented frame; one wake-up at a time is enough. The window
 // thread draws itself during start-up, before it pumps any event: its frames are shown at once.
 void NotifyFrameReady() {
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (w && std::this_thread::get_id() == windowThread) {
         w->view.ShowNewestFrame(GetPresenter());
         return;
@@ -112,8 +112,8 @@ bool VideoReady() {
     return ready;
 }
 
-PlatformWindow* Find(HWND hwnd) {
-    PlatformWindow* w = current.load();
+PlatformWindow* FindWindowOf(HWND hwnd) {
+    PlatformWindow* w = currentWindow.load();
     return w && hwnd == w ? w : nullptr;
 }
 
@@ -435,13 +435,13 @@ void PumpSdl(PlatformWindow& w) {
     while (SDL_PollEvent(&e)) {
         TranslateSdlEvent(w, e, showFrame);
         // A command may have closed the window.
-        if (current.load() != &w) return;
+        if (currentWindow.load() != &w) return;
     }
     if (showFrame) w.view.ShowNewestFrame(GetPresenter());
 }
 
 void PumpEvents() {
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (!w) return;
     if (w->sdl)
         PumpSdl(*w);
@@ -451,7 +451,7 @@ void PumpEvents() {
 
 bool EventsWaiting() {
     if (!events.empty()) return true;
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (!w) return false;
     if (w->sdl) return SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
@@ -514,7 +514,7 @@ int GetSystemMetrics(SystemMetric metric) {
 }
 
 HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure) {
-    if (current.load() || !procedure) return nullptr;
+    if (currentWindow.load() || !procedure) return nullptr;
     auto w = std::make_unique<PlatformWindow>();
     w->procedure = std::move(procedure);
     w->style = style;
@@ -526,7 +526,7 @@ HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style
     w->toldSize = MAKELPARAM(client.right - client.left, client.bottom - client.top);
     sdlHost.SetClientRectOnScreen(client);
     PlatformWindow* raw = w.release();
-    current = raw;
+    currentWindow = raw;
     // A procedure that refuses WM_CREATE makes the creation fail, as on Windows.
     if (raw->procedure(raw, WM_CREATE, 0, 0) == -1) {
         DestroyMainWindow(raw);
@@ -536,19 +536,19 @@ HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style
 }
 
 void DestroyMainWindow(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->procedure(w, WM_DESTROY, 0, 0);
     std::erase_if(events, [w](const WindowMessage& m) { return m.hwnd == w; });
     if (w->sdl) CloseSdlWindow(*w);
-    current = nullptr;
+    currentWindow = nullptr;
     delete w;
 }
 
-bool IsMainWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+bool IsMainWindow(HWND hwnd) { return FindWindowOf(hwnd) != nullptr; }
 
 void ShowMainWindow(HWND hwnd, int command) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
     if (w->sdl) {
@@ -585,27 +585,27 @@ void ShowMainWindow(HWND hwnd, int command) {
 }
 
 void SetWindowTitle(HWND hwnd, std::string_view title) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->title = std::string(title);
     if (w->sdl) SDL_SetWindowTitle(w->sdl, SjisToUtf8(title).c_str());
 }
 
 std::string GetWindowTitle(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return {};
     return w->sdl ? Utf8ToSjis(SDL_GetWindowTitle(w->sdl)) : w->title;
 }
 
 bool GetWindowRect(HWND hwnd, RECT& out) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     out = OuterRect(*w);
     return true;
 }
 
 bool GetClientRect(HWND hwnd, RECT& out) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     RECT client = ClientOnScreen(*w);
     out = Iconic(*w) ? RECT{} : RECT{0, 0, client.right - client.left, client.bottom - client.top};
@@ -613,7 +613,7 @@ bool GetClientRect(HWND hwnd, RECT& out) {
 }
 
 bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     if (w->sdl) {
         SDL_SetWindowPosition(w->sdl, x, y);
@@ -626,36 +626,36 @@ bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
 }
 
 DWORD GetWindowStyle(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w ? w->style : 0;
 }
 
 void SetWindowStyle(HWND hwnd, DWORD style) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->style = style;
     if (w->sdl) ApplySdlStyle(*w);
 }
 
 bool IsIconic(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w && Iconic(*w);
 }
 
 bool IsZoomed(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w && Zoomed(*w);
 }
 
 RECT GetWorkArea() {
     SDL_Rect r;
-    if (Real() && VideoReady() && SDL_GetDisplayUsableBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    if (Real() && VideoReady() && SDL_GetDisplayUsableBounds(DisplayOf(currentWindow.load()), &r) == 0) return ToRect(r);
     return Desktop().workArea;
 }
 
 RECT GetDesktopRect() {
     SDL_Rect r;
-    if (Real() && VideoReady() && SDL_GetDisplayBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    if (Real() && VideoReady() && SDL_GetDisplayBounds(DisplayOf(currentWindow.load()), &r) == 0) return ToRect(r);
     return Desktop().desktop;
 }
 
@@ -672,14 +672,14 @@ bool GetCursorPos(POINT& out) {
 }
 
 POINT ScreenToClient(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return point;
     RECT client = ClientOnScreen(*w);
     return POINT{point.x - client.left, point.y - client.top};
 }
 
 POINT ClientToFrame(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w || !w->sdl) return point;
     int outW = 0, outH = 0;
     SDL_GetWindowSize(w->sdl, &outW, &outH);
@@ -689,7 +689,7 @@ POINT ClientToFrame(HWND hwnd, POINT point) {
 }
 
 POINT FrameToClient(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w || !w->sdl) return point;
     int outW = 0, outH = 0;
     SDL_GetWindowSize(w->sdl, &outW, &outH);
@@ -733,7 +733,7 @@ bool PeekMainMessage(WindowMessage& out) {
 void WaitMainMessage() {
     for (;;) {
         if (EventsWaiting()) return;
-        PlatformWindow* w = current.load();
+        PlatformWindow* w = currentWindow.load();
         bool sdl = w && w->sdl;
         // SDL cannot wait for the posted queue too: it is looked at between short waits for events.
         if (WaitWindowMessage(sdl ? 0 : 10)) return;
@@ -742,7 +742,7 @@ void WaitMainMessage() {
 }
 
 LRESULT DispatchMainMessage(const WindowMessage& message) {
-    PlatformWindow* w = Find(message.hwnd);
+    PlatformWindow* w = FindWindowOf(message.hwnd);
     if (!w) return 0;
     return w->procedure(message.hwnd, message.msg, message.wParam, message.lParam);
 }

@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-std::mutex mutex;
+std::mutex boxMutex;
 std::deque<int> answers;
 std::vector<ShownMessageBox> shown;
 
@@ -28,7 +28,7 @@ int DefaultAnswer(UINT type) {
 }
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     int answer = DefaultAnswer(type);
     if (!answers.empty()) {
         answer = answers.front();
@@ -96,22 +96,22 @@ int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT t
 }
 
 void QueueMessageBoxAnswer(int answer) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     answers.push_back(answer);
 }
 
 void ClearMessageBoxAnswers() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     answers.clear();
 }
 
 std::vector<ShownMessageBox> ShownMessageBoxes() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     return shown;
 }
 
 void ClearShownMessageBoxes() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     shown.clear();
 }
 

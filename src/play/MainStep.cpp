@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
-
 }  // namespace
 
 int cPlayScene::StepMain() {

@@ -22,8 +22,6 @@ namespace {
 constexpr int LAYER_COUNT = 8;
 constexpr int TEXT_HINT_TEST_PLAY = 29;
 constexpr int TEXT_HINT_DIRECT_PLAY = 30;
-constexpr int PLAY_MODE_REPLAY = 4;
-constexpr int BMP_SHOT_SHEET = 64;
 
 // Under Direct3D the characters of a layer are drawn in one sprite batch, in the order they are
 // drawn in, as DirectDraw draws them; the behaviour switch draws them one by one.

@@ -34,11 +34,8 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
 constexpr int BORDER_CELLS = MAP_ORIGIN;
 constexpr int BORDER_PIXELS = BORDER_CELLS * BLOCK_PIXELS;
-
-bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 
 // The bit length of v: the row shift that makes rows of 2^s cells hold v + 1 cells.
 int BitLength(int v) {

@@ -37,7 +37,7 @@ DWORD Argb(int r, int g, int b) {
     return 0xFF000000u | static_cast<DWORD>(r) << 16 | static_cast<DWORD>(g) << 8 | static_cast<DWORD>(b);
 }
 
-bool PaletteMode() { return lpDDCon && nBpp == 8; }
+bool IsPaletteMode() { return lpDDCon && nBpp == 8; }
 
 void RotatePaletteGroups() {
     if (!recSystem.m_bColourCycle || nBpp != 8) return;
@@ -79,7 +79,7 @@ void PulseColours() {
 }  // namespace
 
 int ApplyColorOption(int n) {
-    if (!PaletteMode()) return 1;
+    if (!IsPaletteMode()) return 1;
     const std::string file = StrFormat("bmp\\hbt\\hbt%s.dat", StrFormat("%02d", n).c_str());
     if (!DDLoadBlendTable(byBlendTable, file)) {
         ErrorBoxF("%s の読み込みに失敗！", file.c_str());

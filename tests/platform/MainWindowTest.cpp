@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, TitleDesktopAndCursor) {
 
 // The offscreen driver loads the system's EGL library, which leaks inside itself when it is unloaded;
 // the sanitizer build uses the dummy driver, which shows the same software-rendered window.
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {
+SDL_Event WindowKeyEvent(Uint32 type, SDL_Scancode scancode) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, KeysTextAndTheCompositionBecomeMessages) {
     ASSERT_NE(Create(), nullptr);
     Pump();
     TakeSent();
-    InjectSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
-    InjectSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(WindowKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(WindowKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL));
     InjectSdlEvent(TextEvent(SDL_TEXTEDITING, u8"かな", 1));
     EXPECT_EQ(Pump(), (std::vector<std::string>{"WM_KEYDOWN 17 1,0", "WM_KEYUP 17 1,-16384",
                                                 "WM_IME_COMPOSITION 0 0,0"}));

@@ -21,6 +21,12 @@
 
 namespace play_draw {
 
+// A drawing back end the golden pictures are taken on: its name and the settings file it plays with.
+struct BackEnd {
+    const char* name;
+    const char* settings;
+};
+
 // The ground block of the block bitmap: 32 x 32 opaque pixels, brown with a green top.
 constexpr int kOpaqueBlock = 1;
 

@@ -9,6 +9,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
 #include "play/PlayObjects.h"
+#include "data/event/CmdParams.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr int SMALL_STATUS_COUNT = 7;
 
 // The states of the condition kind 6.
 enum { STATE_FACING_LEFT = 0, STATE_FACING_RIGHT = 1, STATE_ON_GROUND = 2, STATE_ON_SCREEN = 3, STATE_EXISTS = 4 };
-enum { SYSTEM_SCROLL_X = 0, SYSTEM_SCROLL_Y = 1 };
 // The distance condition's operators.
 enum { AREA_WITHIN = 0, AREA_OUTSIDE = 1 };
 

@@ -10,16 +10,14 @@
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
+#include "game/objects/Movement.h"
 
 namespace {
 
 // The lists of an animation set: standing and flying.
-enum { ANIM_STAND = 0, ANIM_FLY = 2 };
+enum { HERO_ANIM_STAND = 0, HERO_ANIM_FLY = 2 };
 // Sight shapes whose window lies ahead of the hero.
 enum { SIGHT_NONE = 0, SIGHT_CIRCLE_AHEAD = 2, SIGHT_SQUARE_AHEAD = 4 };
-
-// The speed an automatic scroll gives to what it carries: nothing while the axis is held at a limit.
-double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }
 
 // Where a window of `view` pixels starts in a mask of `size`, and how much of it the mask fills.
 void FitWindow(int start, int size, int view, int& outStart, int& outSize) {
@@ -78,7 +76,7 @@ int cHero::EndFlowStep() {
     if (m_bAnimReq) {
         m_seqAnim.Switch(m_nAnimReq, 1);
     } else if (m_dMoveX == 0 && m_dMoveY == 0) {
-        m_seqAnim.Switch(m_bAirborne ? ANIM_FLY : ANIM_STAND, 1);
+        m_seqAnim.Switch(m_bAirborne ? HERO_ANIM_FLY : HERO_ANIM_STAND, 1);
     }
     // No jump control in this step: the next jump may start.
     if (!m_bJumpSeen) {
