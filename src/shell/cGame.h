@@ -31,6 +31,9 @@ using SceneFactory = cScene* (*)();
 
 class cGame {
 public:
+    // The title entry that plays replays back.
+    static constexpr int PLAY_MODE_REPLAY = 4;
+
     cGame() = default;
     ~cGame() { DeleteScenes(); }
     cGame(const cGame&) = delete;
@@ -52,6 +55,8 @@ public:
     int RestoreSurfaces();
 
     cScene* GetScene(int id) const { return id >= 0 && id < SCENE_COUNT ? m_apScene[id] : nullptr; }
+    // The title's replay entry started the play: a replay file is being played back.
+    bool IsReplayPlayback() const { return m_nPlayMode == PLAY_MODE_REPLAY; }
     // Until a scene class registers, its id creates nothing.
     static void SetSceneFactory(int id, SceneFactory factory);
 
