@@ -316,6 +316,34 @@ TEST_F(FloorTest, EightFramesWithoutGroundMakeTheCharacterFall) {
     EXPECT_EQ(chara.m_bFalling, 1);
 }
 
+TEST_F(FloorTest, TheFallStartsWhenTheCounterReachesEightFramesAndNotAgainLater) {
+    // The fall starts on the 16th sub-step in the air. A hero whose held jump still rises then has its
+    // jump-allowed flag taken away by the jump control (the rise can no longer be cut); a computer's
+    // character may have its falling flag cleared. Further steps in the air count on and leave both.
+    StageChara chara(32, 32, 400, 400);
+    chara.m_bComputer = 1;
+    chara.m_bFalling = 0;
+    hero_.m_bFalling = 0;
+    hero_.m_bJumpAllowed = 0;
+    for (int i = 0; i < 16; ++i) {
+        stage_.Scene().CollideBottom(hero_);
+        stage_.Scene().CollideBottom(chara);
+    }
+    EXPECT_EQ(hero_.m_bFalling, 1);
+    EXPECT_EQ(hero_.m_bJumpAllowed, 1);
+    EXPECT_EQ(chara.m_bFalling, 1);
+    hero_.m_bJumpAllowed = 0;
+    chara.m_bFalling = 0;
+    for (int i = 0; i < 20; ++i) {
+        stage_.Scene().CollideBottom(hero_);
+        stage_.Scene().CollideBottom(chara);
+    }
+    EXPECT_EQ(hero_.m_bJumpCmd2, 36);
+    EXPECT_EQ(hero_.m_bJumpAllowed, 0);
+    EXPECT_EQ(chara.m_bJumpCmd2, 36);
+    EXPECT_EQ(chara.m_bFalling, 0);
+}
+
 TEST(FloorLandingTest, LandingOnTheFloor) {
     struct Case {
         const char* name;

@@ -159,8 +159,8 @@ void RestartFlow(cFlowRun& flow, cCharaBase& holder) {
     if (cFlowRun* started = FlowBySerial(holder, serial)) started->m_bBreak = 1;
 }
 
-// One flow operation on flow `flow` of `holder`, run by a command of `chara`. The pausing and
-// resuming of the overlays the flow started join with the overlay animations.
+// One flow operation on flow `flow` of `holder`, run by a command of `chara`. The animations the flow
+// started on its holder stop, pause and go on with it.
 void OperateFlow(int op, cFlowRun& flow, cCharaBase& holder, cCharaBase& chara) {
     switch (op) {
     case OP_START:
@@ -173,11 +173,13 @@ void OperateFlow(int op, cFlowRun& flow, cCharaBase& holder, cCharaBase& chara) 
         break;
     case OP_PAUSE:
         PauseFlow(flow);
+        holder.PauseFlowOverlays(flow.m_nSerial);
         flow.m_bBreak = 1;
         break;
     case OP_RESUME:
         // The running flow goes on in this same step.
         ResumeFlow(flow);
+        holder.ResumeFlowOverlays(flow.m_nSerial);
         break;
     case OP_DELETE:
         // The flows of the character running the command are removed at the end of its flow step,

@@ -1,12 +1,19 @@
 // Conditions on characters: their small statuses, their states and the areas of the distance
 // condition, and the searches for a character.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "TestSupport.h"
 #include "data/event/CondData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/cStageData.h"
 #include "game/objects/CharaConds.h"
 #include "game/objects/cChara.h"
+#include "shell/cGame.h"
+#include "support/RecordFile.h"
 
 namespace {
 
@@ -229,6 +236,52 @@ TEST_F(CharaCondsTest, TheOthersRectangleIsMeasuredWhereItIsUnlessAnOlderProject
     other.m_dX = 400;
     recSystem.m_bCompat782 = 1;
     EXPECT_FALSE(self.TestDistanceCond(Distance(0, 0, 0)));
+}
+
+// A replay of one frame written by the program of data version `version` as `path`, loaded for
+// playback as the replay list loads one; afterwards a record file of the current version is read, as
+// play reads others.
+void LoadReplayOfVersion(uint32_t version, const std::string& path) {
+    const uint32_t current = dwDataVersion;
+    cStageData stage, pristine;
+    cPlayState snapshot;
+    cReplayInput input;
+    const int16_t nothing[2] = {0, 0};
+    input.Record(nothing);
+    dwDataVersion = version;
+    EXPECT_EQ(input.SaveReplayFile(path, stage, pristine, snapshot), 1);
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(recReplayInput.LoadReplayFile(path, stage, pristine, snapshot), 1);
+    EXPECT_EQ(dwFileVersion, version);
+    EXPECT_EQ(snapshot.SaveToFile("later.dat"), 1);
+    EXPECT_EQ(snapshot.LoadFromFile("later.dat"), 1);
+    dwDataVersion = current;
+}
+
+TEST_F(CharaCondsTest, ReplaysOfVersion781AndOlderMeasureTheOtherWhereItWasLastDrawn) {
+    testing_support::TempFolder folder;
+    const struct {
+        uint32_t version;
+        int playMode;
+        bool holds;
+    } cases[] = {
+        {781, PLAY_MODE_REPLAY, false},
+        {782, PLAY_MODE_REPLAY, true},
+        // The replay's version counts only while it is being played back.
+        {781, PLAY_MODE_FREE, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        LoadReplayOfVersion(c.version, std::to_string(++n) + ".rpl4");
+        gameMain.m_nPlayMode = c.playMode;
+        // As in the test above: the other moved next to self after its rectangle was last computed.
+        cChara& self = Make(400, 400);
+        cChara& other = Make(1000, 400);
+        self.m_vTarget.At(0) = &other;
+        other.m_dX = 400;
+        other.m_dRight = 415;
+        EXPECT_EQ(self.TestDistanceCond(Distance(0, 0, 0)), c.holds) << c.version << " mode " << c.playMode;
+    }
 }
 
 TEST_F(CharaCondsTest, CirclesOperatorsAndSubjects) {
