@@ -15,8 +15,6 @@ namespace {
 
 // The lists of an animation set: standing and flying.
 enum { ANIM_STAND = 0, ANIM_FLY = 2 };
-// Sight shapes whose window lies ahead of the hero.
-enum { SIGHT_NONE = 0, SIGHT_CIRCLE_AHEAD = 2, SIGHT_SQUARE_AHEAD = 4 };
 
 // The speed an automatic scroll gives to what it carries: nothing while the axis is held at a limit.
 double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }

@@ -21,6 +21,16 @@ struct DEBUGRECT {
     int32_t nBlink = 0;
 };
 
+// The sight shapes of the hero's entry: the whole view, a circle or a square around the hero, or one
+// ahead of it.
+enum {
+    SIGHT_NONE = 0,
+    SIGHT_CIRCLE = 1,
+    SIGHT_CIRCLE_AHEAD = 2,
+    SIGHT_SQUARE = 3,
+    SIGHT_SQUARE_AHEAD = 4,
+};
+
 // The ground effects of blocks (a block's effect byte) and the kinds of the hero's ground effect.
 enum {
     GROUND_NONE = 0,
