@@ -97,7 +97,9 @@ void OnChara(const cCharaBase& c, double sx, double sy, int row, int w, int h, i
 TEST_F(MessageDrawTest, ElevenPlacements) {
     // A stage cell in view: three blocks right of and four below the view's top-left cell.
     const int cellX = TruncInt(SX()) / 32 - CellX() + 3, cellY = TruncInt(SY()) / 32 - CellY() + 4;
-    ASSERT_NE(SX(), 0);
+    // The view has scrolled away from the stage's top-left corner.
+    ASSERT_GT(SX(), 32 * CellX());
+    ASSERT_GT(SY(), 32 * CellY());
     struct Case {
         const char* name;
         MESSAGEPARAM param;
