@@ -15,6 +15,7 @@
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/App.h"
+#include "shell/ColorOption.h"
 #include "shell/cGame.h"
 
 namespace {
@@ -89,6 +90,9 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
         fontMain[1].TextOut(target, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
     }
+    // The blinking colours of invincible characters (and, in 8-bit mode, of the palette) move on with
+    // every picture of the stage.
+    AnimateUiColors();
     DrawScreenColor(frozen);
 }
 

@@ -24,9 +24,6 @@ namespace {
 constexpr int SHOT_ROWS = 30;
 constexpr int SHOT_COLUMNS = 8;
 constexpr int SHEET_CELL = 32;
-// The sight shapes that are circles (around the hero and ahead of it).
-constexpr int SIGHT_CIRCLE = 1;
-constexpr int SIGHT_CIRCLE_AHEAD = 2;
 
 // One surface of an entry's group: its bitmap, whether it is the variant for stretched drawing
 // (system memory under DirectDraw), its cell mirroring, and the surface of the group whose picture it
@@ -157,6 +154,11 @@ void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil) {
     }
     DDFillRect(stencil, 0, 0, 2 * r, 2 * r, 0);
     DDBltCircle(mask, cx, cy, r, r, r, 1, stencil, r, r, 0);
+}
+
+void cPlayScene::RebuildSightMask() {
+    if (vecHero.At(0).m_palDef.m_nSightShape == SIGHT_NONE) return;
+    BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
 }
 
 void cPlayScene::ReleasePictures() {

@@ -246,7 +246,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_scrY.m_dPos = hero.m_dY - 240 + hero.m_nHeight / 2;
     m_scrY.Clamp();
     hero.CalcScreenRect();
-    if (hero.m_palDef.m_nSightShape) BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
+    RebuildSightMask();
 
     m_vStageVar.assign(STAGE_VAR_COUNT, 0);
 

@@ -286,6 +286,9 @@ public:
     // The mask of the hero's sight (a view-sized window of it is drawn over the stage) and the
     // stencil that cuts a round hole into it.
     void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil);
+    // The hero's sight mask in its bitmap rows, for a hero whose sight is limited (the mask of a hero
+    // who sees the whole view is never drawn): at stage set-up and after every change of its sight.
+    void RebuildSightMask();
     // Every picture goes, with its surface and definition.
     void ReleasePictures();
     static void ReleaseMessageSurfaces();

@@ -79,7 +79,7 @@ inline void LoadStageGraphics(cPlayScene& scene) {
     cPlayScene::LoadSwordImages();
     cPlayScene::LoadEffectImages();
     cPlayScene::BuildShotSheets();
-    if (vecHero.At(0).m_palDef.m_nSightShape) scene.BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
+    scene.RebuildSightMask();
 }
 
 // The colour of palette entry n as frames show it.

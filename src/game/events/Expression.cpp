@@ -280,7 +280,7 @@ void WriteBack(const cExprToken& target, int value, cCharaBase* chara) {
         SetStatusY(value, &obj, row.sub, ExprYAlign() ? YREF_CENTRE : YREF_FEET_WALKING);
         break;
     case STATUS_SIGHT:
-        if (!obj.m_bComputer) obj.UpdateSightRadius();
+        SightChanged(obj);
         break;
     default:
         break;

@@ -167,7 +167,7 @@ void OperateObjStatus(cCharaBase& obj, cCharaBase* self, const OPERATION& o, con
     if (!ref.pValue) return;
     const int operand = CutToWidth(Operand(o, ReadWidth(ref.pValue, ref.nWidth)), ref.nWidth);
     ApplyToRef(ref, operand, o.nOp, tblStatusOpRange[status]);
-    if (status == STATUS_SIGHT) obj.UpdateSightRadius();
+    if (status == STATUS_SIGHT) SightChanged(obj);
     if (status == STATUS_STOP) obj.UpdateFriction();
 }
 
@@ -258,3 +258,8 @@ void SetStatusX(int x, cCharaBase* obj, int kind) { SetStatusPos(x, obj, kind, 0
 
 void SetStatusY(int y, cCharaBase* obj, int kind, int mode) { SetStatusPos(y, obj, kind, mode, false); }
 
+void SightChanged(cCharaBase& obj) {
+    if (obj.m_bComputer) return;
+    obj.UpdateSightRadius();
+    lpPlayScene->RebuildSightMask();
+}

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "data/BitmapTable.h"
+#include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
 #include "game/objects/CharaEffectDraw.h"
 #include "game/objects/cCharaBase.h"
@@ -10,6 +12,7 @@
 #include "media/graphics/SurfaceTable.h"
 #include "support/MathConst.h"
 #include "play/PlayObjects.h"
+#include "shell/ColorOption.h"
 #include "shell/cGame.h"
 
 namespace {
@@ -80,9 +83,16 @@ int cCharaBase::StepAnimFrame(int frozen) {
 }
 
 int cCharaBase::GetDrawFrameOffset(const DDCOLORPAIR** color) const {
-    // The project's character entries and bitmap exceptions hold the base frame alone.
+    // The project's bitmap exceptions hold no frames of their own to add (for block characters or
+    // invincible ones): the base frame alone.
     *color = nullptr;
-    return m_palDef.m_nGraphicSub;
+    const int offset = m_palDef.m_nGraphicSub;
+    if (!m_palDef.m_nInvincible) return offset;
+    // An invincible character blinks in the colour its entry names, where Direct3D can colour it.
+    const int blink = m_palDef.m_nInvincibleShow;
+    if (lpDTCon && BlinkColors() && blink > 0 && blink < static_cast<int>(std::size(tblBlinkColor)))
+        *color = &tblBlinkColor[blink];
+    return offset;
 }
 
 void cCharaBase::PlaceOnScreen() {

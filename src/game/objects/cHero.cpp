@@ -213,10 +213,10 @@ void cHero::BuildDebugRects() {
     const struct {
         int kind, width, height;
     } rects[] = {
-        {0, m_nWidth, m_nHeight},
-        {2, m_rcItem.nWidth, m_rcItem.nHeight},
-        {1, m_rcAttack.nWidth, m_rcAttack.nHeight},
-        {3, m_rcBody.nWidth, m_rcBody.nHeight},
+        {DEBUGRECT_HIT_BOX, m_nWidth, m_nHeight},
+        {DEBUGRECT_ITEM, m_rcItem.nWidth, m_rcItem.nHeight},
+        {DEBUGRECT_ATTACK, m_rcAttack.nWidth, m_rcAttack.nHeight},
+        {DEBUGRECT_BODY, m_rcBody.nWidth, m_rcBody.nHeight},
     };
     m_vDebugRect.clear();
     for (int i = 0; i < 4; ++i) {
