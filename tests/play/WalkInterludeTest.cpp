@@ -5,10 +5,13 @@
 // frame's own draw.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "CommandFlows.h"
 #include "HeroFlows.h"
 #include "PlayHarness.h"
 #include "data/event/CondData.h"
+#include "data/player/cPlayState.h"
 #include "game/presentation/cMessage.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
@@ -114,6 +117,46 @@ TEST(WalkInterludeTest, AMessageOfTheCharacterBeforeOneJustDefeatedLeavesThatOne
     ASSERT_EQ(listChara.size(), 1u) << "the frame's own draw took the enemy out";
     EXPECT_EQ(listChara.front().m_nSide, 0);
     EXPECT_TRUE(play.Scene()->m_vSideChara.At(1).empty());
+    EXPECT_EQ(play.ClosesPosted(), 0u);
+}
+
+TEST(WalkInterludeTest, ACharacterTheDefeatCheckOfItsOwnStepTakesOutLeavesTheWalkGoingOn) {
+    PlayHarness play;
+    cStageData stage = play_test::MakeStage(20, 15, 2, 13);
+    stage.m_bShowReady = 0;
+    stage.m_nHitTestLevel = 1;
+    // Each of the first two takes its target's HP to 0: the first in its death flow, the second in
+    // its first step. The third counts its flow's starts in stage variable 2.
+    cCharaPalette first = Standing(1, 6);
+    first.m_nScore = 10;
+    first.m_vFlow.push_back(OnDeath({Code("tg.hp = 0")}));
+    cCharaPalette second = Standing(2, 9);
+    second.m_nScore = 200;
+    second.m_vFlow.push_back(Always({Code("tg.hp = 0"), WaitForever()}));
+    cCharaPalette third = Standing(3, 12);
+    third.m_vFlow.push_back(Always({Code("S2 = S2 + 1")}));
+    for (const cCharaPalette* c : {&first, &second, &third}) stage.m_vCharaPlace.push_back(*c);
+    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    ASSERT_EQ(listChara.size(), 3u);
+    cChara& a = listChara.front();
+    cChara& b = *std::next(listChara.begin());
+    const cChara& c = listChara.back();
+    a.SetTarget(0, &b);
+    b.SetTarget(0, &a);
+    const int32_t score = recPlayState.m_nScore;
+
+    play.Frames(1);
+    // The second's flow takes the first's HP to 0, so the defeat check runs inside the walk's step of
+    // the second: it defeats the first, whose death flow takes the second's HP to 0, and then the
+    // second. Without a death display both go at once; the walk erases the second's node and goes on
+    // with the third.
+    ASSERT_EQ(listChara.size(), 1u);
+    EXPECT_EQ(&listChara.front(), &c);
+    EXPECT_EQ(play.Scene()->m_vStageVar.At(2), 1);
+    EXPECT_EQ(recPlayState.m_nScore, score + 10 + 200);
+    EXPECT_TRUE(play.Scene()->m_vSideChara.At(1).empty());
+    EXPECT_TRUE(play.Scene()->m_vSideChara.At(2).empty());
     EXPECT_EQ(play.ClosesPosted(), 0u);
 }
 
