@@ -360,16 +360,25 @@ void cPlayScene::CountErasable(const cShot& shot, int change) {
     if (shot.m_setShot.m_bShotVsShot != 0 && side >= 0 && side < SIDE_COUNT) m_aErasable[static_cast<size_t>(side)] += change;
 }
 
-int cPlayScene::CheckDefeats() {
+int cPlayScene::CheckDefeats(cChara* held, bool* heldGone) {
     cHero& hero = vecHero.At(0);
     if (hero.m_nHP <= 0) {
         HeroDies();
         return 1;
     }
+    // The character a walk holds goes out of play here as any other, but its node is the walk's.
+    auto takeOut = [&](cChara& chara) {
+        if (&chara != held) {
+            RemoveChara(chara);
+            return;
+        }
+        TakeOutOfPlay(chara);
+        *heldGone = true;
+    };
     for (auto it = listChara.begin(); it != listChara.end();) {
         cChara& chara = *it++;
         if (chara.m_bVanish) {
-            RemoveChara(chara);
+            takeOut(chara);
             continue;
         }
         // A character already dying is removed by its death display.
@@ -377,12 +386,12 @@ int cPlayScene::CheckDefeats() {
         const int result = ProcessDefeat(chara);
         if (DeathAnim()) {
             if (result == PLAY_STAGE_ENDS) {
-                RemoveChara(chara);
+                takeOut(chara);
                 return 1;
             }
             RequestSe(SE_CHARA_DEFEATED);
         } else {
-            RemoveChara(chara);
+            takeOut(chara);
         }
         if (result) return 1;
     }

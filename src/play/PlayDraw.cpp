@@ -66,7 +66,10 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         for (auto it = listChara.begin(); it != listChara.end();) {
             cChara& chara = *it++;
             if (layers != 1 && chara.m_palDef.m_nZ != layer) continue;
-            if (DrawChara(chara, frozen)) RemoveChara(chara);
+            // A frozen picture is drawn while the game stands, mostly from an interlude that a
+            // command began inside a walk of the characters: the lists stay as the walk left them,
+            // and a death display that is over ends at the next live frame.
+            if (DrawChara(chara, frozen) && !frozen) RemoveChara(chara);
         }
         if (CharaBatch()) DDEndBatch();
         if (lpDTCon) DDBeginBatch(0);
