@@ -18,6 +18,7 @@
 #include "platform/SdlDisplayHost.h"
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
+#include "platform/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
 struct PlatformWindow {
@@ -37,6 +38,8 @@ struct PlatformWindow {
     LPARAM toldSize = 0;
     SDL_Window* sdl = nullptr;
     platform::FrameWindow view;
+    // The window system took the window away (NoteDisplayLoss), and its close was queued.
+    bool lost = false;
 };
 
 namespace platform {
@@ -70,6 +73,7 @@ int compositionCursor = 0;
 
 SdlDisplayHost sdlHost;
 std::atomic<bool> frameEventQueued{false};
+std::atomic<DisplayLoss> displayLoss{DisplayLoss::NoLoss};
 
 // Two event types of our own: a frame is ready, and a display change asked for on another thread.
 Uint32 FrameReadyEvent() {
@@ -85,7 +89,7 @@ std::thread::id windowThread;
 void NotifyFrameReady() {
     PlatformWindow* w = currentWindow.load();
     if (w && std::this_thread::get_id() == windowThread) {
-        w->view.ShowNewestFrame(GetPresenter());
+        if (!w->lost) w->view.ShowNewestFrame(GetPresenter());
         return;
     }
     if (frameEventQueued.exchange(true)) return;
@@ -437,12 +441,21 @@ void PumpSdl(PlatformWindow& w) {
         // A command may have closed the window.
         if (currentWindow.load() != &w) return;
     }
-    if (showFrame) w.view.ShowNewestFrame(GetPresenter());
+    // Showing the frame may be what tells of the loss: the close then comes with the next pump.
+    if (showFrame && !w.lost) w.view.ShowNewestFrame(GetPresenter());
+}
+
+// A window the window system took away ends as a close does.
+void TakeDisplayLoss(PlatformWindow& w) {
+    if (w.lost || displayLoss.load() == DisplayLoss::NoLoss) return;
+    w.lost = true;
+    Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0);
 }
 
 void PumpEvents() {
     PlatformWindow* w = currentWindow.load();
     if (!w) return;
+    TakeDisplayLoss(*w);
     if (w->sdl)
         PumpSdl(*w);
     else
@@ -453,6 +466,7 @@ bool EventsWaiting() {
     if (!events.empty()) return true;
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
+    if (!w->lost && displayLoss.load() != DisplayLoss::NoLoss) return true;
     if (w->sdl) return SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
@@ -475,6 +489,7 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
         return false;
     }
     windowThread = std::this_thread::get_id();
+    WatchX11Window(w.sdl);
     // The input method composes only while a text field has the focus; SDL starts with it on.
     SDL_StopTextInput();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
@@ -487,8 +502,13 @@ void CloseSdlWindow(PlatformWindow& w) {
     GetPresenter().SetFrameReadyNotifier(nullptr);
     SetDisplayHost(nullptr);
     sdlHost.Detach();
-    w.view.Detach();
-    SDL_DestroyWindow(w.sdl);
+    UnwatchX11Window();
+    if (displayLoss.load() == DisplayLoss::Display) {
+        w.view.Abandon();
+    } else {
+        w.view.Detach();
+        SDL_DestroyWindow(w.sdl);
+    }
     w.sdl = nullptr;
 }
 
@@ -515,6 +535,7 @@ int GetSystemMetrics(SystemMetric metric) {
 
 HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure) {
     if (currentWindow.load() || !procedure) return nullptr;
+    displayLoss = DisplayLoss::NoLoss;
     auto w = std::make_unique<PlatformWindow>();
     w->procedure = std::move(procedure);
     w->style = style;
@@ -546,6 +567,20 @@ void DestroyMainWindow(HWND hwnd) {
 }
 
 bool IsMainWindow(HWND hwnd) { return FindWindowOf(hwnd) != nullptr; }
+
+void NoteDisplayLoss(DisplayLoss loss) {
+    // A lost display outweighs a lost window: it decides how the window is closed.
+    DisplayLoss noted = displayLoss.load();
+    while (noted < loss && !displayLoss.compare_exchange_weak(noted, loss)) {
+    }
+}
+
+DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
+
+bool IsMainWindowLost(HWND hwnd) {
+    PlatformWindow* w = FindWindowOf(hwnd);
+    return w && w->lost;
+}
 
 void ShowMainWindow(HWND hwnd, int command) {
     PlatformWindow* w = FindWindowOf(hwnd);
@@ -736,8 +771,10 @@ void WaitMainMessage() {
         PlatformWindow* w = currentWindow.load();
         bool sdl = w && w->sdl;
         // SDL cannot wait for the posted queue too: it is looked at between short waits for events.
-        if (WaitWindowMessage(sdl ? 0 : 10)) return;
-        if (sdl && SDL_WaitEventTimeout(nullptr, 5) == 1) return;
+        // SDL's own wait would have the drawing thread's frame notice wake it through a second X
+        // connection, which no handler of ours watches: the loss of the display there would end the
+        // process from the drawing thread. The events are looked at after a sleep instead.
+        if (WaitWindowMessage(sdl ? 5 : 10)) return;
     }
 }
 
