@@ -1,8 +1,8 @@
-// The code command's expression text, evaluated for a character, over a flat text of 4 KB and over
-// hostile texts of about 400 KB that a stage file may carry: 200,000 nested groups, nested calls of
-// rand (each with a second argument), nested parentheses of words that are not calls, and many groups
-// side by side. The reading is meant to take the time of the text's length, whatever the nesting: a
-// 400 KB text within 100 times the flat 4 KB one.
+// The code command's expression text on the common variables (no character), over a flat text of
+// 4 KB and over hostile texts of about 400 KB that a stage file may carry: 200,000 nested groups,
+// nested calls of rand (each with a second argument), nested parentheses of words that are not calls,
+// and many groups side by side. The reading is meant to take the time of the text's length, whatever
+// the nesting: a 400 KB text within 100 times the flat 4 KB one.
 #include <benchmark/benchmark.h>
 
 #include <functional>

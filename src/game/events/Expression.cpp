@@ -398,7 +398,8 @@ struct EXPRLEVEL {
 // text's order and a message shows the text as the flat pass read it.
 class cExprPass {
 public:
-    cExprPass(const std::string& text, cCharaBase* chara) : text_(text), chara_(chara), match_(MatchParentheses(text)) {}
+    cExprPass(const std::string& text, cCharaBase* chara)
+        : text_(text), chara_(chara), match_(MatchParentheses(text)) {}
 
     int Run() {
         levels_.emplace_back(EXPRLEVEL::WHOLE, text_.size(), 0);
