@@ -1,0 +1,225 @@
+// The bundled default project as a newcomer plays it, with the keyboard only, in the real program:
+// a whole story from the title (a new game, the world map, the three stages cleared by their
+// recordings, a save to a slot, back to the title and continued from the slot), and each entry of the
+// title leading to its scene and back: challenge and free play start a stage and leave it by the
+// pause menu, whose entries are those of their kind of play; the replay list plays the replay of a
+// play, paused there too; the options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DefaultProject.h"
+#include "DefaultStagePlays.h"
+#include "MenuHarness.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
+#include "data/world/cWorldMapData.h"
+#include "play/cPlayScene.h"
+#include "scenes/cChallengeScene.h"
+#include "scenes/cOptionScene.h"
+#include "scenes/cReplaySelectScene.h"
+#include "scenes/cStageFileSelectScene.h"
+#include "scenes/cStoryMenuScene.h"
+#include "scenes/cTitleScene.h"
+#include "scenes/cWorldMapScene.h"
+#include "shell/ui/DialogManager.h"
+#include "shell/ui/cMenuCursor.h"
+
+namespace {
+
+using menu_test::KEY_CANCEL;
+using menu_test::KEY_DECIDE;
+using menu_test::KEY_DOWN;
+using menu_test::KEY_RIGHT;
+using menu_test::KEY_UP;
+
+// The pause menu's entries: "しゅうりょう", "つづける", "リトライ", "マップへ戻る", "次のリプレイへ",
+// "前のリプレイへ", "リプレイの選択へ".
+using PauseEntries = std::vector<int>;
+
+class DefaultGameTest : public menu_test::MenuTest {
+protected:
+    void Taps(int vk, int times) {
+        for (int i = 0; i < times; ++i) Tap(vk);
+    }
+
+    // From the stage's first frame of play, its recording clears it; decide leaves the clear word.
+    void ClearStage(int stage) {
+        const default_plays::StagePlay& recording = default_plays::StagePlays()[stage];
+        ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_MAIN, 600)) << recording.file;
+        play().SetInput(default_plays::Input(recording.keys));
+        ASSERT_TRUE(play().FramesUntilStep(PLAY_STAGEEND, recording.clearFrame + 10)) << recording.file;
+        play().Frames(60);
+        Tap(KEY_DECIDE);
+    }
+
+    // Space pauses the play in its main step; the pause menu's entries, which are enabled.
+    PauseEntries Pause() {
+        EXPECT_TRUE(RunUntil(SCENE_PLAY, PLAY_MAIN, 600));
+        play().Frames(30);
+        Tap(platform::VK_SPACE);
+        EXPECT_EQ(play().Step(), PLAY_PAUSE);
+        PauseEntries enabled;
+        if (play().Scene())
+            for (const cMenuItem& item : play().Scene()->m_vPauseItem) enabled.push_back(item.m_bEnabled);
+        return enabled;
+    }
+
+    // "しゅうりょう", above the cursor's first place on "つづける", back to the title.
+    void QuitFromThePauseMenu() {
+        Tap(KEY_UP);
+        Tap(KEY_DECIDE);
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300));
+    }
+
+    // From the title menu's first entry, the entry `entry` below it.
+    void ChooseOnTheTitle(int entry) {
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300));
+        play().Frames(1);
+        const int from = csrMenu.m_pCur->nRow;
+        Taps(entry > from ? KEY_DOWN : KEY_UP, std::abs(entry - from));
+        ASSERT_EQ(csrMenu.m_pCur->nRow, entry);
+        Tap(KEY_DECIDE);
+    }
+};
+
+TEST_F(DefaultGameTest, AStoryFromTheTitleThroughTheThreeStagesSavedToASlotAndContinued) {
+    StartAtTitleMenu();
+    // "はじめから" in the first slot.
+    ChooseOnTheTitle(cTitleScene::ENTRY_NEW_GAME);
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP, 300));
+    // On the stage uncleared, the pause menu offers no retry and no way back to the map.
+    Tap(KEY_DECIDE);
+    Tap(KEY_UP);
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Pause(), (PauseEntries{1, 1, 0, 0, 0, 0, 0}));
+    Tap(KEY_CANCEL);
+    ClearStage(0);
+    // The map's walker stands on stage 1 at (2, 2); stage 2 lies six cells right, stage 3 two cells
+    // down from it and five right. The walker stops on a stage that asks first: decide, "ステージに挑む".
+    const struct {
+        int stage;
+        std::vector<std::pair<int, int>> walk;
+    } next[] = {{1, {{KEY_RIGHT, 6}}}, {2, {{KEY_DOWN, 2}, {KEY_RIGHT, 5}}}};
+    for (const auto& n : next) {
+        ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP, 400));
+        for (const auto& [key, times] : n.walk) Taps(key, times);
+        Tap(KEY_DECIDE);
+        Tap(KEY_UP);
+        Tap(KEY_DECIDE);
+        ClearStage(n.stage);
+    }
+    ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP, 400));
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(recPlayState.m_vStageSwitch.At(s), 1) << "stage " << s;
+    EXPECT_EQ(csrMenu.m_pCur->nCol, 13);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 4);
+
+    // The story menu's "セーブ" into the second slot ("セーブする" above "やっぱりやめる"), then
+    // "タイトルへ", "タイトルへ戻る".
+    Tap(KEY_CANCEL);
+    ASSERT_TRUE(RunUntil(SCENE_STORYMENU, cStoryMenuScene::STEP_MENU));
+    Tap(KEY_DECIDE);
+    Tap(KEY_DOWN);
+    Tap(KEY_DECIDE);
+    Tap(KEY_UP);
+    Tap(KEY_DECIDE);
+    Tap(KEY_CANCEL);
+    Taps(KEY_DOWN, cStoryMenuScene::ENTRY_TO_TITLE);
+    Tap(KEY_DECIDE);
+    Tap(KEY_UP);
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300));
+    recPlayState = cPlayState();
+
+    // "つづきから", the second slot: the map with the three stages cleared, the walker on the last.
+    ChooseOnTheTitle(cTitleScene::ENTRY_CONTINUE);
+    Tap(KEY_DOWN);
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP, 300));
+    EXPECT_EQ(recPlayState.m_nSaveSlot, 1);
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(recPlayState.m_vStageSwitch.At(s), 1) << "stage " << s;
+    EXPECT_EQ(recPlayState.m_vClearRecord.size(), 3u);
+    EXPECT_EQ(csrMenu.m_pCur->nCol, 13);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 4);
+    // A cleared stage may be tried again: now the pause menu offers the retry and the map.
+    Tap(KEY_DECIDE);
+    Tap(KEY_UP);
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Pause(), (PauseEntries{1, 1, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(DefaultGameTest, ChallengeStartsTheFirstStageOfItsListAndThePauseMenuLeavesIt) {
+    StartAtTitleMenu();
+    ChooseOnTheTitle(cTitleScene::ENTRY_CHALLENGE);
+    ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 300));
+    // The stages open one after the other: the first alone is listed.
+    EXPECT_EQ(menu_test::SceneAs<cChallengeScene>(SCENE_CHALLENGE)->m_nStageCount, 1);
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Pause(), (PauseEntries{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(recStage.m_strFileName, "data\\stg4\\c01-1.stg4_967");
+    // A challenge is played with three lives: two left for the tries after this one.
+    EXPECT_EQ(recPlayState.m_nLife, 2);
+    QuitFromThePauseMenu();
+    EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_CHALLENGE);
+}
+
+TEST_F(DefaultGameTest, ChallengeStagesOpenOneAfterTheOtherAsTheyAreCleared) {
+    StartAtTitleMenu();
+    for (int stage = 0; stage < 2; ++stage) {
+        ChooseOnTheTitle(cTitleScene::ENTRY_CHALLENGE);
+        ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 300));
+        Taps(KEY_DOWN, stage);
+        Tap(KEY_DECIDE);
+        ClearStage(default_project::kStoryStages + stage);
+        // The stage's clear mark and best score are kept; the list comes back with the next stage.
+        ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 400));
+        EXPECT_EQ(menu_test::SceneAs<cChallengeScene>(SCENE_CHALLENGE)->m_nStageCount, stage + 2);
+        EXPECT_EQ(recPlayState.m_vStageResult.At(stage).m_bCleared, 1);
+        Tap(KEY_CANCEL);
+    }
+}
+
+TEST_F(DefaultGameTest, FreePlayStartsAStageOfTheListAndThePauseMenuLeavesItForTheReplayList) {
+    StartAtTitleMenu();
+    ChooseOnTheTitle(cTitleScene::ENTRY_FREE);
+    ASSERT_TRUE(RunUntil(SCENE_STAGEFILE, cStageFileSelectScene::STEP_LIST, 300));
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_MAIN, 600));
+    // F1 saves the play so far, through the replay-save question.
+    play().Frames(30);
+    ui::QueueDialogScript({ui::ClickItem(1002)});
+    Tap(platform::VK_F1);
+    EXPECT_EQ(Pause(), (PauseEntries{1, 1, 1, 0, 0, 0, 0}));
+    QuitFromThePauseMenu();
+    EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_FREE);
+
+    // The replay list plays the replay, and its pause menu offers the other replays of the list.
+    ChooseOnTheTitle(cTitleScene::ENTRY_REPLAY);
+    ASSERT_TRUE(RunUntil(SCENE_REPLAY, cReplaySelectScene::STEP_LIST, 300));
+    Tap(KEY_DECIDE);
+    EXPECT_EQ(Pause(), (PauseEntries{1, 1, 1, 0, 1, 1, 1}));
+    QuitFromThePauseMenu();
+    EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_REPLAY);
+}
+
+TEST_F(DefaultGameTest, TheReplayListAndTheOptionsGoBackToTheTitleOnCancel) {
+    StartAtTitleMenu();
+    const struct {
+        int entry;
+        int scene;
+        int step;
+    } entries[] = {{cTitleScene::ENTRY_REPLAY, SCENE_REPLAY, cReplaySelectScene::STEP_LIST},
+                   {cTitleScene::ENTRY_OPTIONS, SCENE_OPTION, cOptionScene::STEP_ITEMS}};
+    for (const auto& e : entries) {
+        ChooseOnTheTitle(e.entry);
+        ASSERT_TRUE(RunUntil(e.scene, e.step, 300)) << e.scene;
+        play().Frames(5);
+        Tap(KEY_CANCEL);
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300)) << e.scene;
+        EXPECT_EQ(csrMenu.m_pCur->nRow, e.entry);
+    }
+}
+
+}  // namespace
