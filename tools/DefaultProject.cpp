@@ -1008,7 +1008,7 @@ const StageSpec kStages[kStageCount] = {
       "####################   ################   ########",
       "DDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDD   DDDDDDDD",
       "DDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDD   DDDDDDDD"}},
-    {"トゲの谷", BGM_STAGE1 + 1, 90, 16 + 10 * 16 + 4,
+    {"トゲの谷", BGM_STAGE1 + 1, 90, 16 + 9 * 16 + 3,
      {"",
       "",
       "",

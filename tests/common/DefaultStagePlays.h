@@ -54,11 +54,11 @@ struct StagePlay {
 //   shooting the hunting bat as it swoops down at it, and walks on to the goal;
 // - the castle: the hero stands at the left wall shooting the boss as it comes; at half its HP the
 //   boss calls a slime and leaps, invincible until it lands; two more shots finish it;
-// - the hill of coins: the first slime shot, both pits jumped, a short stop on the hill's far side;
-// - the valley of spikes: the hero jumps onto the moving block as it sets off over the spikes, rides
-//   it to the far side and jumps off, then over the spike pit and the spike;
-// - the fort of turrets: the turret shot, the boar met, the switch pressed by a shot, which bridges
-//   the pit, and the hunting bat shot on the way to the goal.
+// - the hill of coins: the first slime shot, the first pit jumped, up the hill and down, a short stop
+//   before the second pit, jumped, and the last slime shot;
+// - the valley of spikes: onto the moving block as it sets off over the spikes, riding it to the far
+//   side, off it, over the spike pit and the spike;
+// - the fort of turrets: the first turret shot, the boar met, the pit jumped, the last turret shot.
 inline const std::vector<StagePlay>& StagePlays() {
     static const std::vector<StagePlay> plays = {
         {"Stage1.stg4_967",
