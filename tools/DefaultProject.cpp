@@ -265,7 +265,7 @@ int FontFaceRow(const char* face) {
     return static_cast<int>(std::find(tblFontFace, tblFontFace + FONT_FACE_COUNT, face) - tblFontFace);
 }
 
-// What the options' help says about the keys of this project, in lines of at most 36 cells.
+// What the options' help says about the keys of this project, in lines that fit the screen.
 const char kOptionHelp[] =
     "「手動登録」のときは、ステージクリア時に\r\n"
     "F3キーでランキングに登録できます。\r\n"
@@ -872,7 +872,7 @@ cCharaPalette MakeBoss() {
 }
 
 // The stages in the order of kStageFiles.
-enum { kMeadow, kCave, kCastle, kCoinHill, kSpikeValley, kTurretFort };
+enum { STAGE_MEADOW, STAGE_CAVE, STAGE_CASTLE, STAGE_COIN_HILL, STAGE_SPIKE_VALLEY, STAGE_TURRET_FORT };
 
 // A message in the middle of the screen, on the font's window panel, for two seconds.
 cCmdData CentreMessage(const char* text) {
@@ -890,7 +890,7 @@ cCmdData CentreMessage(const char* text) {
 // says so; each challenge stage names what it asks of the player.
 std::vector<cFlowData> StageHeroFlows(int stage) {
     switch (stage) {
-    case kMeadow: {
+    case STAGE_MEADOW: {
         cCmdData sign = EntryCmd(CMD_PICTURE, PICTURE_SIGN,
                                  {{PICTURE_POS, PLACE_SCREEN_CENTRE},
                                   {PICTURE_OFS_Y, -120},
@@ -899,10 +899,10 @@ std::vector<cFlowData> StageHeroFlows(int stage) {
                                   {PICTURE_TIME, 30}});
         return {Flow(TRIGGER_ALWAYS, {sign, CentreMessage("Zでジャンプ、Xでショット\n旗を目指そう！"), StopThisFlow()})};
     }
-    case kCave:
+    case STAGE_CAVE:
         return {Flow(TRIGGER_BEFORE_START,
                      {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
-    case kCastle: {
+    case STAGE_CASTLE: {
         cFlowData veteran = Flow(TRIGGER_ALWAYS, {CentreMessage("よくぞここまで来た！"), StopThisFlow()},
                                  {VarCond(COND_KIND_COMMON_VAR, 1, COND_AT_LEAST, 1)});
         veteran.m_bCondOnce = 1;
@@ -911,7 +911,7 @@ std::vector<cFlowData> StageHeroFlows(int stage) {
     default: {
         static const char* const hints[] = {"？ブロックに乗るとコインが出る！", "動くブロックに乗って\nトゲの谷をわたろう",
                                             "スイッチを撃つと\n橋がかかる！"};
-        return {Flow(TRIGGER_ALWAYS, {CentreMessage(hints[stage - kCoinHill]), StopThisFlow()})};
+        return {Flow(TRIGGER_ALWAYS, {CentreMessage(hints[stage - STAGE_COIN_HILL]), StopThisFlow()})};
     }
     }
 }
@@ -1066,7 +1066,7 @@ cStageData MakeStage(int index, const cCommonPalette& pal) {
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
-    if (index == kCastle) {
+    if (index == STAGE_CASTLE) {
         // The red of the boss's anger, hidden until the boss shows it.
         cBackLayer anger;
         anger.SetDefaults();

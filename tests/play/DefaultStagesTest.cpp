@@ -1,8 +1,10 @@
 // The default project's stages as the writer makes them, played through the real program: the
-// hero walking, stopping and jumping on the meadow by its own flows, position by position; the first
-// frames of each stage compared with the pictures kept under tests/fixtures/play (the blocks, the
-// hero and the enemies in their walking and jumping frames, the items, the status bar, the meadow's
-// sign and greeting); and each stage played from its start to its clear by recorded keys.
+// hero walking, stopping and jumping on the meadow by its own flows, position by position; a question
+// block handing out its coin; F1 and F2 saving plays in every kind of play; the first frames of each
+// story stage compared with the pictures kept under tests/fixtures/play (the blocks, the hero and the
+// enemies in their walking and jumping frames, the items, the status bar, the meadow's sign and
+// greeting); and each of the six stages played from its start to its clear by its recording, and not
+// cleared by holding right alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -379,7 +381,7 @@ TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
     EXPECT_EQ(play.Hero().m_nHP, run.hp);
 }
 
-struct RightAlone {
+struct DefaultStageRightAlone {
     int play;  // among default_plays::StagePlays()
     // The frame in which the hero, walking right 3 pixels a frame, is first hurt or dies.
     int harmed;
@@ -389,9 +391,9 @@ struct RightAlone {
 // frame from 11 and 11 columns ahead, in frame 85; the cave's slime, 9 columns ahead, in frame 69;
 // the boss in frame 80; the spikes two columns ahead in the valley in frame 15; the fort's turret,
 // eight columns ahead, in frame 81.
-const RightAlone kRightAlone[] = {{0, 85}, {1, 69}, {2, 80}, {3, 85}, {4, 15}, {5, 81}};
+const DefaultStageRightAlone kDefaultStageRightAlone[] = {{0, 85}, {1, 69}, {2, 80}, {3, 85}, {4, 15}, {5, 81}};
 
-class DefaultStageRightAloneTest : public ::testing::TestWithParam<RightAlone> {};
+class DefaultStageRightAloneTest : public ::testing::TestWithParam<DefaultStageRightAlone> {};
 
 // Holding right alone, without a jump or a shot, the hero runs into the stage's first pit, spike or
 // enemy and is hurt or dies; in 600 frames the stage does not end cleared.
@@ -412,8 +414,8 @@ TEST_P(DefaultStageRightAloneTest, TheHeroMeetsTheFirstPitOrEnemyAndTheStageIsNo
     EXPECT_EQ(harmed, GetParam().harmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageRightAloneTest, ::testing::ValuesIn(kRightAlone),
-                         [](const ::testing::TestParamInfo<RightAlone>& info) {
+INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageRightAloneTest, ::testing::ValuesIn(kDefaultStageRightAlone),
+                         [](const ::testing::TestParamInfo<DefaultStageRightAlone>& info) {
                              const std::string file = default_plays::StagePlays()[info.param.play].file;
                              std::string name = file.substr(0, file.find('.'));
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
