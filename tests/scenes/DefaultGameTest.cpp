@@ -2,8 +2,9 @@
 // a whole story from the title (a new game, the world map, the three stages cleared by their
 // recordings, a save to a slot, back to the title and continued from the slot), and each entry of the
 // title leading to its scene and back: challenge and free play start a stage and leave it by the
-// pause menu, whose entries are those of their kind of play; the replay list plays the replay of a
-// play, paused there too; the options.
+// pause menu, whose entries are those of their kind of play; the challenge stages open one after the
+// other as they are cleared, their scores entered in their rankings with F3; the replay list plays
+// the replay F1 saved of a play, paused there too; the options.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "DefaultStagePlays.h"
 #include "MenuHarness.h"
 #include "data/player/cPlayState.h"
+#include "data/player/cRankingSet.h"
 #include "data/player/cReplayInput.h"
 #include "data/world/cWorldMapData.h"
 #include "play/cPlayScene.h"
@@ -45,12 +47,20 @@ protected:
     }
 
     // From the stage's first frame of play, its recording clears it; decide leaves the clear word.
-    void ClearStage(int stage) {
+    // With `rank`, F3 first enters the play's score in the ranking (the name offered as it is, the
+    // ranking shown until decide).
+    void ClearStage(int stage, bool rank = false) {
         const default_plays::StagePlay& recording = default_plays::StagePlays()[stage];
         ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_MAIN, 600)) << recording.file;
         play().SetInput(default_plays::Input(recording.keys));
         ASSERT_TRUE(play().FramesUntilStep(PLAY_STAGEEND, recording.clearFrame + 10)) << recording.file;
         play().Frames(60);
+        if (rank) {
+            play().SetInput(default_plays::Input({{platform::VK_F1 + 2, 0, 1}, {KEY_DECIDE, 30, 1}}));
+            play().Frames(2);
+            EXPECT_EQ(play().Scene()->m_bRankEntered, 1);
+            play().Frames(30);
+        }
         Tap(KEY_DECIDE);
     }
 
@@ -165,18 +175,24 @@ TEST_F(DefaultGameTest, ChallengeStartsTheFirstStageOfItsListAndThePauseMenuLeav
     EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_CHALLENGE);
 }
 
-TEST_F(DefaultGameTest, ChallengeStagesOpenOneAfterTheOtherAsTheyAreCleared) {
+TEST_F(DefaultGameTest, ChallengeStagesOpenOneAfterTheOtherAsTheyAreClearedWithTheirScoresRanked) {
     StartAtTitleMenu();
     for (int stage = 0; stage < 2; ++stage) {
         ChooseOnTheTitle(cTitleScene::ENTRY_CHALLENGE);
         ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 300));
         Taps(KEY_DOWN, stage);
         Tap(KEY_DECIDE);
-        ClearStage(default_project::kStoryStages + stage);
-        // The stage's clear mark and best score are kept; the list comes back with the next stage.
+        ClearStage(default_project::kStoryStages + stage, true);
+        // The stage's clear mark and best score are kept; the list comes back with the next stage, and
+        // with the ranking of the stage chosen (the third button shows it).
         ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 400));
         EXPECT_EQ(menu_test::SceneAs<cChallengeScene>(SCENE_CHALLENGE)->m_nStageCount, stage + 2);
-        EXPECT_EQ(recPlayState.m_vStageResult.At(stage).m_bCleared, 1);
+        const cStageClear& result = recPlayState.m_vStageResult.At(stage);
+        EXPECT_EQ(result.m_bCleared, 1);
+        EXPECT_GT(result.m_nBest, 0);
+        const cRankingEntry& best = recRanking.m_vTable.At(0).m_vEntry.At(0);
+        EXPECT_EQ(best.m_bUsed, 1);
+        EXPECT_EQ(best.m_nScore, result.m_nBest);
         Tap(KEY_CANCEL);
     }
 }
