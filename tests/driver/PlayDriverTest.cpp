@@ -263,7 +263,7 @@ TEST_P(DefaultStageDriverTest, ItsRecordingClearsItAndItsReplayShowsTheSameFrame
     const int cleared = main + play.clearFrame - 1;
     std::string script;
     for (const default_plays::KeyHold& hold : play.keys) script += HoldLine(main + hold.from, hold.key, hold.frames);
-    testing_support::WriteText("record.txt", script + "end " + std::to_string(cleared + 10) + "\n");
+    testing_support::WriteText("record.txt", script + "end " + std::to_string(cleared + 1) + "\n");
     const DriverRun recording =
         RunDriver({"--project", "project", "--start", "stage:" + default_plays::StagePath(play), "--script", "record.txt",
                    "--frames", "play", "--hashes", "recorded.txt", "--replay-out", "play.rpl4"});
@@ -274,7 +274,8 @@ TEST_P(DefaultStageDriverTest, ItsRecordingClearsItAndItsReplayShowsTheSameFrame
     const std::vector<std::string> recorded = Lines("recorded.txt");
     ASSERT_GT(recorded.size(), static_cast<size_t>(play.clearFrame / 2));
 
-    testing_support::WriteText("replay.txt", "end " + std::to_string(cleared + 100) + "\n");
+    // The replay plays its frames in the ticks the play did: its word shows as long as the ready word.
+    testing_support::WriteText("replay.txt", "end " + std::to_string(cleared + 2) + "\n");
     const DriverRun replay = RunDriver({"--project", "project", "--start", "replay:play.rpl4", "--script",
                                         "replay.txt", "--frames", "play", "--hashes", "replayed.txt"});
     ASSERT_EQ(replay.status, 0);

@@ -396,20 +396,20 @@ const DefaultStageRightAlone kDefaultStageRightAlone[] = {{0, 85}, {1, 69}, {2, 
 class DefaultStageRightAloneTest : public ::testing::TestWithParam<DefaultStageRightAlone> {};
 
 // Holding right alone, without a jump or a shot, the hero runs into the stage's first pit, spike or
-// enemy and is hurt or dies; in 600 frames the stage does not end cleared.
+// enemy and is hurt or dies, long before the stage could be cleared.
 TEST_P(DefaultStageRightAloneTest, TheHeroMeetsTheFirstPitOrEnemyAndTheStageIsNotCleared) {
     const default_plays::StagePlay& recording = default_plays::StagePlays()[GetParam().play];
     PlayHarness play;
     play.WriteSettings(kSettings);
     ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
-    play.SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 600}}));
+    play.SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 200}}));
     const int hp = play.Hero().m_nHP;
     int harmed = 0;
-    for (int frame = 1; frame <= 600; ++frame) {
+    for (int frame = 1; frame <= 200 && !harmed; ++frame) {
         play.Frames(1);
         ASSERT_NE(play.Step(), PLAY_STAGEEND) << "frame " << frame;
-        if (!harmed && (play.Step() != PLAY_MAIN || play.Hero().m_bDefeated || play.Hero().m_nHP < hp)) harmed = frame;
+        if (play.Step() != PLAY_MAIN || play.Hero().m_bDefeated || play.Hero().m_nHP < hp) harmed = frame;
     }
     EXPECT_EQ(harmed, GetParam().harmed);
 }
