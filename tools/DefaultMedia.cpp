@@ -268,7 +268,7 @@ struct SpriteUse {
 };
 
 // The 32 x 32 cell at column `col`, row `row` of a sheet.
-void Cell(Canvas& c, int col, int row, const SpriteUse& use) {
+void MediaCell(Canvas& c, int col, int row, const SpriteUse& use) {
     c.Pattern(col * 32, row * 32, *use.sprite, use.colours);
 }
 
@@ -327,7 +327,7 @@ void DrawCharacters(Canvas& c) {
         {{&kSwitchDown, button}},
     };
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t k = 0; k < rows[r].size(); ++k) Cell(c, static_cast<int>(k), static_cast<int>(r) + 1, rows[r][k]);
+        for (size_t k = 0; k < rows[r].size(); ++k) MediaCell(c, static_cast<int>(k), static_cast<int>(r) + 1, rows[r][k]);
 }
 
 // Item graphic n takes the 64 pixels from ((n div 15) x 64, (n mod 15) x 32): its two frames side by
@@ -336,12 +336,12 @@ void DrawItems(Canvas& c) {
     const std::vector<int> coin = {BLACK, YELLOW, WHITE, ORANGE};
     const std::vector<int> heart = {BLACK, RED, WHITE};
     const std::vector<int> flag = {BLACK, GREEN, WHITE, GREY};
-    Cell(c, 0, 1, {&kCoin, coin});
-    Cell(c, 1, 1, {&kCoinTurned, coin});
-    Cell(c, 0, 2, {&kHeart, heart});
-    Cell(c, 1, 2, {&kHeartSmall, heart});
-    Cell(c, 0, 3, {&kFlag, flag});
-    Cell(c, 1, 3, {&kFlagWave, flag});
+    MediaCell(c, 0, 1, {&kCoin, coin});
+    MediaCell(c, 1, 1, {&kCoinTurned, coin});
+    MediaCell(c, 0, 2, {&kHeart, heart});
+    MediaCell(c, 1, 2, {&kHeartSmall, heart});
+    MediaCell(c, 0, 3, {&kFlag, flag});
+    MediaCell(c, 1, 3, {&kFlagWave, flag});
 }
 
 // The small icon of item graphic n is the 16 x 16 cell ((n div 15) x 32, (n mod 15) x 16).
@@ -560,7 +560,7 @@ void DrawBoss(Canvas& c) {
     const Sprite* frames[4] = {&kSlime, &kSlimeSquash, &kSlime, &kSlimeHop};
     const int crownRow[4] = {4, 6, 4, 1};
     for (int k = 0; k < 4; ++k) {
-        Cell(c, k, 0, {frames[k], boss});
+        MediaCell(c, k, 0, {frames[k], boss});
         c.Pattern(k * 32 + 10, crownRow[k] * 2, kCrown, {BLACK, YELLOW}, 2);
     }
 }

@@ -19,6 +19,7 @@
 #include "HeroFlows.h"
 #include "scenes/cOptionScene.h"
 #include "support/FileUtil.h"
+#include "data/event/KeyCondData.h"
 
 namespace default_project {
 
@@ -552,9 +553,6 @@ cCmdData EntryCmd(int kind, int entry, std::initializer_list<std::pair<int, int3
     return cmd;
 }
 
-// Buttons 2 (X) and 3 (C) are key conditions 12 and 13.
-constexpr int KEY_BUTTON2 = 12;
-constexpr int KEY_BUTTON3 = 13;
 // Flow operation 5 stops a flow for good, 1 ends it (it may start again), 0 starts it anew; target 0
 // is the flow that runs the command, 2 the character's flows of an ID.
 constexpr int FLOWOP_STOP_FOR_GOOD = 5;
@@ -644,7 +642,7 @@ cCharaPalette MakeHero() {
     cFlowData countItem = Flow(TRIGGER_NONE, {CodeCmd("S2 = S2 + 1")});
     countItem.m_nId = 2;
     hero.m_vFlow.assign({KeyFlow(kKeyLeft, 1, left), KeyFlow(kKeyRight, 1, right), jumpFlow,
-                         KeyFlow(KEY_BUTTON2, 0, shot), KeyFlow(KEY_BUTTON3, 0, sword), hurt, cheerFlow,
+                         KeyFlow(KEYCOND_BUTTON2, 0, shot), KeyFlow(KEYCOND_BUTTON3, 0, sword), hurt, cheerFlow,
                          Flow(TRIGGER_IMPACT_SET, {EntryCmd(CMD_SE, SE_HIT)}),
                          Flow(TRIGGER_IMPACT_TAKEN, {EntryCmd(CMD_CHARA_EFFECT, CHARAEFFECT_BLINK)}),
                          Flow(TRIGGER_BLOCK_ABOVE, {EntryCmd(CMD_SE, SE_HIT)}),
@@ -805,10 +803,10 @@ cCommonPalette MakeCommonPalette() {
     pal.m_vItem.At(1).m_vCmd.assign({ItemCmd(CMD_STATUS, {{STATUS_SUBJECT, SUBJECT_SYSTEM},
                                                           {STATUS_STATUS, SYSTEM_SCORE},
                                                           {STATUS_OP, OP_ADD},
-                                                          {STATUS_VALUE, 100}}),
+                                                          {STATUS_CONSTANT, 100}}),
                                      count});
     pal.m_vItem.At(2).m_vCmd.assign(
-        1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD}, {STATUS_VALUE, 1}}));
+        1, ItemCmd(CMD_STATUS, {{STATUS_STATUS, CHARA_STATUS_HP}, {STATUS_OP, OP_ADD}, {STATUS_CONSTANT, 1}}));
     cCmdData cleared = ItemCmd(CMD_CODE, {});
     cleared.m_strText = "C1 = 1";
     pal.m_vItem.At(3).m_vCmd.assign(

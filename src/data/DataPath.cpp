@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/HostPath.h"
 #include "support/FileUtil.h"
+#include "support/Log.h"
 #include "support/MesBox.h"
 
 namespace fs = std::filesystem;
@@ -109,26 +111,67 @@ bool IsFolder(const std::string& stored) {
     return fs::is_directory(platform::ToHostPath(stored), ec);
 }
 
-bool CopyFileBytes(const fs::path& from, const fs::path& to) {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
+enum class CopyResult { Copied, Skipped, Failed };
+
+// What the copy passes over is told in the report, and the copy goes on: the project loses at most
+// that file, and a link to a device or a FIFO in default\ neither fills the disk nor stops the start.
+CopyResult SkipNotRegular(const fs::path& from) {
+    WriteReportF("%s は通常のファイルではないためコピーしませんでした！", platform::FromHostPath(from).c_str());
+    return CopyResult::Skipped;
+}
+
+CopyResult SkipTooLarge(const fs::path& from) {
+    WriteReportF("%s は %zu MiB を超えるためコピーしませんでした！", platform::FromHostPath(from).c_str(),
+                 platform::kMaxWholeFileBytes >> 20);
+    return CopyResult::Skipped;
+}
+
+// Only a regular file is read, and none beyond the size of the largest file the program reads whole
+// (also not one that grows past it while it is copied).
+CopyResult CopyFileBytes(const fs::path& from, const fs::path& to) {
+    platform::FileOpen outcome = platform::FileOpen::Failed;
+    const int fd = platform::OpenRegularFile(from, O_RDONLY, &outcome);
+    if (outcome == platform::FileOpen::NotRegular) return SkipNotRegular(from);
+    if (fd < 0) return CopyResult::Failed;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || static_cast<uint64_t>(st.st_size) > platform::kMaxWholeFileBytes) {
+        ::close(fd);
+        return stated ? SkipTooLarge(from) : CopyResult::Failed;
+    }
+    FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        ::close(fd);
+        return CopyResult::Failed;
+    }
     FILE* out = std::fopen(to.c_str(), "wb");
     if (!out) {
         std::fclose(in);
-        return false;
+        return CopyResult::Failed;
     }
     char buffer[65536];
     bool ok = true;
+    bool tooLarge = false;
     size_t got = 0;
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, got, out) == got;
+    uint64_t total = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        total += got;
+        tooLarge = total > platform::kMaxWholeFileBytes;
+        ok = !tooLarge && std::fwrite(buffer, 1, got, out) == got;
+    }
     if (std::ferror(in)) ok = false;
     std::fclose(in);
     if (ok && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) ok = false;
     if (std::fclose(out) != 0) ok = false;
-    return ok;
+    if (ok) return CopyResult::Copied;
+    std::error_code ec;
+    if (!tooLarge || !fs::remove(to, ec)) return CopyResult::Failed;
+    return SkipTooLarge(from);
 }
 
-// Copies everything below `from` into the existing folder `to`; false at the first failure.
+// Copies everything below `from` into the existing folder `to`; false at the first failure. Only
+// real folders are entered: a link to a folder is no regular file and is passed over, so a link that
+// points back up never copies without end.
 bool CopyFolderContents(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::directory_iterator it(from, ec);
@@ -136,9 +179,9 @@ bool CopyFolderContents(const fs::path& from, const fs::path& to) {
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) return false;
         fs::path target = to / it->path().filename();
-        if (it->is_directory(ec)) {
+        if (it->symlink_status(ec).type() == fs::file_type::directory) {
             if (!fs::create_directory(target, ec) || !CopyFolderContents(it->path(), target)) return false;
-        } else if (!CopyFileBytes(it->path(), target)) {
+        } else if (CopyFileBytes(it->path(), target) == CopyResult::Failed) {
             return false;
         }
     }

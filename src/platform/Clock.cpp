@@ -21,7 +21,7 @@ public:
     void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
-std::atomic<Clock*> installed{nullptr};
+std::atomic<Clock*> installedClock{nullptr};
 
 }  // namespace
 
@@ -31,11 +31,11 @@ Clock& SystemClock() {
 }
 
 Clock& CurrentClock() {
-    Clock* c = installed.load();
+    Clock* c = installedClock.load();
     return c ? *c : SystemClock();
 }
 
-void SetClock(Clock* clock) { installed.store(clock); }
+void SetClock(Clock* clock) { installedClock.store(clock); }
 
 void FakeClock::PollMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -4,7 +4,7 @@
 
 namespace platform {
 namespace {
-std::atomic<DisplayHost*> installed{nullptr};
+std::atomic<DisplayHost*> installedHost{nullptr};
 }
 
 void HeadlessDisplayHost::SetFullScreenStyle(HWND) {
@@ -61,10 +61,10 @@ HeadlessDisplayHost& HeadlessDisplay() {
 }
 
 DisplayHost& CurrentDisplayHost() {
-    DisplayHost* h = installed.load();
+    DisplayHost* h = installedHost.load();
     return h ? *h : HeadlessDisplay();
 }
 
-void SetDisplayHost(DisplayHost* host) { installed.store(host); }
+void SetDisplayHost(DisplayHost* host) { installedHost.store(host); }
 
 }  // namespace platform

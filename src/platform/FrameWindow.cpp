@@ -52,6 +52,13 @@ void FrameWindow::Detach() {
     hasFrame_ = false;
 }
 
+void FrameWindow::Abandon() {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    hasFrame_ = false;
+}
+
 bool FrameWindow::ShowNewestFrame(Presenter& presenter) {
     if (!renderer_) return false;
     if (presenter.TakeNewestFrame(frame_) && frame_.width == frameWidth_ && frame_.height == frameHeight_) {

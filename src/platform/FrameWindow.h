@@ -26,6 +26,9 @@ public:
     // Creates the renderer (accelerated when there is one, else software) and the texture.
     bool Attach(SDL_Window* window, int frameWidth = 640, int frameHeight = 480);
     void Detach();
+    // Forgets the renderer and the texture without destroying them: for a display whose connection is
+    // gone, which can be told nothing; the end of the process takes them along.
+    void Abandon();
     void SetScaling(FrameScaling scaling) { scaling_ = scaling; }
     // The scaling in use now: free on the full screen, the chosen one in a window.
     FrameScaling Scaling() const;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/Sjis.h"
@@ -253,6 +254,33 @@ std::string CurrentFolderStored() {
     return s;
 }
 
+int OpenRegularFile(const fs::path& host, int flags, FileOpen* outcome) {
+    auto refuse = [outcome](FileOpen why) {
+        if (outcome) *outcome = why;
+        return -1;
+    };
+    if (host.empty()) return refuse(FileOpen::Failed);
+    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    // O_NOFOLLOW's refusal of a link at the name, and a FIFO or socket that cannot be opened for
+    // writing without a reader.
+    if (fd < 0) {
+        const bool link = (flags & O_NOFOLLOW) && errno == ELOOP;
+        return refuse(link || errno == ENXIO ? FileOpen::NotRegular : FileOpen::Failed);
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(stated ? FileOpen::NotRegular : FileOpen::Failed);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return refuse(FileOpen::Failed);
+    }
+    if (outcome) *outcome = FileOpen::Opened;
+    return fd;
+}
+
 FILE* OpenFile(std::string_view stored, const char* mode) {
     std::string m;
     for (const char* p = mode; *p; ++p)
@@ -260,14 +288,9 @@ FILE* OpenFile(std::string_view stored, const char* mode) {
     fs::path host = ToHostPath(stored);
     if (host.empty() || m.empty()) return nullptr;
     if (m[0] != 'r') return std::fopen(host.c_str(), m.c_str());
-    // Opened without waiting, so that a FIFO is seen for what it is before anything waits on it.
-    const int flags = (m.find('+') != std::string::npos ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
-    const int fd = ::open(host.c_str(), flags);
+    const int fd = OpenRegularFile(host, m.find('+') != std::string::npos ? O_RDWR : O_RDONLY);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    FILE* fp = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        fp = ::fdopen(fd, m.c_str());
+    FILE* fp = ::fdopen(fd, m.c_str());
     if (!fp) ::close(fd);
     return fp;
 }

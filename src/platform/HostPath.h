@@ -28,6 +28,16 @@ std::string FromHostPath(const std::filesystem::path& host);
 // The stored form of the working folder, without a trailing separator; empty when it cannot be read.
 std::string CurrentFolderStored();
 
+// How an open of a file that must be a regular file went.
+enum class FileOpen { Opened, NotRegular, Failed };
+
+// open(2) of a host path that must name a regular file, without waiting on anything else: a FIFO is
+// seen for what it is before anything blocks on it, and a device (/dev/zero) or a folder is turned
+// away before it is read. `flags` are open's access and creation flags; with O_NOFOLLOW a link at the
+// name counts as no regular file, and its target is never touched. The descriptor (blocking again),
+// or -1 with the outcome in `outcome` when given.
+int OpenRegularFile(const std::filesystem::path& host, int flags, FileOpen* outcome = nullptr);
+
 // fopen of a stored path. The 't' of a C text mode is dropped: the program writes its own "\r\n".
 // A mode that reads ("r", "r+") opens only a regular file: a FIFO would block the open and every
 // read, a device such as /dev/zero never ends, and a folder is no file.

@@ -20,7 +20,7 @@ struct Slot {
     JoystickPosition position;
 };
 
-std::mutex mutex;
+std::mutex joyMutex;
 std::array<Slot, kSlots> slots;
 // The open SDL joysticks by instance; only the thread that pumps SDL's events touches them.
 std::map<SDL_JoystickID, SDL_Joystick*> opened;
@@ -76,7 +76,7 @@ void Added(int deviceIndex) {
     SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
     if (!joystick) return;
     SDL_JoystickID instance = SDL_JoystickInstanceID(joystick);
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (opened.count(instance) || SlotOfInstance(instance) >= 0) {
         SDL_JoystickClose(joystick);
         return;
@@ -91,7 +91,7 @@ void Added(int deviceIndex) {
 }
 
 void Removed(SDL_JoystickID instance) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     int id = SlotOfInstance(instance);
     if (id >= 0) slots[id] = Slot{};
     auto it = opened.find(instance);
@@ -101,7 +101,7 @@ void Removed(SDL_JoystickID instance) {
 }
 
 void Moved(SDL_JoystickID instance) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     auto it = opened.find(instance);
     int id = SlotOfInstance(instance);
     if (it != opened.end() && id >= 0) slots[id].position = ReadSdlPosition(it->second);
@@ -112,40 +112,40 @@ void Moved(SDL_JoystickID instance) {
 UINT JoystickSlots() { return kSlots; }
 
 bool ReadJoystickPosition(int id, JoystickPosition& out) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (!ValidSlot(id) || !slots[id].present) return false;
     out = slots[id].position;
     return true;
 }
 
 bool ReadJoystickCaps(int id, JoystickCaps& out) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (!ValidSlot(id) || !slots[id].present) return false;
     out = slots[id].caps;
     return true;
 }
 
 bool AttachJoystick(int id, const JoystickCaps& caps) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (!ValidSlot(id)) return false;
     slots[id] = Slot{true, kScripted, caps, JoystickPosition{}};
     return true;
 }
 
 bool SetJoystickPosition(int id, const JoystickPosition& position) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (!ValidSlot(id) || !slots[id].present) return false;
     slots[id].position = position;
     return true;
 }
 
 void DetachJoystick(int id) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     if (ValidSlot(id)) slots[id] = Slot{};
 }
 
 void DetachAllJoysticks() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(joyMutex);
     slots.fill(Slot{});
 }
 

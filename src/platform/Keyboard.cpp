@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-std::mutex mutex;
+std::mutex keyMutex;
 KeyStates table;
 // The code each physical key set when it went down, so that its release clears the same code even
 // when the layout or Num Lock changed in between.
@@ -134,7 +134,7 @@ bool HeldByAnotherKey(uint8_t vk) {
 void HandleKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode sc = key.keysym.scancode;
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(keyMutex);
     if (key.state == SDL_PRESSED) {
         uint8_t vk = VirtualKeyOf(key.keysym);
         if (vk == 0) return;
@@ -160,22 +160,22 @@ void ReleaseAllLocked() {
 }  // namespace
 
 void SetKeyDown(int vk, bool down) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(keyMutex);
     SetKeyDownLocked(vk, down);
 }
 
 void ReleaseAllKeys() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(keyMutex);
     ReleaseAllLocked();
 }
 
 KeyStates TakeKeyboardSnapshot() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(keyMutex);
     return table;
 }
 
 int16_t GetAsyncKeyState(int vk) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(keyMutex);
     return table.IsDown(vk) ? static_cast<int16_t>(-32768) : 0;
 }
 

@@ -51,6 +51,7 @@ KeyStates TakeKeyboardSnapshot();
 
 // The state of one key now: negative while it is held, 0 otherwise.
 int16_t GetAsyncKeyState(int vk);
+inline bool IsKeyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The window thread hands every SDL event to this. Key presses and releases update the table; losing
 // the keyboard focus releases every key, since the releases that follow go to another window. Returns

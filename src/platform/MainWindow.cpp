@@ -18,6 +18,7 @@
 #include "platform/SdlDisplayHost.h"
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
+#include "platform/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
 struct PlatformWindow {
@@ -37,6 +38,8 @@ struct PlatformWindow {
     LPARAM toldSize = 0;
     SDL_Window* sdl = nullptr;
     platform::FrameWindow view;
+    // The window system took the window away (NoteDisplayLoss), and its close was queued.
+    bool lost = false;
 };
 
 namespace platform {
@@ -56,7 +59,7 @@ struct Sides {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-std::atomic<PlatformWindow*> current{nullptr};
+std::atomic<PlatformWindow*> currentWindow{nullptr};
 // The messages made from window events, taken before the posted ones (window thread only).
 std::deque<WindowMessage> events;
 
@@ -70,6 +73,7 @@ int compositionCursor = 0;
 
 SdlDisplayHost sdlHost;
 std::atomic<bool> frameEventQueued{false};
+std::atomic<DisplayLoss> displayLoss{DisplayLoss::NoLoss};
 
 // Two event types of our own: a frame is ready, and a display change asked for on another thread.
 Uint32 FrameReadyEvent() {
@@ -83,9 +87,9 @@ std::thread::id windowThread;
 // Runs on the drawing thread after each presented frame; one wake-up at a time is enough. The window
 // thread draws itself during start-up, before it pumps any event: its frames are shown at once.
 void NotifyFrameReady() {
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (w && std::this_thread::get_id() == windowThread) {
-        w->view.ShowNewestFrame(GetPresenter());
+        if (!w->lost) w->view.ShowNewestFrame(GetPresenter());
         return;
     }
     if (frameEventQueued.exchange(true)) return;
@@ -112,8 +116,8 @@ bool VideoReady() {
     return ready;
 }
 
-PlatformWindow* Find(HWND hwnd) {
-    PlatformWindow* w = current.load();
+PlatformWindow* FindWindowOf(HWND hwnd) {
+    PlatformWindow* w = currentWindow.load();
     return w && hwnd == w ? w : nullptr;
 }
 
@@ -435,14 +439,23 @@ void PumpSdl(PlatformWindow& w) {
     while (SDL_PollEvent(&e)) {
         TranslateSdlEvent(w, e, showFrame);
         // A command may have closed the window.
-        if (current.load() != &w) return;
+        if (currentWindow.load() != &w) return;
     }
-    if (showFrame) w.view.ShowNewestFrame(GetPresenter());
+    // Showing the frame may be what tells of the loss: the close then comes with the next pump.
+    if (showFrame && !w.lost) w.view.ShowNewestFrame(GetPresenter());
+}
+
+// A window the window system took away ends as a close does.
+void TakeDisplayLoss(PlatformWindow& w) {
+    if (w.lost || displayLoss.load() == DisplayLoss::NoLoss) return;
+    w.lost = true;
+    Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0);
 }
 
 void PumpEvents() {
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (!w) return;
+    TakeDisplayLoss(*w);
     if (w->sdl)
         PumpSdl(*w);
     else
@@ -451,8 +464,9 @@ void PumpEvents() {
 
 bool EventsWaiting() {
     if (!events.empty()) return true;
-    PlatformWindow* w = current.load();
+    PlatformWindow* w = currentWindow.load();
     if (!w) return false;
+    if (!w->lost && displayLoss.load() != DisplayLoss::NoLoss) return true;
     if (w->sdl) return SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
@@ -475,6 +489,7 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
         return false;
     }
     windowThread = std::this_thread::get_id();
+    WatchX11Window(w.sdl);
     // The input method composes only while a text field has the focus; SDL starts with it on.
     SDL_StopTextInput();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
@@ -487,8 +502,13 @@ void CloseSdlWindow(PlatformWindow& w) {
     GetPresenter().SetFrameReadyNotifier(nullptr);
     SetDisplayHost(nullptr);
     sdlHost.Detach();
-    w.view.Detach();
-    SDL_DestroyWindow(w.sdl);
+    UnwatchX11Window();
+    if (displayLoss.load() == DisplayLoss::Display) {
+        w.view.Abandon();
+    } else {
+        w.view.Detach();
+        SDL_DestroyWindow(w.sdl);
+    }
     w.sdl = nullptr;
 }
 
@@ -514,7 +534,8 @@ int GetSystemMetrics(SystemMetric metric) {
 }
 
 HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure) {
-    if (current.load() || !procedure) return nullptr;
+    if (currentWindow.load() || !procedure) return nullptr;
+    displayLoss = DisplayLoss::NoLoss;
     auto w = std::make_unique<PlatformWindow>();
     w->procedure = std::move(procedure);
     w->style = style;
@@ -526,7 +547,7 @@ HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style
     w->toldSize = MAKELPARAM(client.right - client.left, client.bottom - client.top);
     sdlHost.SetClientRectOnScreen(client);
     PlatformWindow* raw = w.release();
-    current = raw;
+    currentWindow = raw;
     // A procedure that refuses WM_CREATE makes the creation fail, as on Windows.
     if (raw->procedure(raw, WM_CREATE, 0, 0) == -1) {
         DestroyMainWindow(raw);
@@ -536,19 +557,33 @@ HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style
 }
 
 void DestroyMainWindow(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->procedure(w, WM_DESTROY, 0, 0);
     std::erase_if(events, [w](const WindowMessage& m) { return m.hwnd == w; });
     if (w->sdl) CloseSdlWindow(*w);
-    current = nullptr;
+    currentWindow = nullptr;
     delete w;
 }
 
-bool IsMainWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+bool IsMainWindow(HWND hwnd) { return FindWindowOf(hwnd) != nullptr; }
+
+void NoteDisplayLoss(DisplayLoss loss) {
+    // A lost display outweighs a lost window: it decides how the window is closed.
+    DisplayLoss noted = displayLoss.load();
+    while (noted < loss && !displayLoss.compare_exchange_weak(noted, loss)) {
+    }
+}
+
+DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
+
+bool IsMainWindowLost(HWND hwnd) {
+    PlatformWindow* w = FindWindowOf(hwnd);
+    return w && w->lost;
+}
 
 void ShowMainWindow(HWND hwnd, int command) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
     if (w->sdl) {
@@ -585,27 +620,27 @@ void ShowMainWindow(HWND hwnd, int command) {
 }
 
 void SetWindowTitle(HWND hwnd, std::string_view title) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->title = std::string(title);
     if (w->sdl) SDL_SetWindowTitle(w->sdl, SjisToUtf8(title).c_str());
 }
 
 std::string GetWindowTitle(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return {};
     return w->sdl ? Utf8ToSjis(SDL_GetWindowTitle(w->sdl)) : w->title;
 }
 
 bool GetWindowRect(HWND hwnd, RECT& out) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     out = OuterRect(*w);
     return true;
 }
 
 bool GetClientRect(HWND hwnd, RECT& out) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     RECT client = ClientOnScreen(*w);
     out = Iconic(*w) ? RECT{} : RECT{0, 0, client.right - client.left, client.bottom - client.top};
@@ -613,7 +648,7 @@ bool GetClientRect(HWND hwnd, RECT& out) {
 }
 
 bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     if (w->sdl) {
         SDL_SetWindowPosition(w->sdl, x, y);
@@ -626,36 +661,36 @@ bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
 }
 
 DWORD GetWindowStyle(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w ? w->style : 0;
 }
 
 void SetWindowStyle(HWND hwnd, DWORD style) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->style = style;
     if (w->sdl) ApplySdlStyle(*w);
 }
 
 bool IsIconic(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w && Iconic(*w);
 }
 
 bool IsZoomed(HWND hwnd) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     return w && Zoomed(*w);
 }
 
 RECT GetWorkArea() {
     SDL_Rect r;
-    if (Real() && VideoReady() && SDL_GetDisplayUsableBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    if (Real() && VideoReady() && SDL_GetDisplayUsableBounds(DisplayOf(currentWindow.load()), &r) == 0) return ToRect(r);
     return Desktop().workArea;
 }
 
 RECT GetDesktopRect() {
     SDL_Rect r;
-    if (Real() && VideoReady() && SDL_GetDisplayBounds(DisplayOf(current.load()), &r) == 0) return ToRect(r);
+    if (Real() && VideoReady() && SDL_GetDisplayBounds(DisplayOf(currentWindow.load()), &r) == 0) return ToRect(r);
     return Desktop().desktop;
 }
 
@@ -672,14 +707,14 @@ bool GetCursorPos(POINT& out) {
 }
 
 POINT ScreenToClient(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return point;
     RECT client = ClientOnScreen(*w);
     return POINT{point.x - client.left, point.y - client.top};
 }
 
 POINT ClientToFrame(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w || !w->sdl) return point;
     int outW = 0, outH = 0;
     SDL_GetWindowSize(w->sdl, &outW, &outH);
@@ -689,7 +724,7 @@ POINT ClientToFrame(HWND hwnd, POINT point) {
 }
 
 POINT FrameToClient(HWND hwnd, POINT point) {
-    PlatformWindow* w = Find(hwnd);
+    PlatformWindow* w = FindWindowOf(hwnd);
     if (!w || !w->sdl) return point;
     int outW = 0, outH = 0;
     SDL_GetWindowSize(w->sdl, &outW, &outH);
@@ -733,16 +768,18 @@ bool PeekMainMessage(WindowMessage& out) {
 void WaitMainMessage() {
     for (;;) {
         if (EventsWaiting()) return;
-        PlatformWindow* w = current.load();
+        PlatformWindow* w = currentWindow.load();
         bool sdl = w && w->sdl;
         // SDL cannot wait for the posted queue too: it is looked at between short waits for events.
-        if (WaitWindowMessage(sdl ? 0 : 10)) return;
-        if (sdl && SDL_WaitEventTimeout(nullptr, 5) == 1) return;
+        // SDL's own wait would have the drawing thread's frame notice wake it through a second X
+        // connection, which no handler of ours watches: the loss of the display there would end the
+        // process from the drawing thread. The events are looked at after a sleep instead.
+        if (WaitWindowMessage(sdl ? 5 : 10)) return;
     }
 }
 
 LRESULT DispatchMainMessage(const WindowMessage& message) {
-    PlatformWindow* w = Find(message.hwnd);
+    PlatformWindow* w = FindWindowOf(message.hwnd);
     if (!w) return 0;
     return w->procedure(message.hwnd, message.msg, message.wParam, message.lParam);
 }

@@ -161,6 +161,17 @@ LRESULT DispatchMainMessage(const WindowMessage& message);
 // Posts WM_QUIT with an exit code to the window thread (PostQuitMessage).
 void PostQuitMessage(int exitCode);
 
+// The window system took the window away: it was destroyed from outside (Window) or the connection to
+// the display is gone (Display). Noted from any thread (the X watch does it inside Xlib's handlers);
+// the window thread's next pump or wait turns it into one WM_CLOSE, and from then on the window shows
+// no frame and IsMainWindowLost says so, so that the close asks nothing of a player who has no window
+// left. A Display loss also leaves the window's SDL objects undestroyed: nothing can be told to a
+// display that is gone. A new window starts with no loss noted.
+enum class DisplayLoss { NoLoss, Window, Display };
+void NoteDisplayLoss(DisplayLoss loss);
+DisplayLoss NotedDisplayLoss();
+bool IsMainWindowLost(HWND hwnd);
+
 // Test knobs of the headless window: the desktop and work area, and events injected as if the user
 // had caused them (close button, focus change, right click, key press). The events are taken, in the
 // order injected, by the next PeekMainMessage, and turned into the messages the real window's events

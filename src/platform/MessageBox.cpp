@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -13,9 +14,10 @@
 namespace platform {
 namespace {
 
-std::mutex mutex;
+std::mutex boxMutex;
 std::deque<int> answers;
 std::vector<ShownMessageBox> shown;
+std::atomic<UnshownBoxSink> unshownSink{nullptr};
 
 int DefaultAnswer(UINT type) {
     switch (type & 0xF) {
@@ -28,7 +30,7 @@ int DefaultAnswer(UINT type) {
 }
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     int answer = DefaultAnswer(type);
     if (!answers.empty()) {
         answer = answers.front();
@@ -74,12 +76,22 @@ int ShowReal(std::string_view text, std::string_view caption, UINT type) {
     data.message = utext.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
+    // The Escape key's answer (No, Cancel or OK) changes nothing and loses nothing: the one a box
+    // closed without a button gets, and the one a box that nobody saw must get, since a Yes would
+    // quit, overwrite or copy for a player who was never asked.
+    int escape = IDOK;
+    for (const SDL_MessageBoxButtonData& button : buttons)
+        if (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) escape = button.buttonid;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
-        // No display to show it on: answer as the headless box does, and leave a trace.
-        return ShowHeadless(text, caption, type);
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        if (UnshownBoxSink sink = unshownSink.load()) {
+            sink(text, caption);
+        } else {
+            std::fprintf(stderr, "[message box not shown] %s: %s\n", ucaption.c_str(), utext.c_str());
+        }
+        return escape;
     }
-    return pressed;
+    return pressed < 0 ? escape : pressed;
 }
 
 }  // namespace
@@ -95,23 +107,25 @@ int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT t
     return ShowReal(text, caption, type);
 }
 
+void SetUnshownBoxSink(UnshownBoxSink sink) { unshownSink.store(sink); }
+
 void QueueMessageBoxAnswer(int answer) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     answers.push_back(answer);
 }
 
 void ClearMessageBoxAnswers() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     answers.clear();
 }
 
 std::vector<ShownMessageBox> ShownMessageBoxes() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     return shown;
 }
 
 void ClearShownMessageBoxes() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(boxMutex);
     shown.clear();
 }
 

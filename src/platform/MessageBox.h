@@ -9,8 +9,15 @@
 
 namespace platform {
 
-// Shows a box of the given MB_ style and returns the IDOK/IDCANCEL/IDYES/IDNO answer.
+// Shows a box of the given MB_ style and returns the IDOK/IDCANCEL/IDYES/IDNO answer. A box that
+// cannot be shown in a windowed run (no display to show it on) is told to the sink below, or to
+// standard error without one, and answered as the Escape key answers it: No, Cancel or OK.
 int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+
+// Where a box that could not be shown is told (Shift-JIS texts as given); nullptr puts standard
+// error back.
+using UnshownBoxSink = void (*)(std::string_view text, std::string_view caption);
+void SetUnshownBoxSink(UnshownBoxSink sink);
 
 // Headless answers, taken in order; when none is queued the box gets its default answer (the first
 // button: IDOK or IDYES).

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // The frame tick runs on one thread, but a test may install the script from another.
-std::atomic<const ScriptedInput*> installed{nullptr};
+std::atomic<const ScriptedInput*> installedInput{nullptr};
 std::atomic<int> nextFrame{0};
 
 }  // namespace
@@ -40,12 +40,12 @@ void ScriptedInput::Apply(int frame) const {
 }
 
 void SetInputScript(const ScriptedInput* script) {
-    installed.store(script);
+    installedInput.store(script);
     nextFrame.store(0);
 }
 
 void AdvanceInputFrame() {
-    const ScriptedInput* script = installed.load();
+    const ScriptedInput* script = installedInput.load();
     if (script) script->Apply(nextFrame.fetch_add(1));
 }
 

@@ -7,24 +7,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "platform/HostPath.h"
+#include "platform/ProcessProbe.h"
 
 namespace platform {
 namespace {
-
-// Whether the process runs the same program file as this one, when the system can tell. It guards
-// against signalling an unrelated process that happens to have the id a crashed copy left behind.
-bool RunsThisProgram(pid_t pid) {
-    std::error_code e1, e2;
-    auto mine = std::filesystem::read_symlink("/proc/self/exe", e1);
-    auto theirs = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", e2);
-    return e1 || e2 || mine == theirs;
-}
 
 bool WriteOwnId(int fd) {
     std::string pid = std::to_string(::getpid()) + "\n";
@@ -36,8 +26,9 @@ bool WriteOwnId(int fd) {
 SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
     Release();
     path_ = path;
-    fd_ = ::open(ToHostPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return Result::Failed;
+    FileOpen outcome = FileOpen::Failed;
+    fd_ = OpenRegularFile(ToHostPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
+    if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : Result::Failed;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         // The descriptor stays open: it reads the running copy's id and waits for its lock.
         if (errno == EWOULDBLOCK) return Result::AlreadyRunning;
@@ -75,10 +66,11 @@ bool SingleInstance::EndRunningCopy(int waitMs) {
             return WriteOwnId(fd_);
         }
         // The running copy writes its id just after taking the lock: an empty file is looked at again.
-        // Ids 0 and 1 would signal a process group or init, and this process never ends itself.
+        // Ids 0 and 1 would signal a process group or init, and this process never ends itself; an
+        // unrelated process that got the id a crashed copy left behind is never signalled.
         if (!signalled) {
             pid_t pid = RunningCopy();
-            if (pid > 1 && pid != ::getpid() && RunsThisProgram(pid)) {
+            if (pid > 1 && pid != ::getpid() && MayRunThisProgram(pid)) {
                 ::kill(pid, SIGTERM);
                 signalled = true;
             }

@@ -9,7 +9,9 @@ namespace platform {
 
 class SingleInstance {
 public:
-    enum class Result { Acquired, AlreadyRunning, Failed };
+    // Refused: a link or something other than a regular file has the lock file's name; it is left
+    // alone (a link's target never gets the id, a FIFO is never waited on).
+    enum class Result { Acquired, AlreadyRunning, Refused, Failed };
 
     SingleInstance() = default;
     ~SingleInstance() { Release(); }

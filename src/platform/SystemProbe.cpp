@@ -129,7 +129,7 @@ public:
     }
 };
 
-std::atomic<SystemProbe*> installed{nullptr};
+std::atomic<SystemProbe*> installedProbe{nullptr};
 
 }  // namespace
 
@@ -139,10 +139,10 @@ SystemProbe& HostSystemProbe() {
 }
 
 SystemProbe& CurrentSystemProbe() {
-    SystemProbe* p = installed.load();
+    SystemProbe* p = installedProbe.load();
     return p ? *p : HostSystemProbe();
 }
 
-void SetSystemProbe(SystemProbe* probe) { installed.store(probe); }
+void SetSystemProbe(SystemProbe* probe) { installedProbe.store(probe); }
 
 }  // namespace platform

@@ -39,10 +39,10 @@ ThreadTable& Table() {
     return *table;
 }
 
-thread_local ThreadState* current = nullptr;
+thread_local ThreadState* currentThread = nullptr;
 std::atomic<int> liveThreads{0};
 
-std::shared_ptr<ThreadState> Find(DWORD id) {
+std::shared_ptr<ThreadState> FindThread(DWORD id) {
     ThreadTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     auto it = table.byId.find(id);
@@ -79,9 +79,9 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument, DWORD* threa
     try {
         liveThreads.fetch_add(1);
         handle->thread = std::thread([state, procedure, argument] {
-            current = state.get();
+            currentThread = state.get();
             procedure(argument);
-            current = nullptr;
+            currentThread = nullptr;
             state->ended.store(true);
             liveThreads.fetch_sub(1);
         });
@@ -137,7 +137,7 @@ int ResumeThread(ThreadHandle thread) {
 bool IsThreadParked(ThreadHandle thread) { return thread && thread->state->parked.load(); }
 
 bool PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<ThreadState> s = Find(threadId);
+    std::shared_ptr<ThreadState> s = FindThread(threadId);
     if (!s) return false;
     std::lock_guard<std::mutex> lock(s->mutex);
     s->queue.push_back({msg, wParam, lParam});
@@ -146,24 +146,24 @@ bool PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ThreadWaitPoint() {
-    if (!current || current->suspendCount.load() == 0) return;
-    std::unique_lock<std::mutex> lock(current->mutex);
-    ParkWhileSuspended(*current, lock);
+    if (!currentThread || currentThread->suspendCount.load() == 0) return;
+    std::unique_lock<std::mutex> lock(currentThread->mutex);
+    ParkWhileSuspended(*currentThread, lock);
 }
 
 bool PeekThreadMessage(ThreadMessage& out) {
-    if (!current) return false;
-    std::unique_lock<std::mutex> lock(current->mutex);
-    ParkWhileSuspended(*current, lock);
-    if (current->queue.empty()) return false;
-    out = current->queue.front();
-    current->queue.pop_front();
+    if (!currentThread) return false;
+    std::unique_lock<std::mutex> lock(currentThread->mutex);
+    ParkWhileSuspended(*currentThread, lock);
+    if (currentThread->queue.empty()) return false;
+    out = currentThread->queue.front();
+    currentThread->queue.pop_front();
     return true;
 }
 
 int GetThreadMessage(ThreadMessage& out) {
-    if (!current) return -1;
-    ThreadState& s = *current;
+    if (!currentThread) return -1;
+    ThreadState& s = *currentThread;
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         ParkWhileSuspended(s, lock);
@@ -176,9 +176,9 @@ int GetThreadMessage(ThreadMessage& out) {
 }
 
 bool IsQuitPending() {
-    if (!current) return false;
-    std::lock_guard<std::mutex> lock(current->mutex);
-    return std::any_of(current->queue.begin(), current->queue.end(),
+    if (!currentThread) return false;
+    std::lock_guard<std::mutex> lock(currentThread->mutex);
+    return std::any_of(currentThread->queue.begin(), currentThread->queue.end(),
                        [](const ThreadMessage& m) { return m.msg == WM_QUIT; });
 }
 

@@ -23,7 +23,7 @@ struct Request {
     LRESULT result = 0;
 };
 
-std::mutex mutex;
+std::mutex queueMutex;
 std::condition_variable answered;
 // Wakes a window thread waiting for something to do.
 std::condition_variable arrived;
@@ -46,7 +46,7 @@ void ServeWaitingRequests() {
         std::shared_ptr<Request> r;
         WindowProcedure proc;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<std::mutex> lock(queueMutex);
             if (!serving || server != std::this_thread::get_id() || requests.empty()) return;
             r = requests.front();
             requests.pop_front();
@@ -54,7 +54,7 @@ void ServeWaitingRequests() {
         }
         // Unlocked: the procedure may post or send in its turn.
         LRESULT result = r->task ? r->task() : proc(r->message.hwnd, r->message.msg, r->message.wParam, r->message.lParam);
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         r->result = result;
         r->done = true;
         answered.notify_all();
@@ -64,7 +64,7 @@ void ServeWaitingRequests() {
 }  // namespace
 
 bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     queue.push_back({hwnd, msg, wParam, lParam});
     ++posted[msg];
     arrived.notify_all();
@@ -73,7 +73,7 @@ bool PostWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool TakeWindowMessage(WindowMessage& out) {
     ServeWaitingRequests();
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     if (queue.empty()) return false;
     out = queue.front();
     queue.pop_front();
@@ -81,19 +81,19 @@ bool TakeWindowMessage(WindowMessage& out) {
 }
 
 bool WaitWindowMessage(int timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(queueMutex);
     return arrived.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                             [] { return !queue.empty() || (serving && !requests.empty()); });
 }
 
 size_t CountPostedWindowMessages(UINT msg) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     auto it = posted.find(msg);
     return it == posted.end() ? 0 : it->second;
 }
 
 void ResetWindowMessages() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     queue.clear();
     posted.clear();
     serving = false;
@@ -102,7 +102,7 @@ void ResetWindowMessages() {
 }
 
 void ServeWindowRequests(WindowProcedure proc) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     procedure = std::move(proc);
     server = std::this_thread::get_id();
     serving = true;
@@ -111,7 +111,7 @@ void ServeWindowRequests(WindowProcedure proc) {
 void ServeWaitingWindowRequests() { ServeWaitingRequests(); }
 
 void StopServingWindowRequests() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(queueMutex);
     serving = false;
     AnswerWaitingRequestsWithZero();
 }
@@ -141,7 +141,7 @@ LRESULT WaitForAnswer(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
 LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ThreadWaitPoint();
     if (!hwnd) return 0;
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(queueMutex);
     if (!serving) return 0;
     if (server == std::this_thread::get_id()) {
         WindowProcedure proc = procedure;
@@ -154,7 +154,7 @@ LRESULT SendWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool RunOnWindowThread(const std::function<LRESULT()>& task, LRESULT& result) {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(queueMutex);
     if (!serving || server == std::this_thread::get_id()) return false;
     auto r = std::make_shared<Request>();
     r->task = task;

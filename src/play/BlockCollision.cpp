@@ -299,8 +299,9 @@ int cPlayScene::CollideBottom(cCharaBase& obj) {
     switch (kind) {
     case HIT_NONE:
         obj.m_pGround = nullptr;
-        // Eight frames without ground make the character fall (a riding player stays as it is).
-        if (++obj.m_bJumpCmd2 >= recStage.m_nHitLevel8) {
+        // Eight frames without ground make the character fall (a riding player stays as it is), once:
+        // the counter goes on, and what clears the flags in the air later is not undone by it.
+        if (++obj.m_bJumpCmd2 == recStage.m_nHitLevel8) {
             if (obj.m_bComputer) {
                 obj.m_bFalling = 1;
             } else if (!obj.m_bRiding) {

@@ -59,7 +59,7 @@ cList<cChara>& BlockCharaCandidates() {
 }
 
 // A flying character that passes through blocks passes through block characters too.
-bool PassesThrough(const cCharaBase& k) { return k.m_bAirborne && k.m_byBlockHit == 0; }
+bool CharaPassesBlocks(const cCharaBase& k) { return k.m_bAirborne && k.m_byBlockHit == 0; }
 
 // A correction of the character's position that a block character asks for, with that character.
 // Every walking character starts four of these each sub-step, and most stay empty: only `set` is
@@ -172,7 +172,7 @@ void TouchRight(cCharaBase& k, cChara& b, CORRECTIONS& c) {
 bool cPlayScene::OverlapsBlockChara(const cCharaBase& chara) const { return OverlapsOtherBlockChara(chara, chara.m_nId); }
 
 bool cPlayScene::OverlapsOtherBlockChara(const cCharaBase& chara, int exceptId) const {
-    if (PassesThrough(chara)) return false;
+    if (CharaPassesBlocks(chara)) return false;
     const RECTD box = HitBox(chara);
     for (const cChara& b : listChara)
         if (IsBlockCharaFor(b, chara) && b.m_nId != exceptId && Overlaps(box, HitBox(b))) return true;
@@ -192,7 +192,7 @@ cChara* cPlayScene::FindBlockCharaBelow(const cCharaBase& chara) const {
 }
 
 bool cPlayScene::IsEnclosedByBlockCharas(const cCharaBase& chara, const double rcBefore[4]) const {
-    if (PassesThrough(chara)) return false;
+    if (CharaPassesBlocks(chara)) return false;
     const double inset = NoTouchSpeed() ? 0 : 1;
     const double now[4][2] = {{chara.m_dX, chara.m_dY},
                               {chara.m_dRight - inset, chara.m_dY},
@@ -450,7 +450,7 @@ void Unstick(cCharaBase& k, const bool dirs[4]) {
 
 int cPlayScene::CheckCharaContacts(cCharaBase& chara) {
     cCharaBase& k = chara;
-    if (PassesThrough(k)) return PLAY_GO_ON;
+    if (CharaPassesBlocks(k)) return PLAY_GO_ON;
     if (k.m_bAirborne) return FlyingContacts(*this, k);
 
     const double before[4] = {k.m_dX, k.m_dY, k.m_dRight, k.m_dBottom};

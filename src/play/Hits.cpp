@@ -61,7 +61,7 @@ bool AnyHittable(const cList<cCharaBase*>& charas) {
 }
 
 // An attack with the vanish-on-hit setting goes on through the kinds of character it may pass.
-bool PassesThrough(const cShot& shot, const cCharaBase& chara) {
+bool ShotPassesThrough(const cShot& shot, const cCharaBase& chara) {
     const cEdShot& s = shot.m_setShot;
     if (!s.m_bShotOptL) return true;
     return chara.m_palDef.m_bBlockChara ? s.m_nPierceB != 0 : s.m_nPierce != 0;
@@ -137,7 +137,7 @@ namespace {
 constexpr size_t GRID_MIN_CHARAS = 8;
 
 // Whether the attack hits the character now, before anything happens: the tests that have no effect.
-bool Touches(const cShot& shot, const cCharaBase& q, bool acts) {
+bool ShotTouches(const cShot& shot, const cCharaBase& q, bool acts) {
     if (!Hittable(q) || !RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
     return !(acts && q.IsHitInvincible());
 }
@@ -160,7 +160,7 @@ int cPlayScene::HitCharas(cShot& shot, int side, bool& vanish) {
         grid.Query(shot.m_rcHit, m_vHitNear);
         bool hit = false;
         for (const cHitGrid::Node node : m_vHitNear) {
-            if (!Touches(shot, **node, acts)) continue;
+            if (!ShotTouches(shot, **node, acts)) continue;
             hit = true;
             ++m_nHitChanges;
             if (const int result = HitChara(shot, **node, acts, item, vanish)) return result;
@@ -171,7 +171,7 @@ int cPlayScene::HitCharas(cShot& shot, int side, bool& vanish) {
     }
     for (; rest != charas.end(); ++rest) {
         cCharaBase& q = **rest;
-        if (!Touches(shot, q, acts)) continue;
+        if (!ShotTouches(shot, q, acts)) continue;
         ++m_nHitChanges;
         if (const int result = HitChara(shot, q, acts, item, vanish)) return result;
     }
@@ -196,7 +196,7 @@ int cPlayScene::HitChara(cShot& shot, cCharaBase& q, bool acts, const cItemPalet
         RequestSe(SE_DAMAGE);
         if (acts) q.StartHitInvincibility();
     }
-    if (PassesThrough(shot, q)) {
+    if (ShotPassesThrough(shot, q)) {
         shot.m_listHit.push_back(&q);
     } else {
         vanish = true;
@@ -360,16 +360,25 @@ void cPlayScene::CountErasable(const cShot& shot, int change) {
     if (shot.m_setShot.m_bShotVsShot != 0 && side >= 0 && side < SIDE_COUNT) m_aErasable[static_cast<size_t>(side)] += change;
 }
 
-int cPlayScene::CheckDefeats() {
+int cPlayScene::CheckDefeats(cChara* held, bool* heldGone) {
     cHero& hero = vecHero.At(0);
     if (hero.m_nHP <= 0) {
         HeroDies();
         return 1;
     }
+    // The character a walk holds goes out of play here as any other, but its node is the walk's.
+    auto takeOut = [&](cChara& chara) {
+        if (&chara != held) {
+            RemoveChara(chara);
+            return;
+        }
+        TakeOutOfPlay(chara);
+        *heldGone = true;
+    };
     for (auto it = listChara.begin(); it != listChara.end();) {
         cChara& chara = *it++;
         if (chara.m_bVanish) {
-            RemoveChara(chara);
+            takeOut(chara);
             continue;
         }
         // A character already dying is removed by its death display.
@@ -377,12 +386,12 @@ int cPlayScene::CheckDefeats() {
         const int result = ProcessDefeat(chara);
         if (DeathAnim()) {
             if (result == PLAY_STAGE_ENDS) {
-                RemoveChara(chara);
+                takeOut(chara);
                 return 1;
             }
             RequestSe(SE_CHARA_DEFEATED);
         } else {
-            RemoveChara(chara);
+            takeOut(chara);
         }
         if (result) return 1;
     }

@@ -11,7 +11,7 @@ namespace {
 // The pick-up kinds of an item entry.
 enum { PICKUP_ONCE = 0, PICKUP_REPEAT = 1, PICKUP_NEVER = 2 };
 
-bool Touches(const cItem& item, const cHero& hero) {
+bool ItemTouches(const cItem& item, const cHero& hero) {
     const HITRECT& r = hero.m_rcItem;
     return item.IntersectsRect(r.dLeft, r.dTop, r.dRight, r.dBottom);
 }
@@ -41,7 +41,7 @@ int cPlayScene::CheckItemPickups(cHero& hero) {
             ++it;
             continue;
         }
-        if (!Touches(item, hero)) {
+        if (!ItemTouches(item, hero)) {
             if (kind == PICKUP_REPEAT) hero.EndItemContact(item.m_nId);
             ++it;
             continue;

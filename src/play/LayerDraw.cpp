@@ -22,12 +22,11 @@
 #include "support/FileUtil.h"
 #include "support/MathConst.h"
 #include "support/Timer.h"
+#include "data/stage/cBackLayer.h"
+#include "data/stage/cScreenArea.h"
 
 namespace {
 
-constexpr int VIEW_W = 640;
-constexpr int VIEW_H = 480;
-constexpr int BACK_LAYERS = 8;
 // The colour of a view without a background.
 constexpr int NO_BACKGROUND = 16;
 // The most bands and pieces a background is cut into.
@@ -35,11 +34,7 @@ constexpr int MAX_TILES = 1000;
 // The cells a view at any position touches.
 constexpr int DRAWN_ROWS = VIEW_ROWS + 1;
 constexpr int DRAWN_COLUMNS = VIEW_COLUMNS + 1;
-constexpr int KEYED = 1;
-constexpr int BMP_STATUS_WINDOW = 47;
-constexpr int BMP_WORD = 52;
 // The status items, in the order of the system data.
-enum { STATUS_PLAY_SCORE, STATUS_STAGE_SCORE, STATUS_HP, STATUS_SP, STATUS_LIVES, STATUS_ITEMS };
 constexpr int STATUS_CELL = 16;
 constexpr int GAUGE_WIDTH = 50;
 
@@ -61,10 +56,10 @@ void TileBackground(DDSURFACEDATA* target, DDSURFACEDATA* sd, double ox, double 
     DDBeginBatch(0);
     int v = Wrap(TruncInt(oy), h);
     int bandH = h - v;
-    for (int y = 0, bands = 0; y < VIEW_H && bands < MAX_TILES; y += bandH, ++bands) {
+    for (int y = 0, bands = 0; y < VIEW_HEIGHT && bands < MAX_TILES; y += bandH, ++bands) {
         int u = Wrap(TruncInt(ox), w);
         int pieceW = w - u;
-        for (int x = 0, pieces = 0; x < VIEW_W && pieces < MAX_TILES; x += pieceW, ++pieces) {
+        for (int x = 0, pieces = 0; x < VIEW_WIDTH && pieces < MAX_TILES; x += pieceW, ++pieces) {
             DDBlt(target, x, y, pieceW, bandH, sd, u, v, flags);
             u = 0;
             pieceW = w;
@@ -87,15 +82,15 @@ STATUSVALUE StatusValue(int item) {
     const cPlayState& state = recPlayState;
     const cHero& hero = vecHero.At(0);
     switch (item) {
-    case STATUS_PLAY_SCORE: return {state.m_nPlayScore, 0};
-    case STATUS_STAGE_SCORE: return {state.m_nScore, 0};
-    case STATUS_HP: return {hero.m_nHP, hero.m_palDef.m_nMaxHp};
-    case STATUS_SP: return {hero.m_nSP, hero.m_palDef.m_nMaxSp};
+    case STATUS_ITEM_PLAY_SCORE: return {state.m_nPlayScore, 0};
+    case STATUS_ITEM_STAGE_SCORE: return {state.m_nScore, 0};
+    case STATUS_ITEM_HP: return {hero.m_nHP, hero.m_palDef.m_nMaxHp};
+    case STATUS_ITEM_SP: return {hero.m_nSP, hero.m_palDef.m_nMaxSp};
     default: return {state.m_nLife, 0};
     }
 }
 
-bool IsGauge(int item) { return item == STATUS_HP || item == STATUS_SP; }
+bool IsGauge(int item) { return item == STATUS_ITEM_HP || item == STATUS_ITEM_SP; }
 
 // The label's width, or the icon's.
 int LabelWidth(const cStatusItem& s) { return s.m_bIcon ? STATUS_CELL : STATUS_CELL * CountChars(s.m_strLabel); }
@@ -105,7 +100,7 @@ int ItemWidth(int item, const cStatusItem& s) {
 }
 
 void DrawIcon(DDSURFACEDATA* target, int x, int item) {
-    DDBlt(target, x, 3, STATUS_CELL, STATUS_CELL, &sdBitmap[BMP_ACCESSORY], STATUS_CELL * item, 32, KEYED);
+    DDBlt(target, x, 3, STATUS_CELL, STATUS_CELL, &sdBitmap[BMP_ACCESSORY], STATUS_CELL * item, 32, BLT_KEYED);
 }
 
 void DrawStatusItem(DDSURFACEDATA* target, int x, int item, const cStatusItem& s) {
@@ -118,19 +113,19 @@ void DrawStatusItem(DDSURFACEDATA* target, int x, int item, const cStatusItem& s
             font.Printf(target, x, 3, "%s", s.m_strLabel.c_str());
         }
         const int gx = x + LabelWidth(s);
-        const int sx = item == STATUS_SP ? 64 : 0;
+        const int sx = item == STATUS_ITEM_SP ? 64 : 0;
         DDSURFACEDATA* bars = &sdBitmap[BMP_ACCESSORY];
-        DDBlt(target, gx, 3, GAUGE_WIDTH, STATUS_CELL, bars, sx, 128, KEYED);
+        DDBlt(target, gx, 3, GAUGE_WIDTH, STATUS_CELL, bars, sx, 128, BLT_KEYED);
         // A value out of step with its maximum stays inside the gauge.
         const int fill = v.maximum == 0 ? 0
                                         : static_cast<int>(std::clamp<int64_t>(
                                               int64_t{GAUGE_WIDTH} * v.value / v.maximum, 0, GAUGE_WIDTH));
         const bool low = recSystem.IsStatusLow(item, v.value, v.maximum);
-        DDBlt(target, gx, 3, fill, STATUS_CELL, bars, sx, low ? 160 : 144, KEYED);
+        DDBlt(target, gx, 3, fill, STATUS_CELL, bars, sx, low ? 160 : 144, BLT_KEYED);
         if (s.m_bShowValue) fontMain[0].Printf(target, gx, 6, "%d", v.value);
         return;
     }
-    if (item == STATUS_LIVES && v.value == UNLIMITED_LIVES) {
+    if (item == STATUS_ITEM_LIVES && v.value == UNLIMITED_LIVES) {
         if (s.m_bIcon) {
             DrawIcon(target, x, item);
             font.Printf(target, x + STATUS_CELL, 3, "%s", kLivesInfinite);
@@ -174,7 +169,7 @@ int cPlayScene::DrawBackLayers(DDSURFACEDATA* target, int front) {
     const int count = std::min(static_cast<int>(layers.size()), BACK_LAYERS);
     const bool anyShown = std::any_of(layers.begin(), layers.begin() + count, [](const cBackLayer& l) { return l.m_bShow; });
     if (!front && !anyShown) {
-        DDFillRect(target, 0, 0, VIEW_W, VIEW_H, NO_BACKGROUND);
+        DDFillRect(target, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, NO_BACKGROUND);
         return 0;
     }
     int drawn = 0;
@@ -182,7 +177,7 @@ int cPlayScene::DrawBackLayers(DDSURFACEDATA* target, int front) {
         const cBackLayer& layer = layers[i];
         if (layer.m_nFront != front || !layer.m_bShow) continue;
         if (layer.m_bFill) {
-            DDFillRect(target, 0, 0, VIEW_W, VIEW_H, layer.m_nFillColor);
+            DDFillRect(target, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, layer.m_nFillColor);
             ++drawn;
             continue;
         }
@@ -193,10 +188,10 @@ int cPlayScene::DrawBackLayers(DDSURFACEDATA* target, int front) {
         if (layer.m_bMoveX) ox += layer.m_dOffsetX;
         if (layer.m_bMoveY) oy += layer.m_dOffsetY;
         // The first back layer covers the view; every other layer lets the ones under it show through.
-        TileBackground(target, &sd, ox, oy, front || drawn ? KEYED : 0);
+        TileBackground(target, &sd, ox, oy, front || drawn ? BLT_KEYED : 0);
         ++drawn;
     }
-    if (!front && !drawn) DDFillRect(target, 0, 0, VIEW_W, VIEW_H, NO_BACKGROUND);
+    if (!front && !drawn) DDFillRect(target, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, NO_BACKGROUND);
     return drawn;
 }
 
@@ -222,7 +217,7 @@ void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
     if (!m_nHudMode) return;
     const cVector<cStatusItem>& items = recSystem.m_vStatusItem;
     // A damaged System.dat may hold fewer items: those that exist are drawn.
-    const int count = std::min(static_cast<int>(items.size()), static_cast<int>(STATUS_ITEMS));
+    const int count = std::min(static_cast<int>(items.size()), static_cast<int>(STATUS_ITEM_ITEMS));
     int shown = 0, widths = 0;
     for (int i = 0; i < count; ++i) {
         if (!items[i].m_bShow) continue;
@@ -231,7 +226,7 @@ void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
     }
     if (!shown) return;
     const int gap = (638 - widths) / (shown + 1);
-    DDBlt(target, 0, 0, VIEW_W, 20, &sdBitmap[BMP_STATUS_WINDOW], 0, 0, KEYED);
+    DDBlt(target, 0, 0, VIEW_WIDTH, 20, &sdBitmap[BMP_STATUS_WINDOW], 0, 0, BLT_KEYED);
     int x = gap;
     for (int i = 0; i < count; ++i) {
         if (!items[i].m_bShow) continue;
@@ -242,7 +237,7 @@ void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
 
 void cPlayScene::DrawTimeLeft(DDSURFACEDATA* target, int allowSound) {
     if (m_bNoTimeLimit) return;
-    DDDrawNumber(target, 272, 24, 32, 32, &sdBitmap[BMP_WORD], 0, 160, KEYED, m_nTimeLeft, 3, 1);
+    DDDrawNumber(target, 272, 24, 32, 32, &sdBitmap[BMP_WORD], 0, 160, BLT_KEYED, m_nTimeLeft, 3, 1);
     // The warning sounds at the start of each of the last seconds, in the main step only.
     if (m_nTimeLeft > 0 && m_nTimeLeft <= recStage.m_nTimeWarn && allowSound &&
         TickEvery(2, static_cast<uint32_t>(gameMain.m_nFps)))

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
-
 }  // namespace
 
 int cPlayScene::StepMain() {
@@ -98,9 +96,13 @@ void cPlayScene::ResetFrameState() {
     for (cChara& chara : listChara) chara.ClearScreenPins();
 }
 
-void cPlayScene::RemoveChara(cChara& chara) {
+void cPlayScene::TakeOutOfPlay(cChara& chara) {
     chara.UnlinkRelations();
     m_vSideChara.At(chara.m_nSide).remove(&chara);
+}
+
+void cPlayScene::RemoveChara(cChara& chara) {
+    TakeOutOfPlay(chara);
     for (auto it = listChara.begin(); it != listChara.end(); ++it) {
         if (&*it == &chara) {
             listChara.erase(it);
@@ -202,9 +204,14 @@ int cPlayScene::MoveCharas(int blockCharas) {
             continue;
         }
         if (m_bDeathWatch) {
-            if (CheckDefeats()) return STEP_ENDED;
-            // The check may have removed characters after this one, never this one.
+            // The check walks the characters too, and the flows of the defeats it finds may take any
+            // of them out, this one as well: its node is left for this walk to erase.
+            bool gone = false;
+            const int ended = CheckDefeats(&chara, &gone);
             it = std::next(node);
+            if (gone) listChara.erase(node);
+            if (ended) return STEP_ENDED;
+            if (gone) continue;
         }
         if (!blockCharas && chara.m_bRiding) CarryRider(chara);
         // The character's side scans are kept until its second collision pass.

@@ -26,7 +26,6 @@ constexpr int MESSAGE_KEY_DELAY = 10;
 constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
-constexpr int PLAY_MODE_REPLAY = 4;
 // Where the ranking display shows its table.
 constexpr int RANKING_X = 184;
 constexpr int RANKING_Y = 64;

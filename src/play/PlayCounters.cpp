@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
 constexpr int BGM_STAGE_SLOT = 6;
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/App.h"
+#include "shell/ColorOption.h"
 #include "shell/cGame.h"
 
 namespace {
@@ -22,8 +23,6 @@ namespace {
 constexpr int LAYER_COUNT = 8;
 constexpr int TEXT_HINT_TEST_PLAY = 29;
 constexpr int TEXT_HINT_DIRECT_PLAY = 30;
-constexpr int PLAY_MODE_REPLAY = 4;
-constexpr int BMP_SHOT_SHEET = 64;
 
 // Under Direct3D the characters of a layer are drawn in one sprite batch, in the order they are
 // drawn in, as DirectDraw draws them; the behaviour switch draws them one by one.
@@ -67,7 +66,10 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         for (auto it = listChara.begin(); it != listChara.end();) {
             cChara& chara = *it++;
             if (layers != 1 && chara.m_palDef.m_nZ != layer) continue;
-            if (DrawChara(chara, frozen)) RemoveChara(chara);
+            // A frozen picture is drawn while the game stands, mostly from an interlude that a
+            // command began inside a walk of the characters: the lists stay as the walk left them,
+            // and a death display that is over ends at the next live frame.
+            if (DrawChara(chara, frozen) && !frozen) RemoveChara(chara);
         }
         if (CharaBatch()) DDEndBatch();
         if (lpDTCon) DDBeginBatch(0);
@@ -91,6 +93,9 @@ void cPlayScene::DrawFrame(int noPauseHide, int frozen, int liveClock, int showH
         const std::string& hint = recSystem.m_vText.At(bDirectPlay ? TEXT_HINT_DIRECT_PLAY : TEXT_HINT_TEST_PLAY);
         fontMain[1].TextOut(target, 320 - 8 * static_cast<int>(hint.size()), 456, hint);
     }
+    // The blinking colours of invincible characters (and, in 8-bit mode, of the palette) move on with
+    // every picture of the stage.
+    AnimateUiColors();
     DrawScreenColor(frozen);
 }
 

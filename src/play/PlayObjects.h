@@ -9,6 +9,8 @@
 // The heroes of the stage; element 0 is the player's hero. Characters keep pointers to a hero, so a
 // hero never moves: the vector is made at its full size at once (cVector<cHero>(n)) and never grows.
 extern cVector<cHero> vecHero;
+// The hero, or null before a stage has one.
+inline cHero* FirstHero() { return vecHero.empty() ? nullptr : &vecHero[0]; }
 // Every other character of the stage. Characters keep pointers to each other and the side lists of
 // the play scene point at them: list elements never move.
 extern cList<cChara> listChara;

@@ -19,15 +19,14 @@
 #include "play/ScrEffects.h"
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
+#include "data/stage/cScreenArea.h"
 
 namespace {
 
-constexpr int VIEW_W = 640, VIEW_H = 480;
 // What a moved or shrunk picture leaves uncovered.
 constexpr int BACK_COLOUR = 16;
 // The second work surface, which the rotation, the lens and the mosaic copy the view into.
 constexpr int BMP_SCREENWORK2 = BMP_SCREENWORK + 1;
-constexpr int OPAQUE = 0;
 constexpr double kSqrt2 = 1.4142135623730951;
 
 cScrEffect& Effect() { return lpPlayScene->m_ScrEffect; }
@@ -40,11 +39,11 @@ DDSURFACEDATA* View() { return &BackBuffer; }
 // The whole view copied to a work surface.
 DDSURFACEDATA* CopyView(int row) {
     DDSURFACEDATA* work = &sdBitmap[row];
-    DDBlt(work, 0, 0, VIEW_W, VIEW_H, View(), 0, 0, OPAQUE);
+    DDBlt(work, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, View(), 0, 0, BLT_OPAQUE);
     return work;
 }
 
-void FillView() { DDFillRect(View(), 0, 0, VIEW_W, VIEW_H, BACK_COLOUR); }
+void FillView() { DDFillRect(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, BACK_COLOUR); }
 
 // The transformed copy is drawn opaque, whatever alpha the stage's drawing left in it.
 template <class F>
@@ -77,7 +76,7 @@ int ScrMove(int frozen) {
     cScrEffect& e = Effect();
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     FillView();
-    DrawOpaque([&] { DDBlt(View(), e.m_nI1, e.m_nI2, VIEW_W, VIEW_H, work, 0, 0, OPAQUE); });
+    DrawOpaque([&] { DDBlt(View(), e.m_nI1, e.m_nI2, VIEW_WIDTH, VIEW_HEIGHT, work, 0, 0, BLT_OPAQUE); });
     if (frozen) return 0;
     const int time = AtLeastOne(Param(0));
     const double v = e.m_dValue;
@@ -109,9 +108,9 @@ int ScrShakeX(int frozen) {
     cScrEffect& e = Effect();
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     const double d = e.m_dShift;
-    if (d > 0) DDFillRect(View(), 0, 0, TruncInt(d + 1), VIEW_H, BACK_COLOUR);
-    else if (d < 0) DDFillRect(View(), TruncInt(d + VIEW_W), 0, TruncInt(1 - d), VIEW_H, BACK_COLOUR);
-    DrawOpaque([&] { DDBlt(View(), TruncInt(d), 0, VIEW_W, VIEW_H, work, 0, 0, OPAQUE); });
+    if (d > 0) DDFillRect(View(), 0, 0, TruncInt(d + 1), VIEW_HEIGHT, BACK_COLOUR);
+    else if (d < 0) DDFillRect(View(), TruncInt(d + VIEW_WIDTH), 0, TruncInt(1 - d), VIEW_HEIGHT, BACK_COLOUR);
+    DrawOpaque([&] { DDBlt(View(), TruncInt(d), 0, VIEW_WIDTH, VIEW_HEIGHT, work, 0, 0, BLT_OPAQUE); });
     if (frozen) return 0;
     Swing(e);
     return AdvanceTime(frozen);
@@ -121,7 +120,7 @@ int ScrShakeY(int frozen) {
     cScrEffect& e = Effect();
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     FillView();
-    DrawOpaque([&] { DDBlt(View(), 0, TruncInt(e.m_dShift), VIEW_W, VIEW_H, work, 0, 0, OPAQUE); });
+    DrawOpaque([&] { DDBlt(View(), 0, TruncInt(e.m_dShift), VIEW_WIDTH, VIEW_HEIGHT, work, 0, 0, BLT_OPAQUE); });
     if (frozen) return 0;
     Swing(e);
     return AdvanceTime(frozen);
@@ -130,10 +129,10 @@ int ScrShakeY(int frozen) {
 int Split(int frozen, int vertical) {
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     FillView();
-    const int length = vertical ? VIEW_W : VIEW_H;
+    const int length = vertical ? VIEW_WIDTH : VIEW_HEIGHT;
     const int count = AtLeastOne(Param(3));
     const int strip = (length + count - 1) / count;
-    DrawOpaque([&] { DDBltSplit(View(), 0, 0, VIEW_W, VIEW_H, strip, Value(), work, 0, 0, OPAQUE, vertical); });
+    DrawOpaque([&] { DDBltSplit(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, strip, Value(), work, 0, 0, BLT_OPAQUE, vertical); });
     return AdvanceValue(frozen);
 }
 
@@ -145,7 +144,7 @@ int Wave(int frozen, int vertical) {
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     FillView();
     DrawOpaque([&] {
-        DDBltWave(View(), 0, 0, VIEW_W, VIEW_H, Param(3), e.m_dValue, e.m_nI1, Param(4), work, 0, 0, OPAQUE, vertical);
+        DDBltWave(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, Param(3), e.m_dValue, e.m_nI1, Param(4), work, 0, 0, BLT_OPAQUE, vertical);
     });
     if (frozen) return 0;
     if (++e.m_nI1 >= 360) e.m_nI1 = 0;
@@ -175,7 +174,7 @@ int ScrRotate(int frozen) {
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK2);
     FillView();
     DrawOpaque([&] {
-        DDBltRotate(View(), VIEW_W / 2, VIEW_H / 2, VIEW_W, VIEW_H, VIEW_W / 2, VIEW_H / 2, Value(), work, 0, 0, OPAQUE);
+        DDBltRotate(View(), VIEW_WIDTH / 2, VIEW_HEIGHT / 2, VIEW_WIDTH, VIEW_HEIGHT, VIEW_WIDTH / 2, VIEW_HEIGHT / 2, Value(), work, 0, 0, BLT_OPAQUE);
     });
     return AdvanceValue(frozen);
 }
@@ -186,28 +185,28 @@ int ScrCircle(int frozen) {
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     FillView();
     DrawOpaque([&] {
-        DDBltCircle(View(), cx, cy, std::max(cx, VIEW_W - cx), std::max(cy, VIEW_H - cy), Value(), Param(3), work, cx,
-                    cy, OPAQUE);
+        DDBltCircle(View(), cx, cy, std::max(cx, VIEW_WIDTH - cx), std::max(cy, VIEW_HEIGHT - cy), Value(), Param(3), work, cx,
+                    cy, BLT_OPAQUE);
     });
     return AdvanceValue(frozen);
 }
 
 // The view magnified about the hero (or shrunk about the view's centre) by value / 640.
 int ScrZoom(int frozen) {
-    const double z = Effect().m_dValue / VIEW_W;
+    const double z = Effect().m_dValue / VIEW_WIDTH;
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK);
     if (z >= 1) {
         int cx = 0, cy = 0;
         HeroCentre(cx, cy);
-        const int w = TruncInt(VIEW_W / z), h = TruncInt(VIEW_H / z);
-        const int left = std::clamp(cx - w / 2, 0, VIEW_W - w);
-        const int top = std::clamp(cy - h / 2, 0, VIEW_H - h);
-        DrawOpaque([&] { DDBltStretch(View(), 0, 0, VIEW_W, VIEW_H, work, left, top, w, h, OPAQUE); });
+        const int w = TruncInt(VIEW_WIDTH / z), h = TruncInt(VIEW_HEIGHT / z);
+        const int left = std::clamp(cx - w / 2, 0, VIEW_WIDTH - w);
+        const int top = std::clamp(cy - h / 2, 0, VIEW_HEIGHT - h);
+        DrawOpaque([&] { DDBltStretch(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, work, left, top, w, h, BLT_OPAQUE); });
     } else {
         FillView();
-        const int w = TruncInt(VIEW_W * z), h = TruncInt(VIEW_H * z);
+        const int w = TruncInt(VIEW_WIDTH * z), h = TruncInt(VIEW_HEIGHT * z);
         DrawOpaque([&] {
-            DDBltStretch(View(), VIEW_W / 2 - w / 2, VIEW_H / 2 - h / 2, w, h, work, 0, 0, VIEW_W, VIEW_H, OPAQUE);
+            DDBltStretch(View(), VIEW_WIDTH / 2 - w / 2, VIEW_HEIGHT / 2 - h / 2, w, h, work, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, BLT_OPAQUE);
         });
     }
     return AdvanceValue(frozen);
@@ -218,17 +217,17 @@ int ScrLens(int frozen) {
     HeroCentre(ex, ey);
     ex += Param(3);
     ey += Param(4);
-    const double r = kSqrt2 * std::max(std::max(ex, VIEW_W - ex), std::max(ey, VIEW_H - ey));
+    const double r = kSqrt2 * std::max(std::max(ex, VIEW_WIDTH - ex), std::max(ey, VIEW_HEIGHT - ey));
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK2);
     FillView();
-    DrawOpaque([&] { DDBltLens(View(), ex, ey, TruncInt(r), Value(), work, ex, ey, OPAQUE, 0, nullptr); });
+    DrawOpaque([&] { DDBltLens(View(), ex, ey, TruncInt(r), Value(), work, ex, ey, BLT_OPAQUE, 0, nullptr); });
     return AdvanceValue(frozen);
 }
 
 int ScrMosaic(int frozen) {
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK2);
     FillView();
-    DrawOpaque([&] { DDBltMosaic(View(), 0, 0, VIEW_W, VIEW_H, Value(), work, 0, 0, OPAQUE, nullptr); });
+    DrawOpaque([&] { DDBltMosaic(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, Value(), work, 0, 0, BLT_OPAQUE, nullptr); });
     return AdvanceValue(frozen);
 }
 
@@ -274,10 +273,10 @@ void cPlayScene::DrawScreenColor(int frozen) {
         const int level = !frozen && passOver && c.m_bFlash ? 255 : c.m_nAlpha;
         if (lpDTCon->bVirBackBuffer) {
             DDSURFACEDATA* work = &sdBitmap[BMP_SCREENWORK];
-            DDFillRectColor(work, 0, 0, VIEW_W, VIEW_H, 0xFF000000u | DWORD{c.m_byRed} << 16 | DWORD{c.m_byGreen} << 8 | c.m_byBlue);
-            DDBltAlpha(View(), 0, 0, VIEW_W, VIEW_H, work, 0, 0, OPAQUE, nullptr, level);
+            DDFillRectColor(work, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, 0xFF000000u | DWORD{c.m_byRed} << 16 | DWORD{c.m_byGreen} << 8 | c.m_byBlue);
+            DDBltAlpha(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, work, 0, 0, BLT_OPAQUE, nullptr, level);
         } else {
-            DDChangeColor(View(), 0, 0, VIEW_W, VIEW_H, level, c.m_byRed, c.m_byGreen, c.m_byBlue);
+            DDChangeColor(View(), 0, 0, VIEW_WIDTH, VIEW_HEIGHT, level, c.m_byRed, c.m_byGreen, c.m_byBlue);
         }
         if (frozen) return;
         if (passOver) {

@@ -39,7 +39,6 @@ constexpr int EXTRA_LIFE_WAIT_FRAMES = 30;
 constexpr int RANK_ENTRY_FIXED_NAME[] = {1, 3};
 // After a story series: the title, the next round, or the world map.
 enum { AFTER_LAST_WORLD_NONE, AFTER_LAST_WORLD_NEXT_ROUND, AFTER_LAST_WORLD_TITLE };
-enum { PLAY_MODE_CHALLENGE = 2, PLAY_MODE_FREE = 3, PLAY_MODE_REPLAY = 4 };
 
 }  // namespace
 

@@ -21,15 +21,9 @@
 
 namespace {
 
-constexpr int BACK_LAYERS = 8;
-constexpr int BMP_SHOT = 20;
-constexpr int BMP_SHOT_SHEET = 64;
 constexpr int SHOT_ROWS = 30;
 constexpr int SHOT_COLUMNS = 8;
-constexpr int CELL = 32;
-// The sight shapes that are circles (around the hero and ahead of it).
-constexpr int SIGHT_CIRCLE = 1;
-constexpr int SIGHT_CIRCLE_AHEAD = 2;
+constexpr int SHEET_CELL = 32;
 
 // One surface of an entry's group: its bitmap, whether it is the variant for stretched drawing
 // (system memory under DirectDraw), its cell mirroring, and the surface of the group whose picture it
@@ -94,7 +88,7 @@ void cPlayScene::LoadCharaImages() {
     LoadGroup(vecCharaSD, vecCharaDesc, table.size(), 4, [&](size_t e) {
         const cBmpCharaExcData& entry = table[e];
         const int scale = entry.GetCellScale();
-        const int cell = CELL * (scale ? scale : 1);
+        const int cell = SHEET_CELL * (scale ? scale : 1);
         // Plain and mirrored, then the same two for stretched drawing.
         return std::vector<GROUPROW>{
             {entry.m_strBmp, 0, 0, -1}, {entry.m_strBmp, 0, cell, 0}, {entry.m_strBmp, 1, 0, 0}, {entry.m_strBmp, 1, cell, 0}};
@@ -127,7 +121,7 @@ void cPlayScene::BuildShotSheets() {
         DDFillRect(sheet, 0, 0, sheet->nWidth, sheet->nHeight, 0);
         for (int c = 0; c < SHOT_ROWS; ++c)
             for (int col = 0; col < SHOT_COLUMNS; ++col)
-                DDBlt(sheet, 8 + CELL * col, 8 + CELL * c, 16, 16, shots, 16 * col, 16 * c, 1);
+                DDBlt(sheet, 8 + SHEET_CELL * col, 8 + SHEET_CELL * c, 16, 16, shots, 16 * col, 16 * c, 1);
     }
 }
 
@@ -160,6 +154,11 @@ void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil) {
     }
     DDFillRect(stencil, 0, 0, 2 * r, 2 * r, 0);
     DDBltCircle(mask, cx, cy, r, r, r, 1, stencil, r, r, 0);
+}
+
+void cPlayScene::RebuildSightMask() {
+    if (vecHero.At(0).m_palDef.m_nSightShape == SIGHT_NONE) return;
+    BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
 }
 
 void cPlayScene::ReleasePictures() {

@@ -34,11 +34,8 @@
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
 constexpr int BORDER_CELLS = MAP_ORIGIN;
 constexpr int BORDER_PIXELS = BORDER_CELLS * BLOCK_PIXELS;
-
-bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 
 // The bit length of v: the row shift that makes rows of 2^s cells hold v + 1 cells.
 int BitLength(int v) {
@@ -249,7 +246,7 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_scrY.m_dPos = hero.m_dY - 240 + hero.m_nHeight / 2;
     m_scrY.Clamp();
     hero.CalcScreenRect();
-    if (hero.m_palDef.m_nSightShape) BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
+    RebuildSightMask();
 
     m_vStageVar.assign(STAGE_VAR_COUNT, 0);
 

@@ -44,8 +44,6 @@ SCREENPOS posRankingTable{184, 64, 0, 0};
 
 namespace {
 
-constexpr int BMP_WORD = 52;
-constexpr int TRANSPARENT = 1;
 // A word of the ready step shows while its counter, counted up first, is below this: 79 frames.
 constexpr int WORD_FRAMES = 80;
 constexpr int WORD_SHOWN = 200;
@@ -60,7 +58,6 @@ constexpr int MENU_BUTTONS = BUTTON_DECIDE | BUTTON_CANCEL;
 constexpr int TEXT_PAUSE_FIRST = 19;
 constexpr int TEXT_CONTINUE_FIRST = 26;
 constexpr int CONTINUE_ENTRIES = 2;
-constexpr int PLAY_MODE_REPLAY = 4;
 // The system text that offers the manual ranking entry, and the key that makes it.
 constexpr int TEXT_RANK_ENTRY_KEY = 31;
 constexpr int VK_F3 = platform::VK_F1 + 2;
@@ -69,12 +66,9 @@ enum { RANK_ENTRY_MANUAL, RANK_ENTRY_MANUAL_FIXED };
 
 enum { PAUSE_QUIT, PAUSE_RESUME, PAUSE_RETRY, PAUSE_MAP, PAUSE_NEXT_REPLAY, PAUSE_PREV_REPLAY, PAUSE_REPLAY_LIST };
 
-bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 bool IsTestDirectPlay() { return bTestPlay && bDirectPlay; }
 
 cInputDevice& Player() { return vecInput.At(0); }
-
-bool KeyHeld(int vk) { return (platform::GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // One-shot buttons and repeating directions, as every menu reads them.
 void ReadMenuInput() {
@@ -83,7 +77,7 @@ void ReadMenuInput() {
     in.LatchButtons(MENU_BUTTONS);
 }
 
-void DrawWord(int sx, int sy, int w, int x, int y) { DDBlt(&BackBuffer, x, y, w, 32, &sdBitmap[BMP_WORD], sx, sy, TRANSPARENT); }
+void DrawWord(int sx, int sy, int w, int x, int y) { DDBlt(&BackBuffer, x, y, w, 32, &sdBitmap[BMP_WORD], sx, sy, BLT_KEYED); }
 
 }  // namespace
 
@@ -111,7 +105,7 @@ int cPlayScene::Step() { return cScene::Step(); }
 void cPlayScene::Init() {
     ShowLoadingScreen();
     cPlayState& state = recPlayState;
-    const bool story = gameMain.m_nPlayMode == 0 || gameMain.m_nPlayMode == 1;
+    const bool story = gameMain.m_nPlayMode == PLAY_MODE_NEW || gameMain.m_nPlayMode == PLAY_MODE_CONTINUE;
     const bool resumed = story && state.m_bResume;
     if (resumed) {
         std::string name;
@@ -208,7 +202,7 @@ int cPlayScene::StepReady() {
         } else {
             if (recStage.m_bShowArea && ++m_nWordCounter < WORD_FRAMES) {
                 DrawWord(0, 0, 128, 256, 224);
-                DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &sdBitmap[BMP_WORD], 0, 128, TRANSPARENT,
+                DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &sdBitmap[BMP_WORD], 0, 128, BLT_KEYED,
                              recPlayState.m_nArea, 1, 0);
                 return 0;
             }
@@ -270,7 +264,7 @@ void cPlayScene::MoveMenuCursor(int count, int x, int y) {
 }
 
 void cPlayScene::DrawMenuCursor() {
-    DDBlt(&BackBuffer, csrMenu.m_pCur->nX, csrMenu.m_pCur->nY, 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, TRANSPARENT);
+    DDBlt(&BackBuffer, csrMenu.m_pCur->nX, csrMenu.m_pCur->nY, 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, BLT_KEYED);
 }
 
 int cPlayScene::StepPauseMenu() {
@@ -356,7 +350,7 @@ int cPlayScene::StepStageEnd() {
     if (!autoEnd) {
         if (OpenPauseMenu()) return 0;
         PollReplaySaveKeys();
-        if (manualEntry && KeyHeld(VK_F3)) MakeRankingEntry();
+        if (manualEntry && platform::IsKeyHeld(VK_F3)) MakeRankingEntry();
     }
     if (m_nSubStep == 0) {
         m_nWordCounter = 0;
@@ -390,7 +384,7 @@ int cPlayScene::StepStageEnd() {
         if (m_nWordCounter >= 96) {
             DrawWord(0, 64, 128, 256, 192);
         } else {
-            DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 96 - m_nWordCounter, &sdBitmap[BMP_WORD], 0, 64, TRANSPARENT, 0);
+            DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 96 - m_nWordCounter, &sdBitmap[BMP_WORD], 0, 64, BLT_KEYED, 0);
         }
     } else {
         m_nWordCounter = WORD_SHOWN;

@@ -196,8 +196,9 @@ public:
     // characters against characters, attacks against attacks. 1 the stage ends, 2 the hero dies.
     int ProcessHits();
     // The defeats that commands caused (HP taken to 0, characters made to vanish), before movement.
-    // 1 when the sub-step is to end.
-    int CheckDefeats();
+    // 1 when the sub-step is to end. A walk of the characters that runs the check passes the
+    // character it holds: taken out of play, that one keeps its node, and *heldGone tells the walk.
+    int CheckDefeats(cChara* held = nullptr, bool* heldGone = nullptr);
     // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
     int CheckItemPickups(cHero& hero);
 
@@ -286,6 +287,9 @@ public:
     // The mask of the hero's sight (a view-sized window of it is drawn over the stage) and the
     // stencil that cuts a round hole into it.
     void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil);
+    // The hero's sight mask in its bitmap rows, for a hero whose sight is limited (the mask of a hero
+    // who sees the whole view is never drawn): at stage set-up and after every change of its sight.
+    void RebuildSightMask();
     // Every picture goes, with its surface and definition.
     void ReleasePictures();
     static void ReleaseMessageSurfaces();
@@ -408,6 +412,8 @@ private:
     std::vector<cHitGrid::Node> m_vHitNear;
     // A character leaves the play: unlinked, out of its side list and destroyed.
     void RemoveChara(cChara& chara);
+    // The first part of it: unlinked and out of its side list, still in the character list.
+    void TakeOutOfPlay(cChara& chara);
     // The player's hero, or null before the stage has one.
     cCharaBase* HeroOrNull();
     // The stage's computer-operated characters, each with the placed item it carries, and the items

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int SCROLL_BAR_X = 620;
-constexpr int TRANSPARENT = 1;
 
 }  // namespace
 
@@ -23,9 +22,9 @@ void DrawFileListScrollBar(DDSURFACEDATA* page, int count, int top, int rows) {
     const int h = FILE_LIST_ROW * rows;
     DDSURFACEDATA* cells = &sdBitmap[BMP_ACCESSORY];
     // The track and the thumb are 16 x 16 cells of the accessory picture, stretched.
-    DDBltStretch(page, SCROLL_BAR_X, FILE_LIST_Y, 16, h, cells, 80, 16, 16, 16, TRANSPARENT);
+    DDBltStretch(page, SCROLL_BAR_X, FILE_LIST_Y, 16, h, cells, 80, 16, 16, 16, BLT_KEYED);
     DDBltStretch(page, SCROLL_BAR_X, FILE_LIST_Y + top * h / count, 16, rows * h / count, cells, 64, 16, 16, 16,
-                 TRANSPARENT);
+                 BLT_KEYED);
 }
 
 void DrawFileNames(DDSURFACEDATA* page, Font& font, int x, int y, int rows,

@@ -26,20 +26,14 @@
 namespace {
 
 constexpr int MAX_ROWS = 10;
-constexpr int LIST_Y = 160;
-constexpr int ROW = 32;
+constexpr int CHALLENGE_LIST_Y = 160;
+constexpr int CHALLENGE_ROW = 32;
 constexpr int HAND_X = 32;
-constexpr int LABEL_X = 64;
-constexpr int CAPTION_Y = 32;
-constexpr int TOTAL_Y = 88;
-constexpr int RANKING_X = 352;
-constexpr int RANKING_Y = 108;
+constexpr int CHALLENGE_LABEL_X = 64;
+constexpr int CHALLENGE_TOTAL_Y = 88;
+constexpr int CHALLENGE_RANKING_X = 352;
+constexpr int CHALLENGE_RANKING_Y = 108;
 constexpr int CLEAR_SYMBOL_X = 96;
-constexpr int TEXT_STAGE = 0;
-constexpr int TEXT_BEST = 3;
-constexpr int TEXT_TOTAL = 4;
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 0;
 // Stage file names are made in a buffer of MAX_PATH (260) bytes; a longer name is cut there.
 constexpr size_t NAME_BUFFER = 260;
 
@@ -90,39 +84,39 @@ void cChallengeScene::DrawPage() {
     DDClearSurface(page, 0);
     large.DrawWindow(page, 1, 1, 638, 478);
     const std::string& caption = sys.m_vTitleMenu.At(cTitleScene::ENTRY_CHALLENGE).m_strText;
-    large.TextOut(page, 320 - 16 * CountChars(caption), CAPTION_Y, caption);
+    large.TextOut(page, 320 - 16 * CountChars(caption), MENU_CAPTION_Y, caption);
     const int32_t total = state.m_nTotalScore;
     if (sys.m_bChallengeTotal && total > 0) {
         const std::string& label = sys.m_vText.At(TEXT_TOTAL);
-        fontMain[1].Printf(page, 320 - 8 * (CountChars(label) + CountDigits(total)), TOTAL_Y, "%s%d", label.c_str(),
+        fontMain[1].Printf(page, 320 - 8 * (CountChars(label) + CountDigits(total)), CHALLENGE_TOTAL_Y, "%s%d", label.c_str(),
                            total);
     }
     UpdateRows();
     const std::string& stageLabel = sys.m_vText.At(TEXT_STAGE);
     const int c0 = CountChars(stageLabel);
     for (int i = 0; i < m_nVisibleRows; ++i) {
-        const int y = LIST_Y + ROW * i;
+        const int y = CHALLENGE_LIST_Y + CHALLENGE_ROW * i;
         const int s = m_nTop + i;
-        large.Printf(page, LABEL_X, y, "%s%d", stageLabel.c_str(), s + 1);
+        large.Printf(page, CHALLENGE_LABEL_X, y, "%s%d", stageLabel.c_str(), s + 1);
         const cStageClear& result = state.m_vStageResult.At(s);
         if (result.m_bCleared)
-            DDBlt(page, 32 * (c0 + 4), y, 32, 32, &sdBitmap[BMP_ACCESSORY], CLEAR_SYMBOL_X, 0, TRANSPARENT);
+            DDBlt(page, 32 * (c0 + 4), y, 32, 32, &sdBitmap[BMP_ACCESSORY], CLEAR_SYMBOL_X, 0, BLT_KEYED);
         if (!sys.m_bChallengeHiScore) continue;
         const int x = 32 * c0 + 192;
         if (i == 0 && !state.m_bShowRanking) {
             // A heading that would run past the right edge ends at it.
             const std::string& heading = sys.m_vText.At(TEXT_BEST);
             const int c3 = CountChars(heading);
-            large.TextOut(page, x + 32 * c3 > 640 ? 32 * (20 - c3) : x, y - ROW, heading);
+            large.TextOut(page, x + 32 * c3 > 640 ? 32 * (20 - c3) : x, y - CHALLENGE_ROW, heading);
         }
         large.Printf(page, x, y, "%d", result.m_nBest);
     }
     if (KindRanks(GK_CHALLENGE) && state.m_bShowRanking)
-        recRanking.Draw(page, RANKING_X, RANKING_Y, state.m_nRankingKind, -1);
+        recRanking.Draw(page, CHALLENGE_RANKING_X, CHALLENGE_RANKING_Y, state.m_nRankingKind, -1);
 }
 
 void cChallengeScene::DrawScreen() {
-    BlitPage(0, 0, OPAQUE);
+    BlitPage(0, 0, BLT_OPAQUE);
     AnimateUiColors();
 }
 
@@ -162,7 +156,7 @@ int cChallengeScene::StepList() {
     const cInputDevice& in = Input();
     CURSORPOS& cursor = *csrMenu.m_pCur;
     UpdateRows();
-    csrMenu.MoveList(in.m_wDir, 1, m_nTop, LIST_Y, ROW, HAND_X, m_nVisibleRows, m_nStageCount, 1, 1);
+    csrMenu.MoveList(in.m_wDir, 1, m_nTop, CHALLENGE_LIST_Y, CHALLENGE_ROW, HAND_X, m_nVisibleRows, m_nStageCount, 1, 1);
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_HORIZONTAL | cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     if (in.m_wDir) {
         // The best value and the ranking follow the cursor.

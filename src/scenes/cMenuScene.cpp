@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int TRANSPARENT = 1;
 // A new page is a render target with the transparent colour, so that it can be drawn into and laid
 // over the screen.
 constexpr int PAGE_COLOR_KEY = 1;
@@ -31,7 +30,7 @@ void ReleasePages() {
 }
 
 void DrawAccessoryCell(const CURSORPOS& at, int sx, int size) {
-    DDBlt(&BackBuffer, at.nX, at.nY, size, size, &sdBitmap[BMP_ACCESSORY], sx, 0, TRANSPARENT);
+    DDBlt(&BackBuffer, at.nX, at.nY, size, size, &sdBitmap[BMP_ACCESSORY], sx, 0, BLT_KEYED);
 }
 
 }  // namespace

@@ -20,6 +20,15 @@ enum { MENU_DECIDE = 1, MENU_CANCEL = 2, MENU_THIRD = 4, MENU_FOURTH = 8, MENU_F
 // The menus' own sound-effect slots besides the cursor, decide, cancel and refusal sounds.
 enum { SE_LEAVE_MAP = 4, SE_SAVED = 5 };
 
+// The menus' colours: index 0, the pages' transparent colour, and black.
+enum { MENU_COLOR_TRANSPARENT = 0, MENU_COLOR_BLACK = 16 };
+// The frame of the menus' panels: one cell of the window bitmap, in colour 240.
+enum { MENU_PANEL_FRAME = 1, MENU_PANEL_FRAME_COLOR = 240 };
+// The captions of the list screens stand on this row.
+constexpr int MENU_CAPTION_Y = 32;
+// The save slot lists show ten rows at a time.
+constexpr int SLOT_ROWS_SHOWN = 10;
+
 class cMenuScene : public cScene {
 public:
     // Lets go of the scene's rows and, when it has one, its page.

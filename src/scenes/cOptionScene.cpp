@@ -26,17 +26,15 @@
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"
+#include "media/graphics/DDBlt.h"
 
 namespace {
 
-constexpr int BLACK = 16;
-constexpr int OPAQUE = 0;
-constexpr int ROW = 16;
-constexpr int LABEL_X = 64;
+constexpr int OPTION_ROW = 16;
+constexpr int OPTION_LABEL_X = 64;
 constexpr int CURSOR_X = 48;
-constexpr int LIST_Y = 80;
-constexpr int CAPTION_Y = 32;
-constexpr int HELP_Y = 264;
+constexpr int OPTION_LIST_Y = 80;
+constexpr int OPTION_HELP_Y = 264;
 constexpr int CENTRE_X = 320;
 constexpr int MIN_VALUE_X = 224;
 // The value stands six 16-pixel cells past the caption's last character.
@@ -100,7 +98,7 @@ void cOptionScene::Init() {
 
 int cOptionScene::ValueX(int id) {
     const int chars = CountChars(recSystem.m_vOptionMenu.At(id).m_strText);
-    return std::max(MIN_VALUE_X, (chars + VALUE_GAP_CELLS) * ROW);
+    return std::max(MIN_VALUE_X, (chars + VALUE_GAP_CELLS) * OPTION_ROW);
 }
 
 std::string cOptionScene::ValueText(int id) {
@@ -128,17 +126,17 @@ void cOptionScene::UpdateTitleBgm() {
 void cOptionScene::DrawPage() {
     DDSURFACEDATA* page = Page();
     if (!page) return;
-    DDClearSurface(page, BLACK);
+    DDClearSurface(page, MENU_COLOR_BLACK);
     Font& large = fontMain[2];
     large.DrawWindow(page, 1, 1, 638, 478);
     const std::string& caption = recSystem.m_vTitleMenu.At(cTitleScene::ENTRY_OPTIONS).m_strText;
     // Half of c characters 32 pixels wide left of the centre.
-    large.TextOut(page, CENTRE_X - ROW * CountChars(caption), CAPTION_Y, caption);
+    large.TextOut(page, CENTRE_X - OPTION_ROW * CountChars(caption), MENU_CAPTION_Y, caption);
     Font& font = fontMain[1];
     for (int i = 0; i < static_cast<int>(m_vShownId.size()); ++i) {
         const int id = m_vShownId[i];
-        const int y = LIST_Y + ROW * i;
-        font.TextOut(page, LABEL_X, y, recSystem.m_vOptionMenu.At(id).m_strText);
+        const int y = OPTION_LIST_Y + OPTION_ROW * i;
+        font.TextOut(page, OPTION_LABEL_X, y, recSystem.m_vOptionMenu.At(id).m_strText);
         // A project that takes the lowercase letters from a bitmap strip still shows the name as the
         // player typed it.
         const int skipLower = font.m_bSkipLower;
@@ -149,12 +147,12 @@ void cOptionScene::DrawPage() {
     if (recSystem.m_bOptionHelp) {
         int w = 0, h = 0;
         MeasureTextSize(recSystem.m_strOptionHelp, w, h);
-        font.TextOut(page, CENTRE_X - w / 2, HELP_Y, recSystem.m_strOptionHelp);
+        font.TextOut(page, CENTRE_X - w / 2, OPTION_HELP_Y, recSystem.m_strOptionHelp);
     }
 }
 
 void cOptionScene::DrawScreen() {
-    BlitPage(0, 0, OPAQUE);
+    BlitPage(0, 0, BLT_OPAQUE);
     AnimateUiColors();
 }
 
@@ -181,7 +179,7 @@ int cOptionScene::StepItems() {
 
 int cOptionScene::StepChoose() {
     const cInputDevice& in = Input();
-    csrMenu.MoveGrid(in.m_wDir, CURSOR_X, LIST_Y, 0, ROW, 1, static_cast<int>(m_vShownId.size()));
+    csrMenu.MoveGrid(in.m_wDir, CURSOR_X, OPTION_LIST_Y, 0, OPTION_ROW, 1, static_cast<int>(m_vShownId.size()));
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     if (in.m_wButton & MENU_DECIDE) {
         RequestSe(SE_DECIDE);
@@ -252,6 +250,6 @@ int cOptionScene::StepEdit() {
     }
     DrawScreen();
     DrawHighlight(*csrMenu.m_pPrev);
-    DrawArrow(CURSORPOS{0, 0, ValueX(m_nEditItem) - ROW, csrMenu.m_pPrev->nY});
+    DrawArrow(CURSORPOS{0, 0, ValueX(m_nEditItem) - OPTION_ROW, csrMenu.m_pPrev->nY});
     return 0;
 }

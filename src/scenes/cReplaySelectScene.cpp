@@ -19,24 +19,21 @@
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
+#include "media/graphics/DDBlt.h"
 
 namespace {
 
 constexpr int PAGE_W = 640;
 constexpr int PAGE_H = 480;
-constexpr int TRANSPARENT_COLOR = 0;
-constexpr int OPAQUE = 0;
-constexpr int TITLE_ENTRY_REPLAY = 4;
-constexpr int CAPTION_Y = 32;
 constexpr int HELP_X = 50;
-constexpr int HELP_Y = 88;
+constexpr int REPLAY_HELP_Y = 88;
 constexpr int HELP_ROW = 16;
 constexpr int TEXT_HELP_SORT = 32;
 constexpr int TEXT_HELP_EXPLORER = 33;
 constexpr int TEXT_HELP_REFRESH = 34;
 constexpr int TEXT_FIRST_SORT_ORDER = 35;
 // The names stand in the small font, 3 pixels below their rows.
-constexpr int NAME_X = 32;
+constexpr int REPLAY_NAME_X = 32;
 constexpr int NAME_Y = FILE_LIST_Y + 3;
 constexpr int WINDOW_MODE_FULL_SCREEN = 0;
 
@@ -77,18 +74,18 @@ void cReplaySelectScene::UpdateRows() { m_nRows = FileListRows(m_nCount, m_nTop)
 void cReplaySelectScene::DrawPage() {
     DDSURFACEDATA* page = Page();
     if (!page) return;
-    DDClearSurface(page, TRANSPARENT_COLOR);
+    DDClearSurface(page, MENU_COLOR_TRANSPARENT);
     fontMain[2].DrawWindow(page, 1, 1, PAGE_W - 2, PAGE_H - 2);
-    const std::string& caption = recSystem.m_vTitleMenu.At(TITLE_ENTRY_REPLAY).m_strText;
-    fontMain[2].TextOut(page, 320 - 16 * CountChars(caption), CAPTION_Y, caption);
+    const std::string& caption = recSystem.m_vTitleMenu.At(PLAY_MODE_REPLAY).m_strText;
+    fontMain[2].TextOut(page, 320 - 16 * CountChars(caption), MENU_CAPTION_Y, caption);
     Font& font = fontMain[1];
     const cVector<std::string>& texts = recSystem.m_vText;
     // An order that a damaged replay record holds sorts nothing and has no name.
     const int order = recReplay.m_nReplaySort;
     const bool named = order >= 0 && order < REPLAY_SORT_COUNT;
-    font.TextOut(page, HELP_X, HELP_Y,
+    font.TextOut(page, HELP_X, REPLAY_HELP_Y,
                  texts.At(TEXT_HELP_SORT) + "  " + (named ? texts.At(TEXT_FIRST_SORT_ORDER + order) : std::string()));
-    int y = HELP_Y + HELP_ROW;
+    int y = REPLAY_HELP_Y + HELP_ROW;
     // The file manager is offered only in a window, where it can be seen.
     if (InWindow()) {
         font.TextOut(page, HELP_X, y, texts.At(TEXT_HELP_EXPLORER));
@@ -99,15 +96,15 @@ void cReplaySelectScene::DrawPage() {
     DrawFileListScrollBar(page, m_nCount, m_nTop, m_nRows);
     Font& small = fontMain[0];
     if (m_nCount == 0) {
-        small.TextOut(page, NAME_X, NAME_Y, "----------------");
+        small.TextOut(page, REPLAY_NAME_X, NAME_Y, "----------------");
         return;
     }
-    DrawFileNames(page, small, NAME_X, NAME_Y, m_nRows,
+    DrawFileNames(page, small, REPLAY_NAME_X, NAME_Y, m_nRows,
                   [&](int i) -> const std::string& { return vecReplayFile.At(m_nTop + i).strName; });
 }
 
 void cReplaySelectScene::DrawScreen() {
-    BlitPage(0, 0, OPAQUE);
+    BlitPage(0, 0, BLT_OPAQUE);
     AnimateUiColors();
 }
 

@@ -17,17 +17,16 @@
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
+#include "media/graphics/DDBlt.h"
 
 cVector<STAGEFILEENTRY> vecStageFile;
 
 namespace {
 
-constexpr int LIST_Y = FILE_LIST_Y;
-constexpr int ROW = FILE_LIST_ROW;
+constexpr int FILES_LIST_Y = FILE_LIST_Y;
+constexpr int FILES_ROW = FILE_LIST_ROW;
 constexpr int ARROW_X = FILE_LIST_CURSOR_X;
-constexpr int NAME_X = 32;
-constexpr int CAPTION_Y = 32;
-constexpr int OPAQUE = 0;
+constexpr int FILES_NAME_X = 32;
 
 }  // namespace
 
@@ -89,19 +88,19 @@ void cStageFileSelectScene::DrawPage() {
     DDClearSurface(page, 0);
     large.DrawWindow(page, 1, 1, 638, 478);
     const std::string& caption = recSystem.m_vTitleMenu.At(cTitleScene::ENTRY_FREE).m_strText;
-    large.TextOut(page, 320 - 16 * CountChars(caption), CAPTION_Y, caption);
+    large.TextOut(page, 320 - 16 * CountChars(caption), MENU_CAPTION_Y, caption);
     UpdateRows();
     DrawFileListScrollBar(page, m_nCount, m_nTop, m_nVisibleRows);
     if (m_nCount == 0) {
-        names.TextOut(page, NAME_X, LIST_Y, "----------------");
+        names.TextOut(page, FILES_NAME_X, FILES_LIST_Y, "----------------");
         return;
     }
-    DrawFileNames(page, names, NAME_X, LIST_Y, m_nVisibleRows,
+    DrawFileNames(page, names, FILES_NAME_X, FILES_LIST_Y, m_nVisibleRows,
                   [&](int i) -> const std::string& { return vecStageFile.At(m_nTop + i).strName; });
 }
 
 void cStageFileSelectScene::DrawScreen() {
-    BlitPage(0, 0, OPAQUE);
+    BlitPage(0, 0, BLT_OPAQUE);
     AnimateUiColors();
 }
 
@@ -128,7 +127,7 @@ void cStageFileSelectScene::StartChosenFile(int row) {
 int cStageFileSelectScene::StepList() {
     const cInputDevice& in = Input();
     UpdateRows();
-    csrMenu.MoveList(in.m_wDir, 1, m_nTop, LIST_Y, ROW, ARROW_X, m_nVisibleRows, m_nCount, 1, 1);
+    csrMenu.MoveList(in.m_wDir, 1, m_nTop, FILES_LIST_Y, FILES_ROW, ARROW_X, m_nVisibleRows, m_nCount, 1, 1);
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_HORIZONTAL | cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     // The scroll bar follows the list.
     if (in.m_wDir) DrawPage();

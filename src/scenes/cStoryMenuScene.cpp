@@ -22,25 +22,18 @@
 
 namespace {
 
-constexpr int BLACK = 16;
 constexpr int MENU_X = 264;
-constexpr int MENU_Y = 192;
-constexpr int ROW = 16;
-constexpr int TOTAL_Y = 260;
-constexpr int SLOT_LIST_X = 152;
-constexpr int SLOT_LIST_Y = 160;
-constexpr int SLOT_ROWS_SHOWN = 10;
+constexpr int STORY_MENU_Y = 192;
+constexpr int STORY_ROW = 16;
+constexpr int STORY_TOTAL_Y = 260;
+constexpr int STORY_SLOT_LIST_X = 152;
+constexpr int STORY_SLOT_LIST_Y = 160;
 constexpr int QUESTION_CENTRE = 320;
 constexpr int SAVE_QUESTION_Y = 400;
 constexpr int QUESTION_Y = 224;
 constexpr int NOTICE_Y = 232;
-constexpr int TEXT_TOTAL = 4;
-constexpr int TEXT_SAVE = 12;
-constexpr int TEXT_AUTOSAVE = 14;
 constexpr int TEXT_NO_SLOT = 16;
 constexpr int TEXT_TO_TITLE = 17;
-constexpr int PANEL_FRAME = 1;
-constexpr int PANEL_FRAME_COLOR = 240;
 // The sub-states of the steps that ask.
 enum { SUB_START, SUB_ASK, SUB_CONFIRM };
 constexpr int SUB_NO_SLOT = 2;
@@ -66,33 +59,33 @@ void cStoryMenuScene::Init() {
 }
 
 void cStoryMenuScene::DrawScreen() {
-    DDClearSurface(&BackBuffer, BLACK);
+    DDClearSurface(&BackBuffer, MENU_COLOR_BLACK);
     int longest = 0;
     for (int id : m_vShownId) longest = std::max(longest, CountChars(recSystem.m_vStoryMenu.At(id).m_strText));
     const int count = static_cast<int>(m_vShownId.size());
-    DDBltFramed(&BackBuffer, MENU_X, MENU_Y, ROW * (longest + 1), ROW * count, &sdBitmap[BMP_WINDOW], PANEL_FRAME,
-                PANEL_FRAME_COLOR);
+    DDBltFramed(&BackBuffer, MENU_X, STORY_MENU_Y, STORY_ROW * (longest + 1), STORY_ROW * count, &sdBitmap[BMP_WINDOW], MENU_PANEL_FRAME,
+                MENU_PANEL_FRAME_COLOR);
     Font& font = fontMain[1];
     for (int i = 0; i < count; ++i)
-        font.TextOut(&BackBuffer, MENU_X + ROW, MENU_Y + ROW * i, recSystem.m_vStoryMenu.At(m_vShownId[i]).m_strText);
+        font.TextOut(&BackBuffer, MENU_X + STORY_ROW, STORY_MENU_Y + STORY_ROW * i, recSystem.m_vStoryMenu.At(m_vShownId[i]).m_strText);
     const int32_t total = recPlayState.m_nTotalScore;
     if (recSystem.m_bStoryMenuTotal && total > 0) {
         const std::string& label = recSystem.m_vText.At(TEXT_TOTAL);
-        font.DrawWindow(&BackBuffer, MENU_X, TOTAL_Y, ROW * (CountChars(label) + CountDigits(total)), ROW);
-        font.Printf(&BackBuffer, MENU_X, TOTAL_Y, "%s%d", label.c_str(), total);
+        font.DrawWindow(&BackBuffer, MENU_X, STORY_TOTAL_Y, STORY_ROW * (CountChars(label) + CountDigits(total)), STORY_ROW);
+        font.Printf(&BackBuffer, MENU_X, STORY_TOTAL_Y, "%s%d", label.c_str(), total);
     }
     AnimateUiColors();
 }
 
 int cStoryMenuScene::FadeIn() {
     DrawScreen();
-    DrawArrow(CURSORPOS{0, 0, MENU_X, MENU_Y});
+    DrawArrow(CURSORPOS{0, 0, MENU_X, STORY_MENU_Y});
     return FadeInFrame();
 }
 
 int cStoryMenuScene::StepMenu() {
     const cInputDevice& in = Input();
-    csrMenu.MoveGrid(in.m_wDir, MENU_X, MENU_Y, 0, ROW, 1, static_cast<int>(m_vShownId.size()));
+    csrMenu.MoveGrid(in.m_wDir, MENU_X, STORY_MENU_Y, 0, STORY_ROW, 1, static_cast<int>(m_vShownId.size()));
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     if (in.m_wButton & MENU_DECIDE) {
         RequestSe(SE_DECIDE);
@@ -121,7 +114,7 @@ void cStoryMenuScene::BackToMenu() {
 int cStoryMenuScene::MoveQuestion(int first, int y) {
     const int x = recSystem.CenterMenuX(QUESTION_CENTRE, first, 2, 1);
     const int dirs = Input().m_wDir;
-    csrMenu.MoveGrid(dirs, x, y, 0, ROW, 1, 2);
+    csrMenu.MoveGrid(dirs, x, y, 0, STORY_ROW, 1, 2);
     PlayCursorSound(dirs, cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     return x;
 }
@@ -137,15 +130,15 @@ int cStoryMenuScene::AskOnBlack(int first) {
         RequestSe(SE_CANCEL);
         return ANSWER_CANCEL;
     }
-    DDClearSurface(&BackBuffer, BLACK);
+    DDClearSurface(&BackBuffer, MENU_COLOR_BLACK);
     DrawTextMenu(recSystem, &BackBuffer, x, QUESTION_Y, first, 2, 1);
     DrawArrow(*csrMenu.m_pCur);
     return ANSWER_OPEN;
 }
 
 void cStoryMenuScene::DrawSlots() {
-    DDClearSurface(&BackBuffer, BLACK);
-    DrawStorySlotList(&BackBuffer, SLOT_LIST_X, SLOT_LIST_Y, vecStorySlot, m_nSlotTop, m_nSlotRows);
+    DDClearSurface(&BackBuffer, MENU_COLOR_BLACK);
+    DrawStorySlotList(&BackBuffer, STORY_SLOT_LIST_X, STORY_SLOT_LIST_Y, vecStorySlot, m_nSlotTop, m_nSlotRows);
 }
 
 int cStoryMenuScene::StepSave() {
@@ -162,7 +155,7 @@ int cStoryMenuScene::StepSave() {
     }
     if (m_nSubStep == SUB_ASK) {
         const int slots = static_cast<int>(vecStorySlot.size());
-        csrMenu.MoveList(in.m_wDir, 1, m_nSlotTop, SLOT_LIST_Y, ROW, SLOT_LIST_X, m_nSlotRows, slots, 1, 0);
+        csrMenu.MoveList(in.m_wDir, 1, m_nSlotTop, STORY_SLOT_LIST_Y, STORY_ROW, STORY_SLOT_LIST_X, m_nSlotRows, slots, 1, 0);
         PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_HORIZONTAL | cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
         if (in.m_wButton & MENU_DECIDE) {
             // A used slot asks the same as an empty one, starting on the answer that saves nothing.
@@ -217,7 +210,7 @@ int cStoryMenuScene::StepAutoSave() {
             BackToMenu();
             return 0;
         }
-        DDClearSurface(&BackBuffer, BLACK);
+        DDClearSurface(&BackBuffer, MENU_COLOR_BLACK);
         DrawTextMenu(recSystem, &BackBuffer, recSystem.CenterMenuX(QUESTION_CENTRE, TEXT_NO_SLOT, 1, 0), NOTICE_Y,
                      TEXT_NO_SLOT, 1, 0);
         return 0;

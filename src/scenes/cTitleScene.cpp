@@ -27,20 +27,12 @@
 
 namespace {
 
-constexpr int BMP_TITLE = 48;
-constexpr int BMP_GAMEMODE = 49;
-constexpr int MENU_Y = 240;
+constexpr int TITLE_MENU_Y = 240;
 constexpr int MENU_ROW = 32;
 constexpr int TEXT_MENU_X = 192;
-constexpr int SLOT_LIST_X = 160;
-constexpr int SLOT_LIST_Y = 160;
+constexpr int TITLE_SLOT_LIST_X = 160;
+constexpr int TITLE_SLOT_LIST_Y = 160;
 constexpr int SLOT_ROW = 16;
-constexpr int SLOT_ROWS_SHOWN = 10;
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 0;
-constexpr int TRANSPARENT_COLOR = 0;
-constexpr int PANEL_FRAME = 1;
-constexpr int PANEL_FRAME_COLOR = 240;
 
 }  // namespace
 
@@ -95,22 +87,22 @@ void cTitleScene::DrawPage() {
     DDSURFACEDATA* page = Page();
     if (!page) return;
     // Whatever the entries leave uncovered shows the title picture through the transparent colour.
-    DDClearSurface(page, TRANSPARENT_COLOR);
+    DDClearSurface(page, MENU_COLOR_TRANSPARENT);
     if (recSystem.m_bTitleMenuBitmap) {
         // bmp\GameMode.bmp holds one 32-pixel strip per entry id.
         DDSURFACEDATA& modes = sdBitmap[BMP_GAMEMODE];
         for (int i = 0; i < static_cast<int>(m_vShownId.size()); ++i)
-            DDBlt(page, 32, MENU_ROW * i, modes.nWidth, MENU_ROW, &modes, 0, MENU_ROW * m_vShownId[i], OPAQUE);
+            DDBlt(page, 32, MENU_ROW * i, modes.nWidth, MENU_ROW, &modes, 0, MENU_ROW * m_vShownId[i], BLT_OPAQUE);
         return;
     }
-    DDBltFramed(page, 1, 1, page->nWidth - 2, page->nHeight - 2, &sdBitmap[BMP_WINDOW], PANEL_FRAME, PANEL_FRAME_COLOR);
+    DDBltFramed(page, 1, 1, page->nWidth - 2, page->nHeight - 2, &sdBitmap[BMP_WINDOW], MENU_PANEL_FRAME, MENU_PANEL_FRAME_COLOR);
     for (int i = 0; i < static_cast<int>(m_vShownId.size()); ++i)
         fontMain[2].TextOut(page, 32, MENU_ROW * i, recSystem.m_vTitleMenu.At(m_vShownId[i]).m_strText);
 }
 
 void cTitleScene::DrawScreen() {
-    DDBlt(&BackBuffer, 0, 0, 640, 480, &sdBitmap[BMP_TITLE], 0, 0, OPAQUE);
-    BlitPage(m_nMenuX, MENU_Y, TRANSPARENT);
+    DDBlt(&BackBuffer, 0, 0, 640, 480, &sdBitmap[BMP_TITLE], 0, 0, BLT_OPAQUE);
+    BlitPage(m_nMenuX, TITLE_MENU_Y, BLT_KEYED);
     AnimateUiColors();
 }
 
@@ -123,7 +115,7 @@ int cTitleScene::FadeIn() {
 int cTitleScene::StepMenu() {
     cInputDevice& in = Input();
     const int count = static_cast<int>(m_vShownId.size());
-    csrMenu.MoveGrid(in.m_wDir, m_nMenuX, MENU_Y, 0, MENU_ROW, 1, count);
+    csrMenu.MoveGrid(in.m_wDir, m_nMenuX, TITLE_MENU_Y, 0, MENU_ROW, 1, count);
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     if (!(in.m_wButton & MENU_DECIDE)) {
         DrawScreen();
@@ -208,7 +200,7 @@ int cTitleScene::StepSlotList(bool newGame) {
     cInputDevice& in = Input();
     const int slots = static_cast<int>(vecStorySlot.size());
     m_nSlotRows = std::min(SLOT_ROWS_SHOWN, slots);
-    csrMenu.MoveList(in.m_wDir, 1, m_nSlotTop, SLOT_LIST_Y, SLOT_ROW, SLOT_LIST_X, m_nSlotRows, slots, 1, 0);
+    csrMenu.MoveList(in.m_wDir, 1, m_nSlotTop, TITLE_SLOT_LIST_Y, SLOT_ROW, TITLE_SLOT_LIST_X, m_nSlotRows, slots, 1, 0);
     PlayCursorSound(in.m_wDir, cMenuCursor::AXIS_HORIZONTAL | cMenuCursor::AXIS_VERTICAL, SE_CURSOR);
     if (in.m_wButton & MENU_DECIDE) {
         const int slot = csrMenu.m_pCur->nRow;
@@ -237,9 +229,9 @@ int cTitleScene::StepSlotList(bool newGame) {
         m_nSubStep = 0;
         return 0;
     }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, &sdBitmap[BMP_TITLE], 0, 0, OPAQUE);
+    DDBlt(&BackBuffer, 0, 0, 640, 480, &sdBitmap[BMP_TITLE], 0, 0, BLT_OPAQUE);
     AnimateUiColors();
-    DrawStorySlotList(&BackBuffer, SLOT_LIST_X, SLOT_LIST_Y, vecStorySlot, m_nSlotTop, m_nSlotRows);
+    DrawStorySlotList(&BackBuffer, TITLE_SLOT_LIST_X, TITLE_SLOT_LIST_Y, vecStorySlot, m_nSlotTop, m_nSlotRows);
     DrawArrow(*csrMenu.m_pCur);
     return 0;
 }

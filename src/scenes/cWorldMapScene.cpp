@@ -27,9 +27,7 @@
 
 namespace {
 
-constexpr int BMP_MAPCHIP = 53;
-constexpr int BMP_EVENT = 54;
-constexpr int CELL = 32;
+constexpr int MAP_CELL = 32;
 constexpr int MAP_VIEW_COLUMNS = 20;
 constexpr int MAP_VIEW_ROWS = 15;
 // The walker stands in this cell of the view, drawn at (288, 224).
@@ -40,13 +38,10 @@ constexpr int WALKER_Y = 224;
 constexpr int WALKER_FRAME_DRAWS = 40;
 constexpr int RANKING_PAGE_W = 272;
 constexpr int RANKING_PAGE_H = 353;
-constexpr int RANKING_X = 367;
-constexpr int RANKING_Y = 64;
+constexpr int MAP_RANKING_X = 367;
+constexpr int MAP_RANKING_Y = 64;
 constexpr int CONFIRM_Y = 260;
 constexpr int TEXT_BEST_SCORE = 2;
-constexpr int TEXT_CONFIRM = 10;
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 0;
 
 // The walker's cells in bmp\Accessory.bmp by facing; the second frame is the cell to the right.
 constexpr CURSORPOS tblWalkerCell[] = {{0, 0, 0, 64}, {0, 0, 64, 64}, {0, 0, 64, 96}, {0, 0, 0, 96}};
@@ -174,8 +169,8 @@ void cWorldMapScene::RenderMap() {
     DDClearSurface(&work, static_cast<DWORD>(map.m_nBackColor));
     if (map.m_bBackPicture) {
         // The background scrolls with the map, one pixel per map pixel.
-        DDBlt(&work, CELL * std::max(0, -ox), CELL * std::max(0, -oy), 640, 480, &sdBitmap[BMP_WORLDBACK],
-              CELL * std::max(0, ox), CELL * std::max(0, oy), OPAQUE);
+        DDBlt(&work, MAP_CELL * std::max(0, -ox), MAP_CELL * std::max(0, -oy), 640, 480, &sdBitmap[BMP_WORLDBACK],
+              MAP_CELL * std::max(0, ox), MAP_CELL * std::max(0, oy), BLT_OPAQUE);
     }
     DDBeginBatch(0);
     for (int i = 0; i < MAP_VIEW_ROWS; ++i) {
@@ -183,8 +178,8 @@ void cWorldMapScene::RenderMap() {
             const int x = ox + j, y = oy + i;
             if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) continue;
             const int g = map.m_vChip.At(map.m_vCell.At(CellIndex(x, y))).m_nGraphic;
-            DDBlt(&work, CELL * j, CELL * i, CELL, CELL, &sdBitmap[BMP_MAPCHIP], CELL * (g % 5), CELL * (g / 5),
-                  TRANSPARENT);
+            DDBlt(&work, MAP_CELL * j, MAP_CELL * i, MAP_CELL, MAP_CELL, &sdBitmap[BMP_MAPCHIP], MAP_CELL * (g % 5), MAP_CELL * (g / 5),
+                  BLT_KEYED);
         }
     }
     DDEndBatch();
@@ -192,8 +187,8 @@ void cWorldMapScene::RenderMap() {
     for (const cWorldEvent& event : map.m_vEvent) {
         const cWorldStage* stage = FindOpenStage(&event);
         if (!stage) continue;
-        DDBlt(&work, CELL * (event.m_nX - ox), CELL * (event.m_nY - oy), CELL, CELL, &sdBitmap[BMP_EVENT],
-              IsStageCleared(stage) ? CELL : 0, CELL * stage->m_nIcon, TRANSPARENT);
+        DDBlt(&work, MAP_CELL * (event.m_nX - ox), MAP_CELL * (event.m_nY - oy), MAP_CELL, MAP_CELL, &sdBitmap[BMP_EVENT],
+              IsStageCleared(stage) ? MAP_CELL : 0, MAP_CELL * stage->m_nIcon, BLT_KEYED);
     }
     DDEndBatch();
 }
@@ -201,10 +196,10 @@ void cWorldMapScene::RenderMap() {
 void cWorldMapScene::DrawWalker() {
     const CURSORPOS& cell = tblWalkerCell[std::clamp(m_nFacing, 0, 3)];
     ++nWalkerCount;
-    const int second = nWalkerCount > WALKER_FRAME_DRAWS ? CELL : 0;
+    const int second = nWalkerCount > WALKER_FRAME_DRAWS ? MAP_CELL : 0;
     if (nWalkerCount >= 2 * WALKER_FRAME_DRAWS) nWalkerCount = 0;
-    DDBlt(&BackBuffer, WALKER_X, WALKER_Y, CELL, CELL, &sdBitmap[BMP_ACCESSORY], cell.nX + second, cell.nY,
-          TRANSPARENT);
+    DDBlt(&BackBuffer, WALKER_X, WALKER_Y, MAP_CELL, MAP_CELL, &sdBitmap[BMP_ACCESSORY], cell.nX + second, cell.nY,
+          BLT_KEYED);
 }
 
 void cWorldMapScene::DrawLives() {
@@ -214,7 +209,7 @@ void cWorldMapScene::DrawLives() {
     const int x = 605 - 16 * n;
     Font& font = fontMain[1];
     font.DrawWindow(&BackBuffer, x, 17, 16 * (n + 1), 20);
-    DDBlt(&BackBuffer, x, 19, 16, 16, &sdBitmap[BMP_ACCESSORY], 0, 48, TRANSPARENT);
+    DDBlt(&BackBuffer, x, 19, 16, 16, &sdBitmap[BMP_ACCESSORY], 0, 48, BLT_KEYED);
     if (unlimited) {
         font.TextOut(&BackBuffer, x + 16, 19, "∞");
     } else {
@@ -223,7 +218,7 @@ void cWorldMapScene::DrawLives() {
 }
 
 void cWorldMapScene::DrawStageInfo() {
-    if (KindRanks(GK_STORY) && recPlayState.m_bShowRanking) BlitPage(RANKING_X, RANKING_Y, OPAQUE);
+    if (KindRanks(GK_STORY) && recPlayState.m_bShowRanking) BlitPage(MAP_RANKING_X, MAP_RANKING_Y, BLT_OPAQUE);
     const bool showScore = recSystem.m_bMapShowScore && m_nBestScore > 0;
     const int y = showScore ? 184 : 204;
     Font& font = fontMain[1];
@@ -243,7 +238,7 @@ void cWorldMapScene::DrawScreen(int withInfo) {
         work.bReload = 0;
         RenderMap();
     }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, &work, 0, 0, OPAQUE);
+    DDBlt(&BackBuffer, 0, 0, 640, 480, &work, 0, 0, BLT_OPAQUE);
     DrawWalker();
     if (recSystem.m_bMapShowLives) DrawLives();
     if (withInfo && OnStage()) DrawStageInfo();

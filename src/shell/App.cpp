@@ -13,6 +13,7 @@
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
 #include "platform/Clock.h"
+#include "platform/HostPath.h"
 #include "platform/MainWindow.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
@@ -37,9 +38,23 @@ constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
 platform::SingleInstance instance;
 constexpr int END_RUNNING_COPY_WAIT_MS = 500;
 
+// Without its report or its lock the program does not start, and says so where a player or a terminal
+// sees it (no window exists yet): a link or anything but a regular file under the name is named as the
+// reason, since it is left as it is.
+void ReportUnusableFile(const std::string& name, bool notRegular) {
+    std::string text = StrFormat("%s を作成できません！", name.c_str());
+    if (notRegular) text += "\nその名前のリンクか、ファイル以外のものがあります。";
+    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
+    ErrorBox(text);
+}
+
 // 1 when this copy may run: no other copy runs, or the player chose to end it.
 int TakeSingleInstance(platform::SingleInstance& instance) {
     const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
+    if (result == platform::SingleInstance::Result::Refused) {
+        ReportUnusableFile(INSTANCE_LOCK_FILE, true);
+        return 0;
+    }
     if (result != platform::SingleInstance::Result::AlreadyRunning) return 1;
     const int answer = MesBox(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
@@ -52,12 +67,10 @@ int TakeSingleInstance(platform::SingleInstance& instance) {
     return 1;
 }
 
-// Without its report the program cannot tell anybody why it stops later: it does not start, and says
-// so where a player or a terminal sees it (no window exists yet).
-void ReportUncreatableReport(const std::string& report) {
-    const std::string text = StrFormat("%s を作成できません！", report.c_str());
-    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
-    ErrorBox(text);
+// The window is gone by now: without the line a player would find the replay list's and free play's
+// settings of this run lost at the next start without a word.
+void SaveListState(cDataRecord& record, int row) {
+    if (!record.SaveToFile(strDataPath[row])) WriteReportToldF("%s の保存に失敗しました！", strDataPath[row].c_str());
 }
 
 int CreateGameWindow() {
@@ -116,10 +129,18 @@ int AppStart(const std::string& commandLine, int showState) {
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
     SetDebugLog(0, "RU_Didu.txt");
+    // Without its report the program cannot tell anybody why it stops later. The report is emptied
+    // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
+    if (const platform::FileOpen check = CheckReport(report); check != platform::FileOpen::Opened) {
+        ReportUnusableFile(report, check == platform::FileOpen::NotRegular);
+        return 0;
+    }
+    if (!TakeSingleInstance(instance)) return 0;
     if (!CreateReport(report)) {
-        ReportUncreatableReport(report);
+        ReportUnusableFile(report, false);
+        instance.Release();
         return 0;
     }
     WriteReportF("App : ver %s", "967");
@@ -128,7 +149,6 @@ int AppStart(const std::string& commandLine, int showState) {
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();
 
-    if (!TakeSingleInstance(instance)) return 0;
     if (!CreateGameWindow()) {
         platform::StopServingWindowRequests();
         instance.Release();
@@ -169,8 +189,8 @@ void AppExit() {
             WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
                          strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
         } else {
-            recReplay.SaveToFile(strDataPath[DP_REPLAYFILE]);
-            recFree.SaveToFile(strDataPath[DP_FREEFILE]);
+            SaveListState(recReplay, DP_REPLAYFILE);
+            SaveListState(recFree, DP_FREEFILE);
         }
     }
     if (bThreadLeftRunning) {

@@ -250,7 +250,7 @@ int PrepareDirectStart() {
     if (!StartStageFile(name, 1)) return 0;
     recPlayState.m_bSeries = 0;
     gameMain.m_nGameKind = GK_FREE;
-    gameMain.m_nPlayMode = 3;
+    gameMain.m_nPlayMode = PLAY_MODE_FREE;
     gameMain.m_nScene = SCENE_PLAY;
     gameMain.m_nPrevScene = SCENE_TITLE;
     return 1;

@@ -12,13 +12,13 @@
 #include "support/MesBox.h"
 #include "support/StrFormat.h"
 
-BLINKCOLOR tblBlinkColor[10] = {};
+// Until the first frame of the blinking colours every entry adds nothing to a picture drawn with it.
+DDCOLORPAIR tblBlinkColor[10] = {{0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD},
+                                 {0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD}, {0, D3DTOP_ADD}};
 
 namespace {
 
 constexpr int PULSES = 9;
-constexpr int BLEND_ADD = 7;
-constexpr int BLEND_ENTRY2 = 10;
 constexpr int CYCLE_FIRST = 208;
 constexpr int CYCLE_GROUPS = 8;
 constexpr int CYCLE_FRAMES = 6;
@@ -37,10 +37,10 @@ DWORD Argb(int r, int g, int b) {
     return 0xFF000000u | static_cast<DWORD>(r) << 16 | static_cast<DWORD>(g) << 8 | static_cast<DWORD>(b);
 }
 
-bool PaletteMode() { return lpDDCon && nBpp == 8; }
+bool IsPaletteMode() { return lpDDCon && nBpp == 8; }
 
 void RotatePaletteGroups() {
-    if (!recSystem.m_bColourCycle || nBpp != 8) return;
+    if (!PaletteBlinks()) return;
     if (++nCycleFrame < CYCLE_FRAMES) return;
     nCycleFrame = 0;
     for (int g = 0; g < CYCLE_GROUPS; ++g) {
@@ -58,17 +58,18 @@ void PulseColours() {
         const int turned = StepPulse(nPulse[i], nPulseDir[i], step, 0, 255);
         if (i == PULSES - 1 && turned) nPulseCycle = (nPulseCycle + 1) % 4;
     }
-    const BLINKCOLOR entries[10] = {
+    // Every colour brightens the picture but the second, which darkens it.
+    const DDCOLORPAIR entries[10] = {
         {0, 0},
-        {Argb(p[0], p[0], p[0]), BLEND_ADD},
-        {Argb(p[1], p[1], p[1]), BLEND_ENTRY2},
-        {Argb(p[2], 0, 0), BLEND_ADD},
-        {Argb(0, p[3], 0), BLEND_ADD},
-        {Argb(0, 0, p[4]), BLEND_ADD},
-        {Argb(p[5], p[5], 0), BLEND_ADD},
-        {Argb(p[6], 0, p[6] / 4), BLEND_ADD},
-        {Argb(p[7] / 4, 0, p[7]), BLEND_ADD},
-        {0, BLEND_ADD},
+        {Argb(p[0], p[0], p[0]), D3DTOP_ADD},
+        {Argb(p[1], p[1], p[1]), D3DTOP_SUBTRACT},
+        {Argb(p[2], 0, 0), D3DTOP_ADD},
+        {Argb(0, p[3], 0), D3DTOP_ADD},
+        {Argb(0, 0, p[4]), D3DTOP_ADD},
+        {Argb(p[5], p[5], 0), D3DTOP_ADD},
+        {Argb(p[6], 0, p[6] / 4), D3DTOP_ADD},
+        {Argb(p[7] / 4, 0, p[7]), D3DTOP_ADD},
+        {0, D3DTOP_ADD},
     };
     std::copy(std::begin(entries), std::end(entries), tblBlinkColor);
     const int v = p[8];
@@ -78,8 +79,12 @@ void PulseColours() {
 
 }  // namespace
 
+bool PaletteBlinks() { return lpDDCon && nBpp == 8 && recSystem.m_bColourCycle; }
+
+DWORD BlinkGroupColour(DWORD colour, int count) { return PaletteBlinks() ? colour : colour + (count >> 3); }
+
 int ApplyColorOption(int n) {
-    if (!PaletteMode()) return 1;
+    if (!IsPaletteMode()) return 1;
     const std::string file = StrFormat("bmp\\hbt\\hbt%s.dat", StrFormat("%02d", n).c_str());
     if (!DDLoadBlendTable(byBlendTable, file)) {
         ErrorBoxF("%s の読み込みに失敗！", file.c_str());
@@ -131,5 +136,5 @@ void ResetUiColors() {
     std::fill(std::begin(nPulseDir), std::end(nPulseDir), 0);
     nPulseCycle = 0;
     nCycleFrame = 0;
-    std::fill(std::begin(tblBlinkColor), std::end(tblBlinkColor), BLINKCOLOR{});
+    std::fill(std::begin(tblBlinkColor), std::end(tblBlinkColor), DDCOLORPAIR{0, D3DTOP_ADD});
 }

@@ -29,6 +29,17 @@ extern const int tblSceneBgmSlot[SCENE_COUNT];
 // Makes the scene of one id; null when there is no memory for it. A constructor may throw a C string.
 using SceneFactory = cScene* (*)();
 
+// cGame::m_nPlayMode: the title entry the play was chosen from.
+enum {
+    PLAY_MODE_NEW,
+    PLAY_MODE_CONTINUE,
+    PLAY_MODE_CHALLENGE,
+    PLAY_MODE_FREE,
+    PLAY_MODE_REPLAY,
+    PLAY_MODE_OPTION,
+    PLAY_MODE_QUIT
+};
+
 class cGame {
 public:
     cGame() = default;
@@ -61,7 +72,7 @@ public:
     std::atomic<int> m_nScene{0};
     int m_nNextScene = 0;
     int m_nPrevScene = 0;
-    int m_nPlayMode = 0;  // the title entry: 0 new game ... 5 options, 6 quit
+    int m_nPlayMode = 0;  // the title entry chosen (PLAY_MODE_...)
     int m_nGameKind = 0;  // 0 story, 1 challenge, 2 free, 3 replay
     int m_nChallengeCursor = 0;
     int m_nChallengeTop = 0;
@@ -87,6 +98,8 @@ extern FPSRING ringFps;
 void AddFpsSample(FPSRING& ring, uint32_t workMs);
 
 extern cGame gameMain;
+
+inline bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 // Written by the window thread when the application is activated or deactivated.
 extern std::atomic<int> bAppActive;
 

@@ -160,9 +160,11 @@ bool UpdateBgmPlayer() {
     return true;
 }
 
+// A window the window system took away cannot show the question, and the player has nothing left to
+// play in: it closes as a close without the question does.
 bool QuitNeedsQuestion(const cMainWindow& window) {
     return !bDirectPlay && !bTestPlay && bWindowed && gameMain.m_nScene != SCENE_TITLE && !bForceQuit &&
-           !window.m_bInterludeStopped;
+           !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd);
 }
 
 // The window's placement for the next start, in the window modes only.

@@ -1,8 +1,12 @@
 #include "support/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/HostPath.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 #include "support/MesBox.h"
 
@@ -21,16 +25,19 @@ void PutLine(FILE* f, const std::string& text) {
     std::fwrite("\r\n", 1, 2, f);
 }
 
+// The report is the program's own file: a link put in its place is never followed (its target would
+// be overwritten with the report) and a FIFO there is never waited on.
+constexpr int kReportFlags = O_NOFOLLOW;
+
 // Appends one line to the report; the report is only ever appended to, never created here.
 int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
-    if (szReportPath.empty()) return 0;
-    FILE* f = platform::OpenFile(szReportPath, "rt+");
+    FILE* f = OpenReport();
     if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
     PutLine(f, text);
-    if (copyToLog) WriteDebugLog(text);
-    if (showBox) ErrorBox(text);
     std::fclose(f);
+    if (copyToLog) WriteDebugLog(text);
+    // After the close: a box that cannot be shown writes its own line, which must follow this one.
+    if (showBox) ErrorBox(text);
     return 1;
 }
 
@@ -79,12 +86,30 @@ void FatalErrorF(HWND hwnd, const char* format, ...) {
     FatalStop(hwnd);
 }
 
+platform::FileOpen CheckReport(const std::string& path) {
+    platform::FileOpen outcome = platform::FileOpen::Failed;
+    const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_WRONLY | O_CREAT | kReportFlags, &outcome);
+    if (fd >= 0) ::close(fd);
+    return outcome;
+}
+
 int CreateReport(const std::string& path) {
-    FILE* f = platform::OpenFile(path, "wt");
-    if (!f) return 0;
-    std::fclose(f);
+    const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_WRONLY | O_CREAT | kReportFlags);
+    if (fd < 0) return 0;
+    const bool emptied = ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    if (!emptied) return 0;
     szReportPath = path;
     return 1;
+}
+
+FILE* OpenReport() {
+    if (szReportPath.empty()) return nullptr;
+    const int fd = platform::OpenRegularFile(platform::ToHostPath(szReportPath), O_WRONLY | O_APPEND | kReportFlags);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "ab");
+    if (!f) ::close(fd);
+    return f;
 }
 
 int WriteReport(const std::string& text) { return AppendReportLine(text, false, false); }
@@ -111,4 +136,13 @@ int WriteReportErrorF(const char* format, ...) {
     std::string text = StrFormatV(format, args);
     va_end(args);
     return AppendReportLine(text, true, true);
+}
+
+int WriteReportToldF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StrFormatV(format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
+    return AppendReportLine(text, false, false);
 }

@@ -3,10 +3,15 @@
 // stop through which any thread ends the program in order: set the quit flag, post WM_CLOSE to the
 // main window, carry on until the window thread closes.
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "platform/Types.h"
 #include "support/StrFormat.h"
+
+namespace platform {
+enum class FileOpen;
+}
 
 extern int bDebugMode;
 extern std::string szDebugLogPath;
@@ -26,8 +31,17 @@ void FatalErrorF(HWND hwnd, const char* format, ...) RT_PRINTF(2, 3);
 // Sets the quit flag and posts WM_CLOSE to the window; never waits.
 void FatalStop(HWND hwnd);
 
+// Whether the report can be written at the path: it is created empty when missing, but a report that
+// is there stays as it is (a running copy's, when this copy is about to end because of it). A link or
+// anything but a regular file there is NotRegular.
+platform::FileOpen CheckReport(const std::string& path);
+// Makes the path this run's report, emptied; 0 when it cannot be written or is no regular file.
 int CreateReport(const std::string& path);
+// The report opened to add to its end; null when there is none or it is no longer a regular file.
+FILE* OpenReport();
 int WriteReport(const std::string& text);
 int WriteReportF(const char* format, ...) RT_PRINTF(1, 2);
 int WriteReportLogF(const char* format, ...) RT_PRINTF(1, 2);
 int WriteReportErrorF(const char* format, ...) RT_PRINTF(1, 2);
+// A report line that standard error gets too: for what the player must learn when no box can say it.
+int WriteReportToldF(const char* format, ...) RT_PRINTF(1, 2);

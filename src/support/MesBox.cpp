@@ -7,7 +7,14 @@
 
 namespace {
 std::atomic<MesBoxRoute> route{nullptr};
+
+// A question nobody saw was answered without the player: the report and the terminal keep it.
+void ReportUnshownBox(std::string_view text, std::string_view caption) {
+    WriteReportToldF("メッセージボックスを表示できませんでした！（%s）\n%s", std::string(caption).c_str(),
+                     std::string(text).c_str());
 }
+const bool unshownBoxesReported = (platform::SetUnshownBoxSink(ReportUnshownBox), true);
+}  // namespace
 
 void SetMesBoxRoute(MesBoxRoute r) { route.store(r); }
 

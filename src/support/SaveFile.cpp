@@ -4,14 +4,69 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string_view>
 
 #include "platform/HostPath.h"
+#include "platform/ProcessProbe.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A save's temporary file: this prefix, the writer's process id, "-", a number, this suffix.
+constexpr std::string_view kSaveTempPrefix = ".rt-save-";
+constexpr std::string_view kSaveTempSuffix = ".tmp";
+
+fs::path SaveTempName(const fs::path& folder, unsigned number) {
+    return folder / (std::string(kSaveTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(number) +
+                     std::string(kSaveTempSuffix));
+}
+
+bool SaveTempDigits(std::string_view s) {
+    return !s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary file's name; 0 when the name is none of ours.
+pid_t SaveTempWriter(std::string_view name) {
+    if (!name.starts_with(kSaveTempPrefix) || !name.ends_with(kSaveTempSuffix)) return 0;
+    name = name.substr(kSaveTempPrefix.size(), name.size() - kSaveTempPrefix.size() - kSaveTempSuffix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !SaveTempDigits(name.substr(0, dash)) ||
+        !SaveTempDigits(name.substr(dash + 1)))
+        return 0;
+    const unsigned long pid = std::stoul(std::string(name.substr(0, dash)));
+    return pid <= static_cast<unsigned long>(INT_MAX) ? static_cast<pid_t>(pid) : 0;
+}
+
+// A save killed between the creation of its temporary file and the rename leaves the file behind. The
+// first save of a run into a folder removes those whose writer is gone (no process has its id, or one
+// that runs another program); a file that this process or another copy of the program may still be
+// writing stays.
+void RemoveLeftSaveTemps(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::error_code ec;
+    const fs::path where = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+    {
+        std::lock_guard lock(mutex);
+        if (ec || !swept.insert(where.string()).second) return;
+    }
+    for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = SaveTempWriter(it->path().filename().string());
+        if (writer <= 0 || writer == ::getpid() || platform::MayRunThisProgram(writer)) continue;
+        std::error_code typeEc;
+        if (it->symlink_status(typeEc).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
     fs::path target = platform::ToHostPath(path);
@@ -24,10 +79,10 @@ std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // The temporary name shares nothing with the target's, so that no folder listing of the game (the
     // stage list matches "*.stg4*") ever takes a half-written file for a real one.
+    RemoveLeftSaveTemps(target.parent_path());
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 64; ++attempt) {
-        fs::path temp = target.parent_path() /
-                        (".rt-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp");
+        fs::path temp = SaveTempName(target.parent_path(), serial++);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

@@ -5,7 +5,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Headless.h"
-#include "platform/HostPath.h"
 #include "platform/SystemProbe.h"
 #include "support/DisplayHooks.h"
 #include "support/Log.h"
@@ -20,9 +19,7 @@ constexpr size_t kOsNameMax = 255;
 // lines match those of the report's own writers.
 class ReportFile {
 public:
-    ReportFile() : f_(szReportPath.empty() ? nullptr : platform::OpenFile(szReportPath, "rt+")) {
-        if (f_) std::fseek(f_, 0, SEEK_END);
-    }
+    ReportFile() : f_(OpenReport()) {}
     ~ReportFile() {
         if (f_) std::fclose(f_);
     }

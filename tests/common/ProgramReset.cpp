@@ -25,6 +25,7 @@
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 #include "shell/App.h"
+#include "shell/ColorOption.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "support/Timer.h"
@@ -43,6 +44,7 @@ void ResetWholeProgram() {
     platform::SetInputScript(nullptr);
     ResetGraphicsState();
     ResetTimerState();
+    ResetUiColors();
     ringFps = FPSRING();
     ResetWorldMapView();
     SetProjectRefs(nullptr);

@@ -26,6 +26,10 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& p);
 std::string ReadText(const std::filesystem::path& p);
 void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 void WriteText(const std::filesystem::path& p, const std::string& text);
+// The `n` bytes of `bytes` from `at`.
+inline std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, size_t n) {
+    return std::vector<uint8_t>(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+}
 // The lines of a text, without their ends (LF or CR LF), as the report and the debug log write them.
 std::vector<std::string> SplitLines(const std::string& text);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "platform/MessageBox.h"
+#include "support/Log.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -115,6 +117,39 @@ TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
     EXPECT_EQ(CreateDefaultData(nullptr), 1);
     EXPECT_EQ(Tree("data"), Tree("default"));
     EXPECT_EQ(Names("."), (std::vector<std::string>{"data", "default"}));
+}
+
+// Only regular files are read, none beyond 256 MiB: a link to a device, a FIFO, an oversized file and a
+// link to a folder are passed over with a report line each, and the rest of the project is copied. A
+// link to a regular file is read as that file, as every reader of the program reads one.
+TEST_F(DefaultDataTest, WhatIsNoRegularFileOrTooLargeIsReportedAndTheCopyGoesOn) {
+    ASSERT_EQ(CreateReport("report.txt"), 1);
+    WriteText("default/System.dat", "sys");
+    ASSERT_EQ(::mkfifo("default/Fifo.dat", 0644), 0);
+    fs::create_symlink("/dev/zero", "default/Zero.dat");
+    fs::create_symlink("System.dat", "default/Same.dat");
+    fs::create_directories("default/database");
+    fs::create_directory_symlink("..", "default/database/Up");
+    // Sparse: one byte past the limit costs no disk.
+    WriteText("default/database/Big.dat", "");
+    fs::resize_file("default/database/Big.dat", (uintmax_t{256} << 20) + 1);
+    platform::QueueMessageBoxAnswer(IDYES);
+    {
+        // Were the device read, the copy would stop here rather than fill the disk.
+        FileSizeLimit limit(1 << 20);
+        EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    }
+    std::map<std::string, std::vector<uint8_t>> expected = {
+        {"System.dat", {'s', 'y', 's'}}, {"Same.dat", {'s', 'y', 's'}}, {"database", {'/'}}};
+    EXPECT_EQ(Tree("data"), expected);
+    std::vector<std::string> report = SplitLines(ReadText("report.txt"));
+    std::sort(report.begin(), report.end());
+    EXPECT_EQ(report, (std::vector<std::string>{
+                          "default\\Fifo.dat は通常のファイルではないためコピーしませんでした！",
+                          "default\\Zero.dat は通常のファイルではないためコピーしませんでした！",
+                          "default\\database\\Big.dat は 256 MiB を超えるためコピーしませんでした！",
+                          "default\\database\\Up は通常のファイルではないためコピーしませんでした！",
+                      }));
 }
 
 TEST_F(DefaultDataTest, FoldersAreMadeOnEveryStartPastFailures) {

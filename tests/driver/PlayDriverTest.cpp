@@ -181,18 +181,18 @@ TEST_P(PlayDriverRecordingTest, ARecordedPlayReplaysFrameByFrameInAFreshProcess)
 INSTANTIATE_TEST_SUITE_P(Endings, PlayDriverRecordingTest, ::testing::ValuesIn(kRecordings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct Start {
+struct DriverStart {
     const char* name;
     const char* start;
     const char* script;
 };
 
-const Start kStarts[] = {
+const DriverStart kStarts[] = {
     {"Title", "title", "30 DOWN 2\n60 ENTER\nshot 1\nshot 45\nshot 120\nend 150\n"},
     {"FreePlay", kStage, "1 RIGHT 100\n40 Z\n100 X 3\nshot 90\nshot 200\nend 240\n"},
 };
 
-class PlayDriverStartTest : public PlayDriverTest, public ::testing::WithParamInterface<Start> {};
+class PlayDriverStartTest : public PlayDriverTest, public ::testing::WithParamInterface<DriverStart> {};
 
 TEST_P(PlayDriverStartTest, TheSameScriptGivesTheSameHashesAndPicturesInTwoProcesses) {
     testing_support::WriteText("script.txt", GetParam().script);

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, TitleDesktopAndCursor) {
 
 // The offscreen driver loads the system's EGL library, which leaks inside itself when it is unloaded;
 // the sanitizer build uses the dummy driver, which shows the same software-rendered window.
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {
+SDL_Event WindowKeyEvent(Uint32 type, SDL_Scancode scancode) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, KeysTextAndTheCompositionBecomeMessages) {
     ASSERT_NE(Create(), nullptr);
     Pump();
     TakeSent();
-    InjectSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
-    InjectSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(WindowKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
+    InjectSdlEvent(WindowKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL));
     InjectSdlEvent(TextEvent(SDL_TEXTEDITING, u8"かな", 1));
     EXPECT_EQ(Pump(), (std::vector<std::string>{"WM_KEYDOWN 17 1,0", "WM_KEYUP 17 1,-16384",
                                                 "WM_IME_COMPOSITION 0 0,0"}));
@@ -407,6 +407,59 @@ TEST_F(MainWindowTest, TheSdlWindowMovesShowsFramesAndTurnsEventsIntoMessages) {
 
     DestroyMainWindow(hwnd_);
     EXPECT_EQ(&CurrentDisplayHost(), &HeadlessDisplay());
+    SetHeadless(true);
+}
+
+// What the X watch notes from inside Xlib when the window is destroyed from outside or the display goes
+// away becomes one WM_CLOSE, also for a window thread that waits for events; the window shows no frame
+// any more; and the SDL objects of a display that is gone are left alone at the window's end.
+TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SetHeadless(false);
+    auto present = [](uint32_t colour) {
+        std::thread drawing([colour] {
+            std::vector<uint32_t> pixels(640 * 480, colour);
+            GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
+        });
+        drawing.join();
+    };
+    for (const DisplayLoss loss : {DisplayLoss::Window, DisplayLoss::Display}) {
+        SCOPED_TRACE(static_cast<int>(loss));
+        ASSERT_NE(Create(), nullptr) << SDL_GetError();
+        SetWindowTitle(hwnd_, "loss");
+        SDL_Window* window = FindSdlWindow("loss");
+        ASSERT_NE(window, nullptr);
+        SDL_Renderer* renderer = SDL_GetRenderer(window);
+        auto shown = [renderer] {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+            std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4);
+            return pixels;
+        };
+        present(0x102030);
+        Pump();
+        const std::vector<uint32_t> before = shown();
+        ASSERT_EQ(before[before.size() / 2] & 0xFFFFFF, 0x102030u);
+        TakeSent();
+        EXPECT_FALSE(IsMainWindowLost(hwnd_));
+
+        NoteDisplayLoss(loss);
+        WaitMainMessage();  // returns: the loss is waiting
+        present(0x405060);
+        EXPECT_EQ(Pump(), std::vector<std::string>{"WM_CLOSE 0 0,0"});
+        EXPECT_TRUE(IsMainWindowLost(hwnd_));
+        EXPECT_EQ(NotedDisplayLoss(), loss);
+        EXPECT_EQ(shown(), before) << "no frame is shown in a window that is gone";
+        NoteDisplayLoss(DisplayLoss::Window);
+        EXPECT_EQ(NotedDisplayLoss(), loss) << "a window's loss adds nothing to the display's";
+        EXPECT_TRUE(Pump().empty()) << "one close";
+
+        DestroyMainWindow(hwnd_);
+        EXPECT_EQ(FindSdlWindow("loss") == window, loss == DisplayLoss::Display);
+        if (loss == DisplayLoss::Display) SDL_DestroyWindow(window);
+    }
     SetHeadless(true);
 }
 

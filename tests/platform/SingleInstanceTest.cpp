@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "TestSupport.h"
 #include "platform/SingleInstance.h"
@@ -43,6 +46,28 @@ TEST(SingleInstanceTest, AFolderThatCannotHoldTheFileFails) {
     EXPECT_EQ(copy.Acquire("missing\\game.lock"), SingleInstance::Result::Failed);
     EXPECT_EQ(copy.RunningCopy(), 0);
     EXPECT_FALSE(copy.EndRunningCopy(10));
+}
+
+// A link under the lock's name is never followed (its target would get the id) and a FIFO is never
+// waited on: both are refused and left as they are.
+TEST(SingleInstanceTest, ALinkOrAFifoUnderTheNameIsRefused) {
+    testing_support::TempFolder folder;
+    testing_support::WriteText("victim.txt", "kept\n");
+    std::filesystem::create_symlink("victim.txt", kLock);
+    SingleInstance copy;
+    EXPECT_EQ(copy.Acquire(kLock), SingleInstance::Result::Refused);
+    EXPECT_EQ(testing_support::ReadText("victim.txt"), "kept\n");
+    EXPECT_EQ(copy.RunningCopy(), 0);
+
+    std::filesystem::remove(kLock);
+    std::filesystem::create_symlink("nowhere.txt", kLock);
+    EXPECT_EQ(copy.Acquire(kLock), SingleInstance::Result::Refused);
+    EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+
+    std::filesystem::remove(kLock);
+    ASSERT_EQ(mkfifo(kLock, 0644), 0);
+    EXPECT_EQ(copy.Acquire(kLock), SingleInstance::Result::Refused);
+    EXPECT_TRUE(std::filesystem::is_fifo(kLock));
 }
 
 TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItAndTakesTheLock) {

@@ -12,6 +12,7 @@
 #include "FramePng.h"
 #include "PlayDrawFixture.h"
 #include "game/objects/cShot.h"
+#include "game/events/MoveCmds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace play_draw;
 // Entries of the default project's common palette: the hunting bat (it hangs still while the hero is
 // more than 20 half blocks either side of it) and the coin.
 constexpr int kHuntingBat = 7, kCoin = 1;
-constexpr int kAtSummoner = 2, kDown = 7;
+constexpr int kAtSummoner = 2;
 // State operation: which state, its value.
 constexpr int kTransparent = 1, kGiant = 5;
 constexpr int kFaceRight = 1;  // direction command: facing right
@@ -30,7 +31,7 @@ cCmdData Summon(int kind, int entry) {
     return ShotCmd(kind, [&](cEdShot& s) {
         s.m_nCount = 1;
         s.m_nAimAt = kAtSummoner;
-        s.m_nDir = kDown;
+        s.m_nDir = MOVE_DIR_DOWN;
         s.m_nSummonPalette = 0;
         s.m_nSummon = static_cast<int16_t>(entry);
     });

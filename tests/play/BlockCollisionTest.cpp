@@ -1,14 +1,20 @@
 // Characters against the block map: the scans, the pushes out of walls, floors and ceilings, the
-// deadly blocks, and the view edges of an automatic scroll.
+// deadly blocks, the view edges of an automatic scroll, and a block that another character's flow
+// puts in the middle of a sub-step.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "CommandFlows.h"
 #include "PhysicsStage.h"
+#include "PlayHarness.h"
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
+#include "play/BlockMap.h"
+#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "support/MathConst.h"
 
 namespace {
 
@@ -137,6 +143,70 @@ TEST(BlockScanTest, AMovingCharactersSideScansAreKeptForItAloneWithinItsStep) {
     ++scene.m_nScanGen;
     EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 0);
     scene.m_pScanOwner = nullptr;
+}
+
+// The block summon of a flow: one block of the common palette's entry `entry` put below the summoner.
+cCmdData PutBlockBelow(int entry) {
+    return command_flows::ShotCmd(CMD_SUMMON_BLOCK, [&](cEdShot& s) {
+        s.m_nCount = 1;
+        s.m_nAimAt = 2;  // at the summoner
+        s.m_nDir = 7;    // down
+        s.m_nSummon = static_cast<int16_t>(entry);
+    });
+}
+
+TEST(BlockScanPlayTest, ABlockAnotherCharactersFlowPutsInASubStepIsSeenByTheNextCollisionPass) {
+    // A character stands at the stage's cell (8, 13); another, flying above it at (8, 12), puts a
+    // ground block (the common palette's entry 1) below itself, over the standing one, in its flow's
+    // first step. Placed first, the putter moves before the standing character in every sub-step;
+    // placed second, after it. One sub-step a frame.
+    const struct {
+        const char* what;
+        bool putterFirst;
+        int pushedInFrame;
+    } cases[] = {
+        {"put earlier in the same sub-step", true, 1},
+        {"put later in the sub-step: seen in the next", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        play_test::PlayHarness play;
+        cStageData stage = play_test::MakeStage(20, 15, 2, 13);
+        stage.m_bShowReady = 0;
+        stage.m_nHitTestLevel = 1;
+        cCharaPalette standing;
+        standing.SetDefaults();
+        standing.m_nOperate = 1;
+        standing.m_nSide = 1;
+        standing.m_nGraphic = 1;
+        standing.m_nCarryItem = -1;
+        standing.m_nPower = 0;
+        standing.m_nX = 8;
+        standing.m_nY = 13;
+        cCharaPalette putter = standing;
+        putter.m_nSide = 2;
+        putter.m_nFly = 1;
+        putter.m_nY = 12;
+        putter.m_vFlow.push_back(command_flows::Always({PutBlockBelow(1), command_flows::WaitForever()}));
+        stage.m_vCharaPlace.push_back(c.putterFirst ? putter : standing);
+        stage.m_vCharaPlace.push_back(c.putterFirst ? standing : putter);
+        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+        ASSERT_EQ(listChara.size(), 2u);
+        const cChara& chara = c.putterFirst ? listChara.back() : listChara.front();
+        ASSERT_EQ(chara.m_nSide, 1);
+        // Its left edge runs into the block of its own cell: pushed to the next block boundary,
+        // keeping the fraction (x += 32 - trunc(x) mod 32); nothing is solid there.
+        const double x = chara.m_dX;
+        const double pushed = x + 32 - TruncInt(x) % 32;
+        for (int frame = 1; frame <= 2; ++frame) {
+            play.Frames(1);
+            // The stage's cell (8, 13) is map cell (18, 23).
+            ASSERT_EQ(CellHitFor(18, 23, 1), 1) << "the block is there after frame 1";
+            EXPECT_EQ(chara.m_dX, frame < c.pushedInFrame ? x : pushed) << "frame " << frame;
+            if (frame == c.pushedInFrame) EXPECT_EQ(chara.m_bTouchLeft, 1) << "frame " << frame;
+        }
+    }
 }
 
 TEST(BlockScanTest, TheFootScanHasAMiddlePoint) {
@@ -314,6 +384,34 @@ TEST_F(FloorTest, EightFramesWithoutGroundMakeTheCharacterFall) {
     chara.m_bFalling = 0;
     for (int i = 0; i < 16; ++i) stage_.Scene().CollideBottom(chara);
     EXPECT_EQ(chara.m_bFalling, 1);
+}
+
+TEST_F(FloorTest, TheFallStartsWhenTheCounterReachesEightFramesAndNotAgainLater) {
+    // The fall starts on the 16th sub-step in the air. A hero whose held jump still rises then has its
+    // jump-allowed flag taken away by the jump control (the rise can no longer be cut); a computer's
+    // character may have its falling flag cleared. Further steps in the air count on and leave both.
+    StageChara chara(32, 32, 400, 400);
+    chara.m_bComputer = 1;
+    chara.m_bFalling = 0;
+    hero_.m_bFalling = 0;
+    hero_.m_bJumpAllowed = 0;
+    for (int i = 0; i < 16; ++i) {
+        stage_.Scene().CollideBottom(hero_);
+        stage_.Scene().CollideBottom(chara);
+    }
+    EXPECT_EQ(hero_.m_bFalling, 1);
+    EXPECT_EQ(hero_.m_bJumpAllowed, 1);
+    EXPECT_EQ(chara.m_bFalling, 1);
+    hero_.m_bJumpAllowed = 0;
+    chara.m_bFalling = 0;
+    for (int i = 0; i < 20; ++i) {
+        stage_.Scene().CollideBottom(hero_);
+        stage_.Scene().CollideBottom(chara);
+    }
+    EXPECT_EQ(hero_.m_bJumpCmd2, 36);
+    EXPECT_EQ(hero_.m_bJumpAllowed, 0);
+    EXPECT_EQ(chara.m_bJumpCmd2, 36);
+    EXPECT_EQ(chara.m_bFalling, 0);
 }
 
 TEST(FloorLandingTest, LandingOnTheFloor) {

@@ -26,7 +26,7 @@ struct Frame {
 
 // 300 frames of a stage with a floor, a wall, a pit and two walkers, the hero walking, turning and
 // jumping by its flows.
-std::vector<Frame> Play(const char* settings) {
+std::vector<Frame> DeterminismPlay(const char* settings) {
     PlayHarness play;
     play.WriteSettings(settings);
     cStageData stage = play_test::MakeStage(30, 15, 3, 12);
@@ -79,8 +79,8 @@ constexpr const char* kDirect3D = "Direct3D=1\nWindowMode=1\nExit\n";
 constexpr const char* kDirectDraw = "Direct3D=0\nWindowMode=1\nExit\n";
 
 TEST(DeterminismTest, TheSamePlayGivesTheSamePositionsAndPicturesEveryTime) {
-    const std::vector<Frame> first = Play(kDirect3D);
-    const std::vector<Frame> second = Play(kDirect3D);
+    const std::vector<Frame> first = DeterminismPlay(kDirect3D);
+    const std::vector<Frame> second = DeterminismPlay(kDirect3D);
     ASSERT_EQ(first.size(), 300u);
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i + 1;
     // The play did move: the hero went right, jumped and came back.
@@ -89,8 +89,8 @@ TEST(DeterminismTest, TheSamePlayGivesTheSamePositionsAndPicturesEveryTime) {
 }
 
 TEST(DeterminismTest, TheOtherBackEndMovesEverythingTheSame) {
-    const std::vector<Frame> direct3d = Play(kDirect3D);
-    const std::vector<Frame> directdraw = Play(kDirectDraw);
+    const std::vector<Frame> direct3d = DeterminismPlay(kDirect3D);
+    const std::vector<Frame> directdraw = DeterminismPlay(kDirectDraw);
     for (size_t i = 0; i < direct3d.size(); ++i) {
         ASSERT_EQ(direct3d[i].positions, directdraw[i].positions) << "frame " << i + 1;
     }

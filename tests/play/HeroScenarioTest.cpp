@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::PhysicsStage;
 
-struct Position {
+struct ScenarioPoint {
     int frame;
     double x, y;
 };
@@ -63,9 +63,9 @@ TEST(HeroScenarioTest, WalkingRightAndJumpingOverFloorPitAndWall) {
     //   exact in binary: x creeps down from 457 - 1e-13 to 456.99999999999784 after frame 60.
     // Frames 51-59 y: 631, 637, then 6 per step: 643 ... 679, bottom 708 in the pit's floor (row 22):
     //   708 mod 32 + 1 = 5 up, y 674. Frame 60: lands again at 674.
-    const Position expected[] = {{1, 358.5, 610}, {10, 376.5, 590}, {16, 388.5, 610}, {46, 448.5, 611},
+    const ScenarioPoint expected[] = {{1, 358.5, 610}, {10, 376.5, 590}, {16, 388.5, 610}, {46, 448.5, 611},
                                  {59, 456.99999999999807, 674}, {60, 456.99999999999784, 674}};
-    const Position* next = expected;
+    const ScenarioPoint* next = expected;
     for (int frame = 1; frame <= 60; ++frame) {
         const int result = play_test::HeroSubStep(stage.Scene(), hero, [&] {
             hero.m_dSpeedX += 2;

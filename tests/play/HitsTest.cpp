@@ -15,11 +15,8 @@
 
 namespace {
 
-using namespace flow_test;
 
-constexpr int kWait = 1, kCode = 37, kStageClear = 17;
-
-class HitsTest : public FlowTest {
+class HitsTest : public flow_test::FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
@@ -62,7 +59,7 @@ protected:
         cCharaPalette entry;
         entry.m_nMaxHp = hp;
         entry.m_nSide = static_cast<int8_t>(side);
-        for (const int t : triggers) entry.m_vFlow.push_back(Flow(t, {Cmd(kWait, "wait", 10)}));
+        for (const int t : triggers) entry.m_vFlow.push_back(flow_test::Flow(t, {flow_test::Cmd(CMD_WAIT, "wait", 10)}));
         cChara& c = listChara.emplace_back();
         c.ResetState(&entry, 0, 0, 0, nullptr);
         c.SetupFlows(c.m_palDef.m_vFlow, 0, -1);
@@ -280,9 +277,9 @@ TEST_F(HitsTest, AToldOwnerHearsOfItsShotsHitsOnlyFromItsFlowsOfTheShotsFlowId) 
     // The owner's flows of triggers 20, 21 and 24, two of them with flow ID 3.
     cCharaPalette& def = hero_->m_palDef;
     def.m_vFlow.clear();
-    def.m_vFlow.push_back(Flow(TRIGGER_ATTACK_DAMAGE_SET, {Cmd(kWait, "w", 10)}, 0, 3));
-    def.m_vFlow.push_back(Flow(TRIGGER_ATTACK_DAMAGE, {Cmd(kWait, "w", 10)}, 0, 4));
-    def.m_vFlow.push_back(Flow(TRIGGER_ATTACK_HIT, {Cmd(kWait, "w", 10)}, 0, 3));
+    def.m_vFlow.push_back(flow_test::Flow(TRIGGER_ATTACK_DAMAGE_SET, {flow_test::Cmd(CMD_WAIT, "w", 10)}, 0, 3));
+    def.m_vFlow.push_back(flow_test::Flow(TRIGGER_ATTACK_DAMAGE, {flow_test::Cmd(CMD_WAIT, "w", 10)}, 0, 4));
+    def.m_vFlow.push_back(flow_test::Flow(TRIGGER_ATTACK_HIT, {flow_test::Cmd(CMD_WAIT, "w", 10)}, 0, 3));
     hero_->m_vLetterOn.assign(LETTER_COUNT, 0);
     hero_->m_vLetterSet.assign(LETTER_COUNT, 0);
     hero_->m_vLetterBlock.assign(LETTER_COUNT, 0);
@@ -454,11 +451,11 @@ int MoveCharas(cCharaBase*, cCmdRun*) {
 TEST_F(HitsTest, CharactersMovedByTheFlowsOfAHitAreHitByTheRestOfTheAttacksInListOrder) {
     // Ten enemies, enough for a crowd: the first dies of the first shot, and its death flow moves the
     // fourth into that shot's path and the ninth into the second shot's.
-    ScopedHandler move(kCode, MoveCharas);
+    flow_test::ScopedHandler move(CMD_CODE, MoveCharas);
     std::vector<cChara*> q;
     for (int i = 0; i < 10; ++i) q.push_back(&Chara(40 * i, 100, i == 0 ? 1 : 10));
     cChara& first = *q[0];
-    first.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(kCode, "move")}));
+    first.m_palDef.m_vFlow.push_back(flow_test::Flow(TRIGGER_DEATH, {flow_test::Cmd(CMD_CODE, "move")}));
     first.SetupFlows(first.m_palDef.m_vFlow, 0, -1);
     // The sixth stands in the first shot's path from the start, the others far from both shots.
     first.m_dX = q[5]->m_dX = 400;
@@ -494,9 +491,9 @@ int RemoveMarkedShot(cCharaBase*, cCmdRun*) {
 TEST_F(HitsTest, AShotRemovedByTheFlowsOfAHitHitsNothingMoreAndIsGoneAfterTheHits) {
     // The first enemy dies of the first shot; its death flow removes the second shot, which would have
     // hit the second enemy, and which stays in the lists until the attacks have been taken.
-    ScopedHandler remove(kCode, RemoveMarkedShot);
+    flow_test::ScopedHandler remove(CMD_CODE, RemoveMarkedShot);
     cChara& first = Chara(400, 400, 1);
-    first.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {Cmd(kCode, "remove")}));
+    first.m_palDef.m_vFlow.push_back(flow_test::Flow(TRIGGER_DEATH, {flow_test::Cmd(CMD_CODE, "remove")}));
     first.SetupFlows(first.m_palDef.m_vFlow, 0, -1);
     cChara& second = Chara(100, 100, 10);
     cShot& kept = Shot(408, 408, Power(1));
@@ -515,9 +512,9 @@ TEST_F(HitsTest, AShotRemovedByTheFlowsOfAHitHitsNothingMoreAndIsGoneAfterTheHit
 }
 
 TEST_F(HitsTest, ADefeatedCharactersDeathFlowsRunAtOnceAndAStageClearAmongThemEndsTheStage) {
-    cCmdData clear = Cmd(kStageClear, "clear");
+    cCmdData clear = flow_test::Cmd(CMD_STAGE_CLEAR, "clear");
     cChara& q = Chara(400, 400, 3);
-    q.m_palDef.m_vFlow.push_back(Flow(TRIGGER_DEATH, {clear}));
+    q.m_palDef.m_vFlow.push_back(flow_test::Flow(TRIGGER_DEATH, {clear}));
     q.SetupFlows(q.m_palDef.m_vFlow, 0, -1);
     q.SetTarget(0, hero_);
     q.m_nHP = 0;

@@ -14,14 +14,14 @@
 #include "FramePng.h"
 #include "PlayDrawFixture.h"
 #include "game/objects/cHero.h"
+#include "game/events/MoveCmds.h"
 
 namespace {
 
 using namespace command_flows;
 using namespace play_draw;
 
-// Move settings: directions left, right and down; the target is the hero, in slot 1.
-constexpr int kLeft = 2, kRight = 3, kDown = 7;
+// Move settings: the target is the hero, in slot 1.
 constexpr int kArrangeWarpDistance = 0;  // the warp's first bindable value: its distance
 constexpr int kSetTo = 0;                // arrange operation: the value becomes the variable's
 constexpr int kStageVar = 1;
@@ -89,16 +89,16 @@ std::vector<Mover> Movers() {
          {{4, 163}, {120, 250}, {160, 280}}},
         {"back inside", 22, 6, true,
          {Always({MoveCmd(CMD_MOVE_AVOID, kForever, [](cEdMove& m) {
-             m.m_nDir = kLeft;
+             m.m_nDir = MOVE_DIR_LEFT;
              m.m_nSpeed = 40;
          })})},
          {{700, 192}, {608, 192}, {608, 192}}},
-        {"warp bound", 3, 2, false, {Always({setVar, bind, Alongside(Warp(kRight, 1)), WaitForever()})},
+        {"warp bound", 3, 2, false, {Always({setVar, bind, Alongside(Warp(MOVE_DIR_RIGHT, 1)), WaitForever()})},
          {{160, 64}, {160, 64}, {160, 64}}},
-        {"warp down", 8, 2, false, {Always({Alongside(Warp(kDown, 2)), WaitForever()})},
+        {"warp down", 8, 2, false, {Always({Alongside(Warp(MOVE_DIR_DOWN, 2)), WaitForever()})},
          {{256, 96}, {256, 96}, {256, 96}}},
         {"warp thrice", 12, 8, false,
-         {Always({Cmd(CMD_LOOP, {{LOOP_TIMES, 3}, {LOOP_COUNT, 1}}), Warp(kRight, 1), stop})},
+         {Always({Cmd(CMD_LOOP, {{LOOP_TIMES, 3}, {LOOP_COUNT, 1}}), Warp(MOVE_DIR_RIGHT, 1), stop})},
          {{400, 256}, {432, 256}, {432, 256}}},
     };
 }

@@ -21,6 +21,12 @@
 
 namespace play_draw {
 
+// A drawing back end the golden pictures are taken on: its name and the settings file it plays with.
+struct BackEnd {
+    const char* name;
+    const char* settings;
+};
+
 // The ground block of the block bitmap: 32 x 32 opaque pixels, brown with a green top.
 constexpr int kOpaqueBlock = 1;
 
@@ -73,7 +79,7 @@ inline void LoadStageGraphics(cPlayScene& scene) {
     cPlayScene::LoadSwordImages();
     cPlayScene::LoadEffectImages();
     cPlayScene::BuildShotSheets();
-    if (vecHero.At(0).m_palDef.m_nSightShape) scene.BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
+    scene.RebuildSightMask();
 }
 
 // The colour of palette entry n as frames show it.

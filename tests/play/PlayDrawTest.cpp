@@ -143,6 +143,35 @@ TEST_F(PlayDrawTest, ABlinkEveryTwoFramesDrawsThenTestsTheIntervalThenCounts) {
     }
 }
 
+TEST_F(PlayDrawTest, ATranslucencyEveryTwoFramesDrawsThenTestsTheIntervalThenCounts) {
+    // Half over the background while the second counter is clear, not at all while it is set; the
+    // counter is tested after the draw as the blink's is: translucent 1-3, gone 4-5, translucent 6-7,
+    // gone 8-9. Beside it the same character plain, and one translucent for the default 9999 frames.
+    WriteCharaEffects({Effect(14, 9999, 2, 0), Effect(14, 9999, 9999, 0)});
+    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+    AddChara(stage, 10, 5).m_nEffect = 1;
+    AddChara(stage, 12, 5);
+    AddChara(stage, 14, 5).m_nEffect = 2;
+    Play(stage);
+    enum { TRANSLUCENT, GONE };
+    const int expected[] = {TRANSLUCENT, TRANSLUCENT, TRANSLUCENT, GONE,       GONE,
+                            TRANSLUCENT, TRANSLUCENT, GONE,        GONE};
+    for (int n = 0; n < 9; ++n) {
+        const platform::Frame frame = Next();
+        const cChara& c = FirstChara();
+        const int x = c.m_rcScreen[0] + 16, y = c.m_rcScreen[1] + 16;
+        const uint32_t plain = At(frame, x + 64, y), background = Rgb(16);
+        ASSERT_NE(plain, background);
+        const uint32_t seen = At(frame, x, y), lasting = At(frame, x + 128, y);
+        EXPECT_NE(lasting, background) << "draw " << n + 1;
+        EXPECT_NE(lasting, plain) << "draw " << n + 1;
+        if (expected[n] == GONE)
+            EXPECT_EQ(seen, background) << "draw " << n + 1;
+        else
+            EXPECT_EQ(seen, lasting) << "draw " << n + 1;
+    }
+}
+
 TEST_F(PlayDrawTest, AZoomGrowsTheCharacterAboutItsCentre) {
     // 32 -> 64 in 10 tenths: 32 / 60 per frame.
     WriteCharaEffects({Effect(11, 10, 32, 64)});

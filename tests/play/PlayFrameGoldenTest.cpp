@@ -16,12 +16,7 @@ namespace {
 
 using namespace play_draw;
 
-struct BackEnd {
-    const char* name;
-    const char* settings;
-};
-
-class PlayFrameGoldenTest : public ::testing::TestWithParam<BackEnd> {};
+class PlayFrameGoldenTest : public ::testing::TestWithParam<play_draw::BackEnd> {};
 
 // Every kind of character effect, each running back and forth in a second.
 std::vector<cCharaEffectData> AllEffects() {
@@ -117,8 +112,8 @@ TEST_P(PlayFrameGoldenTest, ASmallStageAtAFewFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, PlayFrameGoldenTest,
-                         ::testing::Values(BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n"},
-                                           BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n"}),
-                         [](const ::testing::TestParamInfo<BackEnd>& info) { return std::string(info.param.name); });
+                         ::testing::Values(play_draw::BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n"},
+                                           play_draw::BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n"}),
+                         [](const ::testing::TestParamInfo<play_draw::BackEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace

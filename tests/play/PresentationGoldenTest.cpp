@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayDrawFixture.h"
 #include "BmpFixture.h"
 #include "FramePng.h"
 #include "PlayHarness.h"
@@ -19,14 +20,9 @@
 
 namespace {
 
-struct BackEnd {
-    const char* name;
-    const char* settings;
-};
+class PresentationGoldenTest : public ::testing::TestWithParam<play_draw::BackEnd> {};
 
-class PresentationGoldenTest : public ::testing::TestWithParam<BackEnd> {};
-
-cCmdData Cmd(int kind, std::initializer_list<int> params, const std::string& text = "") {
+cCmdData GoldenCmd(int kind, std::initializer_list<int> params, const std::string& text = "") {
     cCmdData cmd;
     cmd.SetDefaults();
     cmd.m_nKind = static_cast<int8_t>(kind);
@@ -64,16 +60,16 @@ TEST_P(PresentationGoldenTest, PicturesEffectsAMessageAndTheScreenTreatments) {
     const std::vector<cCmdData> cmds = {
         // The sign behind the blocks at (40, 60) of the view; the small picture in front at 200 %,
         // its centre at (420, 300).
-        Cmd(32, {1, 3, 40, 60, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0, 1}),
-        Cmd(32, {2, 4, 420, 300, 0, 0, 1, 200, 1, 0, 0, 0, 0, 0, 0, 1}),
+        GoldenCmd(32, {1, 3, 40, 60, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0, 1}),
+        GoldenCmd(32, {2, 4, 420, 300, 0, 0, 1, 200, 1, 0, 0, 0, 0, 0, 0, 1}),
         // The explosion on the hero in front, and twice its size behind at the view's centre.
-        Cmd(29, {1, 2, 0, 0, 0, 0, 1, 100, 0, 0}),
-        Cmd(29, {1, 0, 0, 0, 0, 0, 0, 200, 0, 0}),
+        GoldenCmd(29, {1, 2, 0, 0, 0, 0, 1, 100, 0, 0}),
+        GoldenCmd(29, {1, 0, 0, 0, 0, 0, 0, 200, 0, 0}),
         // A window until the stage ends at (300, 100) of the view.
-        Cmd(19, {7, 300, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, "ABC\n12"),
-        Cmd(31, {1, 0, 0}),
+        GoldenCmd(19, {7, 300, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, "ABC\n12"),
+        GoldenCmd(31, {1, 0, 0}),
         // Toward blue at 40 % over a second.
-        Cmd(33, {0, 0, 255, 40, 0, 10, 0, 0}),
+        GoldenCmd(33, {0, 0, 255, 40, 0, 10, 0, 0}),
     };
     for (cCmdData cmd : cmds) pfnCmdBody[cmd.m_nKind - CMD_BODY_FIRST](&hero, &cmd);
     int done = 0;
@@ -86,8 +82,8 @@ TEST_P(PresentationGoldenTest, PicturesEffectsAMessageAndTheScreenTreatments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, PresentationGoldenTest,
-                         ::testing::Values(BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nD3D_FontCache=1\nExit\n"},
-                                           BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nDD_FontCache=1\nExit\n"}),
-                         [](const ::testing::TestParamInfo<BackEnd>& info) { return std::string(info.param.name); });
+                         ::testing::Values(play_draw::BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nD3D_FontCache=1\nExit\n"},
+                                           play_draw::BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nDD_FontCache=1\nExit\n"}),
+                         [](const ::testing::TestParamInfo<play_draw::BackEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace

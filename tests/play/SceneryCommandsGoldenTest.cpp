@@ -10,6 +10,7 @@
 #include "CommandFlows.h"
 #include "FramePng.h"
 #include "PlayDrawFixture.h"
+#include "game/events/MoveCmds.h"
 
 namespace {
 
@@ -21,14 +22,13 @@ constexpr int kGroundBlock = 1, kBrickBlock = 2;
 constexpr int kBrickGraphic = 2;
 // Block summon put modes, placement at the summoner itself, directions.
 constexpr int kPut = 0, kErase = 1, kToggle = 2;
-constexpr int kAtSummoner = 2;
-constexpr int kUp = 6, kRight = 3, kDown = 7;
+constexpr int kSceneryAtSummoner = 2;
 
 cCmdData SummonBlock(int mode, int dir, int entry) {
     return ShotCmd(CMD_SUMMON_BLOCK, [&](cEdShot& s) {
         s.m_nCount = 1;
         s.m_nFormation = 0;
-        s.m_nAimAt = kAtSummoner;
+        s.m_nAimAt = kSceneryAtSummoner;
         s.m_nDir = static_cast<int8_t>(dir);
         s.m_nSummonPalette = 0;
         s.m_nSummon = static_cast<int16_t>(entry);
@@ -55,11 +55,11 @@ struct Summoner {
 // that block's middle (x + 16.5, y + 16.5) / 32 is stage cell (x, y + 1); summoned to the right it
 // starts at x = 320 + 32 x + 31 + 1, y = 320 + 32 y + 16 - 16: cell (x + 1, y); above, cell (x, y - 1).
 const Summoner kSummoners[] = {
-    {"put below", 2, 4, kPut, kDown, kBrickBlock, false, 2, 5, BRICK},
-    {"put right", 5, 4, kPut, kRight, kGroundBlock, false, 6, 4, GROUND},
-    {"erase below", 9, 4, kErase, kDown, kBrickBlock, true, 9, 5, NOTHING},
-    {"toggle a brick away", 12, 4, kToggle, kDown, kBrickBlock, true, 12, 5, NOTHING},
-    {"toggle a brick in", 15, 4, kToggle, kUp, kBrickBlock, false, 15, 3, BRICK},
+    {"put below", 2, 4, kPut, MOVE_DIR_DOWN, kBrickBlock, false, 2, 5, BRICK},
+    {"put right", 5, 4, kPut, MOVE_DIR_RIGHT, kGroundBlock, false, 6, 4, GROUND},
+    {"erase below", 9, 4, kErase, MOVE_DIR_DOWN, kBrickBlock, true, 9, 5, NOTHING},
+    {"toggle a brick away", 12, 4, kToggle, MOVE_DIR_DOWN, kBrickBlock, true, 12, 5, NOTHING},
+    {"toggle a brick in", 15, 4, kToggle, MOVE_DIR_UP, kBrickBlock, false, 15, 3, BRICK},
 };
 
 TEST(SceneryCommandsGoldenTest, BlocksSummonedAGraphicChangedAndABackgroundLayerHidden) {

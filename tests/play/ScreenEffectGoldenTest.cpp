@@ -19,12 +19,7 @@ namespace {
 
 using namespace play_draw;
 
-struct BackEnd {
-    const char* name;
-    const char* settings;
-};
-
-class ScreenEffectGoldenTest : public ::testing::TestWithParam<BackEnd> {};
+class ScreenEffectGoldenTest : public ::testing::TestWithParam<play_draw::BackEnd> {};
 
 // A screen effect definition and the frame of it that is compared: the first frame the effect is
 // drawn in is frame 1.
@@ -136,8 +131,8 @@ TEST_P(ScreenEffectGoldenTest, EachKindPartWayThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ScreenEffectGoldenTest,
-                         ::testing::Values(BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n"},
-                                           BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n"}),
-                         [](const ::testing::TestParamInfo<BackEnd>& info) { return std::string(info.param.name); });
+                         ::testing::Values(play_draw::BackEnd{"d3d", "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n"},
+                                           play_draw::BackEnd{"dd", "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n"}),
+                         [](const ::testing::TestParamInfo<play_draw::BackEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include "game/presentation/cMessage.h"
 #include "platform/Presenter.h"
 #include "play/cPlayScene.h"
+#include "game/events/cFlowRun.h"
 
 namespace {
 
 using play_test::PlayHarness;
 
-constexpr int TRIGGER_ALWAYS = 0;
 
-cCmdData Cmd(int kind, std::initializer_list<int> params, int tenths = 0) {
+cCmdData StageCmd(int kind, std::initializer_list<int> params, int tenths = 0) {
     cCmdData cmd;
     cmd.SetDefaults();
     cmd.m_nKind = static_cast<int8_t>(kind);
@@ -28,10 +28,10 @@ cCmdData Cmd(int kind, std::initializer_list<int> params, int tenths = 0) {
 }
 
 // A wait that holds the flow for the rest of the test.
-cCmdData LongWait() { return Cmd(1, {}, 1000); }
+cCmdData StageLongWait() { return StageCmd(1, {}, 1000); }
 
 cCmdData WarpRight(int halfBlocks) {
-    cCmdData cmd = Cmd(20, {});
+    cCmdData cmd = StageCmd(20, {});
     NewEdMove(cmd.m_spMove);
     cmd.m_spMove->m_nSpec = 0;
     cmd.m_spMove->m_nDir = 3;
@@ -48,7 +48,7 @@ protected:
         for (const auto& [x, y] : blocks) play_test::PlaceBlock(stage_, x, y, 1);
         cFlowData flow;
         flow.m_nTrigger = TRIGGER_ALWAYS;
-        flow.m_vCmd.push_back(Cmd(1, {}, 10));
+        flow.m_vCmd.push_back(StageCmd(1, {}, 10));
         for (const cCmdData& cmd : cmds) flow.m_vCmd.push_back(cmd);
         stage_.m_vCharaPlace[0].m_vFlow.push_back(flow);
         ASSERT_TRUE(play.StartTestPlay(stage_));
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(StageCommandsTest, AGameWaitOf5FreezesTheGameFor30Frames) {
-    Play({Cmd(18, {5}), LongWait()});
+    Play({StageCmd(18, {5}), StageLongWait()});
     platform::Presenter& presenter = platform::GetPresenter();
     const uint64_t presented = presenter.FramesPresented();
     const int frame = play.Scene()->m_nFrame;
@@ -90,7 +90,7 @@ TEST_F(StageCommandsTest, AGameWaitOf5FreezesTheGameFor30Frames) {
 }
 
 TEST_F(StageCommandsTest, AWarpOf2HalfBlocksMovesTheHero32Pixels) {
-    Play({WarpRight(2), LongWait()});
+    Play({WarpRight(2), StageLongWait()});
     const double x = play.Hero().m_dX;
     play.Frames(1);
     EXPECT_EQ(play.Hero().m_dX, x + 32);
@@ -99,7 +99,7 @@ TEST_F(StageCommandsTest, AWarpOf2HalfBlocksMovesTheHero32Pixels) {
 TEST_F(StageCommandsTest, AWarpIntoAWallLeavesTheHeroWhereItWas) {
     // The hero's hit box covers stage column 3 only; 32 pixels on it would cover column 4, where a
     // block stands in the hero's row.
-    Play({WarpRight(2), LongWait()}, {{4, 13}});
+    Play({WarpRight(2), StageLongWait()}, {{4, 13}});
     const double x = play.Hero().m_dX;
     ASSERT_EQ(static_cast<int>(x) / 32 - 10, 3);
     ASSERT_EQ(static_cast<int>(play.Hero().m_dRight) / 32 - 10, 3);
@@ -108,7 +108,7 @@ TEST_F(StageCommandsTest, AWarpIntoAWallLeavesTheHeroWhereItWas) {
 }
 
 TEST_F(StageCommandsTest, TheDisappearanceStateOnTheHeroEmptiesItsHpAndItDies) {
-    Play({Cmd(23, {0, 0, 0}), LongWait()});
+    Play({StageCmd(23, {0, 0, 0}), StageLongWait()});
     play.Frames(1);
     EXPECT_EQ(play.Hero().m_nHP, 0);
     EXPECT_EQ(play.Hero().m_bDefeated, 1);
@@ -116,7 +116,7 @@ TEST_F(StageCommandsTest, TheDisappearanceStateOnTheHeroEmptiesItsHpAndItDies) {
 }
 
 TEST_F(StageCommandsTest, AStageClearEndsTheStageInTheFrameItRuns) {
-    Play({Cmd(17, {3}), LongWait()});
+    Play({StageCmd(17, {3}), StageLongWait()});
     play.Frames(1);
     EXPECT_EQ(play.Scene()->m_nCmdResult, 1);
     EXPECT_EQ(play.Step(), PLAY_STAGEEND);
@@ -125,7 +125,7 @@ TEST_F(StageCommandsTest, AStageClearEndsTheStageInTheFrameItRuns) {
 TEST_F(StageCommandsTest, TwoOverlayAnimationsAndAStopOfBoth) {
     // Both start in the first sub-step; the stop runs after a wait of a tenth of a second: 6 frames of
     // 10 sub-steps each at the stage's default hit-test level.
-    Play({Cmd(28, {1, 0}, 0), Cmd(28, {1, 0}, 0), Cmd(1, {}, 1), Cmd(28, {1, 1}), LongWait()});
+    Play({StageCmd(28, {1, 0}, 0), StageCmd(28, {1, 0}, 0), StageCmd(1, {}, 1), StageCmd(28, {1, 1}), StageLongWait()});
     ASSERT_GT(vecAnimeTbl.size(), 1u);
     play.Frames(1);
     ASSERT_EQ(play.Hero().m_listOverlay.size(), 2u);

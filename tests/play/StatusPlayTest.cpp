@@ -12,7 +12,7 @@
 
 namespace {
 
-cFlowData AlwaysFlow(const cCmdData& cmd) {
+cFlowData StatusAlwaysFlow(const cCmdData& cmd) {
     cFlowData flow;
     flow.m_nTrigger = TRIGGER_ALWAYS;
     flow.m_vCmd.push_back(cmd);
@@ -31,7 +31,7 @@ TEST(StatusPlayTest, TheHerosFlowsRunCodeAndStatusOperationsAndStartOnStatusCond
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
     cCharaPalette& hero = stage.m_vCharaPlace[0];
-    hero.m_vFlow.push_back(AlwaysFlow(Code("C5 = 3 + 4 * 2 v1 = 7")));
+    hero.m_vFlow.push_back(StatusAlwaysFlow(Code("C5 = 3 + 4 * 2 v1 = 7")));
     // The score set to 1234: target a status (p0 0) of the system (p3 5), value 3 "score" (p4), "＝".
     cCmdData op;
     op.m_nKind = 22;
@@ -39,9 +39,9 @@ TEST(StatusPlayTest, TheHerosFlowsRunCodeAndStatusOperationsAndStartOnStatusCond
     op.m_vParam[3] = 5;
     op.m_vParam[4] = 3;
     op.m_vParam[7] = 1234;
-    hero.m_vFlow.push_back(AlwaysFlow(op));
+    hero.m_vFlow.push_back(StatusAlwaysFlow(op));
     // Starts once the hero's status value 1 is 7.
-    cFlowData started = AlwaysFlow(Code("C6 = C5 + 1"));
+    cFlowData started = StatusAlwaysFlow(Code("C6 = C5 + 1"));
     cCondData cond;
     cond.m_nKind = 4;
     cond.m_nStatus = 0;

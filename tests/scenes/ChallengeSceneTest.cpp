@@ -30,7 +30,7 @@ using menu_test::MenuTest;
 using menu_test::Region;
 using menu_test::SceneAs;
 
-cChallengeScene* List() { return SceneAs<cChallengeScene>(SCENE_CHALLENGE); }
+cChallengeScene* ChallengeList() { return SceneAs<cChallengeScene>(SCENE_CHALLENGE); }
 
 // A playable stage saved as challenge stage file `file` of the project.
 void SaveChallengeStage(const std::string& file, int width = 20) {
@@ -74,8 +74,8 @@ TEST_F(ChallengeSceneTest, TheListShowsTheOpenedStagesOrAllOfThem) {
         // The challenge list's music: menu music slot 2, track 3 of the default project.
         EXPECT_EQ(gameMain.m_nLastBgm, 3);
         EXPECT_EQ(recPlayState.m_nChallengeOpen, 1);
-        EXPECT_EQ(List()->m_nStageCount, c.count);
-        EXPECT_EQ(List()->m_nVisibleRows, c.rows);
+        EXPECT_EQ(ChallengeList()->m_nStageCount, c.count);
+        EXPECT_EQ(ChallengeList()->m_nVisibleRows, c.rows);
         // The stage selected is the first: its file names the play state's stage.
         EXPECT_EQ(recPlayState.m_strStageName, "data\\stg4\\c01.");
         // Down from the last row goes round to the first.
@@ -153,7 +153,7 @@ TEST_F(ChallengeSceneTest, AStageFileThatIsMissingIsRefusedWithItsMessageAndTheL
     EXPECT_EQ(boxes[0].text, "ステージファイル data\\stg4\\c01-1.stg4 が読み込めません！");
     play().Frames(10);
     EXPECT_EQ(gameMain.m_nScene, SCENE_CHALLENGE);
-    EXPECT_EQ(List()->m_nStep, cChallengeScene::STEP_LIST);
+    EXPECT_EQ(ChallengeList()->m_nStep, cChallengeScene::STEP_LIST);
     EXPECT_EQ(bForceQuit.load(), 0);
     EXPECT_EQ(play().ClosesPosted(), closes);
 }
@@ -175,7 +175,7 @@ TEST_F(ChallengeSceneTest, DecideStartsTheNewestVersionOfTheStageAsTheFirstOfIts
         });
         Tap(menu_test::KEY_DECIDE);
         EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_DECIDE});
-        EXPECT_EQ(List()->m_nStep, cChallengeScene::STEP_FADEOUT);
+        EXPECT_EQ(ChallengeList()->m_nStep, cChallengeScene::STEP_FADEOUT);
         EXPECT_EQ(gameMain.m_nNextScene, SCENE_PLAY);
         EXPECT_EQ(recStage.m_strFileName, "data\\stg4\\c01-1.stg4_967");
         EXPECT_EQ(recStage.m_nWidth, 25);
@@ -204,7 +204,7 @@ TEST_F(ChallengeSceneTest, AfterAClearedStageTheListComesBackWhereItWasWithTheCl
     // list has scrolled by 2.
     for (int i = 0; i < 11; ++i) Tap(menu_test::KEY_DOWN);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 11);
-    EXPECT_EQ(List()->m_nTop, 2);
+    EXPECT_EQ(ChallengeList()->m_nTop, 2);
     EXPECT_EQ(recPlayState.m_strStageName, "data\\stg4\\c12.");
     Tap(menu_test::KEY_DECIDE);
     EXPECT_EQ(gameMain.m_nChallengeCursor, 11);
@@ -219,7 +219,7 @@ TEST_F(ChallengeSceneTest, AfterAClearedStageTheListComesBackWhereItWasWithTheCl
     play().Frames(1);
     EXPECT_EQ(recPlayState.m_vStageResult.At(11).m_bCleared, 1);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 11);
-    EXPECT_EQ(List()->m_nTop, 2);
+    EXPECT_EQ(ChallengeList()->m_nTop, 2);
     // The hand on the last row shown, y = 160 + 32 x 9, and stage 12's clear symbol at
     // 32 x (4 + 4) = 256 on that row.
     EXPECT_EQ(csrMenu.m_pCur->nY, 448);

@@ -36,12 +36,7 @@ using Bytes = std::vector<uint8_t>;
 
 cOptionScene* Options() { return SceneAs<cOptionScene>(SCENE_OPTION); }
 
-std::vector<uint32_t> Region(const platform::Frame& frame, int x, int y, int w, int h) {
-    std::vector<uint32_t> pixels;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
-    return pixels;
-}
+using menu_test::Region;
 
 // An option file of the current data version: its eight values in file order and its name.
 Bytes OptionFile(std::initializer_list<int32_t> values, const std::string& name) {

@@ -33,7 +33,7 @@ using menu_test::SceneAs;
 using play_test::WriteReplay;
 namespace fs = std::filesystem;
 
-cReplaySelectScene* List() { return SceneAs<cReplaySelectScene>(SCENE_REPLAY); }
+cReplaySelectScene* ReplayList() { return SceneAs<cReplaySelectScene>(SCENE_REPLAY); }
 
 std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
@@ -92,7 +92,7 @@ TEST_F(ReplaySelectSceneTest, ThePlaybackOrderOptionOneListsOnlyTheReplaysOfClea
             recReplay.m_nReplaySort = REPLAY_SORT_NAME_UP;
         });
         EXPECT_EQ(ListedNames(), c.names);
-        EXPECT_EQ(List()->m_nCount, static_cast<int>(c.names.size()));
+        EXPECT_EQ(ReplayList()->m_nCount, static_cast<int>(c.names.size()));
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ReplaySelectSceneTest, TheThirdButtonMovesThroughTheFourSortOrdersAndPuts
         EXPECT_EQ(ListedNames(), orders[i].names);
         EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
         EXPECT_EQ(csrMenu.m_pCur->nY, 160);
-        EXPECT_EQ(List()->m_nTop, 0);
+        EXPECT_EQ(ReplayList()->m_nTop, 0);
     }
 }
 
@@ -178,18 +178,18 @@ TEST_F(ReplaySelectSceneTest, TheFifthButtonReadsTheFolderAgain) {
     OpenList([] { recReplay.m_nReplaySort = 0; });
     Replay("b.rpl4_967", 2, 1);
     Tap(menu_test::KEY_DOWN);
-    EXPECT_EQ(List()->m_nCount, 1);
+    EXPECT_EQ(ReplayList()->m_nCount, 1);
     play().TakeSounds();
     Tap(menu_test::KEY_FIFTH);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_DECIDE});
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.rpl4_967", "b.rpl4_967"}));
-    EXPECT_EQ(List()->m_nCount, 2);
+    EXPECT_EQ(ReplayList()->m_nCount, 2);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
 }
 
 TEST_F(ReplaySelectSceneTest, AnEmptyListRefusesDecideSortAndFileManagerButRefreshes) {
     OpenList();
-    EXPECT_EQ(List()->m_nCount, 0);
+    EXPECT_EQ(ReplayList()->m_nCount, 0);
     for (int key : {menu_test::KEY_DECIDE, menu_test::KEY_THIRD, menu_test::KEY_FOURTH}) {
         SCOPED_TRACE(key);
         Tap(key);
@@ -258,8 +258,8 @@ TEST_F(ReplaySelectSceneTest, TheListOpensOnTheRememberedReplayWhileItIsStillOnI
             recReplay.m_strReplayFile = c.name;
         });
         EXPECT_EQ(csrMenu.m_pCur->nRow, c.cursor);
-        EXPECT_EQ(List()->m_nTop, c.top);
-        EXPECT_EQ(List()->m_nRows, 20);
+        EXPECT_EQ(ReplayList()->m_nTop, c.top);
+        EXPECT_EQ(ReplayList()->m_nRows, 20);
         EXPECT_EQ(recReplay.m_strReplayFile, c.kept);
         EXPECT_EQ(recReplay.m_nReplayRow, c.cursor);
     }
@@ -279,7 +279,7 @@ TEST_F(ReplaySelectSceneTest, TwentyFiveReplaysScrollPageBy19RowsAndWrapAtBothEn
     for (const auto& m : moves) {
         Tap(m.key);
         EXPECT_EQ(csrMenu.m_pCur->nRow, m.row) << m.key;
-        EXPECT_EQ(List()->m_nTop, m.top) << m.key;
+        EXPECT_EQ(ReplayList()->m_nTop, m.top) << m.key;
         // The arrow stands on the cursor's row of the shown ones.
         EXPECT_EQ(csrMenu.m_pCur->nY, 160 + 16 * (m.row - m.top)) << m.key;
         EXPECT_EQ(csrMenu.m_pCur->nX, 16) << m.key;

@@ -32,7 +32,7 @@ using menu_test::MenuTest;
 using menu_test::SceneAs;
 namespace fs = std::filesystem;
 
-cStageFileSelectScene* List() { return SceneAs<cStageFileSelectScene>(SCENE_STAGEFILE); }
+cStageFileSelectScene* FileList() { return SceneAs<cStageFileSelectScene>(SCENE_STAGEFILE); }
 
 // The stage folder without the default project's three stages.
 void EmptyStageFolder() {
@@ -97,29 +97,29 @@ TEST_F(StageFileSelectSceneTest, TheDefaultProjectListsItsStageFilesInFolderOrde
         EXPECT_EQ(vecStageFile[i].strName, name);
         EXPECT_EQ(vecStageFile[i].strPath, "data\\stg4\\" + name);
     }
-    EXPECT_EQ(List()->m_nVisibleRows, 6);
+    EXPECT_EQ(FileList()->m_nVisibleRows, 6);
 }
 
 TEST_F(StageFileSelectSceneTest, AnEmptyFolderShowsADashedLineAndRefusesDecide) {
     OpenList(EmptyStageFolder);
-    EXPECT_EQ(List()->m_nCount, 0);
+    EXPECT_EQ(FileList()->m_nCount, 0);
     // No scroll bar, the dashed line in the small font at (32, 160) and the arrow on it.
     const platform::Frame shown = play().LastFrame();
     EXPECT_EQ(shown.pixels, Expected(0, 0, [] { fontMain[1].TextOut(&BackBuffer, 32, 160, "----------------"); })
                                 .pixels);
     Tap(menu_test::KEY_DECIDE);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_REFUSED});
-    EXPECT_EQ(List()->m_nStep, cStageFileSelectScene::STEP_LIST);
+    EXPECT_EQ(FileList()->m_nStep, cStageFileSelectScene::STEP_LIST);
     Tap(menu_test::KEY_CANCEL);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_CANCEL});
-    EXPECT_EQ(List()->m_nStep, cStageFileSelectScene::STEP_FADEOUT);
+    EXPECT_EQ(FileList()->m_nStep, cStageFileSelectScene::STEP_FADEOUT);
     EXPECT_EQ(gameMain.m_nNextScene, SCENE_TITLE);
 }
 
 TEST_F(StageFileSelectSceneTest, MoreThan20FilesPageBy19AndWrapAtBothEnds) {
     OpenList([] { FillStageFolder(45); });
-    ASSERT_EQ(List()->m_nCount, 45);
-    EXPECT_EQ(List()->m_nVisibleRows, 20);
+    ASSERT_EQ(FileList()->m_nCount, 45);
+    EXPECT_EQ(FileList()->m_nVisibleRows, 20);
     // A name holding "%" is drawn as it is. The bar's track is 16 x 20 = 320 high; the thumb stands at
     // 160 + top x 320 / 45 and is 20 x 320 / 45 = 142 high.
     const auto bar = [](int top) {
@@ -147,7 +147,7 @@ TEST_F(StageFileSelectSceneTest, MoreThan20FilesPageBy19AndWrapAtBothEnds) {
     for (const Move& m : moves) {
         Tap(m.key);
         EXPECT_EQ(csrMenu.m_pCur->nRow, m.row);
-        EXPECT_EQ(List()->m_nTop, m.top);
+        EXPECT_EQ(FileList()->m_nTop, m.top);
         EXPECT_EQ(csrMenu.m_pCur->nY, 160 + 16 * (m.row - m.top));
         if (m.row == 38) {
             // The page was drawn anew: names from F24 and the thumb at 160 + 25 x 320 / 45 = 337.
@@ -181,7 +181,7 @@ TEST_F(StageFileSelectSceneTest, TheRememberedFileOpensTheListWhileItIsStillAtIt
             recFree.m_strStageFile = c.name;
         });
         EXPECT_EQ(csrMenu.m_pCur->nRow, c.openRow);
-        EXPECT_EQ(List()->m_nTop, c.openTop);
+        EXPECT_EQ(FileList()->m_nTop, c.openTop);
         const bool kept = c.openRow != 0;
         EXPECT_EQ(recFree.m_nStageRow, kept ? c.row : 0);
         EXPECT_EQ(recFree.m_strStageFile, kept ? c.name : "");
@@ -196,7 +196,7 @@ TEST_F(StageFileSelectSceneTest, AFileThatDoesNotLoadOrHasGoneIsRefusedAndTheLis
         testing_support::WriteText(platform::ToHostPath("data\\stg4\\Bad.stg4_967"), "xx");
         testing_support::WriteText(platform::ToHostPath("data\\stg4\\Gone.stg4_967"), "");
     });
-    ASSERT_EQ(List()->m_nCount, 2 + default_project::kStageCount);
+    ASSERT_EQ(FileList()->m_nCount, 2 + default_project::kStageCount);
     ASSERT_EQ(vecStageFile[0].strName, "Bad.stg4_967");
     const size_t closes = play().ClosesPosted();
     Tap(menu_test::KEY_DECIDE);
@@ -212,7 +212,7 @@ TEST_F(StageFileSelectSceneTest, AFileThatDoesNotLoadOrHasGoneIsRefusedAndTheLis
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
     play().Frames(10);
     EXPECT_EQ(gameMain.m_nScene, SCENE_STAGEFILE);
-    EXPECT_EQ(List()->m_nStep, cStageFileSelectScene::STEP_LIST);
+    EXPECT_EQ(FileList()->m_nStep, cStageFileSelectScene::STEP_LIST);
     EXPECT_EQ(bForceQuit.load(), 0);
     EXPECT_EQ(play().ClosesPosted(), closes);
     EXPECT_EQ(recFree.m_strStageFile, "");

@@ -113,7 +113,7 @@ TEST_F(ColorOptionTest, UnderDirect3DTheNineColoursPulse) {
     };
     for (const auto& e : expected) {
         EXPECT_EQ(tblBlinkColor[e.entry].dwColor, e.colour) << e.entry;
-        EXPECT_EQ(tblBlinkColor[e.entry].nBlend, e.blend) << e.entry;
+        EXPECT_EQ(tblBlinkColor[e.entry].nColorOp, e.blend) << e.entry;
     }
     // Step 51 is the turn at the bottom (value 10): entry 9 goes on in green.
     for (int frame = 3; frame <= 50; ++frame) AnimateUiColors();

@@ -200,6 +200,24 @@ TEST_F(MainWindowTest, DirectStartsTestPlaysAndFullScreenCloseWithoutAsking) {
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
+// A window the window system took away (destroyed from outside, or its display gone) ends as a close
+// does, without the question it could not show, even where a close asks: the placement is stored, the
+// threads stop in order and the window goes.
+TEST_F(MainWindowTest, AWindowTakenAwayClosesAsACloseDoesWithoutAsking) {
+    std::filesystem::create_directories("user_data");
+    bStarted = 1;
+    gameMain.m_nScene = SCENE_PLAY;
+    QueueMessageBoxAnswer(IDNO);  // were it asked, the program would run on without a window
+    EXPECT_FALSE(IsMainWindowLost(wndMain.m_hWnd));
+    NoteDisplayLoss(DisplayLoss::Window);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(wndMain.m_hWnd, nullptr);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
+    const std::vector<std::string> expected = {"WM_CLOSE 成功！", "thPause.Exit()", "thGame.Exit()", "WM_DESTROY"};
+    EXPECT_EQ(DebugLines(), expected);
+}
+
 int WaitForQuit(void*) {
     ThreadMessage message;
     while (GetThreadMessage(message) > 0) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
+#include "platform/Headless.h"
+#include "platform/HostPath.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
@@ -43,6 +49,53 @@ TEST_F(LogTest, CreateReportFailureKeepsThePreviousPath) {
     ASSERT_EQ(CreateReport("a.txt"), 1);
     EXPECT_EQ(CreateReport("no_such_folder\\b.txt"), 0);
     EXPECT_EQ(szReportPath, "a.txt");
+}
+
+// The report is never written through a link (its target would get the report) nor waited on as a
+// FIFO: such a name is no report, before the run and when it appears during it.
+TEST_F(LogTest, TheReportIsOnlyEverARegularFileOfItsOwn) {
+    struct NameCase {
+        const char* what;
+        std::function<void()> make;
+        platform::FileOpen check;
+    };
+    const NameCase cases[] = {
+        {"a link to a file", [] { fs::create_symlink("victim.txt", "report.txt"); }, platform::FileOpen::NotRegular},
+        {"a dangling link", [] { fs::create_symlink("nowhere.txt", "report.txt"); }, platform::FileOpen::NotRegular},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("report.txt", 0644), 0); }, platform::FileOpen::NotRegular},
+        {"a folder", [] { fs::create_directory("report.txt"); }, platform::FileOpen::Failed},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText("victim.txt", "kept\r\n");
+        c.make();
+        EXPECT_EQ(CheckReport("report.txt"), c.check);
+        EXPECT_EQ(CreateReport("report.txt"), 0);
+        EXPECT_TRUE(szReportPath.empty());
+        EXPECT_EQ(ReadText("victim.txt"), "kept\r\n");
+        EXPECT_FALSE(fs::exists("nowhere.txt"));
+
+        // Put in place of the report during the run.
+        fs::remove_all("report.txt");
+        ASSERT_EQ(CreateReport("report.txt"), 1);
+        fs::remove("report.txt");
+        c.make();
+        EXPECT_EQ(WriteReport("line"), 0);
+        EXPECT_EQ(ReadText("victim.txt"), "kept\r\n");
+        EXPECT_FALSE(fs::exists("nowhere.txt"));
+        fs::remove_all("report.txt");
+        szReportPath.clear();
+    }
+}
+
+// Checking leaves a report that is there as it was (a running copy's) and makes a missing one.
+TEST_F(LogTest, CheckingTheReportNeverEmptiesIt) {
+    WriteText("Report_Game.txt", "running copy\r\n");
+    EXPECT_EQ(CheckReport("Report_Game.txt"), platform::FileOpen::Opened);
+    EXPECT_EQ(ReadText("Report_Game.txt"), "running copy\r\n");
+    EXPECT_EQ(CheckReport("new.txt"), platform::FileOpen::Opened);
+    EXPECT_EQ(ReadText("new.txt"), "");
+    EXPECT_TRUE(szReportPath.empty());
 }
 
 TEST_F(LogTest, DebugLogIsSilentWhenOffAndTruncatesOnFirstWrite) {
@@ -98,6 +151,43 @@ TEST_F(LogTest, MessageBoxesInHeadlessModeTakeScriptedAnswers) {
     EXPECT_EQ(boxes[0].answer, IDNO);
     EXPECT_EQ(boxes[2].text, "e 5");
     EXPECT_EQ(boxes[2].caption, "エラー");
+}
+
+// In a windowed run a box that SDL cannot show (no display at all here) is answered as its Escape key
+// answers it, so that no question is taken as Yes without the player: the quit, overwrite and copy
+// questions change and lose nothing. The box is told on standard error and in the report.
+TEST_F(LogTest, ABoxThatCannotBeShownChangesNothingAndIsTold) {
+    const char* const display = std::getenv("DISPLAY");
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    platform::SetHeadless(false);
+    ASSERT_EQ(CreateReport("report.txt"), 1);
+    struct BoxCase {
+        UINT type;
+        int answer;
+    };
+    const BoxCase cases[] = {{MB_YESNO | MB_ICONQUESTION, IDNO},
+                             {MB_YESNO, IDNO},
+                             {MB_YESNOCANCEL, IDCANCEL},
+                             {MB_OKCANCEL, IDCANCEL},
+                             {MB_OK, IDOK}};
+    std::string expectedReport;
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MesBox("終了しますか？\n", "終了確認", c.type), c.answer);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string line = "メッセージボックスを表示できませんでした！（終了確認）\n終了しますか？\n";
+        EXPECT_EQ(told, platform::SjisToUtf8(line) + "\n");
+        expectedReport += line + "\r\n";
+    }
+    EXPECT_EQ(ReadText("report.txt"), expectedReport);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << "no headless answer stood in";
+    platform::SetHeadless(true);
+    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
 TEST_F(LogTest, OutOfMemoryExitShowsItsBoxAndStops) {

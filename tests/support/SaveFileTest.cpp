@@ -1,10 +1,14 @@
 // What a save does to the file it replaces and to the folder it is in.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 
 #include "SampleRecords.h"
@@ -82,6 +86,65 @@ TEST_F(SaveFileTest, TheOldFilesPermissionsDecideAndStay) {
     EXPECT_EQ(OpenSaveFile("target.dat"), nullptr) << "the save fails where Windows fails it: at the open";
     // Nothing but the two files: no temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+// A child process that runs until it is killed: this program itself, or another program file.
+pid_t StartIdleChild(bool otherProgram) {
+    int execed[2];
+    if (::pipe2(execed, O_CLOEXEC) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (otherProgram) ::execl("/bin/sleep", "sleep", "1000", static_cast<char*>(nullptr));
+        ::close(execed[1]);
+        for (;;) ::pause();
+    }
+    ::close(execed[1]);
+    // The pipe's end closes at the exec (or the child's close): from then on the child runs the program
+    // it is meant to.
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(execed[0], &byte, 1);
+    ::close(execed[0]);
+    return child;
+}
+
+// Saves killed between their temporary file's creation and the rename leave it behind; the next save
+// into that folder removes those whose writer is gone, and only those.
+TEST_F(SaveFileTest, TheTemporaryFilesOfEndedWritersGoAtTheNextSaveThere) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const pid_t copy = StartIdleChild(false);
+    const pid_t other = StartIdleChild(true);
+    ASSERT_GT(copy, 0);
+    ASSERT_GT(other, 0);
+    auto temp = [](pid_t pid, int n) { return ".rt-save-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp"; };
+    const std::vector<std::string> gone = {temp(ended, 0), temp(ended, 17), temp(other, 2)};
+    const std::vector<std::string> kept = {temp(copy, 0),                         // another copy still at work
+                                           temp(getpid(), 900),                   // this process
+                                           ".rt-save-" + std::to_string(ended) + "-x.tmp",  // none of ours
+                                           "rt-save-" + std::to_string(ended) + "-0.tmp",
+                                           ".rt-save-" + std::to_string(ended) + "-0.tmp.bak",
+                                           "rec.dat"};
+    for (const std::string& name : gone) WriteText(name, "half");
+    for (const std::string& name : kept) WriteText(name, "keep");
+    WriteText("sub/" + temp(ended, 1), "another folder");
+
+    cPlainRecord record;
+    EXPECT_EQ(record.SaveToFile("rec.dat"), 1);
+    ::kill(copy, SIGKILL);
+    ::kill(other, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+    ::waitpid(other, nullptr, 0);
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(fs::exists("sub/" + temp(ended, 1))) << "a folder no save went into is not looked at";
 }
 
 TEST_F(SaveFileTest, TheFolderIsSyncedAfterTheFileIsRenamedIntoIt) {

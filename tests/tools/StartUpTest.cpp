@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,9 +368,13 @@ TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
 TEST_F(StartUpTest, ASecondCopyAsksAndEndsWhenThePlayerSaysNo) {
     platform::SingleInstance running;
     ASSERT_EQ(running.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+    testing_support::WriteText("Report_Game.txt", "App : ver 967\r\nthe running copy's line\r\n");
     platform::QueueMessageBoxAnswer(IDNO);
 
     EXPECT_EQ(AppMain("", 1), 0);
+
+    EXPECT_EQ(ReadText("Report_Game.txt"), "App : ver 967\r\nthe running copy's line\r\n")
+        << "the running copy's report is left as it was";
 
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].caption, "二重起動");
@@ -411,6 +416,71 @@ TEST_F(StartUpTest, AReportThatCannotBeCreatedIsToldBeforeTheEnd) {
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, text);
     EXPECT_FALSE(fs::exists("game.lock")) << "nothing else was started";
+}
+
+// The report and the lock are the program's own files: a link under either name is not followed (its
+// target would get the report or the process id) and a FIFO is not waited on. The start ends with a
+// message that names the reason, before anything else is started, and leaves what is there alone.
+TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMessage) {
+    std::string report = "Report_Game.txt";
+    MakeFullPath(report);
+    struct FileCase {
+        const char* what;
+        const char* name;
+        bool fifo;
+        std::string shown;
+    };
+    const std::string reason = "\nその名前のリンクか、ファイル以外のものがあります。";
+    const FileCase cases[] = {
+        {"a link as the report", "Report_Game.txt", false, report + " を作成できません！" + reason},
+        {"a FIFO as the report", "Report_Game.txt", true, report + " を作成できません！" + reason},
+        {"a link as the lock", "game.lock", false, "game.lock を作成できません！" + reason},
+        {"a FIFO as the lock", "game.lock", true, "game.lock を作成できません！" + reason},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::WriteText("victim.txt", "kept\n");
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(c.name, 0644), 0);
+        } else {
+            fs::create_symlink("victim.txt", c.name);
+        }
+        platform::ClearShownMessageBoxes();
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AppMain("", 1), 0);
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        const std::string expectedTold = platform::SjisToUtf8(c.shown) + "\n";
+        EXPECT_EQ(told.substr(0, expectedTold.size()), expectedTold);
+        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(platform::ShownMessageBoxes()[0].text, c.shown);
+        EXPECT_EQ(ReadText("victim.txt"), "kept\n");
+        EXPECT_EQ(fs::symlink_status(c.name).type(), c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+        EXPECT_FALSE(fs::exists("data")) << "nothing else was started";
+        fs::remove(c.name);
+    }
+}
+
+// Closing saves the replay list's and free play's settings; when a save fails the player learns it
+// from the report and the terminal (the window is gone by then).
+TEST_F(StartUpTest, ASaveAtTheCloseThatFailsIsToldInTheReportAndOnStandardError) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    fs::create_directories("user_data/Replay.dat");  // a folder where the file should go
+    fs::create_directories("user_data/Free.dat");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(3), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> lines = {"user_data\\Replay.dat の保存に失敗しました！",
+                                            "user_data\\Free.dat の保存に失敗しました！"};
+    const std::vector<std::string> report = Report();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(report.end() - 2, report.end()), lines);
+    for (const std::string& line : lines)
+        EXPECT_NE(told.find(platform::SjisToUtf8(line) + "\n"), std::string::npos) << told;
+    EXPECT_TRUE(fs::exists("user_data/Window.dat")) << "the other saves of a close were made";
 }
 
 // Folder names that code page 932 cannot hold, as the host spells them: josé, 〜 (U+301C, which comes

@@ -6,6 +6,9 @@
 
 #include "support/cVector.h"
 
+// The database gives times in tenths of a second; a tenth is this many ticks.
+constexpr int32_t FRAMES_PER_TENTH = 6;
+
 struct ANIMFRAME {
     int32_t nValue = 0;  // the frame (a cell number), or a control code below 0
     int32_t nTime = 0;   // ticks the frame is shown

@@ -3,12 +3,9 @@
 #include "data/DataPath.h"
 #include "data/LoadFailure.h"
 #include "support/Log.h"
-
+#include "data/database/AnimFrame.h"
 
 namespace {
-
-// Time in tenths of a second becomes frames of 1/60 s.
-constexpr int32_t TICKS_PER_TENTH = 6;
 
 template <class T>
 bool LoadTableStep(cVector<T>& table, int pathIndex) {
@@ -22,7 +19,7 @@ bool LoadTableStep(cVector<T>& table, int pathIndex) {
 template <class Frame>
 cVector<ANIMFRAME> MakeEntryFrameList(size_t i, const cVector<Frame>& frames, size_t firstLocked) {
     if (i == 0) return MakeFrameList(frames, 0, 0, FRAME_LOOP_END);
-    return MakeFrameList(frames, TICKS_PER_TENTH, firstLocked, FRAME_ONCE_END);
+    return MakeFrameList(frames, FRAMES_PER_TENTH, firstLocked, FRAME_ONCE_END);
 }
 
 template <class Template>

@@ -113,7 +113,7 @@ enum {
     STATUS_STATUS = 4,
     STATUS_OP = 5,
     STATUS_SOURCE = 6,
-    STATUS_VALUE = 7,
+    STATUS_CONSTANT = 7,
     STATUS_RAND_MIN = 8,
     STATUS_RAND_MAX = 9,
     STATUS_VALUE_SCOPE = 10,
@@ -165,3 +165,9 @@ enum { ARRANGE_KIND = 0, ARRANGE_PARAM = 1, ARRANGE_OP = 2, ARRANGE_SCOPE = 3, A
 enum { LOOP_TIMES = 0, LOOP_COUNT = 1 };
 // ITEM_CMD_CHANGE_FLOW: mode (add, replace, remove) and the identifier (tblLetterAll).
 enum { CHANGEFLOW_MODE = 0, CHANGEFLOW_ID = 1 };
+
+// Position units of the commands and moves that place something: whole blocks (plus pixels), or pixels.
+enum { UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
+// The system's states that the state command sets and the state condition tests: the automatic scroll
+// of each axis.
+enum { SYSTEM_SCROLL_X = 0, SYSTEM_SCROLL_Y = 1 };

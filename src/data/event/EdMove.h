@@ -6,6 +6,9 @@
 
 #include "support/DataRecord.h"
 
+// cEdMove::m_nSpec of a warp: by direction and distance, the same from target 1 to 4, to a point.
+enum { WARP_BY_DIR = 0, WARP_FROM_TARGET1 = 1, WARP_FROM_TARGET4 = 4, WARP_TO_POINT = 5 };
+
 class cEdMove : public cDataRecord {
 public:
     cEdMove();

@@ -1,6 +1,6 @@
 #include "data/event/InputDirection.h"
 
-#include "support/RecordFile.h"
+#include "data/player/cReplayInput.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int ReplayFlag(uint32_t replayVersion, int flag) {
 }  // namespace
 
 int GetInputDirection(int held, int flag, int facing, bool replayPlayback) {
-    if (replayPlayback) flag = ReplayFlag(dwFileVersion, flag);
+    if (replayPlayback) flag = ReplayFlag(recReplayInput.m_dwFileVersion, flag);
     // The flow records 0 to 9; anything else counts as no direction.
     const bool byFacing = held <= HELD_NONE || held > HELD_ANY || (held == HELD_ANY && !flag);
     if (byFacing) return facing == 1 ? DIR_RIGHT : DIR_LEFT;

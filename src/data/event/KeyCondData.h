@@ -4,6 +4,16 @@
 
 #include "support/DataRecord.h"
 
+// The keys of m_vKey, by the run lists of the input device: the directions, then the buttons.
+enum {
+    KEYCOND_NO_DIR, KEYCOND_LEFT, KEYCOND_RIGHT, KEYCOND_UP, KEYCOND_DOWN,
+    KEYCOND_UP_LEFT, KEYCOND_DOWN_LEFT, KEYCOND_UP_RIGHT, KEYCOND_DOWN_RIGHT, KEYCOND_ANY_DIR,
+    KEYCOND_NO_BUTTON, KEYCOND_BUTTON1, KEYCOND_BUTTON2, KEYCOND_BUTTON3, KEYCOND_BUTTON4,
+    KEYCOND_BUTTON5, KEYCOND_BUTTON6, KEYCOND_BUTTON7, KEYCOND_BUTTON8
+};
+// The state a key is tested for (tblKeyState).
+enum { KEYCOND_NOT_TESTED = 0, KEYCOND_PRESSED = 1, KEYCOND_RELEASED = 2 };
+
 class cKeyCondData : public cDataRecord {
 public:
     // One state per run list of the input device: the direction conditions, then the buttons.
@@ -16,7 +26,7 @@ public:
     // Cleared, with a state (0, not tested) for every key.
     void SetDefaults();
 
-    // 0 not tested, 1 pressed, 2 released.
+    // KEYCOND_NOT_TESTED, KEYCOND_PRESSED or KEYCOND_RELEASED, by key.
     cVector<int8_t> m_vKey;
     // Left and right (and the diagonals) swap for a character facing left.
     int8_t m_bFacing = 0;

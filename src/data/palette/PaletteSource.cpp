@@ -18,21 +18,30 @@ const cVector<T>* ChooseList(int from, const cVector<T>& common, const cVector<T
 
 int32_t Count(size_t size) { return static_cast<int32_t>(std::min<size_t>(size, std::numeric_limits<int32_t>::max())); }
 
+// Per thread: the stage-loading thread and the game thread each check the stage they work on.
+thread_local const cStageData* tlsScopedStage = nullptr;
+
+const cStageData& SourceStage() { return tlsScopedStage ? *tlsScopedStage : recStage; }
+
 }  // namespace
+
+cStagePaletteScope::cStagePaletteScope(const cStageData& stage) : m_pOuter(tlsScopedStage) { tlsScopedStage = &stage; }
+
+cStagePaletteScope::~cStagePaletteScope() { tlsScopedStage = m_pOuter; }
 
 template <>
 const cVector<cBlockPalette>* PaletteSourceList<cBlockPalette>(int from) {
-    return ChooseList(from, recCommonPalette.m_vBlock, recStage.m_vBlockPal);
+    return ChooseList(from, recCommonPalette.m_vBlock, SourceStage().m_vBlockPal);
 }
 
 template <>
 const cVector<cCharaPalette>* PaletteSourceList<cCharaPalette>(int from) {
-    return ChooseList(from, recCommonPalette.m_vChara, recStage.m_vCharaPal);
+    return ChooseList(from, recCommonPalette.m_vChara, SourceStage().m_vCharaPal);
 }
 
 template <>
 const cVector<cItemPalette>* PaletteSourceList<cItemPalette>(int from) {
-    return ChooseList(from, recCommonPalette.m_vItem, recStage.m_vItemPal);
+    return ChooseList(from, recCommonPalette.m_vItem, SourceStage().m_vItemPal);
 }
 
 cPaletteSizes CommonPaletteSizes() {
@@ -41,7 +50,7 @@ cPaletteSizes CommonPaletteSizes() {
 }
 
 cPaletteSizes StagePaletteSizes() {
-    const cStageData& stage = recStage;
+    const cStageData& stage = SourceStage();
     return {Count(stage.m_vBlockPal.size()), Count(stage.m_vCharaPal.size()), Count(stage.m_vItemPal.size())};
 }
 

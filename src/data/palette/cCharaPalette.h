@@ -19,6 +19,10 @@ constexpr int CHARA_GROUP_COUNT = 37;
 // three list counts.
 constexpr size_t CHARA_MIN_BODY = MIN_BODY_SIZE + 4 + 4 + 12;
 
+// cCharaPalette::m_nHitRange, the size of the stage hit box: the size against characters (walking or
+// flying), against shots, of shots against characters, or the drawn cell.
+enum { ATTACK_FORM = 0, ATTACK_BODY_SIZE = 1, ATTACK_SHOT_SIZE = 2, ATTACK_DRAW_SIZE = 3 };
+
 class cCharaPalette : public cDataRecord {
 public:
     cCharaPalette();

@@ -45,7 +45,7 @@ void CopyMembers(cCharaPalette& to, const cCharaPalette& from) {
 
 // A property that is a group of members of the hero's character entry.
 template <auto... Members>
-constexpr CARRYPROPERTY Chara() {
+constexpr CARRYPROPERTY CharaProperty() {
     return {[](cCarryOver& to, const CARRYSOURCE& from) { CopyMembers<Members...>(to.m_Chara, from.entry); },
             [](const cCarryOver& from, CARRYTARGET& to) { CopyMembers<Members...>(to.entry, from.m_Chara); }};
 }
@@ -61,9 +61,9 @@ const CARRYPROPERTY tblCarryProperty[CARRY_PROPERTY_COUNT] = {
          // Graphic 0 draws nothing; a carried 0 arrives as the first graphic.
          if (to.entry.m_nGraphic == 0) to.entry.m_nGraphic = 1;
      }},
-    Chara<&P::m_nAnimeSet>(),
-    Chara<&P::m_nZ>(),
-    Chara<&P::m_bTransparent>(),
+    CharaProperty<&P::m_nAnimeSet>(),
+    CharaProperty<&P::m_nZ>(),
+    CharaProperty<&P::m_bTransparent>(),
     // The effect the hero shows at the end of the stage, not the one of its entry.
     {[](cCarryOver& to, const CARRYSOURCE& from) {
          to.m_Chara.m_nEffect = static_cast<int16_t>(from.effect);
@@ -73,23 +73,23 @@ const CARRYPROPERTY tblCarryProperty[CARRY_PROPERTY_COUNT] = {
      [](const cCarryOver& from, CARRYTARGET& to) {
          CopyMembers<&P::m_nEffect, &P::m_nEffectMode, &P::m_bEffectLoop>(to.entry, from.m_Chara);
      }},
-    Chara<&P::m_bFixDir>(),
-    Chara<&P::m_nFly>(),
-    Chara<&P::m_nInvincible>(),
-    Chara<&P::m_nScale>(),
-    Chara<&P::m_bScrollSync>(),
-    Chara<&P::m_nSightShape, &P::m_nSight>(),
+    CharaProperty<&P::m_bFixDir>(),
+    CharaProperty<&P::m_nFly>(),
+    CharaProperty<&P::m_nInvincible>(),
+    CharaProperty<&P::m_nScale>(),
+    CharaProperty<&P::m_bScrollSync>(),
+    CharaProperty<&P::m_nSightShape, &P::m_nSight>(),
     {[](cCarryOver& to, const CARRYSOURCE& from) { to.m_nHp = from.hp; }, nullptr},
     {[](cCarryOver& to, const CARRYSOURCE& from) { to.m_nSp = from.sp; }, nullptr},
-    Chara<&P::m_nMaxHp>(),
-    Chara<&P::m_nMaxSp>(),
-    Chara<&P::m_nHitRange>(),
-    Chara<&P::m_nPower>(),
-    Chara<&P::m_nImpact>(),
-    Chara<&P::m_nDefence>(),
-    Chara<&P::m_nImpactResist>(),
-    Chara<&P::m_nStopEase>(),
-    Chara<&P::m_vFlow>(),
+    CharaProperty<&P::m_nMaxHp>(),
+    CharaProperty<&P::m_nMaxSp>(),
+    CharaProperty<&P::m_nHitRange>(),
+    CharaProperty<&P::m_nPower>(),
+    CharaProperty<&P::m_nImpact>(),
+    CharaProperty<&P::m_nDefence>(),
+    CharaProperty<&P::m_nImpactResist>(),
+    CharaProperty<&P::m_nStopEase>(),
+    CharaProperty<&P::m_vFlow>(),
     {[](cCarryOver& to, const CARRYSOURCE& from) { to.m_nRemainTime = from.remainTime; },
      [](const cCarryOver& from, CARRYTARGET& to) { to.timeLimit = from.m_nRemainTime; }},
     {[](cCarryOver& to, const CARRYSOURCE& from) { to.m_nLife = from.lives; },

@@ -45,6 +45,7 @@ cReplayInput& cReplayInput::operator=(const cReplayInput& other) {
     m_vButtonRun = other.m_vButtonRun;
     m_nSeed = other.m_nSeed;
     m_bCleared = other.m_bCleared;
+    m_dwFileVersion = other.m_dwFileVersion;
     m_nDirPos = m_nButtonPos = m_nDirCount = m_nButtonCount = 0;
     return *this;
 }
@@ -57,6 +58,7 @@ void cReplayInput::RegisterFields(uint32_t version) {
 
 void cReplayInput::Load(cLoadFile& file) {
     Reset();
+    m_dwFileVersion = dwFileVersion;
     cDataRecord::Load(file);
     file.ReadValuesOrKeep(m_vDir);
     file.ReadValuesOrKeep(m_vButton);
@@ -93,5 +95,6 @@ void cReplayInput::Reset() {
     m_vButton.clear();
     m_vDirRun.clear();
     m_vButtonRun.clear();
+    m_dwFileVersion = DATA_VERSION;
     m_nDirPos = m_nButtonPos = m_nDirCount = m_nButtonCount = 0;
 }

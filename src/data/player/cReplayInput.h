@@ -18,7 +18,8 @@ class cReplayInput : public cDataRecord {
 public:
     cReplayInput();
     cReplayInput(const cReplayInput& other);
-    // Copies the recording, the seed and the cleared flag; the copy plays from the beginning.
+    // Copies the recording, the seed, the cleared flag and the file's data version; the copy plays
+    // from the beginning.
     cReplayInput& operator=(const cReplayInput& other);
 
     void RegisterFields(uint32_t version) override;
@@ -52,6 +53,10 @@ public:
     cVector<int32_t> m_vButtonRun;
     int32_t m_nSeed = 0;     // the random seed the play started with
     int32_t m_bCleared = 0;  // the play ended with a clear that counts for the replay's cleared label
+    // The data version of the file the recording was read from (this program's own for a recording
+    // made here): a replay recorded by an older version plays back by the rules it was recorded with,
+    // for the whole play, whatever files are read after it.
+    uint32_t m_dwFileVersion = DATA_VERSION;
 
     // Playback: the current run of each list and the frames already played of it.
     int m_nDirPos = 0;

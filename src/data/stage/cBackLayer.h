@@ -10,6 +10,9 @@
 // factor (the stage's Load moves it).
 constexpr uint32_t LAYER_SPEED_VERSION = 876;
 
+// Play draws at most this many back layers of a stage.
+constexpr int BACK_LAYERS = 8;
+
 class cBackLayer : public cDataRecord {
 public:
     cBackLayer();

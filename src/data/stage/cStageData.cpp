@@ -193,11 +193,14 @@ void cStageData::LoadBody(cLoadFile& file) {
 }
 
 void cStageData::Save(cSaveFile& file) {
+    // Each entry checks its references again as it is written.
+    const cStagePaletteScope own(*this);
     Normalize();
     SaveBody(file, *this);
 }
 
 void cStageData::SaveReplayImage(cSaveFile& file, const cStageData& header) {
+    const cStagePaletteScope own(*this);
     Normalize();
     SaveBody(file, header);
 }
@@ -228,6 +231,8 @@ void cStageData::Normalize() {
     SetHitTestLevel(m_nHitTestLevel);
     if (!DbRefExists(DbTable::Bgm, m_nBgm)) m_nBgm = 0;
     GrowPalettes(m_vBlockPal, m_vCharaPal, m_vItemPal);
+    // References to the stage palette name this stage's entries, whichever stage is being played.
+    const cStagePaletteScope own(*this);
     CheckPaletteRefs(m_vBlockPal, m_vCharaPal, m_vItemPal);
     CheckPaletteRefs(m_vBlockPlace, m_vCharaPlace, m_vItemPlace);
 }

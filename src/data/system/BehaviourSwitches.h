@@ -96,6 +96,9 @@ inline bool RideVerticalOnlyInAir() { return recSystem.m_bCompat845d != 0; }
 // Character effects that draw through a work image draw as under DirectDraw also under Direct3D, and
 // the characters are drawn outside a sprite batch.
 inline bool NoCharaBatch() { return recSystem.m_bCompat855 != 0; }
+// Invincible characters are drawn in the blinking colour their entry names, under Direct3D. Unlike the
+// switches above this is a setting of newer projects (older ones never had it, and read it off).
+inline bool BlinkColors() { return recSystem.m_bCompat287 != 0; }
 // A paused flow's animation cue that would have ended by now is dropped instead of paused.
 inline bool DropPausedCues() { return recSystem.m_bCompat904 != 0; }
 // The distance condition measures the other character where its screen rectangle was last computed,

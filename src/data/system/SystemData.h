@@ -25,11 +25,16 @@ enum { MS_TITLE, MS_STORY, MS_CHALLENGE, MS_FREE, MS_REPLAY, MS_OPTION, MENU_SCR
 constexpr int CARRY_PROPERTY_COUNT = 25;
 constexpr int STATUS_ITEM_COUNT = 5;
 constexpr int SYSTEM_TEXT_COUNT = 39;
+// The screen texts of m_vText that the menus show by name.
+enum { TEXT_STAGE = 0, TEXT_BEST = 3, TEXT_TOTAL = 4, TEXT_CONFIRM = 10, TEXT_SAVE = 12, TEXT_AUTOSAVE = 14 };
 constexpr int SYSTEM_SOUND_COUNT = 17;
 constexpr int TITLE_MENU_COUNT = 7;
 constexpr int STORY_MENU_COUNT = 4;
 constexpr int OPTION_MENU_COUNT = 10;
 constexpr int INI_KEY_COUNT = 11;
+
+// The status display's items (cSystemData::m_vStatusItem), in their order.
+enum { STATUS_ITEM_PLAY_SCORE, STATUS_ITEM_STAGE_SCORE, STATUS_ITEM_HP, STATUS_ITEM_SP, STATUS_ITEM_LIVES, STATUS_ITEM_ITEMS };
 
 class cSystemData : public cDataRecord {
 public:
@@ -153,7 +158,7 @@ public:
 
     cVector<uint8_t> m_vCarrySwitch;        // per carried property: carried from stage to stage
     cVector<uint8_t> m_vCarryResetSwitch;   // per carried property: a miss clears the carried value
-    cVector<cStatusItem> m_vStatusItem;     // play score, stage score, HP, SP, lives
+    cVector<cStatusItem> m_vStatusItem;     // by STATUS_ITEM_...
     cVector<int32_t> m_vStartLives;         // by game kind
     cVector<int32_t> m_vUnlimitedLives;     // by game kind
     cVector<cRankingConfig> m_vModeSetting; // by game kind

@@ -33,7 +33,7 @@ void InsertMenuItem(cVector<cMenuItem>& menu, int index, int enabled, const char
     menu.At(index).m_strText = text;
 }
 
-void InsertSwitch(cVector<uint8_t>& list, int index, uint8_t value) {
+void InsertUpgradeSwitch(cVector<uint8_t>& list, int index, uint8_t value) {
     InsertAt(list, index);
     list.At(index) = value;
 }
@@ -72,7 +72,7 @@ const UPGRADESTEP tblSystemUpgrade[] = {
     {168, 0,
      [](cSystemData& s, uint32_t) {
          FullCarrySwitches(s);
-         InsertSwitch(s.m_vCarrySwitch, 16, 1);
+         InsertUpgradeSwitch(s.m_vCarrySwitch, 16, 1);
      }},
     {169, 0,
      [](cSystemData& s, uint32_t) {
@@ -126,14 +126,14 @@ const UPGRADESTEP tblSystemUpgrade[] = {
     {201, 0,
      [](cSystemData& s, uint32_t) {
          FullCarrySwitches(s);
-         InsertSwitch(s.m_vCarrySwitch, 14, 0);
+         InsertUpgradeSwitch(s.m_vCarrySwitch, 14, 0);
      }},
     {202, 0, [](cSystemData& s, uint32_t) { s.m_vMenuBgmLoop.assign(MENU_SCREEN_COUNT, 1); }},
     {205, 0, [](cSystemData& s, uint32_t) { s.m_nFontFace = 60; }},
     {210, 0,
      [](cSystemData& s, uint32_t) {
          FullCarrySwitches(s);
-         InsertSwitch(s.m_vCarrySwitch, 9, 0);
+         InsertUpgradeSwitch(s.m_vCarrySwitch, 9, 0);
      }},
     {214, 0, [](cSystemData& s, uint32_t) { s.m_bCompat214 = 1; }},
     {224, 0, [](cSystemData& s, uint32_t) { s.m_bStoryRetry = s.m_bChallengeRetry = 0; }},

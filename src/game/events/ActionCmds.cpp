@@ -24,12 +24,6 @@ enum { OP_START = 0, OP_END = 1, OP_PAUSE = 2, OP_RESUME = 3, OP_DELETE = 4, OP_
 enum { FLOWS_THIS = 0, FLOWS_OTHERS = 1, FLOWS_BY_ID = 2 };
 enum { SUBJECT_SELF = 0 };
 
-// Target slot 0-3; another slot names no one.
-cCharaBase* TargetOf(const cCharaBase& chara, int slot) {
-    if (slot < 0 || slot >= static_cast<int>(chara.m_vTarget.size())) return nullptr;
-    return chara.m_vTarget[slot];
-}
-
 // The command's sound, unless it is only heard while its character is on the view.
 void PlayCmdSound(const cCharaBase& chara, const cCmdData& cmd) {
     if (!cmd.m_bSeOnScreen || chara.m_bOnScreen) RequestDataSe(cmd.m_nSe);
@@ -42,7 +36,7 @@ double HitCentreX(const cCharaBase& chara) { return chara.m_dX + chara.m_nWidth 
 bool TurnByChoice(cCharaBase& chara, int choice) {
     if (choice >= FACE_TARGET_FIRST && choice <= FACE_TARGET_LAST) {
         // Even choices face target choice / 2, odd ones turn away from target (choice - 1) / 2.
-        const cCharaBase* target = TargetOf(chara, choice / 2 - 1);
+        const cCharaBase* target = chara.TargetAt(choice / 2 - 1);
         if (!target) return false;
         const bool right = HitCentreX(*target) > HitCentreX(chara);
         chara.m_nFacing = (choice % 2 == 0) == right ? 1 : 0;
@@ -165,8 +159,8 @@ void RestartFlow(cFlowRun& flow, cCharaBase& holder) {
     if (cFlowRun* started = FlowBySerial(holder, serial)) started->m_bBreak = 1;
 }
 
-// One flow operation on flow `flow` of `holder`, run by a command of `chara`. The pausing and
-// resuming of the overlays the flow started join with the overlay animations.
+// One flow operation on flow `flow` of `holder`, run by a command of `chara`. The animations the flow
+// started on its holder stop, pause and go on with it.
 void OperateFlow(int op, cFlowRun& flow, cCharaBase& holder, cCharaBase& chara) {
     switch (op) {
     case OP_START:
@@ -179,11 +173,13 @@ void OperateFlow(int op, cFlowRun& flow, cCharaBase& holder, cCharaBase& chara) 
         break;
     case OP_PAUSE:
         PauseFlow(flow);
+        holder.PauseFlowOverlays(flow.m_nSerial);
         flow.m_bBreak = 1;
         break;
     case OP_RESUME:
         // The running flow goes on in this same step.
         ResumeFlow(flow);
+        holder.ResumeFlowOverlays(flow.m_nSerial);
         break;
     case OP_DELETE:
         // The flows of the character running the command are removed at the end of its flow step,
@@ -218,7 +214,7 @@ int CmdFlowOp(cCharaBase* chara, cCmdRun* run) {
     const int subject = cmd.Param(FLOWOP_SUBJECT);
     cCharaBase* owner = chara;
     if (subject > SUBJECT_SELF && subject <= TARGET_COUNT) {
-        owner = TargetOf(*chara, subject - 1);
+        owner = chara->TargetAt(subject - 1);
         if (!owner) return 0;
     }
     cFlowRun* const running = lpPlayScene->m_pCurFlow;

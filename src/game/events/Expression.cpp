@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "data/event/CmdData.h"
 #include "data/player/cPlayState.h"
@@ -82,12 +84,12 @@ const SYSWORD tblSysWord[SYSVAL_NUM] = {
     {"time", 0, 999}, {"scrlx", -480, 480}, {"scrly", -480, 480}, {"score", 0, VALUE_LIMIT}, {"life", 0, 99},
 };
 
-const char* const tblExprFunc[] = {"rand"};
+enum { FUNC_RAND = 0, FUNC_NUM = 1 };
+const char* const tblExprFunc[FUNC_NUM] = {"rand"};
 
-// Nesting deeper than any text the authoring tool lets one write fails instead of exhausting the
-// stack.
+// A group or call nested deeper than any text the authoring tool lets one write counts as a silent
+// failure: texts beyond the limit have always read this way, and plays recorded with them replay so.
 constexpr int MAX_NESTING = 1000;
-int nNesting = 0;
 
 // Where the position words leave the value they computed; assigning to one moves the character.
 int32_t nPositionScratch = 0;
@@ -117,19 +119,6 @@ int FindSysWord(const std::string& word) {
 int Fail() {
     bExprError = 1;
     return 0;
-}
-
-// The position of the ")" that closes the "(" at `open`, or npos.
-size_t FindClose(const std::string& s, size_t open) {
-    int depth = 0;
-    for (size_t p = open; p < s.size(); ++p) {
-        if (s[p] == '(') {
-            ++depth;
-        } else if (s[p] == ')' && --depth == 0) {
-            return p;
-        }
-    }
-    return std::string::npos;
 }
 
 // The object a prefix names; false when it names a target that is not set (or no hero exists).
@@ -280,7 +269,7 @@ void WriteBack(const cExprToken& target, int value, cCharaBase* chara) {
         SetStatusY(value, &obj, row.sub, ExprYAlign() ? YREF_CENTRE : YREF_FEET_WALKING);
         break;
     case STATUS_SIGHT:
-        if (!obj.m_bComputer) obj.UpdateSightRadius();
+        SightChanged(obj);
         break;
     default:
         break;
@@ -360,39 +349,180 @@ bool Operate(int op, const cExprToken& l, const cExprToken& r, const std::string
     }
 }
 
-int EvalArgsOfRand(std::string& s, size_t wordStart, size_t open, const std::string& name, cCharaBase* chara,
-                   bool& ok) {
-    cVector<int> args;
-    std::string arg;
-    int depth = 0;
-    size_t p = open + 1;
-    for (;; ++p) {
-        if (p >= s.size()) {
-            ErrorBoxF("関数 %s で\")\"が見つかりません！", name.c_str());
-            ok = false;
-            return 0;
+// The ")" that closes each "(" of the text, npos for one left open, found in one walk so that the
+// evaluation never searches the text again, however deep its parentheses go. While the walk is inside
+// a "(", its entry holds the "(" it is nested in, so the open ones need no stack of their own.
+std::vector<size_t> MatchParentheses(const std::string& text) {
+    constexpr size_t NONE = std::string::npos;
+    std::vector<size_t> match(text.size(), NONE);
+    size_t open = NONE;
+    for (size_t p = 0; p < text.size(); ++p) {
+        if (text[p] == '(') {
+            match[p] = open;
+            open = p;
+        } else if (text[p] == ')' && open != NONE) {
+            const size_t outer = match[open];
+            match[open] = p;
+            open = outer;
         }
-        const char c = s[p];
-        if (depth == 0 && (c == ',' || c == ')')) {
-            if (!arg.empty()) args.push_back(EvalParentheses(arg, chara));
-            arg.clear();
-            if (c == ')') break;
-            continue;
-        }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        arg += c;
     }
-    if (args.size() != 2) {
-        ErrorBoxF("関数 %s の引数が不正です！", name.c_str());
-        ok = false;
-        return 0;
-    }
-    const int value = RandRange(std::min(args[0], args[1]), std::max(args[0], args[1]));
-    s = s.substr(0, wordStart) + std::to_string(value) + s.substr(p + 1);
-    ok = true;
-    return value;
+    while (open != NONE) open = std::exchange(match[open], NONE);
+    return match;
 }
+
+// One text of the evaluation: the whole text, the inside of a group, an argument of a call, or the
+// call itself, whose texts are its arguments.
+struct EXPRLEVEL {
+    enum { WHOLE, GROUP, ARG, CALL };
+    EXPRLEVEL(int kind_, size_t end_, int nesting_) : kind(kind_), end(end_), nesting(nesting_) {}
+
+    int kind;
+    // Where the text ends in the whole text: the ")" of a group or call, the "," or ")" after an
+    // argument.
+    size_t end;
+    // The groups and calls around the text.
+    int nesting;
+    // The text read so far with each group and call replaced by the decimal text of its value: the flat
+    // pass reads it, and its message shows it.
+    std::string flat;
+    // Where the current word begins in `flat`: a "(" there opens a group, after "rand" a call.
+    size_t wordStart = 0;
+    // A call's argument values.
+    cVector<int> args;
+};
+
+// Reads a text once from left to right, keeping the texts it is inside on a stack of its own: a stage
+// file may carry any nesting, and its time stays that of the text's length while the thread's stack
+// stays as it is. Each group, argument and text is evaluated when its end is reached, with each group
+// and call before it already replaced by its value, so draws, assignments and messages come in the
+// text's order and a message shows the text as the flat pass read it.
+class cExprPass {
+public:
+    cExprPass(const std::string& text, cCharaBase* chara)
+        : text_(text), chara_(chara), match_(MatchParentheses(text)) {}
+
+    int Run() {
+        levels_.emplace_back(EXPRLEVEL::WHOLE, text_.size(), 0);
+        while (!levels_.empty()) {
+            EXPRLEVEL& level = levels_.back();
+            if (level.kind == EXPRLEVEL::CALL) {
+                StepCall();
+            } else if (p_ == level.end) {
+                End(EvalFlat(level.flat, chara_));
+            } else if (text_[p_] == '(') {
+                Open();
+            } else {
+                if (text_[p_] == ' ') level.wordStart = level.flat.size() + 1;
+                level.flat += text_[p_++];
+            }
+        }
+        return result_;
+    }
+
+private:
+    // Whether the current word so far names the function; a value put in its place never does.
+    static bool IsFunction(const EXPRLEVEL& level, int func) {
+        return level.flat.compare(level.wordStart, std::string::npos, tblExprFunc[func]) == 0;
+    }
+
+    void Open() {
+        EXPRLEVEL& level = levels_.back();
+        const size_t close = match_[p_];
+        if (close == std::string::npos) {
+            ErrorBoxF("\")\"が見つかりません！");
+            End(Fail());
+            return;
+        }
+        const int nesting = level.nesting;
+        if (level.flat.size() == level.wordStart) {
+            if (nesting < MAX_NESTING) {
+                levels_.emplace_back(EXPRLEVEL::GROUP, close, nesting + 1);
+                ++p_;
+            } else {
+                level.flat += std::to_string(Fail());
+                p_ = close + 1;
+            }
+            return;
+        }
+        if (!IsFunction(level, FUNC_RAND)) {
+            // Not a call: the flat pass reads the parentheses as part of the words.
+            level.flat += text_[p_++];
+            return;
+        }
+        if (nesting >= MAX_NESTING) {
+            End(Fail());
+            return;
+        }
+        // The call reads its arguments from its "(". Its ")" is known to be there, so the arguments
+        // never run past the end of the text.
+        levels_.emplace_back(EXPRLEVEL::CALL, close, nesting + 1);
+    }
+
+    // The innermost text has ended with `value` (0 after a failure, which has shown its message): it
+    // takes its place in the text around it, or among the arguments of its call.
+    void End(int value) {
+        const EXPRLEVEL level = std::move(levels_.back());
+        levels_.pop_back();
+        switch (level.kind) {
+        case EXPRLEVEL::GROUP:
+            levels_.back().flat += std::to_string(value);
+            p_ = level.end + 1;
+            break;
+        case EXPRLEVEL::ARG:
+            levels_.back().args.push_back(value);
+            p_ = level.end;
+            break;
+        default:
+            result_ = value;
+            break;
+        }
+    }
+
+    // At the call's "(" or at a "," after an argument: the next argument, or the call's value.
+    void StepCall() {
+        EXPRLEVEL& call = levels_.back();
+        if (p_ == call.end) {
+            EndCall();
+            return;
+        }
+        const size_t start = p_ + 1;
+        const size_t end = ArgEnd(start, call.end);
+        p_ = end;
+        // An empty argument is no argument.
+        if (end == start) return;
+        levels_.emplace_back(EXPRLEVEL::ARG, end, call.nesting);
+        p_ = start;
+    }
+
+    // The "," that ends the argument starting at `p`, or the call's ")"; the parentheses inside are
+    // skipped whole, as every "(" inside the call closes before it.
+    size_t ArgEnd(size_t p, size_t close) const {
+        while (p < close && text_[p] != ',') p = text_[p] == '(' ? match_[p] + 1 : p + 1;
+        return p;
+    }
+
+    void EndCall() {
+        const EXPRLEVEL call = std::move(levels_.back());
+        levels_.pop_back();
+        if (call.args.size() != 2) {
+            ErrorBoxF("関数 %s の引数が不正です！", tblExprFunc[FUNC_RAND]);
+            End(Fail());
+            return;
+        }
+        EXPRLEVEL& level = levels_.back();
+        const int value = RandRange(std::min(call.args[0], call.args[1]), std::max(call.args[0], call.args[1]));
+        level.flat.resize(level.wordStart);
+        level.flat += std::to_string(value);
+        p_ = call.end + 1;
+    }
+
+    const std::string& text_;
+    cCharaBase* chara_;
+    const std::vector<size_t> match_;
+    std::vector<EXPRLEVEL> levels_;
+    size_t p_ = 0;
+    int result_ = 0;
+};
 
 }  // namespace
 
@@ -434,56 +564,7 @@ int EvalFlat(const std::string& text, cCharaBase* chara) {
     return v;
 }
 
-int EvalParentheses(const std::string& text, cCharaBase* chara) {
-    std::string s = text;
-    size_t wordStart = 0;
-    size_t p = 0;
-    while (p < s.size()) {
-        const char c = s[p];
-        if (c == ' ') {
-            wordStart = ++p;
-            continue;
-        }
-        if (c != '(') {
-            ++p;
-            continue;
-        }
-        const size_t close = FindClose(s, p);
-        if (close == std::string::npos) {
-            ErrorBoxF("\")\"が見つかりません！");
-            return Fail();
-        }
-        if (p == wordStart) {
-            // A failure inside has shown its message; its value counts as 0 and the text goes on.
-            int v = 0;
-            if (nNesting < MAX_NESTING) {
-                ++nNesting;
-                v = EvalParentheses(s.substr(p + 1, close - p - 1), chara);
-                --nNesting;
-            } else {
-                Fail();
-            }
-            s = s.substr(0, wordStart) + std::to_string(v) + s.substr(close + 1);
-            p = wordStart;
-            continue;
-        }
-        const std::string name = s.substr(wordStart, p - wordStart);
-        if (FindName(tblExprFunc, name) < 0) {
-            // Not a call: the flat pass reads the parentheses as part of the words.
-            ++p;
-            continue;
-        }
-        bool ok = false;
-        if (nNesting < MAX_NESTING) {
-            ++nNesting;
-            EvalArgsOfRand(s, wordStart, p, name, chara, ok);
-            --nNesting;
-        }
-        if (!ok) return Fail();
-        p = wordStart;
-    }
-    return EvalFlat(s, chara);
-}
+int EvalParentheses(const std::string& text, cCharaBase* chara) { return cExprPass(text, chara).Run(); }
 
 int EvalExpression(const std::string& text, cCharaBase* chara) {
     bExprError = 0;

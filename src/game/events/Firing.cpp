@@ -15,12 +15,11 @@
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
 #include "support/Random.h"
+#include "data/stage/cScreenArea.h"
 
 namespace {
 
 constexpr double kRho = dSqrt2Half;
-constexpr int kViewW = 640;
-constexpr int kViewH = 480;
 
 // Flight angles in degrees by direction code: 0 flies left, 90 up, 180 right, 270 down.
 constexpr int tblDirAngle[12] = {0, 0, 0, 180, 0, 0, 90, 270, 45, 315, 135, 225};
@@ -308,31 +307,31 @@ void PatternLightning(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
     const int c = settings.m_nFormationArg[FORM_VALUE3] * 16;
     const int cx = p.left + (p.W >> 1);
     const int cy = p.top + (p.H >> 1);
-    const int dL = cx, dR = kViewW - cx, dT = cy, dB = kViewH - cy;
+    const int dL = cx, dR = VIEW_WIDTH - cx, dT = cy, dB = VIEW_HEIGHT - cy;
     const double X = p.scrollX;
     const double Y = p.scrollY;
     const int dw = TruncInt(kRho * (w + I));
     const int dh = TruncInt(kRho * (h + I));
     int x, y, stepX = 0, stepY = 0;
     switch (launch.nDir) {
-    case MOVE_DIR_LEFT: x = TruncInt(X + kViewW - w); y = p.sy + cy - (h >> 1); stepX = -(w + I); break;
+    case MOVE_DIR_LEFT: x = TruncInt(X + VIEW_WIDTH - w); y = p.sy + cy - (h >> 1); stepX = -(w + I); break;
     case MOVE_DIR_RIGHT: x = p.sx; y = p.sy + cy - (h >> 1); stepX = w + I; break;
-    case MOVE_DIR_UP: x = p.sx + cx - (w >> 1); y = TruncInt(Y + kViewH - h); stepY = -(h + I); break;
+    case MOVE_DIR_UP: x = p.sx + cx - (w >> 1); y = TruncInt(Y + VIEW_HEIGHT - h); stepY = -(h + I); break;
     case MOVE_DIR_DOWN: x = p.sx + cx - (w >> 1); y = p.sy; stepY = h + I; break;
     case MOVE_DIR_UP_LEFT:
         if (dR < dB) {
-            x = TruncInt(X + kViewW - w);
+            x = TruncInt(X + VIEW_WIDTH - w);
             y = TruncInt(Y + cy + dR - h);
         } else {
             x = TruncInt(X + cx + dB - w);
-            y = TruncInt(Y + kViewH - h);
+            y = TruncInt(Y + VIEW_HEIGHT - h);
         }
         stepX = -dw;
         stepY = -dh;
         break;
     case MOVE_DIR_DOWN_LEFT:
         if (dR < dT) {
-            x = TruncInt(X + kViewW - w);
+            x = TruncInt(X + VIEW_WIDTH - w);
             y = TruncInt(Y + cy - dR);
         } else {
             x = TruncInt(X + cx + dT - w);
@@ -347,7 +346,7 @@ void PatternLightning(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
             y = TruncInt(Y + cy + dL - h);
         } else {
             x = TruncInt(X + cx - dB);
-            y = TruncInt(Y + kViewH - h);
+            y = TruncInt(Y + VIEW_HEIGHT - h);
         }
         stepX = dw;
         stepY = -dh;

@@ -18,7 +18,6 @@ constexpr int KEY_NUM = cKeyCondData::KEY_NUM;
 constexpr int DIR_NUM = cInputDevice::kDirConditions;
 constexpr int OLDEST_RUN = cInputDevice::kRunCount - 1;
 
-enum { KEY_IGNORED = 0, KEY_PRESSED = 1, KEY_RELEASED = 2 };
 enum { LOGIC_ALL = 0, LOGIC_ANY = 1, LOGIC_ONE = 2 };
 
 // A facing-relative step is written for a character facing right: facing left, left and right trade
@@ -70,15 +69,15 @@ public:
         int least = INT_MAX, most = INT_MIN, last = 0;
         for (int key = 0; key < KEY_NUM; ++key) {
             const int want = cond.m_vKey.At(key);
-            if (want == KEY_IGNORED) continue;
+            if (want == KEYCOND_NOT_TESTED) continue;
             const int tested = mirror && key < DIR_NUM ? kMirroredDir[key] : key;
             const KEYCURSOR& c = cursor_[tested];
             const INPUTRUN& run = Runs(tested).At(c.pos);
             const int d = c.left;
             bool ok = false;
-            if (want == KEY_PRESSED) {
+            if (want == KEYCOND_PRESSED) {
                 ok = run.state == 1 && (cond.m_bAnyTime ? d > 0 : cond.m_nTimeMin <= d && d <= cond.m_nTimeMax);
-            } else if (want == KEY_RELEASED) {
+            } else if (want == KEYCOND_RELEASED) {
                 ok = run.state == 0 && d > 0;
             }
             if (!ok) {
@@ -163,9 +162,9 @@ bool TestKeyNow(const cInputDevice& device, const cKeyCondData& cond) {
     bool failed = false;
     for (int key = 0; key < KEY_NUM; ++key) {
         const int want = cond.m_vKey.At(key);
-        if (want == KEY_IGNORED) continue;
+        if (want == KEYCOND_NOT_TESTED) continue;
         const bool pressed = RunsOf(device, key).At(0).state == 1;
-        if ((want == KEY_PRESSED && pressed) || (want == KEY_RELEASED && !pressed)) {
+        if ((want == KEYCOND_PRESSED && pressed) || (want == KEYCOND_RELEASED && !pressed)) {
             ++matched;
         } else {
             failed = true;

@@ -12,6 +12,7 @@
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
+#include "data/database/AnimFrame.h"
 
 namespace {
 
@@ -28,34 +29,31 @@ enum {
 };
 // Placements on the character itself and on the hero.
 constexpr int PLACE_SELF_FIRST = 1, PLACE_SELF_LAST = 3, PLACE_HERO_FIRST = 4, PLACE_HERO_LAST = 6;
-constexpr int FRAMES_PER_TENTH = 6;
-
-int P(const cCmdData* cmd, int i) { return cmd->Param(i); }
 
 MESSAGEPARAM MessageValues(const cCharaBase* chara, const cCmdData* cmd, int chained) {
     MESSAGEPARAM m;
     m.nKind = MSG_KIND_TEXT;
     m.strText = cmd->m_strText;
-    m.nPlace = P(cmd, MSG_POS);
-    m.nUnit = P(cmd, MSG_UNIT);
-    m.nX = P(cmd, MSG_X);
-    m.nY = P(cmd, MSG_Y);
-    m.nShiftX = P(cmd, MSG_OFS_X);
-    m.nShiftY = P(cmd, MSG_OFS_Y);
-    m.bKeepInside = P(cmd, MSG_KEEP_INSIDE);
-    m.bScreenFixed = P(cmd, MSG_FIXED);
-    m.nDuration = P(cmd, MSG_TIME_MODE);
-    m.nTimeLeft = P(cmd, MSG_ONE_FRAME) ? 1 : WrapMul(P(cmd, MSG_TIME), FRAMES_PER_TENTH);
-    m.bStopsGame = P(cmd, MSG_WAIT);
+    m.nPlace = cmd->Param(MSG_POS);
+    m.nUnit = cmd->Param(MSG_UNIT);
+    m.nX = cmd->Param(MSG_X);
+    m.nY = cmd->Param(MSG_Y);
+    m.nShiftX = cmd->Param(MSG_OFS_X);
+    m.nShiftY = cmd->Param(MSG_OFS_Y);
+    m.bKeepInside = cmd->Param(MSG_KEEP_INSIDE);
+    m.bScreenFixed = cmd->Param(MSG_FIXED);
+    m.nDuration = cmd->Param(MSG_TIME_MODE);
+    m.nTimeLeft = cmd->Param(MSG_ONE_FRAME) ? 1 : WrapMul(cmd->Param(MSG_TIME), FRAMES_PER_TENTH);
+    m.bStopsGame = cmd->Param(MSG_WAIT);
     if (m.nPlace >= PLACE_HERO_FIRST && m.nPlace <= PLACE_HERO_LAST) m.nCharaId = vecHero.At(0).m_nId;
     else if (m.nPlace >= PLACE_SELF_FIRST && m.nPlace <= PLACE_SELF_LAST && chara) m.nCharaId = chara->m_nId;
     m.bNoOpening = chained;
-    m.bExpand = P(cmd, MSG_EXPAND);
-    m.bRefresh = P(cmd, MSG_REFRESH);
-    m.nRefreshInterval = P(cmd, MSG_REFRESH_INTERVAL);
-    m.bWindow = P(cmd, MSG_WINDOW);
-    m.bHasId = P(cmd, MSG_USE_ID);
-    m.nMsgId = P(cmd, MSG_ID);
+    m.bExpand = cmd->Param(MSG_EXPAND);
+    m.bRefresh = cmd->Param(MSG_REFRESH);
+    m.nRefreshInterval = cmd->Param(MSG_REFRESH_INTERVAL);
+    m.bWindow = cmd->Param(MSG_WINDOW);
+    m.bHasId = cmd->Param(MSG_USE_ID);
+    m.nMsgId = cmd->Param(MSG_ID);
     return m;
 }
 
@@ -63,16 +61,16 @@ int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
     cPlayScene& scene = *lpPlayScene;
     if (scene.m_bQuit) return 0;
     cList<cMessage>& list = scene.m_listMessage;
-    const int erase = P(cmd, MSG_ERASE);
+    const int erase = cmd->Param(MSG_ERASE);
     auto at = list.end();  // where a replacement goes
     cMessage* reused = nullptr;
-    if (P(cmd, MSG_USE_ID)) {
-        const int id = P(cmd, MSG_ID);
+    if (cmd->Param(MSG_USE_ID)) {
+        const int id = cmd->Param(MSG_ID);
         const auto found = std::find_if(list.begin(), list.end(), [&](const cMessage& m) { return m.m_bHasId && m.m_nMsgId == id; });
         if (found == list.end() && erase) return 0;
         if (found != list.end()) {
             std::string text = cmd->m_strText;
-            if (P(cmd, MSG_EXPAND)) ExpandMessageVars(text);
+            if (cmd->Param(MSG_EXPAND)) ExpandMessageVars(text);
             int w = 0, h = 0;
             MeasureTextSize(text, w, h);
             // A text of the same size is set up again in the shown message's surface.
@@ -93,7 +91,7 @@ int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
         reused->Setup(values, 1);
     else
         shown = &*list.emplace(at, values);
-    if (!P(cmd, MSG_WAIT)) return 0;
+    if (!cmd->Param(MSG_WAIT)) return 0;
     RunMessageWait(scene, values.nDuration, values.nTimeLeft, chained);
     // Messages that ended while the game stood may have gone before it: it is found by itself.
     const auto it = std::find_if(list.begin(), list.end(), [&](const cMessage& m) { return &m == shown; });

@@ -19,6 +19,8 @@
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "support/MathConst.h"
+#include "data/event/CmdParams.h"
+#include "data/stage/cScreenArea.h"
 
 namespace {
 
@@ -26,8 +28,6 @@ namespace {
 enum { SPEC_DIRECTION = 0, SPEC_POINT = 1 };
 // What the target point is measured from.
 enum { REF_START = 0, REF_RELATIVE = 1, REF_ABSOLUTE = 2, REF_VIEW = 3 };
-// Blocks plus pixels, or pixels only.
-enum { UNIT_BLOCKS = 0, UNIT_DOTS = 1 };
 // The animation a movement asks for: the walking (or flying-move) list, the standing (or flying) list,
 // none.
 enum { ANIME_MOVING = 0, ANIME_STANDING = 1 };
@@ -36,15 +36,11 @@ enum { LIST_STAND = 0, LIST_WALK = 1, LIST_FLY = 2, LIST_FLY_MOVE = 3 };
 enum { REQ_LEVEL_STANDING = 1, REQ_LEVEL_MOVING = 2 };
 // Senses of the circular movement.
 enum { CIRCLE_CW = 0, CIRCLE_CCW = 1, CIRCLE_CCW_FACING_RIGHT = 2, CIRCLE_CCW_FACING_LEFT = 3 };
-constexpr int PLAY_MODE_REPLAY = 4;
 // A velocity part smaller than this counts as none for the facing.
 constexpr double kNoSpeed = 1e-8;
 // The view edges that the keeping-inside movement watches, and the size of the view.
-constexpr int kViewW = 640;
-constexpr int kViewH = 480;
 constexpr int kEdgeMargin = 32;
 
-const cEdMove* MoveOf(const cCmdRun& run) { return run.m_pCmd ? run.m_pCmd->m_spMove.get() : nullptr; }
 
 // While the direction-fixed state is 0, movement turns the character.
 bool TurnsWithMovement(const cCharaBase& chara) { return chara.m_palDef.m_bFixDir == 0; }
@@ -52,14 +48,9 @@ bool TurnsWithMovement(const cCharaBase& chara) { return chara.m_palDef.m_bFixDi
 bool CreatedFacingRight(const cCharaBase& chara) { return chara.m_palDef.m_nDir == 1; }
 
 // Target slot 0-3; another slot from a damaged file names no one.
-cCharaBase* TargetOf(const cCharaBase& chara, int slot) {
-    if (slot < 0 || slot >= static_cast<int>(chara.m_vTarget.size())) return nullptr;
-    return chara.m_vTarget[slot];
-}
-
 // The centre of an object's graphic on the view.
-double CentreX(const cGameObj& obj) { return obj.m_rcScreen[0] + (obj.m_nDrawW >> 1); }
-double CentreY(const cGameObj& obj) { return obj.m_rcScreen[1] + (obj.m_nDrawH >> 1); }
+double ViewCentreX(const cGameObj& obj) { return obj.m_rcScreen[0] + (obj.m_nDrawW >> 1); }
+double ViewCentreY(const cGameObj& obj) { return obj.m_rcScreen[1] + (obj.m_nDrawH >> 1); }
 
 // The facing request of a horizontal direction: 0 for up and down, none for the others.
 int FaceReqOf(int dir) {
@@ -113,7 +104,7 @@ void AimAt(cCharaBase& chara, cCmdRun& run, const cCharaBase* target, double x, 
 // The point a charge or a homing aims at: the target's graphic centre moved by the instance's offset
 // on the axes the movement does not lock.
 TRACKPOINT TargetPoint(const cCharaBase& target, const cCmdRun& run, const cEdMove& move) {
-    return {CentreX(target) + (move.m_bFixX ? 0 : run.m_nDestX), CentreY(target) + (move.m_bFixY ? 0 : run.m_nDestY)};
+    return {ViewCentreX(target) + (move.m_bFixX ? 0 : run.m_nDestX), ViewCentreY(target) + (move.m_bFixY ? 0 : run.m_nDestY)};
 }
 
 // Command speed towards a limit of +-limit per sub-step.
@@ -138,7 +129,7 @@ void Accelerate(double& move, int32_t& friction, double v, double factor, double
 }  // namespace
 
 void InitMoveAngle(cCharaBase& chara, cCmdRun& run) {
-    const cEdMove* move = MoveOf(run);
+    const cEdMove* move = run.Move();
     if (!move) return;
     int angle = move->m_nAngleAdd * chara.m_nGroupIndex + move->m_nAngle;
     if (move->m_bMirrorAngle && CreatedFacingRight(chara)) angle = 360 - angle;
@@ -147,9 +138,9 @@ void InitMoveAngle(cCharaBase& chara, cCmdRun& run) {
 }
 
 void InitMoveDest(cCharaBase& chara, cCmdRun& run) {
-    const cEdMove* move = MoveOf(run);
+    const cEdMove* move = run.Move();
     if (!move) return;
-    const int scale = move->m_nUnit == UNIT_DOTS ? 1 : 32;
+    const int scale = move->m_nUnit == UNIT_PIXELS ? 1 : 32;
     run.m_nDestX = move->m_nTargetX * scale + move->m_nTargetDotX;
     run.m_nDestY = move->m_nTargetY * scale + move->m_nTargetDotY;
     if (CreatedFacingRight(chara)) {
@@ -228,15 +219,15 @@ void DirAngleVelocity(cCharaBase& chara, cCmdRun& run) {
 }
 
 void PointVelocity(cCharaBase& chara, cCmdRun& run) {
-    const cEdMove* move = MoveOf(run);
+    const cEdMove* move = run.Move();
     if (!move) return;
     const cScrollAxis& sx = lpPlayScene->m_scrX;
     const cScrollAxis& sy = lpPlayScene->m_scrY;
     // The graphic's centre in stage pixels.
-    const double cx = CentreX(chara) + sx.m_dPos;
-    const double cy = CentreY(chara) + sy.m_dPos;
+    const double cx = ViewCentreX(chara) + sx.m_dPos;
+    const double cy = ViewCentreY(chara) + sy.m_dPos;
     // Absolute and view points lie on a block's centre when given in blocks.
-    const int o = move->m_nUnit == UNIT_DOTS ? 0 : 16;
+    const int o = move->m_nUnit == UNIT_PIXELS ? 0 : 16;
     double dx = 0, dy = 0;
     switch (move->m_nCoord) {
     case REF_START:
@@ -318,7 +309,7 @@ void ApplyMoveSpeed(cCharaBase& chara, double vx, double vy, int faceReq, cCmdRu
 }
 
 int CmdMoveStraight(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     chara->ClearScreenPins();
     if (!move) return 0;
     const bool air = chara->m_bAirborne != 0;
@@ -381,7 +372,7 @@ int LedgeTurn(const cCharaBase& chara, double speed) {
 }  // namespace
 
 int CmdMoveGround(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     if (chara->m_bAirborne) return 0;
     chara->ClearScreenPins();
     if (!move) return 0;
@@ -410,7 +401,7 @@ int CmdMoveGround(cCharaBase* chara, cCmdRun* run) {
 }
 
 int CmdMoveCircle(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     if (run->m_nParam == 0) return 0;
     chara->ClearScreenPins();
     if (!move) return 0;
@@ -443,7 +434,7 @@ int CmdMoveCircle(cCharaBase* chara, cCmdRun* run) {
 }
 
 int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     chara->ClearScreenPins();
     if (!move) return 0;
     const bool air = chara->m_bAirborne != 0;
@@ -451,7 +442,7 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
         run->m_bStarted = 1;
         InitMoveAngle(*chara, *run);
         InitMoveDest(*chara, *run);
-        const cCharaBase* target = TargetOf(*chara, move->m_nTarget);
+        const cCharaBase* target = chara->TargetAt(move->m_nTarget);
         if (!target) {
             // Without a target it stays where it is for the rest of the command.
             run->m_dVX = run->m_dVY = 0;
@@ -464,7 +455,7 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
         } else if (move->m_bFixX) {
             run->m_dVX = 0;
         } else {
-            SpeedTowardsX(CentreX(*chara), CentreX(*target) + run->m_nDestX, run->m_dSpeed, target,
+            SpeedTowardsX(ViewCentreX(*chara), ViewCentreX(*target) + run->m_nDestX, run->m_dSpeed, target,
                           chara->m_bFollowScroll, 0, run->m_dVX, run->m_dVY, run->m_nFaceReq);
         }
         if (run->m_nAngle != 0) {
@@ -492,10 +483,10 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
 }
 
 int CmdMoveHoming(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     chara->ClearScreenPins();
     if (!move) return 0;
-    const cCharaBase* target = TargetOf(*chara, move->m_nTarget);
+    const cCharaBase* target = chara->TargetAt(move->m_nTarget);
     if (!target || target->m_bDefeated) return 0;
     if (!run->m_bStarted) {
         run->m_bStarted = 1;
@@ -540,7 +531,7 @@ int StageSize(const cScrollAxis& axis) { return axis.m_nPixelSize - 2 * 10 * 32;
 }  // namespace
 
 int CmdMoveAvoid(cCharaBase* chara, cCmdRun* run) {
-    const cEdMove* move = MoveOf(*run);
+    const cEdMove* move = run->Move();
     chara->ClearScreenPins();
     if (!move) return 0;
     const int d = FacingDir(run->m_nDir, chara->m_nFacing);
@@ -568,8 +559,8 @@ int CmdMoveAvoid(cCharaBase* chara, cCmdRun* run) {
     };
     const cScrollAxis& sx = lpPlayScene->m_scrX;
     const cScrollAxis& sy = lpPlayScene->m_scrY;
-    run->m_dVX = axis(sx, chara->m_rcScreen[0], chara->m_rcScreen[2], left, right, kViewW, StageSize(sx));
-    run->m_dVY = axis(sy, chara->m_rcScreen[1], chara->m_rcScreen[3], up, down, kViewH, StageSize(sy));
+    run->m_dVX = axis(sx, chara->m_rcScreen[0], chara->m_rcScreen[2], left, right, VIEW_WIDTH, StageSize(sx));
+    run->m_dVY = axis(sy, chara->m_rcScreen[1], chara->m_rcScreen[3], up, down, VIEW_HEIGHT, StageSize(sy));
     if (!chara->m_bAirborne) run->m_dVY = 0;
     ApplyMoveSpeed(*chara, run->m_dVX, run->m_dVY, run->m_nFaceReq, *run, *move, 0);
     run->m_nCount = WrapAdd(run->m_nCount, 1);

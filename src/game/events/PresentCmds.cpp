@@ -24,6 +24,7 @@
 #include "support/Log.h"
 #include "support/MesBox.h"
 #include "support/SystemInfo.h"
+#include "data/database/AnimFrame.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ enum { SHOW_ON = 0, SHOW_OFF = 1, SHOW_TOGGLE = 2 };
 // The interlude's wait modes of an effect and of a picture (plain waits: confirm plays the decide
 // sound).
 enum { WAIT_EFFECT = 2, WAIT_PICTURE = 3 };
-constexpr int FRAMES_PER_TENTH = 6;
 constexpr int ZOOM_NONE = 100;
-
-int P(const cCmdData* cmd, int i) { return cmd->Param(i); }
 
 // The interlude waits this many frames; a damaged length waits as long as an int counts.
 int WaitFrames(int64_t frames) { return static_cast<int>(std::clamp<int64_t>(frames, 0, INT32_MAX)); }
@@ -145,20 +143,20 @@ void CalcEffectPos(double& x, double& y, int w, int h, const cCharaBase* chara, 
 int CmdEffect(cCharaBase* chara, cCmdData* cmd) {
     cPlayScene& scene = *lpPlayScene;
     if (scene.m_bQuit) return 0;
-    const int id = P(cmd, TABLE_ENTRY);
+    const int id = cmd->Param(TABLE_ENTRY);
     if (id == 0) {
         // Hit effects still playing go too.
         scene.m_listEffect.clear();
         return 0;
     }
     const cEffectData& entry = recDatabase.m_vEffect.At(id);
-    const int w = PercentOf(entry.m_nCellW, P(cmd, EFFECT_SCALE));
-    const int h = PercentOf(entry.m_nCellH, P(cmd, EFFECT_SCALE));
+    const int w = PercentOf(entry.m_nCellW, cmd->Param(EFFECT_SCALE));
+    const int h = PercentOf(entry.m_nCellH, cmd->Param(EFFECT_SCALE));
     double x = 0, y = 0;
-    CalcEffectPos(x, y, w, h, chara, P(cmd, EFFECT_POS), P(cmd, EFFECT_UNIT), P(cmd, EFFECT_X), P(cmd, EFFECT_Y),
-                  P(cmd, EFFECT_OFS_X), P(cmd, EFFECT_OFS_Y));
-    scene.m_listEffect.emplace_back(id, x, y, w, h, P(cmd, EFFECT_LAYER), P(cmd, EFFECT_WAIT));
-    if (!P(cmd, EFFECT_WAIT)) return 0;
+    CalcEffectPos(x, y, w, h, chara, cmd->Param(EFFECT_POS), cmd->Param(EFFECT_UNIT), cmd->Param(EFFECT_X), cmd->Param(EFFECT_Y),
+                  cmd->Param(EFFECT_OFS_X), cmd->Param(EFFECT_OFS_Y));
+    scene.m_listEffect.emplace_back(id, x, y, w, h, cmd->Param(EFFECT_LAYER), cmd->Param(EFFECT_WAIT));
+    if (!cmd->Param(EFFECT_WAIT)) return 0;
     // The game stops until the animation has played once.
     int64_t frames = 0;
     for (const cEffectFrame& frame : entry.m_vFrame) frames += int64_t{frame.m_nTime} * FRAMES_PER_TENTH;
@@ -169,14 +167,14 @@ int CmdEffect(cCharaBase* chara, cCmdData* cmd) {
 
 int CmdCharaEffect(cCharaBase* chara, cCmdData* cmd) {
     if (!chara) return 0;
-    chara->m_CharaEffect.Start(static_cast<int16_t>(P(cmd, TABLE_ENTRY)), P(cmd, RUN_MODE),
-                               P(cmd, RUN_LOOP));
+    chara->m_CharaEffect.Start(static_cast<int16_t>(cmd->Param(TABLE_ENTRY)), cmd->Param(RUN_MODE),
+                               cmd->Param(RUN_LOOP));
     return 0;
 }
 
 int CmdScrEffect(cCharaBase*, cCmdData* cmd) {
     cScrEffect& effect = lpPlayScene->m_ScrEffect;
-    effect.Start(static_cast<int16_t>(P(cmd, TABLE_ENTRY)), P(cmd, RUN_MODE), P(cmd, RUN_LOOP));
+    effect.Start(static_cast<int16_t>(cmd->Param(TABLE_ENTRY)), cmd->Param(RUN_MODE), cmd->Param(RUN_LOOP));
     if (effect.m_nId == 0 && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);
     return 0;
 }
@@ -184,8 +182,8 @@ int CmdScrEffect(cCharaBase*, cCmdData* cmd) {
 int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
     cPlayScene& scene = *lpPlayScene;
     if (scene.m_bQuit) return 0;
-    const int id = P(cmd, TABLE_ENTRY);
-    const int useId = P(cmd, PICTURE_USE_ID), picId = P(cmd, PICTURE_ID);
+    const int id = cmd->Param(TABLE_ENTRY);
+    const int useId = cmd->Param(PICTURE_USE_ID), picId = cmd->Param(PICTURE_ID);
     if (id == 0 && !useId) {
         scene.ReleasePictures();
         return 0;
@@ -216,17 +214,17 @@ int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
     if (reuse) {
         surface = &*Nth(listPictureSD, index);
     } else {
-        surface = LoadPictureSurface(entry.m_strBmp, P(cmd, EFFECT_SCALE), index);
+        surface = LoadPictureSurface(entry.m_strBmp, cmd->Param(EFFECT_SCALE), index);
         if (!surface) return 0;
     }
-    const int time = P(cmd, PICTURE_ONE_FRAME) ? 1 : WrapMul(P(cmd, PICTURE_TIME), FRAMES_PER_TENTH);
-    const int place = P(cmd, PICTURE_POS);
+    const int time = cmd->Param(PICTURE_ONE_FRAME) ? 1 : WrapMul(cmd->Param(PICTURE_TIME), FRAMES_PER_TENTH);
+    const int place = cmd->Param(PICTURE_POS);
     int charaId = 0;
     if (place == SHOW_ON_SELF && chara) charaId = chara->m_nId;
     else if (place == SHOW_ON_HERO) charaId = vecHero.At(0).m_nId;
-    cPicture picture(id, place, P(cmd, PICTURE_UNIT), P(cmd, PICTURE_X), P(cmd, PICTURE_Y), P(cmd, PICTURE_OFS_X),
-                     P(cmd, PICTURE_OFS_Y), surface->nWidth, surface->nHeight, P(cmd, PICTURE_FIXED),
-                     P(cmd, PICTURE_LAYER), P(cmd, PICTURE_SCALE), P(cmd, PICTURE_TIME_MODE), time, P(cmd, PICTURE_WAIT),
+    cPicture picture(id, place, cmd->Param(PICTURE_UNIT), cmd->Param(PICTURE_X), cmd->Param(PICTURE_Y), cmd->Param(PICTURE_OFS_X),
+                     cmd->Param(PICTURE_OFS_Y), surface->nWidth, surface->nHeight, cmd->Param(PICTURE_FIXED),
+                     cmd->Param(PICTURE_LAYER), cmd->Param(PICTURE_SCALE), cmd->Param(PICTURE_TIME_MODE), time, cmd->Param(PICTURE_WAIT),
                      charaId, useId, picId);
     // Unless pictures follow their character, the picture stays where the character is now.
     if (!PictureFollow()) picture.GetAnchorPos(picture.m_nX, picture.m_nY);
@@ -235,10 +233,10 @@ int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
         picture.m_dAnchorY = anchor->m_dY + (anchor->m_nHeight >> 1);
     }
     const cPicture* shown = &*scene.m_listPicture.insert(Nth(scene.m_listPicture, index), picture);
-    if (!P(cmd, PICTURE_WAIT)) return 0;
+    if (!cmd->Param(PICTURE_WAIT)) return 0;
     // The game stops while the picture is shown: until the confirm key, or for its time. A picture
     // shown until the stage ends cannot be waited out inside the frame: it waits for the key too.
-    if (P(cmd, PICTURE_TIME_MODE) == PICTURE_FOR_TIME)
+    if (cmd->Param(PICTURE_TIME_MODE) == PICTURE_FOR_TIME)
         scene.m_Wait.Set(WAIT_PICTURE, 0, time, 0);
     else
         scene.m_Wait.Set(WAIT_PICTURE, 1, 0, 0);
@@ -250,17 +248,17 @@ int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
 }
 
 int CmdScreenColor(cCharaBase*, cCmdData* cmd) {
-    lpPlayScene->m_ScreenColor.Change(P(cmd, COLOR_R), P(cmd, COLOR_G), P(cmd, COLOR_B), P(cmd, COLOR_PERCENT),
-                                      P(cmd, COLOR_MODE), P(cmd, COLOR_TIME), P(cmd, COLOR_FLASH), P(cmd, COLOR_REPEAT));
+    lpPlayScene->m_ScreenColor.Change(cmd->Param(COLOR_R), cmd->Param(COLOR_G), cmd->Param(COLOR_B), cmd->Param(COLOR_PERCENT),
+                                      cmd->Param(COLOR_MODE), cmd->Param(COLOR_TIME), cmd->Param(COLOR_FLASH), cmd->Param(COLOR_REPEAT));
     return 0;
 }
 
 int CmdBackground(cCharaBase*, cCmdData* cmd) {
     cVector<cBackLayer>& layers = recStage.m_vBack;
-    const int n = P(cmd, BACK_LAYER);
+    const int n = cmd->Param(BACK_LAYER);
     if (n < 1 || static_cast<size_t>(n) > layers.size()) return 0;
     cBackLayer& layer = layers.At(n - 1);
-    switch (P(cmd, BACK_SHOW)) {
+    switch (cmd->Param(BACK_SHOW)) {
     case SHOW_ON: layer.m_bShow = 1; break;
     case SHOW_OFF: layer.m_bShow = 0; break;
     case SHOW_TOGGLE: layer.m_bShow = !layer.m_bShow; break;
@@ -271,12 +269,12 @@ int CmdBackground(cCharaBase*, cCmdData* cmd) {
 
 int CmdSound(cCharaBase* chara, cCmdData* cmd) {
     if (cmd->m_bSeOnScreen && chara && !chara->m_bOnScreen) return 0;
-    RequestDataSe(P(cmd, TABLE_ENTRY));
+    RequestDataSe(cmd->Param(TABLE_ENTRY));
     return 0;
 }
 
 int CmdBgm(cCharaBase*, cCmdData* cmd) {
-    RequestStageBgm(P(cmd, TABLE_ENTRY), P(cmd, BGM_VOLUME));
+    RequestStageBgm(cmd->Param(TABLE_ENTRY), cmd->Param(BGM_VOLUME));
     return 0;
 }
 

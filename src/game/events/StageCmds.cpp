@@ -19,6 +19,8 @@
 #include "support/FileUtil.h"
 #include "support/MathConst.h"
 #include "support/MesBox.h"
+#include "data/event/CmdParams.h"
+#include "data/event/EdMove.h"
 
 namespace {
 
@@ -26,11 +28,7 @@ namespace {
 enum { NEXT_AREA = 0, NEXT_BY_NUMBER = 1, NEXT_BY_PATH = 2, NEXT_WORLD_CLEAR = 3 };
 constexpr int FACING_AS_NOW = 2;
 // The play modes of the story (new game and continue).
-constexpr int PLAY_MODE_CONTINUE = 1;
 
-// Warp modes of the movement settings.
-enum { WARP_BY_DIR = 0, WARP_FROM_TARGET1 = 1, WARP_FROM_TARGET4 = 4, WARP_TO_POINT = 5 };
-enum { UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
 
 // Target setting: p1 chooses whom.
 enum {
@@ -46,7 +44,6 @@ enum {
 };
 enum { NOTHING_CLEARS = 0, NOTHING_KEEPS = 1 };
 
-cCharaBase* Hero() { return vecHero.empty() ? nullptr : &vecHero[0]; }
 
 // The stage file a stage clear names: without its extension and with a '.' in its place, as the end
 // of the stage completes it with the newest version's extension.
@@ -260,7 +257,7 @@ cCharaBase* TargetCandidate(cCharaBase& c, const cCmdData& cmd) {
     const CHARAFILTER filter = TargetFilter(c, cmd);
     switch (take) {
     case TAKE_HERO:
-        return Hero();
+        return FirstHero();
     case TAKE_SELF:
         return &c;
     case TAKE_NEAREST: {
@@ -324,7 +321,7 @@ int BodyStageClear(cCharaBase*, cCmdData* cmd) {
         state.m_bHeroStart = 1;
         state.m_nHeroStartX = cmd->Param(6);
         state.m_nHeroStartY = cmd->Param(7);
-        const cCharaBase* hero = Hero();
+        const cCharaBase* hero = FirstHero();
         state.m_nHeroStartDir = cmd->Param(8) == FACING_AS_NOW && hero ? hero->m_nFacing : cmd->Param(8);
     } else {
         state.m_bHeroStart = 0;

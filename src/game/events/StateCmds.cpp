@@ -13,14 +13,13 @@
 #include "game/objects/cShot.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "data/event/CmdParams.h"
 
 namespace {
 
 // The states of the second status operation (p1).
 enum { STATE_VANISH = 0, STATE_INVISIBLE = 1, STATE_FIX_DIR = 2, STATE_FLY = 3, STATE_INVINCIBLE = 4,
        STATE_GIANT = 5, STATE_SCROLL_SYNC = 6 };
-// The system's states: the automatic scroll of each axis.
-enum { SYSTEM_SCROLL_X = 0, SYSTEM_SCROLL_Y = 1 };
 // What the disappearance removes (p0).
 enum { VANISH_SIDE_CHARAS = 0, VANISH_SIDE_ATTACKS = 1, VANISH_DESCENDANTS = 2, VANISH_OWN_SHOTS = 3,
        VANISH_ALL_OWN = 4, VANISH_DESCENDANTS_WITH_SHOTS = 5 };

@@ -11,6 +11,8 @@
 #include "game/objects/cHero.h"
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
+#include "data/event/EdMove.h"
+#include "data/event/CmdParams.h"
 
 namespace {
 
@@ -43,7 +45,6 @@ enum { TARGET_STATUS = 0, TARGET_VARIABLE = 1 };
 // What the operand of "hp" and "sp" is: the value, or that percentage of the maximum or the current.
 enum { HP_BASE_NONE = 0, HP_BASE_MAX = 1, HP_BASE_CURRENT = 2 };
 // The warp to a point of the movement settings, and its units.
-enum { WARP_TO_POINT = 5, UNIT_PIXELS = 1 };
 
 // The range of each status the operation changes, by status number.
 constexpr VALUERANGE tblStatusOpRange[STATUS_NUM] = {
@@ -166,7 +167,7 @@ void OperateObjStatus(cCharaBase& obj, cCharaBase* self, const OPERATION& o, con
     if (!ref.pValue) return;
     const int operand = CutToWidth(Operand(o, ReadWidth(ref.pValue, ref.nWidth)), ref.nWidth);
     ApplyToRef(ref, operand, o.nOp, tblStatusOpRange[status]);
-    if (status == STATUS_SIGHT) obj.UpdateSightRadius();
+    if (status == STATUS_SIGHT) SightChanged(obj);
     if (status == STATUS_STOP) obj.UpdateFriction();
 }
 
@@ -257,3 +258,8 @@ void SetStatusX(int x, cCharaBase* obj, int kind) { SetStatusPos(x, obj, kind, 0
 
 void SetStatusY(int y, cCharaBase* obj, int kind, int mode) { SetStatusPos(y, obj, kind, mode, false); }
 
+void SightChanged(cCharaBase& obj) {
+    if (obj.m_bComputer) return;
+    obj.UpdateSightRadius();
+    lpPlayScene->RebuildSightMask();
+}

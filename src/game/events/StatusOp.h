@@ -15,4 +15,8 @@ int CmdStatusOp(cCharaBase* chara, cCmdData* cmd);
 // -16384 ... 16384); Y by the reference mode `mode`. Nothing when obj is missing.
 void SetStatusX(int x, cCharaBase* obj, int kind);
 void SetStatusY(int y, cCharaBase* obj, int kind, int mode);
+// After a write of obj's sight: a player-operated character's sight radius follows the new value and
+// the play scene makes the hero's sight mask anew, so that the dark and the hole in it are drawn at
+// the radius the "ahead" shapes are placed by. A computer-moved character has no sight.
+void SightChanged(cCharaBase& obj);
 

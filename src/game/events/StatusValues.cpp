@@ -62,8 +62,8 @@ constexpr VALUERANGE tblStatusPercentRange[STATUS_NUM] = {
 // The same for the system values.
 constexpr VALUERANGE tblSysPercentRange[SYSVAL_NUM] = {{0, 999}, {-480, 480}, {-480, 480}, {0, VALUE_LIMIT}, {0, 99}};
 
-int CentreX(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[0], c.m_nDrawW >> 1); }
-int CentreY(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[1], c.m_nDrawH >> 1); }
+int WrappedCentreX(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[0], c.m_nDrawW >> 1); }
+int WrappedCentreY(const cCharaBase& c) { return WrapAdd(c.m_rcScreen[1], c.m_nDrawH >> 1); }
 
 // The lives as a status reads them: unlimited lives as 100, or as 0 with the older projects' switch.
 int LivesRead() {
@@ -227,13 +227,13 @@ int GetStatusX(int& out, cCharaBase* obj, int kind, cCharaBase* self) {
     switch (kind) {
     case COORD_REL:
         if (!self) return 0;
-        out = WrapSub(CentreX(*obj), CentreX(*self));
+        out = WrapSub(WrappedCentreX(*obj), WrappedCentreX(*self));
         return 1;
     case COORD_ABS:
-        out = WrapSub(WrapAdd(TruncInt(axis.m_dPos), CentreX(*obj)), 32 * axis.m_nCellOffset);
+        out = WrapSub(WrapAdd(TruncInt(axis.m_dPos), WrappedCentreX(*obj)), 32 * axis.m_nCellOffset);
         return 1;
     case COORD_SCR:
-        out = CentreX(*obj);
+        out = WrappedCentreX(*obj);
         return 1;
     default:
         // A kind the authoring tool does not write reads 0 rather than whatever the caller held.
@@ -246,11 +246,11 @@ int GetStatusY(int& out, cCharaBase* obj, int kind, int mode, cCharaBase* self) 
     if (!obj) return 0;
     const cScrollAxis& axis = lpPlayScene->m_scrY;
     const bool feet = mode == YREF_FEET || (mode == YREF_FEET_WALKING && !obj->m_bAirborne);
-    const int y = feet ? WrapSub(obj->m_rcScreen[3], 15) : CentreY(*obj);
+    const int y = feet ? WrapSub(obj->m_rcScreen[3], 15) : WrappedCentreY(*obj);
     switch (kind) {
     case COORD_REL:
         if (!self) return 0;
-        out = WrapSub(CentreY(*obj), CentreY(*self));
+        out = WrapSub(WrappedCentreY(*obj), WrappedCentreY(*self));
         return 1;
     case COORD_ABS:
         out = WrapSub(WrapAdd(TruncInt(axis.m_dPos), y), 32 * axis.m_nCellOffset);

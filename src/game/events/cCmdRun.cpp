@@ -61,3 +61,5 @@ void cCmdRun::FitMoveToDistance(const cCmdData& cmd, int groupIndex) {
         break;
     }
 }
+
+const cEdMove* cCmdRun::Move() const { return m_pCmd ? m_pCmd->m_spMove.get() : nullptr; }

@@ -6,6 +6,7 @@
 #include "support/cList.h"
 
 class cCmdData;
+class cEdMove;
 
 // A position remembered by the charge movement.
 struct TRACKPOINT {
@@ -24,6 +25,8 @@ public:
     // A movement whose settings give a distance: the speed follows from the time (mode 1) or the time
     // from the speed (mode 2).
     void FitMoveToDistance(const cCmdData& cmd, int groupIndex);
+    // The command's movement settings; null for a command without them.
+    const cEdMove* Move() const;
 
     cCmdData* m_pCmd = nullptr;
     int32_t m_bDone = 0;

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "data/event/CondData.h"
+#include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
 #include "play/PlayObjects.h"
+#include "data/event/CmdParams.h"
+#include "shell/cGame.h"
 
 namespace {
 
@@ -27,11 +30,20 @@ constexpr int SMALL_STATUS_COUNT = 7;
 
 // The states of the condition kind 6.
 enum { STATE_FACING_LEFT = 0, STATE_FACING_RIGHT = 1, STATE_ON_GROUND = 2, STATE_ON_SCREEN = 3, STATE_EXISTS = 4 };
-enum { SYSTEM_SCROLL_X = 0, SYSTEM_SCROLL_Y = 1 };
 // The distance condition's operators.
 enum { AREA_WITHIN = 0, AREA_OUTSIDE = 1 };
 
 bool IsTargetSubject(int subject) { return subject >= SUBJECT_TARGET1 && subject <= SUBJECT_TARGET4; }
+
+// Replays recorded up to this version measured the other character of a distance condition where it
+// was last drawn, and play back so.
+constexpr uint32_t DIST_RECT_KEPT_REPLAY_VERSION = 781;
+
+// Whether the distance condition leaves the other character's screen rectangle as it was last computed.
+bool KeepsOtherRect() {
+    if (NoDistRectUpdate()) return true;
+    return IsReplayPlayback() && recReplayInput.m_dwFileVersion <= DIST_RECT_KEPT_REPLAY_VERSION;
+}
 
 // The state of kind 6 on a character that exists.
 bool CharaState(const cCharaBase& c, int selector) {
@@ -148,7 +160,7 @@ bool cCharaBase::TestDistanceCond(const cCondData& cond) {
     // Another subject names nobody to measure against.
     if (!other) return false;
     CalcScreenRectOf(*this);
-    if (!NoDistRectUpdate()) CalcScreenRectOf(*other);
+    if (!KeepsOtherRect()) CalcScreenRectOf(*other);
     const int d = DistanceOf(cond);
     const int shape = cond.m_nShape;
     bool holds = false;

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "data/BitmapTable.h"
+#include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
 #include "game/objects/CharaEffectDraw.h"
 #include "game/objects/cCharaBase.h"
@@ -10,19 +12,16 @@
 #include "media/graphics/SurfaceTable.h"
 #include "support/MathConst.h"
 #include "play/PlayObjects.h"
+#include "shell/ColorOption.h"
 #include "shell/cGame.h"
 
 namespace {
 
-constexpr int KEYED = 1;
 // A list's end code that ends an overlay animation.
 constexpr int FRAME_END = -4;
 // Emblems are 32-pixel cells, 15 to a column.
 constexpr int EMBLEM_CELL = 32;
 constexpr int EMBLEMS_PER_COLUMN = 15;
-// The status items whose lowness colours the HP and the SP gauge.
-constexpr int STATUS_HP = 2;
-constexpr int STATUS_SP = 3;
 // The gauge bars of the accessory bitmap: five bands (background, fill, low fill, lag down, lag up),
 // 2 pixels apart from row 208 in a bitmap taller than 208, else 16 apart from row 128; the SP gauge
 // in the columns from 64.
@@ -84,9 +83,16 @@ int cCharaBase::StepAnimFrame(int frozen) {
 }
 
 int cCharaBase::GetDrawFrameOffset(const DDCOLORPAIR** color) const {
-    // The project's character entries and bitmap exceptions hold the base frame alone.
+    // The project's bitmap exceptions hold no frames of their own to add (for block characters or
+    // invincible ones): the base frame alone.
     *color = nullptr;
-    return m_palDef.m_nGraphicSub;
+    const int offset = m_palDef.m_nGraphicSub;
+    if (!m_palDef.m_nInvincible) return offset;
+    // An invincible character blinks in the colour its entry names, where Direct3D can colour it.
+    const int blink = m_palDef.m_nInvincibleShow;
+    if (lpDTCon && BlinkColors() && blink > 0 && blink < static_cast<int>(std::size(tblBlinkColor)))
+        *color = &tblBlinkColor[blink];
+    return offset;
 }
 
 void cCharaBase::PlaceOnScreen() {
@@ -130,9 +136,9 @@ void cCharaBase::Draw(DDSURFACEDATA* target, int frozen) {
     const int sx = n / EMBLEMS_PER_COLUMN * EMBLEM_CELL, sy = n % EMBLEMS_PER_COLUMN * EMBLEM_CELL;
     if (GiantFactor() > 1) {
         DDBltStretch(target, m_rcScreen[0], m_rcScreen[1], m_nDrawW, m_nDrawH, lpEmblemSD, sx, sy, EMBLEM_CELL,
-                     EMBLEM_CELL, KEYED);
+                     EMBLEM_CELL, BLT_KEYED);
     } else {
-        DDBlt(target, m_rcScreen[0], m_rcScreen[1], EMBLEM_CELL, EMBLEM_CELL, lpEmblemSD, sx, sy, KEYED);
+        DDBlt(target, m_rcScreen[0], m_rcScreen[1], EMBLEM_CELL, EMBLEM_CELL, lpEmblemSD, sx, sy, BLT_KEYED);
     }
 }
 
@@ -166,19 +172,19 @@ void cCharaBase::DrawGauge(DDSURFACEDATA* target, GAUGEANIM& gauge, int sp) {
     const int first = tall ? GAUGE_ROWS_TALL : GAUGE_ROWS_SHORT;
     const int band = tall ? 2 : 16;
     const int sx = sp ? GAUGE_SP_COLUMN : 0;
-    const bool low = sp ? IsLow(STATUS_SP, m_nSP, m_palDef.m_nMaxSp) : IsLow(STATUS_HP, m_nHP, m_palDef.m_nMaxHp);
+    const bool low = sp ? IsLow(STATUS_ITEM_SP, m_nSP, m_palDef.m_nMaxSp) : IsLow(STATUS_ITEM_HP, m_nHP, m_palDef.m_nMaxHp);
     // A value out of step with its maximum stays inside the gauge.
     const int value = std::clamp(gauge.nValue, 0, GAUGE_UNITS);
-    DDBlt(target, x, y, GAUGE_UNITS, GAUGE_HEIGHT, bars, sx, first, KEYED);
-    DDBlt(target, x, y, value, GAUGE_HEIGHT, bars, sx, first + band * (low ? 2 : 1), KEYED);
+    DDBlt(target, x, y, GAUGE_UNITS, GAUGE_HEIGHT, bars, sx, first, BLT_KEYED);
+    DDBlt(target, x, y, value, GAUGE_HEIGHT, bars, sx, first + band * (low ? 2 : 1), BLT_KEYED);
     // The lag part shows the last change, shrinking: a gain behind the value's end, a loss after it.
     const int lag = std::clamp(TruncInt(gauge.dChange), -GAUGE_UNITS, GAUGE_UNITS);
     if (lag >= 0) {
         const int w = std::min(lag, value);
-        DDBlt(target, x + value - w, y, w, GAUGE_HEIGHT, bars, sx, first + band * 4, KEYED);
+        DDBlt(target, x + value - w, y, w, GAUGE_HEIGHT, bars, sx, first + band * 4, BLT_KEYED);
     } else {
         const int w = std::min(-lag, GAUGE_UNITS - value);
-        DDBlt(target, x + value, y, w, GAUGE_HEIGHT, bars, sx, first + band * 3, KEYED);
+        DDBlt(target, x + value, y, w, GAUGE_HEIGHT, bars, sx, first + band * 3, BLT_KEYED);
     }
     if (--gauge.nFrames < GAUGE_LAG_FRAMES) {
         gauge.dChange = 0;

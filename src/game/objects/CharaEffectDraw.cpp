@@ -15,11 +15,11 @@
 #include "media/graphics/DDShapes.h"
 #include "media/graphics/DDSoftBlit.h"
 #include "support/MathConst.h"
+#include "media/graphics/DDBlt.h"
 
 namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr int KEYED = 1;
 // The palette entry the blur's stand-in at 8 bits tints toward.
 constexpr int BLUR_TINT_8BIT = 31;
 
@@ -97,9 +97,9 @@ void DrawCommon(const EffectDraw& e, Blit blit) {
 void DrawPlain(const EffectDraw& e) {
     if (e.Scaled()) {
         DDBltStretchColor(e.target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(),
-                          CellWidth(e.chara, e.cell), CellHeight(e.chara, e.cell), KEYED, e.Color());
+                          CellWidth(e.chara, e.cell), CellHeight(e.chara, e.cell), BLT_KEYED, e.Color());
     } else {
-        DDBltColor(e.target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), KEYED, e.Color());
+        DDBltColor(e.target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), BLT_KEYED, e.Color());
     }
 }
 
@@ -112,7 +112,7 @@ bool ThroughIntermediate(const EffectDraw& e, bool plain, Make make) {
     DDSURFACEDATA* inter = lpStretchWorkSD;
     DDFillRect(inter, 0, 0, 2 * e.W(), 2 * e.H(), 0);
     make(inter, 0, 0);
-    DDBltColor(e.target, e.X(), e.Y(), e.W(), e.H(), inter, 0, 0, KEYED, e.Color());
+    DDBltColor(e.target, e.X(), e.Y(), e.W(), e.H(), inter, 0, 0, BLT_KEYED, e.Color());
     return true;
 }
 
@@ -130,14 +130,14 @@ int Burst(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int f
             DDSuspendBatch();
         }
         RenderCellToWork(chara, lpStretchWorkSD, CHARACELL{cell.src, nullptr});
-        DDBltBurst(target, e.X(), e.Y(), e.W(), e.H(), lpStretchWorkSD, 0, 0, e.Value() * e.Giant(), KEYED);
+        DDBltBurst(target, e.X(), e.Y(), e.W(), e.H(), lpStretchWorkSD, 0, 0, e.Value() * e.Giant(), BLT_KEYED);
         if (d3d) {
             DDResumeBatch();
             ResetColor(e.Color());
         }
     } else if (draw) {
         SetColor(e.Color());
-        DDBltBurst(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), e.Value(), KEYED);
+        DDBltBurst(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), e.Value(), BLT_KEYED);
         ResetColor(e.Color());
     }
     return e.Finish();
@@ -149,7 +149,7 @@ int Split(const EffectDraw& e, int vertical) {
     const int count = std::max(e.Param(3), 1);
     const int strip = (e.H() + count - 1) / count;
     DrawCommon(e, [&](DDSURFACEDATA* src, int sx, int sy, int scale) {
-        DDBltSplit(e.target, e.X(), e.Y(), e.W(), e.H(), strip, e.Value() * scale, src, sx, sy, KEYED, vertical);
+        DDBltSplit(e.target, e.X(), e.Y(), e.W(), e.H(), strip, e.Value() * scale, src, sx, sy, BLT_KEYED, vertical);
     });
     return e.Finish();
 }
@@ -166,7 +166,7 @@ int Wave(const EffectDraw& e, int vertical) {
     cCharaEffect& effect = e.Effect();
     DrawCommon(e, [&](DDSURFACEDATA* src, int sx, int sy, int scale) {
         DDBltWave(e.target, e.X(), e.Y(), e.W(), e.H(), e.Param(3), e.Value() * scale, effect.m_nCounter,
-                  e.Param(4) * scale, src, sx, sy, KEYED, vertical);
+                  e.Param(4) * scale, src, sx, sy, BLT_KEYED, vertical);
     });
     if (!e.frozen && ++effect.m_nCounter >= 360) effect.m_nCounter = 0;
     return e.Finish();
@@ -206,13 +206,13 @@ void RotateB(const EffectDraw& e) {
         DDSuspendBatch();
         RenderCellToWork(e.chara, lpEffectWorkSD, e.cell);
         DDBltRotate(e.target, e.CentreX(), e.CentreY(), e.W(), e.H(), e.W() / 2, e.H() / 2, e.Value() * e.Giant(),
-                    lpEffectWorkSD, 0, 0, KEYED);
+                    lpEffectWorkSD, 0, 0, BLT_KEYED);
         DDResumeBatch();
         return;
     }
     SetColor(e.Color());
     DDBltRotate(e.target, e.CentreX(), e.CentreY(), e.W(), e.H(), e.W() / 2, e.H() / 2, e.Value(), e.Source(), e.SX(),
-                e.SY(), KEYED);
+                e.SY(), BLT_KEYED);
     ResetColor(e.Color());
 }
 
@@ -230,8 +230,8 @@ int RotateA(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int
         const int d = TruncInt(kSqrt2 * e.W());
         DDSURFACEDATA* work = lpEffectWorkSD;
         DDFillRect(work, 0, 0, side, side, 0);
-        DDBltRotate(work, side / 2, side / 2, cw, ch, cw / 2, ch / 2, e.Value(), e.Source(), e.SX(), e.SY(), KEYED);
-        DDBltStretch(target, e.CentreX() - d / 2, e.CentreY() - d / 2, d, d, work, 0, 0, side, side, KEYED);
+        DDBltRotate(work, side / 2, side / 2, cw, ch, cw / 2, ch / 2, e.Value(), e.Source(), e.SX(), e.SY(), BLT_KEYED);
+        DDBltStretch(target, e.CentreX() - d / 2, e.CentreY() - d / 2, d, d, work, 0, 0, side, side, BLT_KEYED);
     }
     return e.Finish();
 }
@@ -249,7 +249,7 @@ int RotateDepth(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell,
         const int scale = e.Scaled() ? e.Giant() : 1;
         SetColor(e.Color());
         DDBltRotateDepth(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), e.OtherFacing(), e.SX(),
-                         e.SY(), CellWidth(chara, cell), CellHeight(chara, cell), KEYED, e.Value() * scale, 0);
+                         e.SY(), CellWidth(chara, cell), CellHeight(chara, cell), BLT_KEYED, e.Value() * scale, 0);
         ResetColor(e.Color());
     }
     return e.Finish();
@@ -259,12 +259,12 @@ int Circle(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int 
     const EffectDraw e{chara, target, cell, frozen, draw};
     if (draw && !e.Scaled() && !Direct3D()) {
         DDBltCircle(target, e.CentreX(), e.CentreY(), e.W() / 2, e.H() / 2, e.Value(), e.Param(3), e.Source(),
-                    e.SX() + e.W() / 2, e.SY() + e.H() / 2, KEYED);
+                    e.SX() + e.W() / 2, e.SY() + e.H() / 2, BLT_KEYED);
     } else if (draw) {
         DDSuspendBatch();
         RenderCellToWork(chara, lpStretchWorkSD, CHARACELL{cell.src, nullptr});
         DDBltCircle(target, e.CentreX(), e.CentreY(), e.W() / 2, e.H() / 2, e.Value() * e.Giant(),
-                    e.Param(3) * e.Giant(), lpStretchWorkSD, e.W() / 2, e.H() / 2, KEYED);
+                    e.Param(3) * e.Giant(), lpStretchWorkSD, e.W() / 2, e.H() / 2, BLT_KEYED);
         DDResumeBatch();
     }
     return e.Finish();
@@ -276,7 +276,7 @@ int Zoom(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int fr
     // The value is the width the unit cell grows to; a giant grows by half of it times its factor.
     const int by = e.Scaled() ? TruncInt(grow * e.Giant()) >> 1 : TruncInt(grow);
     DrawCommon(e, [&](DDSURFACEDATA* src, int sx, int sy, int) {
-        DDBltStretch(target, e.X() - by / 2, e.Y() - by / 2, e.W() + by, e.H() + by, src, sx, sy, e.W(), e.H(), KEYED);
+        DDBltStretch(target, e.X() - by / 2, e.Y() - by / 2, e.W() + by, e.H() + by, src, sx, sy, e.W(), e.H(), BLT_KEYED);
     });
     return e.Finish();
 }
@@ -293,7 +293,7 @@ int Lens(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int fr
     if (Direct3DWork()) {
         DDFillRect(work, 0, 0, 4 * r, 4 * r, 0);
         RenderCellToWork(chara, work, CHARACELL{cell.src, nullptr});
-        DDBltLens(target, lx, ly, r, e.Value() * e.Giant(), work, scx, scy, KEYED, 0, e.Color());
+        DDBltLens(target, lx, ly, r, e.Value() * e.Giant(), work, scx, scy, BLT_KEYED, 0, e.Color());
         DDResumeBatch();
         return e.Finish();
     }
@@ -305,23 +305,23 @@ int Lens(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int fr
         depth *= e.Giant();
     } else {
         SetColor(e.Color());
-        DDBlt(work, 0, 0, e.W(), e.H(), e.Source(), e.SX(), e.SY(), KEYED);
+        DDBlt(work, 0, 0, e.W(), e.H(), e.Source(), e.SX(), e.SY(), BLT_KEYED);
         ResetColor(e.Color());
     }
     if (Direct3D() && (e.Color() || lpDTCon->bLensWork)) {
         DDSURFACEDATA* inter = lpStretchWorkSD;
         DDFillRect(inter, 0, 0, 4 * r, 4 * r, 0);
-        DDBltLens(inter, r, r, r, depth, work, scx, scy, KEYED, 0, nullptr);
-        DDBltColor(target, lx - r, ly - r, 2 * r, 2 * r, inter, 0, 0, KEYED, e.Color());
+        DDBltLens(inter, r, r, r, depth, work, scx, scy, BLT_KEYED, 0, nullptr);
+        DDBltColor(target, lx - r, ly - r, 2 * r, 2 * r, inter, 0, 0, BLT_KEYED, e.Color());
     } else {
-        DDBltLens(target, lx, ly, r, depth, work, scx, scy, KEYED, 0, nullptr);
+        DDBltLens(target, lx, ly, r, depth, work, scx, scy, BLT_KEYED, 0, nullptr);
     }
     DDResumeBatch();
     return e.Finish();
 }
 
 void ColorChangeFrom(const EffectDraw& e, DDSURFACEDATA* src, int sx, int sy, const DDCOLORPAIR* color) {
-    DDBltColorChange(e.target, e.X(), e.Y(), e.W(), e.H(), src, sx, sy, KEYED, palBase, byBlendTable, e.Param(3),
+    DDBltColorChange(e.target, e.X(), e.Y(), e.W(), e.H(), src, sx, sy, BLT_KEYED, palBase, byBlendTable, e.Param(3),
                      e.Value(), color);
 }
 
@@ -348,10 +348,10 @@ int Translucent(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell,
         if (e.Scaled() || (Direct3D() && e.Color())) {
             DDSuspendBatch();
             RenderCellToWork(chara, lpEffectWorkSD, cell);
-            DDBltTranslucent(target, e.X(), e.Y(), e.W(), e.H(), lpEffectWorkSD, 0, 0, KEYED, byBlendTable);
+            DDBltTranslucent(target, e.X(), e.Y(), e.W(), e.H(), lpEffectWorkSD, 0, 0, BLT_KEYED, byBlendTable);
             DDResumeBatch();
         } else {
-            DDBltTranslucent(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), KEYED, byBlendTable);
+            DDBltTranslucent(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), BLT_KEYED, byBlendTable);
         }
     }
     return Alternate(e);
@@ -382,7 +382,7 @@ int Mosaic(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int 
     const EffectDraw e{chara, target, cell, frozen, draw};
     if (draw) {
         DrawFilter(e, [&](DDSURFACEDATA* to, int x, int y, DDSURFACEDATA* src, int sx, int sy, const DDCOLORPAIR* c) {
-            DDBltMosaic(to, x, y, e.W(), e.H(), e.Value(), src, sx, sy, KEYED, c);
+            DDBltMosaic(to, x, y, e.W(), e.H(), e.Value(), src, sx, sy, BLT_KEYED, c);
         });
     }
     return e.Finish();
@@ -396,17 +396,17 @@ int Blur(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int fr
         DDSuspendBatch();
         if (e.Scaled()) {
             RenderCellToWork(chara, lpEffectWorkSD, cell);
-            DDBltColorChange(target, e.X(), e.Y(), e.W(), e.H(), lpEffectWorkSD, 0, 0, KEYED, palBase, byBlendTable,
+            DDBltColorChange(target, e.X(), e.Y(), e.W(), e.H(), lpEffectWorkSD, 0, 0, BLT_KEYED, palBase, byBlendTable,
                              BLUR_TINT_8BIT, e.Value(), nullptr);
         } else {
-            DDBltColorChange(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), KEYED, palBase,
+            DDBltColorChange(target, e.X(), e.Y(), e.W(), e.H(), e.Source(), e.SX(), e.SY(), BLT_KEYED, palBase,
                              byBlendTable, BLUR_TINT_8BIT, e.Value(), nullptr);
         }
         DDResumeBatch();
         return e.Finish();
     }
     DrawFilter(e, [&](DDSURFACEDATA* to, int x, int y, DDSURFACEDATA* src, int sx, int sy, const DDCOLORPAIR* c) {
-        DDBltBlur(to, x, y, e.W(), e.H(), e.Value(), e.Value(), src, sx, sy, KEYED, c);
+        DDBltBlur(to, x, y, e.W(), e.H(), e.Value(), e.Value(), src, sx, sy, BLT_KEYED, c);
     });
     return e.Finish();
 }
@@ -441,7 +441,7 @@ bool CellNeedsScaling(const cCharaBase& chara, const CHARACELL& cell) {
 
 void DrawCellPlain(const cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell) {
     DDBltColor(target, 0, 0, chara.m_nDrawW, chara.m_nDrawH, cell.src.lpSD[ChipSet()], cell.src.nSX, cell.src.nSY,
-               KEYED, cell.lpColor);
+               BLT_KEYED, cell.lpColor);
 }
 
 void RenderCellToWork(const cCharaBase& chara, DDSURFACEDATA* work, const CHARACELL& cell) {
@@ -452,5 +452,5 @@ void RenderCellToWork(const cCharaBase& chara, DDSURFACEDATA* work, const CHARAC
         return;
     }
     DDBltStretchColor(work, 0, 0, chara.m_nDrawW, chara.m_nDrawH, cell.src.lpSD[ChipSet()], cell.src.nSX,
-                      cell.src.nSY, CellWidth(chara, cell), CellHeight(chara, cell), KEYED, cell.lpColor);
+                      cell.src.nSY, CellWidth(chara, cell), CellHeight(chara, cell), BLT_KEYED, cell.lpColor);
 }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int CHARA_SHEETS = 8;
 constexpr int CHARA_SECOND_SET = 22;  // Character1's rows of the second set; the first set starts at 4
-constexpr int BMP_ITEM_MINI = 42;
-constexpr int BMP_SHEET = 64;         // the composed chip sheets, one per facing
-constexpr int BMP_STRETCHWORK2 = 69;
-constexpr int BMP_EFFECTWORK3D = 71;
-constexpr int TRANSPARENT = 1;
 
 bool DirectDrawStretch() { return lpDDCon && iniSystem.nDD_VideoStretch; }
 
@@ -111,8 +106,8 @@ void ChipLookup(CHIPSRC& src, int ownerKind, int graphicKind, int n, int k, cons
         break;
     case GRAPHIC_SHEET: {
         const int facing = ownerKind == CHIP_CHARA && object && object->m_nFacing ? 1 : 0;
-        SetPair(src, &sdBitmap[BMP_SHEET + facing], &sdBitmap[BMP_SHEET + !facing], &sdBitmap[BMP_SHEET + facing],
-                &sdBitmap[BMP_SHEET + !facing]);
+        SetPair(src, &sdBitmap[BMP_SHOT_SHEET + facing], &sdBitmap[BMP_SHOT_SHEET + !facing], &sdBitmap[BMP_SHOT_SHEET + facing],
+                &sdBitmap[BMP_SHOT_SHEET + !facing]);
         src.nSX = (n / 30) * 64;
         src.nSY = (n % 30) * 32;
         break;
@@ -132,7 +127,7 @@ void DrawChipIcon(DDSURFACEDATA* target, int x, int y, int graphicKind, int n, i
     switch (graphicKind) {
     case GRAPHIC_ITEM:
         // The small item bitmap holds the icons at their own size.
-        DDBlt(target, x, y, 16, 16, &sdBitmap[BMP_ITEM_MINI], (n / 15) * 32, (n % 15) * 16, TRANSPARENT);
+        DDBlt(target, x, y, 16, 16, &sdBitmap[BMP_ITEM_MINI], (n / 15) * 32, (n % 15) * 16, BLT_KEYED);
         return;
     case GRAPHIC_CHARA: {
         const int sheet = n / 15;
@@ -152,7 +147,7 @@ void DrawChipIcon(DDSURFACEDATA* target, int x, int y, int graphicKind, int n, i
     default:
         return;
     }
-    if (surface) DDBltStretch(target, x, y, 16, 16, surface, src.nSX, src.nSY, cell, cell, TRANSPARENT);
+    if (surface) DDBltStretch(target, x, y, 16, 16, surface, src.nSX, src.nSY, cell, cell, BLT_KEYED);
 }
 
 int SelectSurfaceRow(int row, int secondWanted) {
@@ -173,8 +168,8 @@ void SelectStretchSurfaces() {
 void cBlockPalette::DrawChip(DDSURFACEDATA* target, int x, int y) const {
     CHIPSRC src;
     ChipLookup(src, CHIP_BLOCK, m_nGraphicKind, m_nGraphic, m_nGraphicSub, nullptr, 0);
-    if (DDSURFACEDATA* surface = src.lpSD[ChipSet()]) DDBlt(target, x, y, 32, 32, surface, src.nSX, src.nSY, TRANSPARENT);
+    if (DDSURFACEDATA* surface = src.lpSD[ChipSet()]) DDBlt(target, x, y, 32, 32, surface, src.nSX, src.nSY, BLT_KEYED);
     if (m_nMarkShow == 1 && lpEmblemSD) {
-        DDBlt(target, x, y, 32, 32, lpEmblemSD, (m_nMark / 15) * 32, (m_nMark % 15) * 32, TRANSPARENT);
+        DDBlt(target, x, y, 32, 32, lpEmblemSD, (m_nMark / 15) * 32, (m_nMark % 15) * 32, BLT_KEYED);
     }
 }

@@ -9,6 +9,7 @@
 #include "media/graphics/DDPlot.h"
 #include "play/cPlayScene.h"
 #include "shell/App.h"
+#include "shell/ColorOption.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ constexpr int WORK_CIRCLE_RADIUS = 64;
 constexpr int WORK_CIRCLE_SIZE = 2 * WORK_CIRCLE_RADIUS + 1;
 
 int nAreaBlink = 0;
-
-// In 8-bit DirectDraw with the palette blinking the colours blink by themselves.
-bool PaletteBlinks() { return !lpDTCon && nBpp == 8 && recSystem.m_bColourCycle; }
 
 void DrawAreaCircle(DDSURFACEDATA* target, int cx, int cy, int radius, DWORD colour) {
     DDSURFACEDATA* work = lpStretchWorkSD;
@@ -73,7 +71,7 @@ void DrawDistanceCondArea(cCharaBase& chara, DDSURFACEDATA* target, const cCondD
         CalcScreenRectOf(chara);
     }
     if (chara.m_palDef.m_bTransparent && !cond.m_nValueSubject) return;
-    const DWORD colour = AREA_COLOUR_BASE + 4 * cond.m_nStatus + (PaletteBlinks() ? 0 : blink >> 3);
+    const DWORD colour = BlinkGroupColour(AREA_COLOUR_BASE + 4 * cond.m_nStatus, blink);
     const int d = DistanceOf(cond);
     const int shape = cond.m_nShape;
     if (shape >= AREA_HORIZONTAL && shape <= AREA_BACKWARD) {

@@ -8,18 +8,19 @@
 #include "game/events/ExecCmd.h"
 #include "game/events/ItemCmds.h"
 #include "media/graphics/DDBlt.h"
+#include "media/graphics/DDFill.h"
+#include "media/graphics/DDFrame.h"
 #include "media/graphics/SurfaceTable.h"
 #include "play/cPlayScene.h"
+#include "game/objects/Movement.h"
+#include "shell/ColorOption.h"
 
 namespace {
 
 // The lists of an animation set: standing and flying.
-enum { ANIM_STAND = 0, ANIM_FLY = 2 };
-// Sight shapes whose window lies ahead of the hero.
-enum { SIGHT_NONE = 0, SIGHT_CIRCLE_AHEAD = 2, SIGHT_SQUARE_AHEAD = 4 };
-
-// The speed an automatic scroll gives to what it carries: nothing while the axis is held at a limit.
-double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }
+enum { HERO_ANIM_STAND = 0, HERO_ANIM_FLY = 2 };
+// The rectangle display's blink counts 0-31: a colour steps through its group of four every 8.
+constexpr int DEBUGRECT_BLINK_STEPS = 32;
 
 // Where a window of `view` pixels starts in a mask of `size`, and how much of it the mask fills.
 void FitWindow(int start, int size, int view, int& outStart, int& outSize) {
@@ -78,7 +79,7 @@ int cHero::EndFlowStep() {
     if (m_bAnimReq) {
         m_seqAnim.Switch(m_nAnimReq, 1);
     } else if (m_dMoveX == 0 && m_dMoveY == 0) {
-        m_seqAnim.Switch(m_bAirborne ? ANIM_FLY : ANIM_STAND, 1);
+        m_seqAnim.Switch(m_bAirborne ? HERO_ANIM_FLY : HERO_ANIM_STAND, 1);
     }
     // No jump control in this step: the next jump may start.
     if (!m_bJumpSeen) {
@@ -99,6 +100,25 @@ void cHero::SightMaskWindow(int maskW, int maskH, int out[4]) const {
     // A mask smaller than the view (a damaged sight value) is drawn as far as it reaches.
     FitWindow(mx, maskW, VIEW_WIDTH, out[0], out[2]);
     FitWindow(my, maskH, VIEW_HEIGHT, out[1], out[3]);
+}
+
+void cHero::Draw(DDSURFACEDATA* target, int frozen) {
+    cCharaBase::Draw(target, frozen);
+    // The rectangles hang from the hit box's place on the screen, each but the hit box by its offsets.
+    const HITRECT* placed[] = {nullptr, &m_rcAttack, &m_rcItem, &m_rcBody};
+    const int left = m_rcScreen[0] + m_nDrawOffX, top = m_rcScreen[1] + m_nDrawOffY;
+    for (DEBUGRECT& r : m_vDebugRect) {
+        if (r.nMode != DEBUGRECT_OUTLINE && r.nMode != DEBUGRECT_FILLED) continue;
+        const HITRECT* rect = placed[r.nKind];
+        r.nX = left + (rect ? rect->nOffX : 0);
+        r.nY = top + (rect ? rect->nOffY : 0);
+        const DWORD colour = BlinkGroupColour(r.nColor, r.nBlink);
+        if (r.nMode == DEBUGRECT_OUTLINE)
+            DDDrawFrame(target, r.nX, r.nY, r.nWidth, r.nHeight, 1, colour);
+        else
+            DDFillRect(target, r.nX, r.nY, r.nWidth, r.nHeight, colour);
+        r.nBlink = (r.nBlink + 1) % DEBUGRECT_BLINK_STEPS;
+    }
 }
 
 void cHero::DrawSightMask(DDSURFACEDATA* target) {

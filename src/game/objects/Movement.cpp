@@ -10,6 +10,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
+#include "play/cScrollAxis.h"
 #include "support/Log.h"
 
 namespace {
@@ -17,7 +18,6 @@ namespace {
 // Speeds and positions closer to 0 than this count as standing still.
 constexpr double kStill = 1e-8;
 
-double HitLevel() { return recStage.m_dHitLevel; }
 double GravityStep() { return recStage.m_dGravityStep; }
 
 // The speed that covers 16 |p| pixels while it shrinks by 1 / g per sub-step: (g v^2 + v) / 2 = 16 p.
@@ -44,6 +44,10 @@ bool DecayTowardsZero(double& v, double step) {
 }
 
 }  // namespace
+
+double HitLevel() { return recStage.m_dHitLevel; }
+
+double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }
 
 void ImpactSpeeds(double& outX, double& outY, int strength, double dirX, double dirY, double& prevImpactY) {
     if (strength == 0) return;

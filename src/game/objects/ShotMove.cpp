@@ -4,6 +4,7 @@
 
 #include "data/stage/cStageData.h"
 #include "game/objects/CharaConds.h"
+#include "game/objects/Movement.h"
 #include "game/objects/Steering.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
@@ -18,8 +19,6 @@ enum { MOVE_START = 0, MOVE_END = 1, MOVE_SIDE_AIM = 1, MOVE_SIDE_HOMING = 2 };
 // The wave's values: amplitude in half blocks, frequency, start angle.
 enum { WAVE_AMPLITUDE = 0, WAVE_FREQUENCY = 1, WAVE_ANGLE = 2 };
 
-double HitLevel() { return recStage.m_dHitLevel; }
-
 // The first call of a steering kind: its speed per step and the distances turned into steps. A shot
 // without speed never gets anywhere: both distances are 0 steps.
 void StartSteering(cShot& shot, bool homing) {
@@ -33,7 +32,6 @@ void StartSteering(cShot& shot, bool homing) {
     if (homing) shot.m_nSteerEnd = TruncInt(s.m_nMoveArg[MOVE_END] * 16 / shot.m_dSteerSpeed);
 }
 
-cCharaBase* Hero() { return vecHero.empty() ? nullptr : &vecHero[0]; }
 
 cCharaBase* LiveTarget(const cShot& shot) {
     return shot.m_pTarget && !shot.m_pTarget->m_bDefeated ? shot.m_pTarget : nullptr;
@@ -104,7 +102,7 @@ void MoveHoming(cShot& shot) {
     ++shot.m_nSteerCount;
 }
 
-cCharaBase* HeroTarget(cShot&) { return Hero(); }
+cCharaBase* HeroTarget(cShot&) { return FirstHero(); }
 cCharaBase* NearestForAim(cShot& shot) { return NearestOfSide(shot, MOVE_SIDE_AIM); }
 cCharaBase* NearestForHoming(cShot& shot) { return NearestOfSide(shot, MOVE_SIDE_HOMING); }
 cCharaBase* OwnTarget(cShot& shot) { return LiveTarget(shot); }

@@ -126,12 +126,11 @@ int SpeedTowardsY(double fy, double ty, double speed, const cGameObj* target, in
 
 namespace {
 
-const cEdMove* MoveOf(const cCmdRun& run) { return run.m_pCmd ? run.m_pCmd->m_spMove.get() : nullptr; }
 
 // On arrival a command that stops at its target snaps onto it, from screen rectangles taken now
 // unless it moves by acceleration.
 bool SnapsOnArrival(int arrived, cCharaBase& chara, const cCmdRun& run, const cGameObj* target) {
-    const cEdMove* move = MoveOf(run);
+    const cEdMove* move = run.Move();
     if (!arrived || !move || !move->m_bStopAtTarget) return false;
     if (!move->m_bInertia) {
         CalcScreenRectOf(chara);
@@ -169,7 +168,7 @@ int SteerToY(cCharaBase& chara, cCmdRun& run, const cGameObj* target, double ty,
 }
 
 void DestPoint(const cCharaBase& chara, const cCmdRun& run, double& x, double& y) {
-    const cEdMove* move = MoveOf(run);
+    const cEdMove* move = run.Move();
     x = Centre(chara.m_rcScreen[0], chara.m_nDrawW);
     y = Centre(chara.m_rcScreen[1], chara.m_nDrawH);
     const bool fixX = move && move->m_bFixX;

@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr int CHARA_CELL = 32;
-
-// The attack-rectangle modes of the entry.
-enum { ATTACK_FORM = 0, ATTACK_BODY_SIZE = 1, ATTACK_SHOT_SIZE = 2, ATTACK_DRAW_SIZE = 3 };
-
 // The active-area kinds of the entry: which coordinates the area test ignores.
 constexpr struct {
     int32_t ignoreX, ignoreY;

@@ -9,20 +9,11 @@
 #include "game/objects/cShot.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "data/database/AnimFrame.h"
 
 uint32_t nBlockPaletteTaken = 0;
 
 namespace {
-
-// Characters are drawn in cells of 32 x 32 pixels at scale 1; their rectangles are placed in it.
-constexpr int CHARA_CELL = 32;
-
-// The database counts frame times in tenths of a second; the sequencer counts frames.
-constexpr int32_t TICKS_PER_TENTH = 6;
-
-void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
-    links.erase(std::remove(links.begin(), links.end(), link), links.end());
-}
 
 void AddLinkOnce(cVector<CHARALINK>& links, const CHARALINK& link) {
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
@@ -34,6 +25,10 @@ bool ClosesIn(int32_t touchLow, int32_t touchHigh, double speedLow, double speed
 }
 
 }  // namespace
+
+void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
+    links.erase(std::remove(links.begin(), links.end(), link), links.end());
+}
 
 void HITRECT::Set(int offX, int offY, int width, int height) {
     nOffX = nUnitOffX = offX;
@@ -422,7 +417,7 @@ void cCharaBase::SetAnimSet(int set, int force) {
     const cAnimeSetData& animeSet = recDatabase.m_vAnimeSet.At(set);
     m_seqAnim.m_vList.clear();
     for (const cAnimeData& anime : animeSet.m_vState)
-        m_seqAnim.m_vList.push_back(MakeFrameList(anime.m_vFrame, TICKS_PER_TENTH, 0, FRAME_LOOP_END));
+        m_seqAnim.m_vList.push_back(MakeFrameList(anime.m_vFrame, FRAMES_PER_TENTH, 0, FRAME_LOOP_END));
     m_seqAnim.m_nFrame = 0;
     m_seqAnim.m_nTick = 0;
 }

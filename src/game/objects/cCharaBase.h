@@ -53,6 +53,9 @@ struct HITRECT {
     }
 };
 
+// Characters are drawn in cells of 32 x 32 pixels at scale 1; their rectangles are placed in it.
+constexpr int CHARA_CELL = 32;
+
 // Who keeps a pointer to a character. In a character's m_vLinkedBy the object is a character and the
 // kind says which of its pointers it is; in m_vObjLink the object is another stage object.
 struct CHARALINK {
@@ -65,6 +68,8 @@ struct CHARALINK {
 enum { LINK_TARGET1 = 0, LINK_TARGET4 = 3, LINK_PARENT = 4 };
 // Kinds of m_vObjLink: the object holds the character as its character, or as its owner.
 enum { OBJLINK_CHARA = 0, OBJLINK_OWNER = 4 };
+// Takes every entry equal to `link` out of a link list.
+void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link);
 
 // The HP and SP gauges are drawn 50 units long; a change animates over 120 frames.
 struct GAUGEANIM {
@@ -284,6 +289,10 @@ public:
     void DrawSpGauge(DDSURFACEDATA* target);
 
     int32_t m_bNoUnlink = 0;
+    // Target slot 0-3; another slot names no one.
+    cCharaBase* TargetAt(int slot) const {
+        return slot >= 0 && slot < static_cast<int>(m_vTarget.size()) ? m_vTarget[slot] : nullptr;
+    }
     cVector<cCharaBase*> m_vTarget;
     cCharaBase* m_pParent = nullptr;
     cVector<CHARALINK> m_vLinkedBy;

@@ -15,9 +15,6 @@ constexpr int HERO_CELL = 32;
 // blinking cycles through.
 constexpr int DEBUG_COLOR_BASE = 208;
 
-// The attack-rectangle modes of the entry.
-enum { ATTACK_FORM = 0, ATTACK_BODY_SIZE = 1, ATTACK_SHOT_SIZE = 2, ATTACK_CELL = 3 };
-
 // The view follows the hero: its centre on the hit box's centre, inside the scroll limits.
 void FollowWithView(cScrollAxis& axis, int viewSize, double pos, int size) {
     if (axis.m_bAuto) return;
@@ -151,7 +148,7 @@ void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap
     case ATTACK_SHOT_SIZE:
         SetAttackRect(0, s.m_nHeroAttackW, s.m_nHeroAttackH);
         break;
-    case ATTACK_CELL:
+    case ATTACK_DRAW_SIZE:
         SetAttackRect(0, HERO_CELL, HERO_CELL);
         break;
     default:
@@ -216,10 +213,10 @@ void cHero::BuildDebugRects() {
     const struct {
         int kind, width, height;
     } rects[] = {
-        {0, m_nWidth, m_nHeight},
-        {2, m_rcItem.nWidth, m_rcItem.nHeight},
-        {1, m_rcAttack.nWidth, m_rcAttack.nHeight},
-        {3, m_rcBody.nWidth, m_rcBody.nHeight},
+        {DEBUGRECT_HIT_BOX, m_nWidth, m_nHeight},
+        {DEBUGRECT_ITEM, m_rcItem.nWidth, m_rcItem.nHeight},
+        {DEBUGRECT_ATTACK, m_rcAttack.nWidth, m_rcAttack.nHeight},
+        {DEBUGRECT_BODY, m_rcBody.nWidth, m_rcBody.nHeight},
     };
     m_vDebugRect.clear();
     for (int i = 0; i < 4; ++i) {

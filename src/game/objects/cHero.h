@@ -14,11 +14,24 @@ struct DEBUGRECT {
     int32_t nKind = 0;  // 0 hit box, 1 attack rectangle, 2 item rectangle, 3 body rectangle
     int32_t nMode = 0;  // the stage's display setting of the rectangle; 0 not shown
     int32_t nColor = 0;  // palette index
+    // Where it was last drawn on the screen.
     int32_t nX = 0;
     int32_t nY = 0;
     int32_t nWidth = 0;
     int32_t nHeight = 0;
-    int32_t nBlink = 0;
+    int32_t nBlink = 0;  // 0-31
+};
+enum { DEBUGRECT_HIT_BOX = 0, DEBUGRECT_ATTACK = 1, DEBUGRECT_ITEM = 2, DEBUGRECT_BODY = 3 };
+enum { DEBUGRECT_HIDDEN = 0, DEBUGRECT_OUTLINE = 1, DEBUGRECT_FILLED = 2 };
+
+// The sight shapes of the hero's entry: the whole view, a circle or a square around the hero, or one
+// ahead of it.
+enum {
+    SIGHT_NONE = 0,
+    SIGHT_CIRCLE = 1,
+    SIGHT_CIRCLE_AHEAD = 2,
+    SIGHT_SQUARE = 3,
+    SIGHT_SQUARE_AHEAD = 4,
 };
 
 // The ground effects of blocks (a block's effect byte) and the kinds of the hero's ground effect.
@@ -78,6 +91,8 @@ public:
     int RunItemCmds(cVector<cCmdData>& cmds);
     // The display list of the four rectangles, largest first.
     void BuildDebugRects();
+    // The character's drawing, then the rectangles of the display list that are shown.
+    void Draw(struct DDSURFACEDATA* target, int frozen);
     // Standing on ice while its effect lasts.
     bool OnIce() const;
     // The view window of the sight mask around the hero, onto `target`.

@@ -13,8 +13,7 @@ constexpr int ITEM_CELL = 32;
 // Items never fly off on their own: movement mode 1, airborne and passing through blocks.
 constexpr int ITEM_MOVE_MODE = 1;
 // The emblem bitmap holds 15 cells of 32 x 32 per column.
-constexpr int EMBLEMS_PER_COLUMN = 15;
-constexpr int KEYED = 1;
+constexpr int ITEM_EMBLEMS_PER_COLUMN = 15;
 
 const ANIMSRC kItemCells[] = {{0, 15, 1}, {1, 15, 1}, {ANIM_LOOP, 0, 1}};
 
@@ -77,19 +76,19 @@ void cItem::Draw(DDSURFACEDATA* target, int frozen) {
         const bool stretch = src.bCustomSize ? giant != src.nCellScale : giant > 1;
         if (stretch) {
             DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, surface, src.nSX, src.nSY, m_nUnitDrawW * src.nCellScale,
-                         m_nUnitDrawH * src.nCellScale, KEYED);
+                         m_nUnitDrawH * src.nCellScale, BLT_KEYED);
         } else {
-            DDBlt(target, x, y, m_nDrawW, m_nDrawH, surface, src.nSX, src.nSY, KEYED);
+            DDBlt(target, x, y, m_nDrawW, m_nDrawH, surface, src.nSX, src.nSY, BLT_KEYED);
         }
     }
     if (m_palDef.m_nMarkShow != 1 || !lpEmblemSD) return;
     // The emblem number is not checked against the emblem bitmap: a cell off it is clipped away.
     const int n = m_palDef.m_nMark;
-    const int sx = n / EMBLEMS_PER_COLUMN * ITEM_CELL;
-    const int sy = n % EMBLEMS_PER_COLUMN * ITEM_CELL;
+    const int sx = n / ITEM_EMBLEMS_PER_COLUMN * ITEM_CELL;
+    const int sy = n % ITEM_EMBLEMS_PER_COLUMN * ITEM_CELL;
     if (giant > 1) {
-        DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, lpEmblemSD, sx, sy, m_nUnitDrawW, m_nUnitDrawH, KEYED);
+        DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, lpEmblemSD, sx, sy, m_nUnitDrawW, m_nUnitDrawH, BLT_KEYED);
     } else {
-        DDBlt(target, x, y, ITEM_CELL, ITEM_CELL, lpEmblemSD, sx, sy, KEYED);
+        DDBlt(target, x, y, ITEM_CELL, ITEM_CELL, lpEmblemSD, sx, sy, BLT_KEYED);
     }
 }

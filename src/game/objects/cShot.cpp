@@ -15,26 +15,18 @@
 #include "play/BlockMap.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
+#include "data/BitmapTable.h"
 
 namespace {
 
 // A shot is one 16 x 16 cell of the shot bitmap at scale 1; the bitmap's second row of the surface
 // table holds the same cells mirrored for shots facing right.
 constexpr int SHOT_CELL = 16;
-constexpr int BMP_SHOT = 20;
 constexpr int SHOT_ROWS = 30;
 // Shots fly and pass through the block map; HitsBlock decides what a block does to them.
 constexpr int SHOT_MOVE_MODE = 1;
-constexpr int TRANSPARENT = 1;
 // The sword's placements beside its owner.
 enum { SWORD_FRONT = 0, SWORD_BEHIND = 1, SWORD_ABOVE = 2, SWORD_BELOW = 3 };
-
-void EraseLink(cVector<CHARALINK>& links, const CHARALINK& link) {
-    links.erase(std::remove(links.begin(), links.end(), link), links.end());
-}
-
-// The speed an automatic scroll gives to what follows it: nothing while the axis is held at a limit.
-double CarriedSpeed(const cScrollAxis& axis) { return axis.IsAutoScrolling() ? axis.m_dAutoSpeed : 0; }
 
 int Scale(const cEdShot& settings) { return settings.m_nSize < 1 ? 1 : settings.m_nSize; }
 
@@ -370,9 +362,9 @@ void cShot::Draw(DDSURFACEDATA* target, int frozen) {
         const int sy = (n % SHOT_ROWS) * SHOT_CELL;
         DDSURFACEDATA* sheet = &sdBitmap[BMP_SHOT + (m_nFacing ? 1 : 0)];
         if (stretch) {
-            DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, sheet, sx, sy, SHOT_CELL, SHOT_CELL, TRANSPARENT);
+            DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, sheet, sx, sy, SHOT_CELL, SHOT_CELL, BLT_KEYED);
         } else {
-            DDBlt(target, x, y, m_nDrawW, m_nDrawH, sheet, sx, sy, TRANSPARENT);
+            DDBlt(target, x, y, m_nDrawW, m_nDrawH, sheet, sx, sy, BLT_KEYED);
         }
         return;
     }
@@ -385,9 +377,9 @@ void cShot::Draw(DDSURFACEDATA* target, int frozen) {
     DDSURFACEDATA* surface = &vecSwordSD[index];
     if (stretch) {
         DDBltStretch(target, x, y, m_nDrawW, m_nDrawH, surface, frame.m_nSrcX, frame.m_nSrcY, frame.m_nWidth,
-                     frame.m_nHeight, TRANSPARENT);
+                     frame.m_nHeight, BLT_KEYED);
     } else {
-        DDBlt(target, x, y, m_nDrawW, m_nDrawH, surface, frame.m_nSrcX, frame.m_nSrcY, TRANSPARENT);
+        DDBlt(target, x, y, m_nDrawW, m_nDrawH, surface, frame.m_nSrcX, frame.m_nSrcY, BLT_KEYED);
     }
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int KEYED = 1;
 // Each coordinate of a hit effect moves by up to this many pixels (times the giant size).
 constexpr int HIT_JITTER = 4;
 
@@ -66,13 +65,13 @@ int cEffect::Draw(DDSURFACEDATA* target, int frozen) {
     const int x = TruncInt(m_dX - lpPlayScene->m_scrX.m_dPos);
     const int y = TruncInt(m_dY - lpPlayScene->m_scrY.m_dPos);
     if (!m_bStretch) {
-        DDBlt(target, x, y, m_nW, m_nH, EffectSurface(m_nId, 0), WrapMul(frame, m_nW), 0, KEYED);
+        DDBlt(target, x, y, m_nW, m_nH, EffectSurface(m_nId, 0), WrapMul(frame, m_nW), 0, BLT_KEYED);
         return 0;
     }
     const cEffectData& entry = recDatabase.m_vEffect.At(m_nId);
     // DirectDraw stretches from video memory only when the settings allow it; otherwise from the twin.
     const int twin = lpDDCon && iniSystem.nDD_VideoStretch ? 0 : 1;
     DDBltStretch(target, x, y, m_nW, m_nH, EffectSurface(m_nId, twin), WrapMul(frame, entry.m_nCellW), 0, entry.m_nCellW,
-                 entry.m_nCellH, KEYED);
+                 entry.m_nCellH, BLT_KEYED);
     return 0;
 }

@@ -20,12 +20,12 @@
 #include "support/Log.h"
 #include "support/MathConst.h"
 #include "support/SystemInfo.h"
+#include "data/event/CmdParams.h"
 
 namespace {
 
 constexpr int TEXT_FONT = 1;
 constexpr int ICON_SIZE = 16;
-constexpr int KEYED = 1;
 // Frames of the window's opening animation: the panel grows by a tenth per frame.
 constexpr double OPEN_FRAMES = 10;
 // The accessory bitmap's cell of the extra-life icon.
@@ -36,8 +36,6 @@ constexpr int COMMON_VAR_MAX = 1000;
 constexpr int STAGE_VAR_MAX = 999;
 constexpr int INSIDE_TEST_RIGHT = 638, INSIDE_TEST_BOTTOM = 478;
 constexpr int VIEW_RIGHT = 640, VIEW_BOTTOM = 480, STATUS_BAR_BOTTOM = 19;
-
-enum { UNIT_BLOCKS = 0, UNIT_PIXELS = 1 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -313,7 +311,7 @@ int cMessage::DrawText(DDSURFACEDATA* target, int x, int y) {
             return 0;
         }
     }
-    if (m_lpSD) DDBlt(target, x, y, m_nWidth, m_nHeight, m_lpSD, 0, 0, KEYED);
+    if (m_lpSD) DDBlt(target, x, y, m_nWidth, m_nHeight, m_lpSD, 0, 0, BLT_KEYED);
     return 0;
 }
 
@@ -347,7 +345,7 @@ int cMessage::Draw(DDSURFACEDATA* target, int frozen) {
         break;
     case MSG_KIND_ACCESSORY_ICON:
         DDBlt(target, x, y - ((ICON_FRAMES - m_nTimeLeft) >> 2), ICON_SIZE, ICON_SIZE, &sdBitmap[BMP_ACCESSORY],
-              LIFE_ICON_X, LIFE_ICON_Y, KEYED);
+              LIFE_ICON_X, LIFE_ICON_Y, BLT_KEYED);
         break;
     default:
         break;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int KEYED = 1;
-
 // size x zoom / 100 to the nearest whole number, halves away from zero.
 int32_t Zoomed(int size, int zoom) { return TruncInt(std::round(size * static_cast<double>(zoom) * 0.01)); }
 
@@ -112,8 +110,8 @@ int cPicture::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int frozen) {
     AnchorOnView(x, y, byView, m_bScreenFixed, m_bPosStored, m_nStoredX, m_nStoredY);
     if (!surface) return 0;
     if (m_bStretch)
-        DDBltStretch(target, x, y, m_nW, m_nH, surface, 0, 0, surface->nWidth, surface->nHeight, KEYED);
+        DDBltStretch(target, x, y, m_nW, m_nH, surface, 0, 0, surface->nWidth, surface->nHeight, BLT_KEYED);
     else
-        DDBlt(target, x, y, m_nW, m_nH, surface, 0, 0, KEYED);
+        DDBlt(target, x, y, m_nW, m_nH, surface, 0, 0, BLT_KEYED);
     return 0;
 }

@@ -14,7 +14,9 @@ struct DDCOLORPAIR {
     int nColorOp = D3DTOP_MODULATE;
 };
 
-// flags 1: the source's transparent colour is left out.
+// The blit flags: BLT_KEYED leaves the source's transparent colour out (DirectDraw's source colour key).
+enum : int { BLT_OPAQUE = 0, BLT_KEYED = 1 };
+
 int DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int flags);
 int DDBltStretch(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw,
                  int sh, int flags);

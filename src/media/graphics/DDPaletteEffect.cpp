@@ -97,7 +97,7 @@ BOOL FadeStep(double& angle, double start, double end, PALETTEENTRY* out, int fi
     return TRUE;
 }
 
-uint32_t ReadPixel(const BYTE* p, int bytes) {
+uint32_t ReadPixelBytes(const BYTE* p, int bytes) {
     uint32_t v = 0;
     std::memcpy(&v, p, bytes);
     return v;
@@ -165,8 +165,8 @@ int DDFade_UnPal(DDSURFACEDATA* dst, int level, BYTE red, BYTE green, BYTE blue,
         BYTE* d = to.m_lpBits + static_cast<size_t>(y) * to.m_nPitch * to.m_nByte;
         const BYTE* s = from.m_lpBits + static_cast<size_t>(y) * from.m_nPitch * from.m_nByte;
         for (int x = 0; x < w; ++x, d += to.m_nByte, s += from.m_nByte) {
-            const uint32_t v = nBpp == 16 ? FadePixel16(ReadPixel(s, 2), level, red, green, blue)
-                                          : FadePixel32(ReadPixel(d, 4), ReadPixel(s, 4), level, red, green, blue);
+            const uint32_t v = nBpp == 16 ? FadePixel16(ReadPixelBytes(s, 2), level, red, green, blue)
+                                          : FadePixel32(ReadPixelBytes(d, 4), ReadPixelBytes(s, 4), level, red, green, blue);
             std::memcpy(d, &v, to.m_nByte);
         }
     }

@@ -13,8 +13,9 @@ void DrawStorySlotList(DDSURFACEDATA* surface, int x, int y, cVector<cStorySlot>
     fontMain[1].DrawWindow(surface, x, y, 320, 16 * count);
     for (int i = 0; i < count; ++i) {
         const int slot = first + i;
-        // Rows past the last slot stay empty.
-        if (slot >= 0 && static_cast<size_t>(slot) < slots.size() && slots.At(slot).m_bPresent) {
+        // Every slot has its number, saved or not, so that a new game can pick an empty one; rows past
+        // the last slot stay empty.
+        if (slot >= 0 && static_cast<size_t>(slot) < slots.size()) {
             fontMain[1].Printf(surface, x + 16, y + 16 * i, "%d", slot + 1);
             DrawDate(slots.At(slot), surface, x + 64, y + 16 * i);
         }

@@ -39,6 +39,7 @@ inline bool StageChannel(DWORD op, uint32_t arg1, uint32_t arg2, uint32_t factor
     case D3DTOP_MODULATE2X: out = std::min<uint32_t>(Mul255(arg1, arg2) * 2, 255); return true;
     case D3DTOP_MODULATE4X: out = std::min<uint32_t>(Mul255(arg1, arg2) * 4, 255); return true;
     case D3DTOP_ADD: out = std::min<uint32_t>(arg1 + arg2, 255); return true;
+    case D3DTOP_SUBTRACT: out = arg1 > arg2 ? arg1 - arg2 : 0; return true;
     case D3DTOP_BLENDFACTORALPHA: out = Lerp255(arg1, arg2, factorAlpha); return true;
     default: return false;
     }

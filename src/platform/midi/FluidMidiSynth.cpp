@@ -47,7 +47,7 @@ namespace {
 constexpr double kBaseGain = 0.8;
 
 template <typename F>
-bool Find(void* library, const char* name, F& function) {
+bool FindSymbol(void* library, const char* name, F& function) {
     function = reinterpret_cast<F>(dlsym(library, name));
     return function != nullptr;
 }
@@ -59,27 +59,27 @@ const FluidLibrary* OpenFluidSynth() {
         if (!library) return nullptr;
         static FluidLibrary f;
         const bool found =
-            Find(library, "fluid_set_log_function", f.set_log_function) &&
-            Find(library, "new_fluid_settings", f.new_settings) &&
-            Find(library, "delete_fluid_settings", f.delete_settings) &&
-            Find(library, "fluid_settings_setnum", f.settings_setnum) &&
-            Find(library, "fluid_settings_setint", f.settings_setint) &&
-            Find(library, "fluid_settings_setstr", f.settings_setstr) &&
-            Find(library, "new_fluid_synth", f.new_synth) && Find(library, "delete_fluid_synth", f.delete_synth) &&
-            Find(library, "fluid_synth_sfload", f.sfload) && Find(library, "fluid_synth_noteoff", f.noteoff) &&
-            Find(library, "fluid_synth_noteon", f.noteon) && Find(library, "fluid_synth_key_pressure", f.key_pressure) &&
-            Find(library, "fluid_synth_cc", f.cc) && Find(library, "fluid_synth_program_change", f.program_change) &&
-            Find(library, "fluid_synth_channel_pressure", f.channel_pressure) &&
-            Find(library, "fluid_synth_pitch_bend", f.pitch_bend) && Find(library, "fluid_synth_sysex", f.sysex) &&
-            Find(library, "fluid_synth_all_notes_off", f.all_notes_off) &&
-            Find(library, "fluid_synth_set_gain", f.set_gain) && Find(library, "fluid_synth_write_float", f.write_float) &&
-            Find(library, "new_fluid_player", f.new_player) && Find(library, "delete_fluid_player", f.delete_player) &&
-            Find(library, "fluid_player_add_mem", f.player_add_mem) &&
-            Find(library, "fluid_player_set_loop", f.player_set_loop) &&
-            Find(library, "fluid_player_play", f.player_play) && Find(library, "fluid_player_stop", f.player_stop) &&
-            Find(library, "fluid_player_seek", f.player_seek) &&
-            Find(library, "fluid_player_get_status", f.player_get_status) &&
-            Find(library, "fluid_player_get_current_tick", f.player_get_current_tick);
+            FindSymbol(library, "fluid_set_log_function", f.set_log_function) &&
+            FindSymbol(library, "new_fluid_settings", f.new_settings) &&
+            FindSymbol(library, "delete_fluid_settings", f.delete_settings) &&
+            FindSymbol(library, "fluid_settings_setnum", f.settings_setnum) &&
+            FindSymbol(library, "fluid_settings_setint", f.settings_setint) &&
+            FindSymbol(library, "fluid_settings_setstr", f.settings_setstr) &&
+            FindSymbol(library, "new_fluid_synth", f.new_synth) && FindSymbol(library, "delete_fluid_synth", f.delete_synth) &&
+            FindSymbol(library, "fluid_synth_sfload", f.sfload) && FindSymbol(library, "fluid_synth_noteoff", f.noteoff) &&
+            FindSymbol(library, "fluid_synth_noteon", f.noteon) && FindSymbol(library, "fluid_synth_key_pressure", f.key_pressure) &&
+            FindSymbol(library, "fluid_synth_cc", f.cc) && FindSymbol(library, "fluid_synth_program_change", f.program_change) &&
+            FindSymbol(library, "fluid_synth_channel_pressure", f.channel_pressure) &&
+            FindSymbol(library, "fluid_synth_pitch_bend", f.pitch_bend) && FindSymbol(library, "fluid_synth_sysex", f.sysex) &&
+            FindSymbol(library, "fluid_synth_all_notes_off", f.all_notes_off) &&
+            FindSymbol(library, "fluid_synth_set_gain", f.set_gain) && FindSymbol(library, "fluid_synth_write_float", f.write_float) &&
+            FindSymbol(library, "new_fluid_player", f.new_player) && FindSymbol(library, "delete_fluid_player", f.delete_player) &&
+            FindSymbol(library, "fluid_player_add_mem", f.player_add_mem) &&
+            FindSymbol(library, "fluid_player_set_loop", f.player_set_loop) &&
+            FindSymbol(library, "fluid_player_play", f.player_play) && FindSymbol(library, "fluid_player_stop", f.player_stop) &&
+            FindSymbol(library, "fluid_player_seek", f.player_seek) &&
+            FindSymbol(library, "fluid_player_get_status", f.player_get_status) &&
+            FindSymbol(library, "fluid_player_get_current_tick", f.player_get_current_tick);
         if (!found) return nullptr;
         // Missing presets and the like are reported on every note; only real errors are of interest.
         for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) f.set_log_function(level, nullptr, nullptr);

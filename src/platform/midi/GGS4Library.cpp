@@ -19,27 +19,27 @@ namespace {
 
 constexpr size_t kCallsKept = 256;
 
-GGS4Availability FromEnvironment() {
+GGS4Availability AvailabilityFromEnvironment() {
     const char* value = std::getenv("RT_GGS4");
     return value && std::strcmp(value, "0") == 0 ? GGS4Availability::Missing : GGS4Availability::Present;
 }
 
-struct State {
+struct GGS4State {
     std::mutex mutex;
-    std::atomic<GGS4Availability> availability{FromEnvironment()};
+    std::atomic<GGS4Availability> availability{AvailabilityFromEnvironment()};
     bool open = false;
     std::map<int, std::vector<uint8_t>> list;
     std::deque<std::string> calls;
 };
 
-State& TheState() {
-    static State* state = new State;
+GGS4State& TheState() {
+    static GGS4State* state = new GGS4State;
     return *state;
 }
 
-GGS4Library theLibrary;
+GGS4Library theGGS4Library;
 
-void Record(State& s, std::string call) {
+void Record(GGS4State& s, std::string call) {
     if (s.calls.size() == kCallsKept) s.calls.pop_front();
     s.calls.push_back(std::move(call));
 }
@@ -58,7 +58,7 @@ struct Synth {
 };
 
 int OpenDevice(int device, int window) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4OpenDevice" + Args({device, window}));
     if (s.availability.load() == GGS4Availability::DeviceFails) return GGS4ERR_DEVICE;
@@ -67,7 +67,7 @@ int OpenDevice(int device, int window) {
 }
 
 void CloseDevice() {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4CloseDevice");
     if (s.open) Synth()->StopSong();
@@ -76,7 +76,7 @@ void CloseDevice() {
 }
 
 int Play(int option, int id, int skipBeginning, int skipEnding, int fadeInTime) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4Play" + Args({option, id, skipBeginning, skipEnding, fadeInTime}));
     if (!s.open) return GGS4ERR_NOTOPEN;
@@ -90,21 +90,21 @@ int Play(int option, int id, int skipBeginning, int skipEnding, int fadeInTime) 
 }
 
 void Stop(int fadeOutTime) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4Stop" + Args({fadeOutTime}));
     if (s.open) Synth()->StopSong();
 }
 
 void Pause() {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4Pause");
     if (s.open) Synth()->PauseSong();
 }
 
 void SetMasterVolume(int volume) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4SetMasterVolume" + Args({volume}));
     // -127 silent to 0 full, linear in between.
@@ -112,7 +112,7 @@ void SetMasterVolume(int volume) {
 }
 
 void GetPlayerStatus(GGS4PLAYERSTATUS* status, int size) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, "GGS4GetPlayerStatus" + Args({size}));
     if (!status || size < static_cast<int>(sizeof(GGS4PLAYERSTATUS))) return;
@@ -124,7 +124,7 @@ void GetPlayerStatus(GGS4PLAYERSTATUS* status, int size) {
 }
 
 int AddListFromFileA(const char* path, int option, int id) {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     Record(s, std::string("GGS4AddListFromFileA ") + (path ? path : "") + Args({option, id}));
     if (!s.open) return GGS4ERR_NOTOPEN;
@@ -153,7 +153,7 @@ const Export kExports[] = {
 }  // namespace
 
 GGS4Library* LoadGGS4Library(const std::string&) {
-    return TheState().availability.load() == GGS4Availability::Missing ? nullptr : &theLibrary;
+    return TheState().availability.load() == GGS4Availability::Missing ? nullptr : &theGGS4Library;
 }
 
 GGS4Proc GetGGS4ProcAddress(GGS4Library* library, const char* name) {
@@ -168,7 +168,7 @@ int FreeGGS4Library(GGS4Library* library) { return library ? 1 : 0; }
 void SetGGS4Availability(GGS4Availability availability) { TheState().availability.store(availability); }
 
 std::vector<std::string> TakeGGS4Calls() {
-    State& s = TheState();
+    GGS4State& s = TheState();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::vector<std::string> out(s.calls.begin(), s.calls.end());
     s.calls.clear();

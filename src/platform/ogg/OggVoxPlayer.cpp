@@ -18,10 +18,10 @@ constexpr int32_t kForEver = std::numeric_limits<int32_t>::max();
 constexpr int kDecodeFrames = 4096;
 // The rates a file may have: a damaged header with an absurd rate must not make the output thread
 // decode a whole file per frame.
-constexpr long kRateMin = 100;
-constexpr long kRateMax = 384000;
+constexpr long kOggRateMin = 100;
+constexpr long kOggRateMax = 384000;
 
-bool PlayableRate(const vorbis_info* info) { return info && info->rate >= kRateMin && info->rate <= kRateMax; }
+bool PlayableRate(const vorbis_info* info) { return info && info->rate >= kOggRateMin && info->rate <= kOggRateMax; }
 
 size_t ReadFile(void* ptr, size_t size, size_t count, void* source) {
     return std::fread(ptr, size, count, static_cast<FILE*>(source));

@@ -12,7 +12,7 @@ struct VoxLibrary {};
 namespace {
 std::atomic<bool> available{true};
 std::atomic<CreateVoxProc> createOverride{nullptr};
-VoxLibrary theLibrary;
+VoxLibrary theVoxLibrary;
 
 VoxPlayer* CreateVox() {
     CreateVoxProc create = createOverride.load();
@@ -20,7 +20,7 @@ VoxPlayer* CreateVox() {
 }
 }  // namespace
 
-VoxLibrary* LoadVoxLibrary(const char*) { return available.load() ? &theLibrary : nullptr; }
+VoxLibrary* LoadVoxLibrary(const char*) { return available.load() ? &theVoxLibrary : nullptr; }
 
 CreateVoxProc GetVoxProcAddress(VoxLibrary* library, const char* name) {
     return library && name && std::strcmp(name, "CreateVox") == 0 ? CreateVox : nullptr;

@@ -28,12 +28,11 @@ constexpr int KIND_CLEAR_TIME = 2;
 // The place numbers, names and values start in these cells of the row.
 constexpr int NAME_X = 64;
 constexpr int VALUE_CELL = 9;
-constexpr int CELL = 16;
-constexpr int TRANSPARENT = 1;
+constexpr int TEXT_CELL = 16;
 constexpr int CLEAR_TIME_WIDTH = 8;
 
 int DrawRankCursor(DDSURFACEDATA* surface, int x, int y) {
-    return DDBlt(surface, x, y, CELL, CELL, &sdBitmap[BMP_ACCESSORY], 16, 48, TRANSPARENT);
+    return DDBlt(surface, x, y, TEXT_CELL, TEXT_CELL, &sdBitmap[BMP_ACCESSORY], 16, 48, BLT_KEYED);
 }
 
 // The five results of the play just ended, by kind.
@@ -70,25 +69,25 @@ int DrawRankingTable(const cRankingTable& table, DDSURFACEDATA* surface, int x, 
     for (int i = 0; i < places; ++i) {
         const cRankingEntry& entry = table.m_vEntry[i];
         if (!entry.m_bUsed) continue;
-        const int row = y + CELL * (i + 1);
-        font.Printf(surface, x + CELL, row, "%d", i + 1);
+        const int row = y + TEXT_CELL * (i + 1);
+        font.Printf(surface, x + TEXT_CELL, row, "%d", i + 1);
         font.TextOut(surface, x + NAME_X, row, entry.m_strName, plainLower);
         if (kind == KIND_CLEAR_TIME) {
             std::string time;
             FormatClearTime(time, entry.m_nScore);
-            font.TextOut(surface, x + CELL * VALUE_CELL, row, time);
+            font.TextOut(surface, x + TEXT_CELL * VALUE_CELL, row, time);
         } else {
             // The last digit ends where a number as long as the best one starting in cell 9 ends.
             const int cell = width - CountDigits(entry.m_nScore) + VALUE_CELL;
-            font.Printf(surface, x + CELL * cell, row, "%d", entry.m_nScore);
+            font.Printf(surface, x + TEXT_CELL * cell, row, "%d", entry.m_nScore);
         }
     }
     if (recSystem.CountRankingKinds(gameMain.m_nGameKind) > 1) {
         const std::string& hint = recSystem.m_vText.At(TEXT_KIND_HINT);
-        font.TextOut(surface, x + 136 - 8 * CountChars(hint), y + CELL + CELL * places, hint);
+        font.TextOut(surface, x + 136 - 8 * CountChars(hint), y + TEXT_CELL + TEXT_CELL * places, hint);
     }
     if (highlight == -1) return -1;
-    return DrawRankCursor(surface, x, y + CELL + CELL * highlight);
+    return DrawRankCursor(surface, x, y + TEXT_CELL + TEXT_CELL * highlight);
 }
 
 void DrawPlayResultSummary(DDSURFACEDATA* surface, int x, int y, const cVector<int>& rankPos) {
@@ -105,12 +104,12 @@ void DrawPlayResultSummary(DDSURFACEDATA* surface, int x, int y, const cVector<i
     }
     Font& font = fontMain[1];
     const int rows = static_cast<int>(shown.size());
-    font.DrawWindow(surface, x, y, (valueWidth + labelWidth + 2) * CELL, CELL * rows);
+    font.DrawWindow(surface, x, y, (valueWidth + labelWidth + 2) * TEXT_CELL, TEXT_CELL * rows);
     for (int i = 0; i < rows; ++i) {
         const int k = shown[i];
-        const int row = y + CELL * i;
-        font.TextOut(surface, x + CELL, row, recSystem.m_vText.At(TEXT_FIRST_KIND_LABEL + k));
-        font.TextOut(surface, x + CELL * labelWidth + 2 * CELL, row, ResultText(k));
+        const int row = y + TEXT_CELL * i;
+        font.TextOut(surface, x + TEXT_CELL, row, recSystem.m_vText.At(TEXT_FIRST_KIND_LABEL + k));
+        font.TextOut(surface, x + TEXT_CELL * labelWidth + 2 * TEXT_CELL, row, ResultText(k));
         // The symbol stands on the row of the kind whose result entered the ranking.
         if (k < static_cast<int>(rankPos.size()) && rankPos[k] != -1) DrawRankCursor(surface, x, row);
     }

@@ -29,14 +29,9 @@ int nReplayKeyCooldown = 0;
 
 namespace {
 
-constexpr int PLAY_MODE_REPLAY = 4;
 constexpr int LAST_NUMBERED_NAME = 999;
 enum { AUTOSAVE_NEVER, AUTOSAVE_CLEARED, AUTOSAVE_ALL };
 enum { PLAY_CURRENT, PLAY_PREVIOUS };
-
-bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
-
-bool KeyHeld(int vk) { return (platform::GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The replay's name part: the stage's own name or its file's name. Only what follows the last
 // separator counts, so that a name from the project never leads out of the replay folder.
@@ -124,9 +119,9 @@ int PollReplaySaveKeys() {
     if (nReplayKeyCooldown > 0) --nReplayKeyCooldown;
     nReplaySaveWhich = PLAY_CURRENT;
     int which;
-    if (KeyHeld(platform::VK_F1)) {
+    if (platform::IsKeyHeld(platform::VK_F1)) {
         which = PLAY_CURRENT;
-    } else if (KeyHeld(platform::VK_F1 + 1)) {
+    } else if (platform::IsKeyHeld(platform::VK_F1 + 1)) {
         which = PLAY_PREVIOUS;
     } else {
         return 0;

@@ -12,9 +12,6 @@ namespace {
 
 using namespace platform;
 
-// List box rows and the border around the rows and the edit's text.
-constexpr int LIST_ROW = 14;
-constexpr int BORDER = 2;
 constexpr int WHEEL_ROWS = 3;
 
 // The button, edit or list under the mouse; the one that a held button belongs to.

@@ -113,7 +113,7 @@ Wnd* CreateDialogWindow(const DLGTEMPLATE& t, HWND owner, DLGPROC proc) {
     return d;
 }
 
-void Present() {
+void PresentDialogs() {
     platform::Presenter& presenter = platform::GetPresenter();
     if (presenter.FramesPresented() != ownSerial || background.pixels.empty()) {
         background = presenter.LastFrame();
@@ -214,7 +214,7 @@ void PauseScripted(Wnd& d, LoopState& state, int ms) {
         platform::WindowMessage m;
         if (platform::PeekMainMessage(m)) {
             Route(d, m, state);
-            Present();
+            PresentDialogs();
         } else {
             platform::CurrentClock().SleepMs(5);
         }
@@ -268,7 +268,7 @@ void RunModalLoop(Wnd& d) {
         state.script.assign(scripts.front().begin(), scripts.front().end());
         scripts.pop_front();
     }
-    Present();
+    PresentDialogs();
     while (!d.ended) {
         platform::WindowMessage m;
         if (platform::PeekMainMessage(m)) {
@@ -279,7 +279,7 @@ void RunModalLoop(Wnd& d) {
             platform::WaitMainMessage();
             continue;
         }
-        Present();
+        PresentDialogs();
     }
     if (state.quit) platform::PostQuitMessage(static_cast<int>(state.quitCode));
     if (state.closeMain) platform::PostWindowMessage(MainHandle(), WM_CLOSE, 0, 0);
@@ -357,7 +357,7 @@ INT_PTR DialogBoxParam(int resId, HWND owner, DLGPROC proc, LPARAM param) {
     if (detail::running.empty())
         detail::RestoreBackground();
     else
-        detail::Present();
+        detail::PresentDialogs();
     return result;
 }
 

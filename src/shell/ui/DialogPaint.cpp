@@ -14,8 +14,6 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 480;
 constexpr int LINE = 13;
-constexpr int LIST_ROW = 14;
-constexpr int BORDER = 2;
 
 constexpr uint32_t FACE = 0xD4D0C8;
 constexpr uint32_t WHITE = 0xFFFFFF;

@@ -30,6 +30,9 @@ constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
 
+// The cancel button's id in every template that has one.
+constexpr int ID_CANCEL = 1001;
+
 enum class CtrlClass { Static, Button, Edit, ListBox };
 
 struct DLGITEM {

@@ -11,6 +11,10 @@
 
 namespace ui::detail {
 
+// List box rows, and the border around the rows and around the edit's text.
+constexpr int LIST_ROW = 14;
+constexpr int BORDER = 2;
+
 struct Wnd {
     HWND handle = nullptr;
     bool isDialog = false;

@@ -23,7 +23,7 @@ struct ChooserTexts {
     const char* notFound;
     const char* overwrite;
 };
-constexpr ChooserTexts kTexts[2] = {
+constexpr ChooserTexts kChooserTexts[2] = {
     {"フォルダ", "ファイル", "ファイル名", "開く", "保存", "キャンセル",
      "%s\nファイルが見つかりません。\nファイル名を確認してください。", "%s は既に存在します。\n上書きしますか？"},
     {"Folders", "Files", "File name", "Open", "Save", "Cancel", "%s\nFile not found.\nCheck the file name.",
@@ -42,7 +42,7 @@ struct Chooser {
 
 Chooser* current = nullptr;
 
-const ChooserTexts& Texts() { return kTexts[iniSystem.nEnglish ? 1 : 0]; }
+const ChooserTexts& Texts() { return kChooserTexts[iniSystem.nEnglish ? 1 : 0]; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -38,16 +38,16 @@ FILECHOOSER Spec(const char* folder, const char* title, const char* filter, cons
 }
 
 // In 8-bit DirectDraw mode palette entry 0 is black while a file dialog is open.
-bool PaletteMode() { return lpDDCon && nBpp == 8 && lpDDPal; }
+bool HasPaletteToSet() { return lpDDCon && nBpp == 8 && lpDDPal; }
 
 void BlackenEntryZero() {
-    if (!PaletteMode()) return;
+    if (!HasPaletteToSet()) return;
     const PALETTEENTRY black{};
     lpDDPal->SetEntries(0, 0, 1, &black);
 }
 
 void RestoreEntryZero() {
-    if (PaletteMode()) lpDDPal->SetEntries(0, 0, 1, &palBase[0]);
+    if (HasPaletteToSet()) lpDDPal->SetEntries(0, 0, 1, &palBase[0]);
 }
 
 int RunChooser(HWND owner, const FILECHOOSER& spec, char* buffer, int size, std::string path) {

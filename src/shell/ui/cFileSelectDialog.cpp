@@ -13,8 +13,6 @@ cFileSelectDialog* pCurFileSelectDialog = nullptr;
 
 namespace {
 
-constexpr int PATH_SIZE = 260;
-
 struct FILEMODE {
     const char* titleEnglish;
     const char* titleJapanese;
@@ -62,7 +60,7 @@ void cFileSelectDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     DataToCtrlAll();
     const FILEMODE& m = kModes[std::clamp(m_nMode, 0, 2)];
     const char* title = iniSystem.nEnglish ? m.titleEnglish : m.titleJapanese;
-    char buffer[PATH_SIZE] = {};
+    char buffer[MAX_PATH] = {};
     int chosen = 0;
     if (m_nMode == MODE_SAVE_REPLAY) {
         const std::string version = StrFormat("%u", DATA_VERSION);
@@ -70,11 +68,11 @@ void cFileSelectDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
         const std::string filter =
             FilterList(StrFormat(m.description, extension.c_str()), StrFormat(m.pattern, extension.c_str()));
         const std::string defExt = StrFormat(m.defExt, version.c_str());
-        if (m_pPath) std::strncpy(buffer, m_pPath->c_str(), PATH_SIZE - 1);
+        if (m_pPath) std::strncpy(buffer, m_pPath->c_str(), MAX_PATH - 1);
         chosen = ShowSaveFileDialog(m_hWnd, buffer, m.folder, title, filter.c_str(), defExt.c_str(), 1);
     } else {
         const std::string filter = FilterList(m.description, m.pattern);
-        chosen = ShowOpenFileDialog(m_hWnd, buffer, PATH_SIZE, m.folder, title, filter.c_str(), m.defExt);
+        chosen = ShowOpenFileDialog(m_hWnd, buffer, MAX_PATH, m.folder, title, filter.c_str(), m.defExt);
     }
     if (m_pPath) *m_pPath = buffer;
     End(chosen ? 1 : 0);

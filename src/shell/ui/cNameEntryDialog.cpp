@@ -12,10 +12,8 @@ namespace {
 
 constexpr int ID_NAME = 1003;
 constexpr int ID_OK = 1000;
-constexpr int ID_CANCEL = 1001;
 constexpr int ID_LABEL = 1007;
 constexpr int NAME_CHARS = 3;
-constexpr int PLAYMODE_OPTIONS = 5;
 
 }  // namespace
 
@@ -29,7 +27,7 @@ cNameEntryDialog::cNameEntryDialog(cWindow* parent) : cDialog(ui::IDD_NAMEENTRY,
     SetLayout(0, 0, 100, 100, 640, 480, 0);
     RequestCentredPlacement(100, 65, 20);
     std::string* name = nullptr;
-    if (gameMain.m_nPlayMode == PLAYMODE_OPTIONS) {
+    if (gameMain.m_nPlayMode == PLAY_MODE_OPTION) {
         name = &recOption.m_strPlayerName;
     } else if (cPlayScene* scene = lpPlaySceneShared.load()) {
         name = &scene->m_strEntryName;
@@ -64,7 +62,7 @@ void cNameEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             CtrlToDataAll();
             End(1);
             return;
-        case ID_CANCEL: End(0); return;
+        case ui::ID_CANCEL: End(0); return;
         default: return;
     }
 }

@@ -18,9 +18,7 @@ namespace {
 
 constexpr int ID_CLEARED = 1011;
 constexpr int ID_NOT_CLEARED = 1002;
-constexpr int ID_CANCEL = 1001;
 constexpr int ID_QUESTION = 1012;
-constexpr int PATH_SIZE = 260;
 
 struct SAVETEXTS {
     const char* caption;
@@ -71,7 +69,7 @@ void cReplaySaveDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     m_ctrlQuestion.Attach(this, ID_QUESTION);
     m_btnCleared.Attach(this, ID_CLEARED);
     m_btnNotCleared.Attach(this, ID_NOT_CLEARED);
-    m_btnCancel.Attach(this, ID_CANCEL);
+    m_btnCancel.Attach(this, ui::ID_CANCEL);
     for (cControl* c : {static_cast<cControl*>(&m_ctrlQuestion), static_cast<cControl*>(&m_btnCleared),
                         static_cast<cControl*>(&m_btnNotCleared), static_cast<cControl*>(&m_btnCancel)})
         m_vCtrl.push_back(c);
@@ -96,7 +94,7 @@ void cReplaySaveDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     cDialog::OnCommand(wParam, lParam);
     const std::string* chosen = nullptr;
     switch (ui::LOWORD(wParam)) {
-        case ID_CANCEL: End(0); return;
+        case ui::ID_CANCEL: End(0); return;
         case ID_NOT_CLEARED: chosen = &strReplayNotClearedPath; break;
         case ID_CLEARED: chosen = &strReplayClearedPath; break;
         default: return;

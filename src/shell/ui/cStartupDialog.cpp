@@ -12,7 +12,6 @@ cStartupDialog* pCurStartupDialog = nullptr;
 namespace {
 
 constexpr int ID_START = 1000;
-constexpr int ID_CANCEL = 1001;
 constexpr int ID_DIRECT3D = 1002;
 constexpr int ID_DIRECTDRAW = 1003;
 constexpr int ID_NOASK = 1004;
@@ -69,7 +68,7 @@ void cStartupDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     if (iniSystem.nEnglish) {
         ui::SetDlgItemText(m_hWnd, ID_GROUP, "Drawing mode");
         ui::SetDlgItemText(m_hWnd, ID_START, "Start");
-        ui::SetDlgItemText(m_hWnd, ID_CANCEL, "Cancel");
+        ui::SetDlgItemText(m_hWnd, ui::ID_CANCEL, "Cancel");
         if (STATICREC* note = FindCtrl(m_vStatic, ID_NOTE))
             note->ctrl.SetText("Configure the detail settings at \"System.ini\".");
         if (CHECKREC* noAsk = FindCtrl(m_vCheck, ID_NOASK)) noAsk->ctrl.SetText("Do not ask this dialog again");
@@ -85,7 +84,7 @@ void cStartupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             recBoot.SaveToFile(strDataPath[DP_BOOT]);
             End(1);
             return;
-        case ID_CANCEL: End(0); return;
+        case ui::ID_CANCEL: End(0); return;
         default: return;
     }
 }

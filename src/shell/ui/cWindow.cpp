@@ -13,11 +13,6 @@ int bPrevRight = 0;
 int bLeftLatch = 0;
 int bRightLatch = 0;
 
-constexpr int VK_LBUTTON = 0x01;
-constexpr int VK_RBUTTON = 0x02;
-
-bool ButtonDown(int vk) { return (platform::GetAsyncKeyState(vk) & 0x8000) != 0; }
-
 void PressEdge(bool down, int& latch, int& pressed) {
     if (!down) {
         latch = 0;
@@ -38,8 +33,8 @@ int Height(const cRect& r) { return r.bottom - r.top; }
 int cMouseState::Update(int flags) {
     bPrevLeft = bLeft;
     bPrevRight = bRight;
-    const bool left = ButtonDown(VK_LBUTTON);
-    const bool right = ButtonDown(VK_RBUTTON);
+    const bool left = platform::IsKeyHeld(platform::VK_LBUTTON);
+    const bool right = platform::IsKeyHeld(platform::VK_RBUTTON);
     if (flags & UPDATE_HELD) {
         bLeft = left;
         bRight = right;

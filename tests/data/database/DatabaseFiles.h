@@ -2,6 +2,8 @@
 // Table files and entry bodies for the database tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,15 @@
 #include "data/DataPath.h"
 #include "data/database/cDatabase.h"
 #include "platform/HostPath.h"
+
+// An effect definition of kind `kind` with parameters p.
+template <class T>
+T Definition(int32_t kind, std::array<int32_t, 5> p) {
+    T def;
+    def.m_nKind = kind;
+    std::copy(p.begin(), p.end(), def.m_nParam);
+    return def;
+}
 
 // A record body without trailing data: fieldRefs registered fields holding the int32 values, then the
 // strings.

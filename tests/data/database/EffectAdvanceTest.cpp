@@ -5,14 +5,6 @@
 
 namespace {
 
-template <class T>
-T Definition(int32_t kind, std::array<int32_t, 5> p) {
-    T def;
-    def.m_nKind = kind;
-    std::copy(p.begin(), p.end(), def.m_nParam);
-    return def;
-}
-
 // The call of `advance` that first answers 1, at most `limit` calls; 0 when none does.
 template <class F>
 int EndingCall(F advance, int limit = 1000) {

@@ -4,15 +4,7 @@
 
 namespace {
 
-template <class T>
-T Definition(int32_t kind, std::array<int32_t, 5> p) {
-    T def;
-    def.m_nKind = kind;
-    std::copy(p.begin(), p.end(), def.m_nParam);
-    return def;
-}
-
-std::vector<int32_t> Params(const cCharaEffectData& def) { return {def.m_nParam, def.m_nParam + 5}; }
+std::vector<int32_t> EffectParams(const cCharaEffectData& def) { return {def.m_nParam, def.m_nParam + 5}; }
 
 }  // namespace
 
@@ -41,15 +33,15 @@ TEST_F(DatabaseTest, CharacterEffectTemplates) {
     EXPECT_EQ(reversed.m_nStart, 8);
     EXPECT_EQ(reversed.m_nEnd, 1);
     EXPECT_DOUBLE_EQ(reversed.m_dValue, 8);
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffect[1]), (std::vector<int32_t>{10, 1, 8, 0, 0}));
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffectRev[1]), (std::vector<int32_t>{10, 8, 1, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffect[1]), (std::vector<int32_t>{10, 1, 8, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffectRev[1]), (std::vector<int32_t>{10, 8, 1, 0, 0}));
 
     const cCharaEffect& blink = vecCharaEffectTbl2[2];
     EXPECT_EQ(blink.m_nStart, 0);
     EXPECT_EQ(blink.m_nEnd, 20);
     EXPECT_EQ(blink.m_nTime, 20);
     EXPECT_DOUBLE_EQ(blink.m_dStep, 1.0 / 6);
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffectRev[2]), (std::vector<int32_t>{20, 3, 0, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffectRev[2]), (std::vector<int32_t>{20, 3, 0, 0, 0}));
 
     EXPECT_DOUBLE_EQ(vecCharaEffectTbl[3].m_dStep, 1.0 / 6);
     EXPECT_DOUBLE_EQ(vecCharaEffectTbl[3].m_dElapsed, 0);
@@ -72,7 +64,7 @@ TEST_F(DatabaseTest, ScreenEffectTemplates) {
     EXPECT_EQ(vecScrEffectTbl[1].m_nI2, 2);
     EXPECT_EQ(vecScrEffectTbl2[1].m_nI1, 640);  // a reversed move starts at the end point
     EXPECT_EQ(vecScrEffectTbl2[1].m_nI2, 4);
-    EXPECT_EQ(Params(recDatabase.m_vScrEffectRev[1]), (std::vector<int32_t>{10, 640, 4, 1, 2}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vScrEffectRev[1]), (std::vector<int32_t>{10, 640, 4, 1, 2}));
 
     EXPECT_DOUBLE_EQ(vecScrEffectTbl[2].m_dStep, 640.0 / 60);
     EXPECT_DOUBLE_EQ(vecScrEffectTbl[2].m_dValue, 0);
@@ -84,7 +76,7 @@ TEST_F(DatabaseTest, ScreenEffectTemplates) {
     EXPECT_DOUBLE_EQ(vecScrEffectTbl[3].m_dStep, 1.0 / 6);
 
     EXPECT_DOUBLE_EQ(vecScrEffectTbl2[4].m_dStep, 1.0 / 6);
-    EXPECT_EQ(Params(recDatabase.m_vScrEffectRev[4]), (std::vector<int32_t>{10, 4, 4, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vScrEffectRev[4]), (std::vector<int32_t>{10, 4, 4, 0, 0}));
 }
 
 // Durations, counts and strengths of 0 from a damaged file would divide by zero in the effects: the
@@ -98,13 +90,13 @@ TEST_F(DatabaseTest, TemplatesReadDefinitionsInRange) {
     BuildCharaEffectTable(vecCharaEffectTbl, vecCharaEffectTbl2);
     BuildScrEffectTable(vecScrEffectTbl, vecScrEffectTbl2);
 
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffect[1]), (std::vector<int32_t>{1, 0, 32, 2, 1}));
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffectRev[1]), (std::vector<int32_t>{1, 32, 0, 2, 1}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffect[1]), (std::vector<int32_t>{1, 0, 32, 2, 1}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffectRev[1]), (std::vector<int32_t>{1, 32, 0, 2, 1}));
     EXPECT_DOUBLE_EQ(vecCharaEffectTbl[1].m_dStep, 32.0 / 6);
-    EXPECT_EQ(Params(recDatabase.m_vScrEffect[1]), (std::vector<int32_t>{1, 1, 60, 0, 0}));
-    EXPECT_EQ(Params(recDatabase.m_vScrEffectRev[1]), (std::vector<int32_t>{1, 60, 1, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vScrEffect[1]), (std::vector<int32_t>{1, 1, 60, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vScrEffectRev[1]), (std::vector<int32_t>{1, 60, 1, 0, 0}));
     EXPECT_DOUBLE_EQ(vecScrEffectTbl2[1].m_dStep, 59.0 / 6);
-    EXPECT_EQ(Params(recDatabase.m_vCharaEffect[0]), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(EffectParams(recDatabase.m_vCharaEffect[0]), (std::vector<int32_t>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(DatabaseTest, CharacterEffectPasses) {

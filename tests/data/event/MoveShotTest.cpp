@@ -4,6 +4,7 @@
 #include "data/event/EdMove.h"
 #include "data/event/EdShot.h"
 #include "data/event/InputDirection.h"
+#include "data/player/cReplayInput.h"
 
 using namespace event_test;
 
@@ -144,10 +145,13 @@ TEST_F(MoveShotTest, InputDirectionInReplayPlaybackFollowsTheReplayVersion) {
         int flag, dir;
     } cases[] = {{777, 0, 0}, {778, 1, 3}, {779, 1, 3}, {780, 1, 0}, {780, 0, 3}};
     for (const auto& c : cases) {
-        dwFileVersion = c.replayVersion;
+        recReplayInput.m_dwFileVersion = c.replayVersion;
+        // A record file read since the replay does not change it.
+        dwFileVersion = DATA_VERSION;
         EXPECT_EQ(GetInputDirection(9, c.flag, 1, true), c.dir) << c.replayVersion;
         EXPECT_EQ(GetInputDirection(9, c.flag, 1, false), c.flag ? 0 : 3) << c.replayVersion;
     }
+    recReplayInput.Reset();
 }
 
 }  // namespace

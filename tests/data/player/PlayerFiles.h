@@ -35,9 +35,7 @@ inline int LoadFile(cDataRecord& record, const Bytes& bytes) {
     return CloseDataFile(std::move(file));
 }
 
-inline Bytes Slice(const Bytes& bytes, size_t at, size_t n) {
-    return Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
-}
+using testing_support::Slice;
 
 // Every test also starts with the default system data and world map, and a folder of its own.
 class PlayerTest : public event_test::EventTest {

@@ -11,7 +11,7 @@ using namespace player_test;
 
 namespace {
 
-const SYSTEMTIME kSaveTime = {2023, 12, 0, 31, 23, 59, 58, 999};
+const SYSTEMTIME kSlotSaveTime = {2023, 12, 0, 31, 23, 59, 58, 999};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         vecStorySlot.assign(STORY_SLOT_COUNT, cStorySlot());
-        platform::SetFixedLocalTime(&kSaveTime);
+        platform::SetFixedLocalTime(&kSlotSaveTime);
         std::filesystem::create_directories("user_data/story");
         std::filesystem::create_directories("user_data/challenge");
     }

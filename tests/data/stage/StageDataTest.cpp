@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StageTestSupport.h"
+#include "data/palette/PaletteInherit.h"
 #include "data/stage/cStageData.h"
 
 using namespace event_test;
@@ -218,6 +219,39 @@ TEST_F(StageDataTest, PalettesAreResolvedAgainstTheStageBeingLoaded) {
     EXPECT_EQ(stage.m_vItemPal.size(), 2u);
     EXPECT_EQ(stage.m_vItemPal[0].m_nGraphicKind, 2);
     EXPECT_EQ(stage.m_vCharaPal.size(), 2u);
+}
+
+TEST_F(StageDataTest, AStageSavedWhileAnotherIsPlayedChecksItsReferencesAgainstItsOwnPalettes) {
+    // The stage being played has 1 block and 1 item entry and 5 character entries; the saved one 3 of
+    // each. References to the saved stage's entry 2 stay; one to its entry 4, which only the played
+    // stage has, is cleared.
+    recStage.m_vCharaPal.resize(5);
+    cStageData stage;
+    stage.m_vBlockPal.resize(3);
+    stage.m_vCharaPal.resize(3);
+    stage.m_vItemPal.resize(3);
+    stage.m_vBlockPal[2].m_nItemFrom = PAL_STAGE;
+    stage.m_vBlockPal[2].m_nItemIndex = 2;
+    stage.m_vItemPlace.resize(1);
+    stage.m_vItemPlace[0].m_nInheritFrom = PAL_STAGE;
+    stage.m_vItemPlace[0].m_nInheritIndex = 2;
+    stage.m_vCharaPlace.resize(1);
+    stage.m_vCharaPlace[0].m_nInheritFrom = PAL_STAGE;
+    stage.m_vCharaPlace[0].m_nInheritIndex = 4;
+
+    StageParts parts;
+    const Bytes block = DefaultBody(Entry::Block), chara = DefaultBody(Entry::Chara), item = DefaultBody(Entry::Item);
+    // Block fields 16 and 17 name the held item, fields 1 and 2 of every entry its source.
+    parts.blockPal = {block, block, EntryBody(Entry::Block, DATA_VERSION, {{{12, 0}, {16, PAL_STAGE}, {17, 2}}})};
+    parts.charaPal = {chara, chara, chara};
+    parts.itemPal = {item, item, item};
+    parts.charaPlace = {chara};
+    parts.itemPlace = {EntryBody(Entry::Item, DATA_VERSION, {{{1, PAL_STAGE}, {2, 2}}})};
+    Layer filled;
+    filled.fill = 1;
+    parts.layers = {filled};
+    EXPECT_EQ(SavedStage(stage), StageFile(DATA_VERSION, parts));
+    EXPECT_EQ(recStage.m_vCharaPal.size(), 5u);
 }
 
 TEST_F(StageDataTest, NormalizeKeepsTheViewInsideTheMapAndTheMusicInTheTable) {

@@ -13,9 +13,7 @@ class SystemDataTest : public SystemDataFixture {};
 
 namespace {
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, size_t n) {
-    return std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + n);
-}
+using testing_support::Slice;
 
 // A record far from the defaults, with empty lists of every encoding.
 cSystemData Unusual() {

@@ -2,6 +2,8 @@
 // stepping) and the flow operation, run by flows one sub-step at a time.
 #include "FlowTestSupport.h"
 #include "SoundRecorder.h"
+#include "data/database/cAnimeData.h"
+#include "data/event/CmdParams.h"
 #include "data/event/CondList.h"
 #include "play/SoundRequest.h"
 
@@ -240,6 +242,71 @@ TEST_F(ActionCmdsTest, APausedFlowGoesOnAfterThePauseWhenResumed) {
     for (int s = 0; s < 4; ++s) SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{1, "w1"}, {2, "w2"}, {4, "after"}}));
     EXPECT_EQ(chara.m_vFlowRun[0].m_bPaused, 0);
+}
+
+// Animation 1 of the database: cells 10, 11 and 12 for a tenth (6 frames) each, played once; the
+// third frame is the first that cannot be cut short, where an animated command starts.
+void UseThreeCellAnime() {
+    cAnimeData anime;
+    anime.ResetFrames(3);
+    for (int f = 0; f < 3; ++f) {
+        anime.m_vFrame[f].m_nCell = 10 + f;
+        anime.m_vFrame[f].m_nTime = 1;
+        anime.m_vFrame[f].m_nStop = f == 2;
+    }
+    recDatabase.m_vAnime.assign(2, cAnimeData());
+    recDatabase.m_vAnime[1] = anime;
+    BuildAnimeFrameLists(vecAnimeTbl);
+}
+
+TEST_F(ActionCmdsTest, PausingAFlowPausesTheAnimationsItStartedAndResumingLetsThemGoOn) {
+    UseThreeCellAnime();
+    cCmdData overlay = Cmd(CMD_ANIME, "overlay");
+    overlay.m_vParam[0] = 1;
+    // The cue of this command: the animation's 2 tenths before its stop frame, 12 frames, end as the
+    // command starts after the 4-tenth wait, so it starts at step 24 - 12 = 12 of the flow (frame 13),
+    // cue values a = 12, b = 2 tenths = 12. The stop frame is held 12 - 1 frames longer: 17.
+    cCmdData cued = Cmd(CMD_WAIT, "cued", 2);
+    cued.m_nAnime = 1;
+    const std::vector<cCmdData> byCommand = {overlay, Cmd(CMD_WAIT, "hold", 100)};
+    const std::vector<cCmdData> byCue = {Cmd(CMD_WAIT, "w", 4), cued, Cmd(CMD_WAIT, "hold", 100)};
+    struct Case {
+        const char* name;
+        const std::vector<cCmdData>& flow;
+        int16_t pauseAfter;  // tenths before the other flow pauses the animated one, for a tenth
+        int drop;            // the behaviour switch that drops what a pause finds past its time
+        std::vector<std::pair<int, int>> runs;  // frame value shown, for so many frames
+    };
+    // The character's own animation set is empty: it shows 0. Frames 1-6 play the command's
+    // overlay (10 five times, 11 on its sixth step); the pause comes with frame 7, the resume with
+    // frame 14, and the overlay plays its 12 remaining steps (11 for 5, 12 for 6, ended on the 18th).
+    // The cue's overlay plays from frame 13: at frame 31 (after 18 steps) it has a = -6, within its
+    // command's time (12 - 6 - 1 >= 0); at frame 37 (after 24 steps) a = -12, past it (12 - 12 - 1 < 0).
+    // Its stop frame shows from its 12th step to its 28th.
+    const Case cases[] = {
+        {"a command's overlay, kept", byCommand, 1, 0, {{10, 5}, {11, 1}, {0, 7}, {11, 5}, {12, 6}, {0, 1}}},
+        // A command's overlay has no cue time at all: 0 + 0 - 1 < 0.
+        {"a command's overlay, dropped", byCommand, 1, 1, {{10, 5}, {11, 1}, {0, 19}}},
+        {"a cue within its command's time", byCue, 5, 1, {{0, 12}, {10, 5}, {11, 6}, {12, 7}, {0, 7}, {12, 10}, {0, 1}}},
+        {"a cue past its command's time, kept", byCue, 6, 0, {{0, 12}, {10, 5}, {11, 6}, {12, 13}, {0, 7}, {12, 4}, {0, 1}}},
+        {"a cue past its command's time, dropped", byCue, 6, 1, {{0, 12}, {10, 5}, {11, 6}, {12, 13}, {0, 12}}},
+    };
+    const int32_t saved = recSystem.m_bCompat904;
+    for (const Case& c : cases) {
+        recSystem.m_bCompat904 = c.drop;
+        cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, c.flow, 0, 5),
+                                   Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w", c.pauseAfter), FlowOp(OP_PAUSE, BY_ID, 5),
+                                                         Cmd(CMD_WAIT, "w", 1), FlowOp(OP_RESUME, BY_ID, 5),
+                                                         Cmd(CMD_WAIT, "hold", 100)})});
+        std::vector<int> expected, shown;
+        for (const auto& [value, frames] : c.runs) expected.insert(expected.end(), frames, value);
+        for (size_t f = 0; f < expected.size(); ++f) {
+            Frame(chara);
+            shown.push_back(chara.StepAnimFrame(0));
+        }
+        EXPECT_EQ(shown, expected) << c.name;
+    }
+    recSystem.m_bCompat904 = saved;
 }
 
 TEST_F(ActionCmdsTest, ResumingGoesOnInTheSameStep) {

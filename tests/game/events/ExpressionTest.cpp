@@ -97,6 +97,103 @@ TEST_F(ExpressionTest, ArithmeticAndAssignments) {
     EXPECT_EQ(Report(), "");
 }
 
+TEST_F(ExpressionTest, TrickyTextsKeepTheirValuesMessagesAndDraws) {
+    const std::string tokenSize = std::to_string(sizeof(cExprToken));
+    const struct {
+        const char* text;
+        int result;
+        int c1;  // C1 starts at 5
+        int c2;  // C2 starts at 7
+        int draws;
+        Texts boxes;
+        std::string report = "";
+    } cases[] = {
+        // Empty texts and empty groups are worth 0.
+        {"", 1, 5, 7, 0, {}},
+        {"   ", 1, 5, 7, 0, {}},
+        {"()", 1, 5, 7, 0, {}},
+        {"C1 = ()", 1, 0, 7, 0, {}},
+        {"C1 = (((4)))", 1, 4, 7, 0, {}},
+        // A group's value takes its place in the word: "1(2)" reads 1, "12" reads 12, "-3(1)" reads -3.
+        {"C1 = (1)(2)", 1, 1, 7, 0, {}},
+        {"C1 = (1)2", 1, 12, 7, 0, {}},
+        {"C1 = (0 - 3)(1)", 1, -3, 7, 0, {}},
+        {"C1 = 2(3)", 1, 2, 7, 0, {}},
+        // The value becomes a word of its own: "3.8" drops the unknown prefix "3." after the first words.
+        {"C1 = (3).8", 1, 8, 7, 0, {}},
+        {"C1 = my.(3)", 1, 0, 7, 0, {}},
+        // An unmatched "(" stops the text where it stands; groups before it have had their effects.
+        {"C1 = ((1 + 2)", 0, 5, 7, 0, {"\")\"が見つかりません！"}},
+        {"(C2 = 9) C1 = 4 foo(", 0, 5, 9, 0, {"\")\"が見つかりません！"}},
+        {"C1 = rand(1, 2", 0, 5, 7, 0, {"\")\"が見つかりません！"}},
+        // A ")" without its "(" is part of a word: ")C1" is the constant 0, "3)" reads 3, ")" alone 0.
+        {"C1 = (1 + 2))", 1, 3, 7, 0, {}},
+        {")C1 = 4", 0, 5, 7, 0, {"代入先が不正です！"}},
+        {"C1 = 4 )", 1, 4, 7, 0, {}},
+        // Only the word "rand" directly before "(" is a call.
+        {"C1 = rand 6", 1, 0, 7, 0, {}},
+        {"C1 = rand (2, 2)", 1, 0, 7, 0, {}},
+        {"C1 = Rand(1, 2)", 1, 0, 7, 0, {}},
+        {"C1 = my.rand(4, 4)", 1, 0, 7, 0, {}},
+        {"C1 = 3rand(1, 2)", 1, 3, 7, 0, {}},
+        {"C1 = f(rand(2, 2))", 1, 0, 7, 0, {}},
+        // After a blank inside a word's parentheses a call or a group is one again: f( 2) reads 0.
+        {"C1 = f( rand(2, 2))", 1, 0, 7, 1, {}},
+        {"C1 = f( (C2 = 6) )", 1, 0, 6, 0, {}},
+        // The value of a call takes its place in the word: "25".
+        {"C1 = rand(2, 2)5", 1, 25, 7, 1, {}},
+        {"C1 = rand(3, 3) + rand(5, 5)", 1, 8, 7, 2, {}},
+        {"C1 = (1) + (2) + (rand(4, 4))", 1, 7, 7, 1, {}},
+        // Arguments: empty ones are skipped, a blank one is worth 0, and the count must be two.
+        {"C1 = rand(,,7,,7,,)", 1, 7, 7, 1, {}},
+        {"C1 = rand(9 ,9)", 1, 9, 7, 1, {}},
+        {"C1 = rand(, 4, , 4)", 0, 5, 7, 0, {"関数 rand の引数が不正です！"}},
+        // Commas inside parentheses belong to the argument: "f(1, 2)" is worth its last word, 2; then
+        // rand(2, 3) draws 2 + 41 % 2 = 3.
+        {"C1 = rand(f(1, 2), 3)", 1, 3, 7, 1, {}},
+        // The arguments' draws come first: 3 + 41 % 1 = 3, then 2 + 18467 % 2 = 3.
+        {"C1 = rand((2), rand(3, 3))", 1, 3, 7, 2, {}},
+        // A failed argument is worth 0 and the call still draws: 0 + 41 % 5 = 1; 0 + 41 % 7 = 6.
+        {"C1 = rand(1 / 0, 4)", 0, 1, 7, 1, {"0除算が行われました！(1 / 0)"}},
+        {"C1 = rand(rand(1), 6)", 0, 6, 7, 1, {"関数 rand の引数が不正です！"}},
+        // A bad call ends the text around it: the group is worth 0 and its assignments are not made.
+        {"C2 = (C1 = 3 rand(1) C1 = 4) + 1", 0, 5, 1, 0, {"関数 rand の引数が不正です！"}},
+        // A failure inside a group is worth 0; the message shows the text of the group that failed.
+        {"C1 = (C2 = 1 / 0) + 3", 0, 3, 7, 0, {"0除算が行われました！(C2 = 1 / 0)"}},
+        {"C1 = (4) / (2 - 2)", 0, 5, 7, 0, {"0除算が行われました！(C1 = 4 / 0)"}},
+        {"C1 = (C2 = 3) * 2", 1, 6, 3, 0, {}},
+        {"C1 = (abc.hp)", 0, 0, 7, 0, {"オブジェクト \"abc.\" が認識できません！"}},
+        // An operator without a right operand inside a group: 5 + 5 with the checked access reported.
+        {"C1 = (5 +)", 1, 10, 7, 0, {}, "err V[2] ( 2 , " + tokenSize + " )\r\n"},
+        // Numbers at the edges: a group's value is written back as its decimal text.
+        {"C1 = (2147483647 + 1) / 1000000", 1, -2147, 7, 0, {}},
+        {"C1 = (0 - 2147483647 - 1) - 1", 1, 999999, 7, 0, {}},
+        {"C1 = --5", 1, 0, 7, 0, {}},
+        {"C1 = +7", 1, 7, 7, 0, {}},
+        {"C1 = 0x10 + 007 + 1e3", 1, 8, 7, 0, {}},
+        {"C1 = 1, 2", 1, 1, 7, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClearReport();
+        Common(1) = 5;
+        Common(2) = 7;
+        CrtSrand(1);
+        EXPECT_EQ(EvalExpression(c.text, self_), c.result);
+        EXPECT_EQ(bExprError, 1 - c.result);
+        EXPECT_EQ(Common(1), c.c1);
+        EXPECT_EQ(Common(2), c.c2);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(Report(), c.report);
+        // The number of draws: the generator's next value is the one after that many from the seed.
+        const int next = CrtRand();
+        CrtSrand(1);
+        for (int i = 0; i < c.draws; ++i) CrtRand();
+        EXPECT_EQ(next, CrtRand());
+    }
+    ClearReport();
+}
+
 TEST_F(ExpressionTest, RandDrawsBetweenItsBoundsInEitherOrder) {
     // After srand(1) the generator gives 41, then 18467: 1 + 41 % 6 = 6, then 1 + 18467 % 6 = 6.
     EXPECT_EQ(EvalExpression("C1 = rand(6, 1)", self_), 1);
@@ -366,6 +463,64 @@ TEST_F(ExpressionTest, NestingBeyondAThousandGroupsFailsInsteadOfExhaustingTheSt
     EXPECT_EQ(EvalExpression("C1 = " + std::string(1000, '(') + call + std::string(1000, ')'), self_), 0);
     EXPECT_EQ(Common(1), 0);
     EXPECT_EQ(Boxes(), Texts{});
+}
+
+TEST_F(ExpressionTest, TheNestingLimitCountsGroupsAndCallsAlike) {
+    auto nested = [](int depth, const std::string& inner) {
+        return "C1 = " + std::string(depth, '(') + inner + std::string(depth, ')');
+    };
+    // Calls nested in the first argument, each with 1 as its second: rand(rand(... rand(1, 1) ..., 1), 1).
+    auto calls = [](int depth) {
+        std::string text = "C1 = ";
+        for (int i = 0; i < depth; ++i) text += "rand(";
+        text += "1, 1";
+        for (int i = 1; i < depth; ++i) text += "), 1";
+        return text + ")";
+    };
+    const struct {
+        std::string text;
+        int result;
+        int c1;  // C1 starts at 5
+        int c2;  // C2 starts at 7
+        int draws;
+    } cases[] = {
+        // The thousandth group is evaluated, the one inside it is not: its assignment is not made.
+        {nested(1000, "C2 = 3"), 1, 3, 3, 0},
+        {nested(1001, "C2 = 3"), 0, 0, 7, 0},
+        // A call inside the thousandth group ends that group's text: C2 is not assigned, nothing drawn.
+        {nested(999, "C2 = 4 + rand(2, 2)"), 1, 6, 6, 1},
+        {nested(1000, "C2 = 4 + rand(2, 2)"), 0, 0, 7, 0},
+        // The thousandth call is the last that draws; the one inside its argument counts as 0, and
+        // rand(0, 1) draws 0 + 41 % 2 = 1, as every call around it draws 1 from rand(1, 1).
+        {calls(1000), 1, 1, 7, 1000},
+        {calls(1001), 0, 1, 7, 1000},
+        {calls(200000), 0, 1, 7, 1000},
+        // Far beyond the limit the text is still read to its end, once.
+        {nested(200000, "C2 = 3"), 0, 0, 7, 0},
+        {"C1 = " + std::string(200000, '(') + "5", 0, 5, 7, 0},
+        // Parentheses of a word that is not a call nest without a limit and leave one word, atoi 0.
+        {"C1 = " + [] {
+             std::string text;
+             for (int i = 0; i < 200000; ++i) text += "f(";
+             return text + std::string(200000, ')');
+         }(),
+         1, 0, 7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        Common(1) = 5;
+        Common(2) = 7;
+        CrtSrand(1);
+        EXPECT_EQ(EvalExpression(c.text, self_), c.result);
+        EXPECT_EQ(Common(1), c.c1);
+        EXPECT_EQ(Common(2), c.c2);
+        const int next = CrtRand();
+        CrtSrand(1);
+        for (int i = 0; i < c.draws; ++i) CrtRand();
+        EXPECT_EQ(next, CrtRand());
+    }
+    // Only the unmatched "(" has a message.
+    EXPECT_EQ(Boxes(), Texts{"\")\"が見つかりません！"});
 }
 
 TEST_F(ExpressionTest, TheCodeCommandEvaluatesItsTextForTheCharacterThatRunsIt) {

@@ -8,6 +8,7 @@
 #include "FlowTestSupport.h"
 #include "data/event/CondData.h"
 #include "game/events/KeyConds.h"
+#include "data/event/KeyCondData.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using namespace flow_test;
 using FlowTriggersTest = FlowTest;
 
 // Key states of a step: the direction conditions 0-9, then no button (10) and buttons 1-8 (11-18).
-enum { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_DOWN = 4, KEY_BUTTON1 = 11 };
-enum { PRESSED = 1, RELEASED = 2 };
 // Input bits.
 enum { DIR_LEFT = 1, DIR_RIGHT = 2, DIR_DOWN = 8, BUTTON1 = 1 };
 
@@ -69,7 +68,7 @@ TEST_F(FlowTriggersTest, StepsMayLieTheToleranceApartOrOverlapByAFrameWithTheLoo
         Hold(0, 0, c.gap);
         Hold(DIR_DOWN, BUTTON1, 4);
         cChara& chara = MakeChara(
-            {KeyFlow({Keys({{KEY_DOWN, PRESSED}}), Keys({{KEY_DOWN, PRESSED}, {KEY_BUTTON1, PRESSED}})}, c.tolerance, 0)});
+            {KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}}), Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}})}, c.tolerance, 0)});
         chara.FireTrigger(TRIGGER_ALWAYS);
         EXPECT_EQ(Started(chara), c.starts) << "gap " << c.gap << " tolerance " << c.tolerance << " loose " << c.loose;
     }
@@ -81,7 +80,7 @@ TEST_F(FlowTriggersTest, AStepThatDoesNotReachTheNewerOneFailsBeyondTheTolerance
     Hold(0, 0, 3);
     Hold(0, BUTTON1, 4);
     for (int tolerance : {2, 3}) {
-        cChara& chara = MakeChara({KeyFlow({Keys({{KEY_LEFT, PRESSED}}), Keys({{KEY_BUTTON1, PRESSED}})}, tolerance, 0)});
+        cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}), Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}})}, tolerance, 0)});
         chara.FireTrigger(TRIGGER_ALWAYS);
         EXPECT_EQ(Started(chara), tolerance == 3) << tolerance;
     }
@@ -90,7 +89,7 @@ TEST_F(FlowTriggersTest, AStepThatDoesNotReachTheNewerOneFailsBeyondTheTolerance
 TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased) {
     ScopedHandler k(3, Recorder);
     // The other flow of the letter is kept off while the completed sequence stays held.
-    cChara& chara = MakeChara({KeyFlow({Keys({{KEY_DOWN, PRESSED}})}, 0, 0, {Cmd(3, "K")}, 1), Flow(0, {Cmd(3, "O")}, 1)});
+    cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}})}, 0, 0, {Cmd(3, "K")}, 1), Flow(0, {Cmd(3, "O")}, 1)});
     for (int dir : std::initializer_list<int>{DIR_DOWN, DIR_DOWN, DIR_DOWN, 0, DIR_DOWN, 0}) {
         Hold(dir, 0, 1);
         Frame(chara);
@@ -101,7 +100,7 @@ TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased)
 TEST_F(FlowTriggersTest, AFlowThatStartsWhileHeldNeedsOnlyItsLastStepOnceTheSequenceHeld) {
     // Left, then button 1 with down released. Started, the flow runs 6 frames, during which down is
     // tapped: the whole sequence no longer holds, its last step does.
-    cFlowData flow = KeyFlow({Keys({{KEY_LEFT, PRESSED}}), Keys({{KEY_BUTTON1, PRESSED}, {KEY_DOWN, RELEASED}})}, 0, 1,
+    cFlowData flow = KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}), Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})}, 0, 1,
                              {Cmd(1, "w", 1)});
     cChara& held = MakeChara({flow});
     Hold(DIR_LEFT, 0, 3);
@@ -138,7 +137,7 @@ TEST_F(FlowTriggersTest, AStepRelativeToTheFacingTradesLeftAndRightForACharacter
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
         Hold(c.input, 0, 2);
-        cKeyCondData step = Keys({{KEY_LEFT, PRESSED}});
+        cKeyCondData step = Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}});
         step.m_bFacing = static_cast<int8_t>(c.facingRelative);
         cChara& chara = MakeChara({KeyFlow({step}, 0, 0)}, c.facing);
         chara.FireTrigger(TRIGGER_ALWAYS);
@@ -155,7 +154,7 @@ TEST_F(FlowTriggersTest, AStepTestsHowLongAKeyIsHeldUnlessAnyDurationDoes) {
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
         Hold(DIR_DOWN, 0, c.frames);
-        cKeyCondData step = Keys({{KEY_DOWN, PRESSED}});
+        cKeyCondData step = Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}});
         step.m_bAnyTime = static_cast<int8_t>(c.anyTime);
         step.m_nTimeMin = 2;
         step.m_nTimeMax = 5;
@@ -180,7 +179,7 @@ TEST_F(FlowTriggersTest, AStepCombinesItsKeysByItsLogic) {
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
         Hold(c.dir, c.buttons, 2);
-        const cKeyCondData step = Keys({{KEY_LEFT, PRESSED}, {KEY_BUTTON1, PRESSED}}, c.logic);
+        const cKeyCondData step = Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}}, c.logic);
         cChara& chara = MakeChara({KeyFlow({step}, 0, 0)});
         chara.FireTrigger(TRIGGER_ALWAYS);
         EXPECT_EQ(Started(chara), c.holds) << c.dir << " " << c.buttons << " " << c.logic;
@@ -190,8 +189,8 @@ TEST_F(FlowTriggersTest, AStepCombinesItsKeysByItsLogic) {
     // A released key on the keys as they are now.
     vecInput.At(0).ResetAll();
     Hold(DIR_LEFT, 0, 1);
-    EXPECT_TRUE(TestKeyNow(vecInput.At(0), Keys({{KEY_LEFT, PRESSED}, {KEY_DOWN, RELEASED}})));
-    EXPECT_FALSE(TestKeyNow(vecInput.At(0), Keys({{KEY_LEFT, RELEASED}})));
+    EXPECT_TRUE(TestKeyNow(vecInput.At(0), Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})));
+    EXPECT_FALSE(TestKeyNow(vecInput.At(0), Keys({{KEYCOND_LEFT, KEYCOND_RELEASED}})));
 }
 
 TEST_F(FlowTriggersTest, AFlowRemembersTheFirstDirectionHeldWhenItStarted) {

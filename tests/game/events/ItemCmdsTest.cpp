@@ -11,7 +11,7 @@ using namespace flow_test;
 using ItemCmdsTest = FlowTest;
 
 // A flow of flow ID `id` named by its one command.
-cFlowData Named(const std::string& name, int id) { return Flow(TRIGGER_ALWAYS, {Cmd(1, name, 5)}, 0, id); }
+cFlowData NamedItemCmd(const std::string& name, int id) { return Flow(TRIGGER_ALWAYS, {Cmd(1, name, 5)}, 0, id); }
 
 cCmdData ChangeFlowCmd(int mode, int id, std::initializer_list<std::string> names) {
     cCmdData cmd;
@@ -20,7 +20,7 @@ cCmdData ChangeFlowCmd(int mode, int id, std::initializer_list<std::string> name
     cmd.m_nKind = ITEM_CMD_CHANGE_FLOW;
     cmd.SetParam(CHANGEFLOW_MODE, mode);
     cmd.SetParam(CHANGEFLOW_ID, id);
-    for (const std::string& name : names) cmd.m_vFlow.push_back(Named(name, 9));
+    for (const std::string& name : names) cmd.m_vFlow.push_back(NamedItemCmd(name, 9));
     return cmd;
 }
 
@@ -50,7 +50,7 @@ TEST_F(ItemCmdsTest, ChangeFlowAddsReplacesAndRemovesTheHerosFlowsById) {
     for (const Case& c : cases) {
         cHero& hero = vecHero[0];
         cCharaPalette entry;
-        for (const cFlowData& flow : {Named("a1", 1), Named("b1", 2), Named("c3", 3), Named("b2", 2)})
+        for (const cFlowData& flow : {NamedItemCmd("a1", 1), NamedItemCmd("b1", 2), NamedItemCmd("c3", 3), NamedItemCmd("b2", 2)})
             entry.m_vFlow.push_back(flow);
         hero.ResetState(&entry, 0, 0, 0, nullptr);
         hero.SetupFlows(hero.m_palDef.m_vFlow, 0, -1);
@@ -63,7 +63,7 @@ TEST_F(ItemCmdsTest, ChangeFlowAddsReplacesAndRemovesTheHerosFlowsById) {
 TEST_F(ItemCmdsTest, ChangeFlowWaitsInTheQueueWhileTheHerosFlowsAreStepped) {
     cHero& hero = vecHero[0];
     cCharaPalette entry;
-    entry.m_vFlow.push_back(Named("a1", 1));
+    entry.m_vFlow.push_back(NamedItemCmd("a1", 1));
     hero.ResetState(&entry, 0, 0, 0, nullptr);
     hero.SetupFlows(hero.m_palDef.m_vFlow, 0, -1);
     lpPlayScene->m_pCurChara = &hero;

@@ -9,8 +9,6 @@ namespace {
 
 // Key conditions: direction conditions 0-9 (2 right, 3 up), then the buttons (10 none held, 11 button 1,
 // 12 button 2).
-enum { KEY_RIGHT = 2, KEY_UP = 3, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
-enum { IGNORE = 0, PRESSED = 1, RELEASED = 2 };
 
 cKeyCondData Cond(int logic, std::initializer_list<std::pair<int, int>> keys) {
     cKeyCondData cond;
@@ -36,15 +34,15 @@ TEST(KeyCondsTest, TestKeyNowCombinesTheKeysHeldThisFrame) {
         bool result;
     };
     const Case cases[] = {
-        {"all: right and button 1 held", Cond(0, {{KEY_RIGHT, PRESSED}, {KEY_BUTTON1, PRESSED}}), true},
-        {"all: button 2 released", Cond(0, {{KEY_BUTTON2, RELEASED}}), true},
-        {"all: up is not held", Cond(0, {{KEY_RIGHT, PRESSED}, {KEY_UP, PRESSED}}), false},
+        {"all: right and button 1 held", Cond(0, {{KEYCOND_RIGHT, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}}), true},
+        {"all: button 2 released", Cond(0, {{KEYCOND_BUTTON2, KEYCOND_RELEASED}}), true},
+        {"all: up is not held", Cond(0, {{KEYCOND_RIGHT, KEYCOND_PRESSED}, {KEYCOND_UP, KEYCOND_PRESSED}}), false},
         {"all: nothing tested", Cond(0, {}), true},
-        {"at least one", Cond(1, {{KEY_UP, PRESSED}, {KEY_BUTTON1, PRESSED}}), true},
-        {"at least one of none", Cond(1, {{KEY_UP, PRESSED}, {KEY_BUTTON2, PRESSED}}), false},
-        {"exactly one", Cond(2, {{KEY_UP, PRESSED}, {KEY_BUTTON1, PRESSED}}), true},
-        {"exactly one, but two", Cond(2, {{KEY_RIGHT, PRESSED}, {KEY_BUTTON1, PRESSED}}), false},
-        {"a rule the tool does not write", Cond(3, {{KEY_RIGHT, PRESSED}}), false},
+        {"at least one", Cond(1, {{KEYCOND_UP, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}}), true},
+        {"at least one of none", Cond(1, {{KEYCOND_UP, KEYCOND_PRESSED}, {KEYCOND_BUTTON2, KEYCOND_PRESSED}}), false},
+        {"exactly one", Cond(2, {{KEYCOND_UP, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}}), true},
+        {"exactly one, but two", Cond(2, {{KEYCOND_RIGHT, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}}), false},
+        {"a rule the tool does not write", Cond(3, {{KEYCOND_RIGHT, KEYCOND_PRESSED}}), false},
     };
     for (const Case& c : cases) EXPECT_EQ(TestKeyNow(device, c.cond), c.result) << c.name;
 }

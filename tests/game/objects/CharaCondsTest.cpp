@@ -1,18 +1,25 @@
 // Conditions on characters: their small statuses, their states and the areas of the distance
 // condition, and the searches for a character.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "TestSupport.h"
 #include "data/event/CondData.h"
+#include "data/player/cPlayState.h"
+#include "data/player/cReplayInput.h"
+#include "data/stage/cStageData.h"
 #include "game/objects/CharaConds.h"
 #include "game/objects/cChara.h"
+#include "shell/cGame.h"
+#include "support/RecordFile.h"
 
 namespace {
 
 // The view stands at (320, 320) of the stage: a walking character's screen rectangle starts at its
 // x - 8 - 320 (graphic 32 x 32, hit box 16 x 24 at (8, 8) inside it).
-cCondData Cond(int kind, int subject, int status, int op, int value) {
+cCondData CharaCond(int kind, int subject, int status, int op, int value) {
     cCondData cond;
     cond.m_nKind = static_cast<int8_t>(kind);
     cond.m_nSubject = static_cast<int8_t>(subject);
@@ -24,7 +31,7 @@ cCondData Cond(int kind, int subject, int status, int op, int value) {
 
 // A distance condition: shape, half blocks, extra pixels, operator; the other party is target 1.
 cCondData Distance(int shape, int halfBlocks, int extra, int op = 0, int subject = 1) {
-    cCondData cond = Cond(7, subject, 0, op, 0);
+    cCondData cond = CharaCond(7, subject, 0, op, 0);
     cond.m_nShape = static_cast<int8_t>(shape);
     cond.m_nValue = halfBlocks;
     cond.m_nValueIndex = static_cast<int16_t>(extra);
@@ -83,18 +90,18 @@ TEST_F(CharaCondsTest, SmallStatusesCompareTheirBytes) {
         cCondData cond;
         bool holds;
     } cases[] = {
-        {Cond(5, 0, 1, 0, 255), true},   // invisibility unsigned: 0xFF is 255
-        {Cond(5, 0, 1, 0, -1), false},
-        {Cond(5, 0, 5, 0, -1), true},    // the giant factor signed
-        {Cond(5, 0, 3, 0, 0), true},     // its own movement mode
-        {Cond(5, 1, 3, 0, 2), true},     // target 1's
-        {Cond(5, 1, 3, 2, 3), false},    // 2 is not at least 3
-        {Cond(5, 2, 3, 1, 2), false},    // target 2 is not set: false whatever the operator
-        {Cond(5, 0, 0, 0, 0), false},    // selector 0 is nothing for a character
-        {Cond(5, 0, 7, 0, 0), false},
-        {Cond(5, 5, 0, 0, 1), true},     // the system: the horizontal automatic scroll
-        {Cond(5, 5, 1, 0, 1), false},
-        {Cond(5, 5, 2, 0, 0), false},
+        {CharaCond(5, 0, 1, 0, 255), true},   // invisibility unsigned: 0xFF is 255
+        {CharaCond(5, 0, 1, 0, -1), false},
+        {CharaCond(5, 0, 5, 0, -1), true},    // the giant factor signed
+        {CharaCond(5, 0, 3, 0, 0), true},     // its own movement mode
+        {CharaCond(5, 1, 3, 0, 2), true},     // target 1's
+        {CharaCond(5, 1, 3, 2, 3), false},    // 2 is not at least 3
+        {CharaCond(5, 2, 3, 1, 2), false},    // target 2 is not set: false whatever the operator
+        {CharaCond(5, 0, 0, 0, 0), false},    // selector 0 is nothing for a character
+        {CharaCond(5, 0, 7, 0, 0), false},
+        {CharaCond(5, 5, 0, 0, 1), true},     // the system: the horizontal automatic scroll
+        {CharaCond(5, 5, 1, 0, 1), false},
+        {CharaCond(5, 5, 2, 0, 0), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(self.TestStatusCond2(c.cond), c.holds)
@@ -114,22 +121,22 @@ TEST_F(CharaCondsTest, StatesAndTheExistenceOfTargets) {
         bool holds;
     } cases[] = {
         // "存在している" on target 2, which is not set.
-        {Cond(6, 2, 4, 0, 0), false},
-        {Cond(6, 2, 4, 1, 0), true},
-        {Cond(6, 1, 4, 0, 0), true},
-        {Cond(6, 0, 4, 0, 0), true},
+        {CharaCond(6, 2, 4, 0, 0), false},
+        {CharaCond(6, 2, 4, 1, 0), true},
+        {CharaCond(6, 1, 4, 0, 0), true},
+        {CharaCond(6, 0, 4, 0, 0), true},
         // The other states of a missing target are false for every operator.
-        {Cond(6, 2, 0, 0, 0), false},
-        {Cond(6, 2, 0, 1, 0), false},
-        {Cond(6, 0, 0, 0, 0), true},   // facing left
-        {Cond(6, 0, 1, 0, 0), false},
-        {Cond(6, 1, 1, 0, 0), true},   // target 1 faces right
-        {Cond(6, 0, 2, 0, 0), true},   // standing: walking, neither jumping nor falling
-        {Cond(6, 1, 2, 0, 0), false},  // falling
-        {Cond(6, 1, 2, 1, 0), true},
-        {Cond(6, 0, 3, 0, 0), true},   // on screen by the activity flag
-        {Cond(6, 0, 5, 0, 0), false},  // no such state
-        {Cond(6, 0, 5, 1, 0), true},
+        {CharaCond(6, 2, 0, 0, 0), false},
+        {CharaCond(6, 2, 0, 1, 0), false},
+        {CharaCond(6, 0, 0, 0, 0), true},   // facing left
+        {CharaCond(6, 0, 1, 0, 0), false},
+        {CharaCond(6, 1, 1, 0, 0), true},   // target 1 faces right
+        {CharaCond(6, 0, 2, 0, 0), true},   // standing: walking, neither jumping nor falling
+        {CharaCond(6, 1, 2, 0, 0), false},  // falling
+        {CharaCond(6, 1, 2, 1, 0), true},
+        {CharaCond(6, 0, 3, 0, 0), true},   // on screen by the activity flag
+        {CharaCond(6, 0, 5, 0, 0), false},  // no such state
+        {CharaCond(6, 0, 5, 1, 0), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(self.TestStatusCond3(c.cond), c.holds)
@@ -138,11 +145,11 @@ TEST_F(CharaCondsTest, StatesAndTheExistenceOfTargets) {
     }
     // A defeated target does not exist; a rider stands on something even while it falls.
     target.m_bDefeated = 1;
-    EXPECT_FALSE(self.TestStatusCond3(Cond(6, 1, 4, 0, 0)));
+    EXPECT_FALSE(self.TestStatusCond3(CharaCond(6, 1, 4, 0, 0)));
     target.m_bRiding = 1;
-    EXPECT_TRUE(self.TestStatusCond3(Cond(6, 1, 2, 0, 0)));
+    EXPECT_TRUE(self.TestStatusCond3(CharaCond(6, 1, 2, 0, 0)));
     target.m_palDef.m_nFly = 1;
-    EXPECT_FALSE(self.TestStatusCond3(Cond(6, 1, 2, 0, 0)));
+    EXPECT_FALSE(self.TestStatusCond3(CharaCond(6, 1, 2, 0, 0)));
 }
 
 TEST_F(CharaCondsTest, HorizontalAreasAgainstTheOthersGraphicLessItsInset) {
@@ -231,6 +238,52 @@ TEST_F(CharaCondsTest, TheOthersRectangleIsMeasuredWhereItIsUnlessAnOlderProject
     EXPECT_FALSE(self.TestDistanceCond(Distance(0, 0, 0)));
 }
 
+// A replay of one frame written by the program of data version `version` as `path`, loaded for
+// playback as the replay list loads one; afterwards a record file of the current version is read, as
+// play reads others.
+void LoadReplayOfVersion(uint32_t version, const std::string& path) {
+    const uint32_t current = dwDataVersion;
+    cStageData stage, pristine;
+    cPlayState snapshot;
+    cReplayInput input;
+    const int16_t nothing[2] = {0, 0};
+    input.Record(nothing);
+    dwDataVersion = version;
+    EXPECT_EQ(input.SaveReplayFile(path, stage, pristine, snapshot), 1);
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(recReplayInput.LoadReplayFile(path, stage, pristine, snapshot), 1);
+    EXPECT_EQ(dwFileVersion, version);
+    EXPECT_EQ(snapshot.SaveToFile("later.dat"), 1);
+    EXPECT_EQ(snapshot.LoadFromFile("later.dat"), 1);
+    dwDataVersion = current;
+}
+
+TEST_F(CharaCondsTest, ReplaysOfVersion781AndOlderMeasureTheOtherWhereItWasLastDrawn) {
+    testing_support::TempFolder folder;
+    const struct {
+        uint32_t version;
+        int playMode;
+        bool holds;
+    } cases[] = {
+        {781, PLAY_MODE_REPLAY, false},
+        {782, PLAY_MODE_REPLAY, true},
+        // The replay's version counts only while it is being played back.
+        {781, PLAY_MODE_FREE, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        LoadReplayOfVersion(c.version, std::to_string(++n) + ".rpl4");
+        gameMain.m_nPlayMode = c.playMode;
+        // As in the test above: the other moved next to self after its rectangle was last computed.
+        cChara& self = Make(400, 400);
+        cChara& other = Make(1000, 400);
+        self.m_vTarget.At(0) = &other;
+        other.m_dX = 400;
+        other.m_dRight = 415;
+        EXPECT_EQ(self.TestDistanceCond(Distance(0, 0, 0)), c.holds) << c.version << " mode " << c.playMode;
+    }
+}
+
 TEST_F(CharaCondsTest, CirclesOperatorsAndSubjects) {
     // Centres of the hit boxes (400 + 8, 400 + 12) and (430 + 8, 440 + 12): 30 and 40 apart, 50 in all.
     cChara& self = Make(400, 400);
@@ -262,11 +315,11 @@ TEST_F(CharaCondsTest, CirclesOperatorsAndSubjects) {
 TEST_F(CharaCondsTest, ConditionListsDispatchTheCharacterKinds) {
     cChara& self = Make(400, 400);
     self.m_vTarget.At(0) = &Make(410, 400);
-    EXPECT_TRUE(cPlayScene::TestCond(Cond(5, 0, 5, 0, 1), &self));  // giant factor 1
-    EXPECT_TRUE(cPlayScene::TestCond(Cond(6, 2, 4, 1, 0), &self));
+    EXPECT_TRUE(cPlayScene::TestCond(CharaCond(5, 0, 5, 0, 1), &self));  // giant factor 1
+    EXPECT_TRUE(cPlayScene::TestCond(CharaCond(6, 2, 4, 1, 0), &self));
     EXPECT_TRUE(cPlayScene::TestCond(Distance(0, 0, 0), &self));
     // Without a character (a block before the stage has a hero) none holds.
-    EXPECT_FALSE(cPlayScene::TestCond(Cond(6, 2, 4, 1, 0), nullptr));
+    EXPECT_FALSE(cPlayScene::TestCond(CharaCond(6, 2, 4, 1, 0), nullptr));
 }
 
 class CharaSearchTest : public CharaCondsTest {

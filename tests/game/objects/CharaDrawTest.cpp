@@ -2,6 +2,9 @@
 // character effects run without a picture, and the guards against damaged effect definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CharaTestSupport.h"
@@ -151,6 +154,88 @@ TEST_F(CharaDrawTest, AnEffectRunsOutWithoutBeingDrawnAndClearsItsNumber) {
     recDatabase = saved;
     vecCharaEffectTbl = savedForward;
     vecCharaEffectTbl2 = savedReversed;
+}
+
+// The definitions of the blinking and translucent kinds, from entry 1 on.
+class CharaEffectTimingTest : public CharaDrawTest {
+protected:
+    void SetUp() override {
+        CharaDrawTest::SetUp();
+        saved_ = recDatabase;
+        savedForward_ = vecCharaEffectTbl;
+        savedReversed_ = vecCharaEffectTbl2;
+    }
+    void TearDown() override {
+        recDatabase = saved_;
+        vecCharaEffectTbl = savedForward_;
+        vecCharaEffectTbl2 = savedReversed_;
+        CharaDrawTest::TearDown();
+    }
+    // Definition 1 becomes the kind with its time in tenths and its interval, prepared as start-up
+    // prepares it.
+    static void Define(int kind, int tenths, int interval) {
+        recDatabase.m_vCharaEffect.resize(2);
+        cCharaEffectData& def = recDatabase.m_vCharaEffect[1];
+        def.m_nKind = kind;
+        const int params[EFFECT_PARAMS] = {tenths, interval, 0, 0, 0};
+        std::copy(std::begin(params), std::end(params), def.m_nParam);
+        recDatabase.MakeWorkingCopies();
+        BuildCharaEffectTable(vecCharaEffectTbl, vecCharaEffectTbl2);
+    }
+
+    cDatabase saved_;
+    cVector<cCharaEffect> savedForward_, savedReversed_;
+};
+
+TEST_F(CharaEffectTimingTest, BlinkingAndTranslucencyChangeStateByTheirInterval) {
+    // Each draw shows the state it finds (the blink shows the character while the second counter is
+    // set, the translucency draws it translucent while it is clear), then toggles the state when the
+    // counter has reached the interval, then counts the frame unless the game is frozen. So the first
+    // state lasts one draw more than the interval: with interval 2 the character is hidden for draws
+    // 1-3 and shown for 4-5 (not hidden for 1-2 and shown for 3-4). A frozen draw neither counts nor
+    // moves the effect on, but toggles once when the count had reached the interval.
+    struct Case {
+        const char* name;
+        int kind, interval;
+        const char* draws;  // u: a draw of the running game, f: of the frozen one
+        const char* state;  // the second counter each draw finds
+    };
+    const Case cases[] = {
+        {"blink, interval 2", 6, 2, "uuuuuuuuu", "000110011"},
+        {"blink, interval 1", 6, 1, "uuuuuu", "001010"},
+        {"blink, interval 3", 6, 3, "uuuuuuuuuuu", "00001110001"},
+        {"translucency, interval 2", 14, 2, "uuuuuuuuu", "000110011"},
+        {"blink, interval 2, frozen at draws 3-5", 6, 2, "uufffuuuuuu", "00011111001"},
+        {"translucency, interval 2, frozen at draws 3-5", 14, 2, "uufffuuuuuu", "00011111001"},
+    };
+    for (const Case& c : cases) {
+        Define(c.kind, 9999, c.interval);
+        cCharaBase chara;
+        chara.m_CharaEffect.Start(1, 0, 1);
+        std::string state;
+        for (const char* d = c.draws; *d; ++d) {
+            state += static_cast<char>('0' + chara.m_CharaEffect.m_nCounter2);
+            chara.TickEffect(*d == 'f');
+        }
+        EXPECT_EQ(state, c.state) << c.name;
+    }
+}
+
+TEST_F(CharaEffectTimingTest, AFrozenGameNeverEndsABlink) {
+    // A blink of 1 tenth moves 1/6 a frame and ends on the 7th draw of the running game (six sixths
+    // add up to just below 1); frozen draws in between change nothing.
+    Define(6, 1, 2);
+    cCharaBase chara;
+    chara.m_CharaEffect.Start(1, 0, 0);
+    for (int i = 1; i <= 6; ++i) {
+        chara.TickEffect(0);
+        const double value = chara.m_CharaEffect.m_dValue;
+        for (int k = 0; k < 50; ++k) chara.TickEffect(1);
+        ASSERT_EQ(chara.m_CharaEffect.m_nId, 1) << i;
+        EXPECT_EQ(chara.m_CharaEffect.m_dValue, value) << i;
+    }
+    chara.TickEffect(0);
+    EXPECT_EQ(chara.m_CharaEffect.m_nId, 0);
 }
 
 TEST_F(CharaDrawTest, ASplitOfADamagedDefinitionWithoutStripsDrawsOneStrip) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<int> Steps(cAnimSeq& seq, int count) {
+std::vector<int> SeqSteps(cAnimSeq& seq, int count) {
     std::vector<int> shown;
     for (int i = 0; i < count; ++i) shown.push_back(seq.Step());
     return shown;
@@ -43,7 +43,7 @@ TEST_F(AnimSeqTest, StepFollowsTheDurationsAndTheEndCodes) {
         seq.Build(table);
         ASSERT_EQ(seq.Play(0, 1), 1);
         EXPECT_EQ(seq.GetFrame(), c.list[0].nValue);
-        EXPECT_EQ(Steps(seq, static_cast<int>(c.shown.size())), c.shown);
+        EXPECT_EQ(SeqSteps(seq, static_cast<int>(c.shown.size())), c.shown);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(AnimSeqTest, AJumpStartsTheNamedListFromItsFirstFrameEvenFromALockedFrame
     EXPECT_EQ(seq.m_nList, 4);
     EXPECT_EQ(seq.m_nFrame, 0);
     EXPECT_EQ(seq.m_nTick, 0);
-    EXPECT_EQ(Steps(seq, 4), (std::vector<int>{41, 41, 40, 41}));
+    EXPECT_EQ(SeqSteps(seq, 4), (std::vector<int>{41, 41, 40, 41}));
 }
 
 TEST_F(AnimSeqTest, SwitchKeepsTheRunningListAndPlayRestartsIt) {
@@ -93,7 +93,7 @@ TEST_F(AnimSeqTest, SwitchKeepsTheRunningListAndPlayRestartsIt) {
     cAnimSeq seq;
     seq.Build(table);
     seq.Play(0, 1);
-    Steps(seq, 4);  // frame 1, one tick into it
+    SeqSteps(seq, 4);  // frame 1, one tick into it
     ASSERT_EQ(seq.m_nFrame, 1);
     ASSERT_EQ(seq.m_nTick, 1);
 
@@ -138,7 +138,7 @@ TEST_F(AnimSeqTest, AListWithoutFramesShowsZeroAndNeverAdvances) {
         seq.Build(table);
         seq.Play(list, 1);
         EXPECT_EQ(seq.GetFrame(), 0);
-        EXPECT_EQ(Steps(seq, 5), (std::vector<int>(5, 0)));
+        EXPECT_EQ(SeqSteps(seq, 5), (std::vector<int>(5, 0)));
         EXPECT_EQ(seq.m_nList, list);
         EXPECT_EQ(seq.m_nFrame, 0);
         EXPECT_EQ(seq.m_nTick, 0);
@@ -163,7 +163,7 @@ TEST_F(AnimSeqTest, TheEndCodeOfAListThatPlaysOnceIsShownAsItsFrame) {
         SCOPED_TRACE(c.what);
         cAnimSeq seq;
         seq.m_vList = {c.list};
-        EXPECT_EQ(Steps(seq, static_cast<int>(c.shown.size())), c.shown);
+        EXPECT_EQ(SeqSteps(seq, static_cast<int>(c.shown.size())), c.shown);
     }
 }
 

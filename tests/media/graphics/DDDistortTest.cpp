@@ -12,11 +12,6 @@ namespace {
 // A pixel that names its own place: red x + 1, green y + 1, opaque.
 uint32_t Place(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8; }
 
-struct BackEnd {
-    const char* name;
-    int direct3D, bpp;
-};
-
 const BackEnd k32[] = {{"d3d32", 1, 32}, {"dd32", 0, 32}};
 
 class Distort32Test : public EffectTest, public ::testing::WithParamInterface<BackEnd> {

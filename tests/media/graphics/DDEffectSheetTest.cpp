@@ -21,7 +21,7 @@ using testing_support::WriteBmp;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 120;
+constexpr int kSheetW = 320, kSheetH = 120;
 
 // Entry 0 is the transparent magenta; then black, white, a dark blue, red, green, blue, yellow; the
 // rest a spread of colours.
@@ -33,7 +33,7 @@ std::vector<uint32_t> Colours() {
     return c;
 }
 
-BmpSpec PaletteBitmap() {
+BmpSpec SheetPaletteBitmap() {
     BmpSpec s{16, 24, 8, {}, Colours()};
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 16; ++x) s.pixels.push_back(y < 8 ? 0 : (y - 8) * 16 + x);
@@ -79,11 +79,6 @@ void WriteBlendTable(const std::vector<uint32_t>& c) {
     std::ofstream("bmp/hbt/hbt00.dat", std::ios::binary) << table;
 }
 
-struct BackEnd {
-    const char* name;
-    int direct3D, bpp, windowMode;
-};
-
 const BackEnd kBackEnds[] = {
     {"d3d32", 1, 32, 0}, {"d3d16", 1, 16, 0}, {"dd8", 0, 8, 0}, {"dd16", 0, 16, 0}, {"dd32", 0, 32, 0}};
 
@@ -91,9 +86,9 @@ class EffectSheetTest : public GraphicsTest, public ::testing::WithParamInterfac
 protected:
     void OpenSheet() {
         const BackEnd& b = GetParam();
-        ASSERT_TRUE(DDInit(b.direct3D, nullptr, kWidth, kHeight, b.bpp, 0, b.windowMode, 1, 60, 0, nullptr, nullptr,
+        ASSERT_TRUE(DDInit(b.direct3D, nullptr, kSheetW, kSheetH, b.bpp, 0, b.windowMode, 1, 60, 0, nullptr, nullptr,
                            0));
-        WriteBmp("bmp\\plt\\Palette.bmp", PaletteBitmap());
+        WriteBmp("bmp\\plt\\Palette.bmp", SheetPaletteBitmap());
         WriteBmp("bmp\\Pictures.bmp", Pictures());
         WriteBlendTable(Colours());
         ASSERT_TRUE(DDLoadPaletteFromFile(palCur, "bmp\\plt\\Palette.bmp"));
@@ -120,7 +115,7 @@ protected:
 
     void DrawSheet() {
         DDClearSurface(&BackBuffer, 3);
-        for (int i = 0; i < 8; ++i) DDFillRect(&BackBuffer, i * 40, 0, 20, kHeight, 8 + i * 29);
+        for (int i = 0; i < 8; ++i) DDFillRect(&BackBuffer, i * 40, 0, 20, kSheetH, 8 + i * 29);
         MixingRow(&pic, 4);
         MixingRow(&sys, 34);
         // The filters, from the video-memory picture.
@@ -162,7 +157,7 @@ TEST_P(EffectSheetTest, MatchesTheKeptPicture) {
     OpenSheet();
     DrawSheet();
     const platform::Frame frame = PresentFrame();
-    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.width, kSheetW);
     testing_support::ExpectMatchesGolden(frame, std::string("graphics/effects_") + GetParam().name);
 }
 

@@ -10,7 +10,7 @@ namespace {
 // An 8-bit palette bitmap of 16 x rows: the colour table gives entry i the colour (i, 255 - i,
 // i / 2); the top eight rows show index 0 and the block below them paints entry n with the table's
 // colour 255 - n, so that a palette read from the pixels differs from the table.
-BmpSpec PaletteBitmap(int rows = 24) {
+BmpSpec RowsPaletteBitmap(int rows = 24) {
     BmpSpec s{16, rows, 8, {}, {}};
     for (uint32_t i = 0; i < 256; ++i) s.colors.push_back(i << 16 | (255 - i) << 8 | i / 2);
     for (int y = 0; y < rows; ++y)
@@ -18,7 +18,7 @@ BmpSpec PaletteBitmap(int rows = 24) {
     return s;
 }
 
-std::vector<int> Entry(const PALETTEENTRY* palette, int n) {
+std::vector<int> PaletteRowEntry(const PALETTEENTRY* palette, int n) {
     const PALETTEENTRY& e = palette[n];
     return {e.peRed, e.peGreen, e.peBlue, e.peFlags};
 }
@@ -26,7 +26,7 @@ std::vector<int> Entry(const PALETTEENTRY* palette, int n) {
 }  // namespace
 
 TEST_F(GraphicsTest, PaletteComesFromTheColourTableOrThePaintedBlock) {
-    WriteBmp("bmp\\plt\\Palette.bmp", PaletteBitmap());
+    WriteBmp("bmp\\plt\\Palette.bmp", RowsPaletteBitmap());
     PALETTEENTRY palette[256];
 
     // Direct3D reads the table and then the block, whose opaque colours win; the keyed colour
@@ -34,37 +34,37 @@ TEST_F(GraphicsTest, PaletteComesFromTheColourTableOrThePaintedBlock) {
     ASSERT_TRUE(Open(1, 32, 1));
     lpDTCon->rgbTransmit = RGBTRIPLE{127, 0, 255};
     ASSERT_TRUE(DDLoadPaletteFromFile(palette, "bmp\\plt\\Palette.bmp"));
-    EXPECT_EQ(Entry(palette, 0), (std::vector<int>{0, 255, 0, 255}));
-    EXPECT_EQ(Entry(palette, 10), (std::vector<int>{245, 10, 122, 255}));
+    EXPECT_EQ(PaletteRowEntry(palette, 0), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(PaletteRowEntry(palette, 10), (std::vector<int>{245, 10, 122, 255}));
     DDRelease();
 
     // 8-bit DirectDraw: the table, with the system's twenty colours fixed, handed to the display.
     ASSERT_TRUE(Open(0, 8, 0));
     ASSERT_TRUE(DDLoadPaletteFromFile(palette, "bmp\\plt\\Palette.bmp"));
-    EXPECT_EQ(Entry(palette, 10), (std::vector<int>{10, 245, 5, PC_RESERVED}));
-    EXPECT_EQ(Entry(palette, 9), (std::vector<int>{9, 246, 4, PC_EXPLICIT}));
-    EXPECT_EQ(Entry(palette, 246), (std::vector<int>{246, 9, 123, PC_EXPLICIT}));
-    EXPECT_EQ(Entry(lpDDPal->Entries().data(), 10), Entry(palette, 10));
+    EXPECT_EQ(PaletteRowEntry(palette, 10), (std::vector<int>{10, 245, 5, PC_RESERVED}));
+    EXPECT_EQ(PaletteRowEntry(palette, 9), (std::vector<int>{9, 246, 4, PC_EXPLICIT}));
+    EXPECT_EQ(PaletteRowEntry(palette, 246), (std::vector<int>{246, 9, 123, PC_EXPLICIT}));
+    EXPECT_EQ(PaletteRowEntry(lpDDPal->Entries().data(), 10), PaletteRowEntry(palette, 10));
     DDRelease();
 
     // 16-bit DirectDraw: the block's pixels, each channel in the display's own precision.
     ASSERT_TRUE(Open(0, 16, 0));
     palette[10].peFlags = 77;
     ASSERT_TRUE(DDLoadPaletteFromFile(palette, "bmp\\plt\\Palette.bmp"));
-    EXPECT_EQ(Entry(palette, 10), (std::vector<int>{30, 2, 15, 77})) << "(245, 10, 122) as 5:6:5";
+    EXPECT_EQ(PaletteRowEntry(palette, 10), (std::vector<int>{30, 2, 15, 77})) << "(245, 10, 122) as 5:6:5";
     DDRelease();
 
     ASSERT_TRUE(Open(0, 32, 0));
     ASSERT_TRUE(DDLoadPaletteFromFile(palette, "bmp\\plt\\Palette.bmp"));
-    EXPECT_EQ(Entry(palette, 10), (std::vector<int>{245, 10, 122, 0}));
+    EXPECT_EQ(PaletteRowEntry(palette, 10), (std::vector<int>{245, 10, 122, 0}));
     EXPECT_FALSE(DDLoadPaletteFromFile(palette, "bmp\\plt\\None.bmp"));
-    EXPECT_EQ(Entry(palette, 10), (std::vector<int>{245, 10, 122, 0}));
+    EXPECT_EQ(PaletteRowEntry(palette, 10), (std::vector<int>{245, 10, 122, 0}));
     // A bitmap too small for the block leaves the entries it does not cover.
-    WriteBmp("small.bmp", PaletteBitmap(10));
+    WriteBmp("small.bmp", RowsPaletteBitmap(10));
     palette[40] = PALETTEENTRY{1, 2, 3, 4};
     ASSERT_TRUE(DDLoadPaletteFromFile(palette, "small.bmp"));
-    EXPECT_EQ(Entry(palette, 31), (std::vector<int>{224, 31, 112, 0}));
-    EXPECT_EQ(Entry(palette, 40), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(PaletteRowEntry(palette, 31), (std::vector<int>{224, 31, 112, 0}));
+    EXPECT_EQ(PaletteRowEntry(palette, 40), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(GraphicsTest, TransparentColourFromTheTopLeftPixel) {

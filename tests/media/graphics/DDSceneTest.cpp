@@ -19,11 +19,11 @@ using testing_support::WriteBmp;
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSceneW = 160, kSceneH = 120;
 
 // Entry 0 is the transparent magenta; then black, white, the background blue, red, green, blue,
 // yellow, orange, cyan; the rest a spread.
-BmpSpec PaletteBitmap() {
+BmpSpec ScenePaletteBitmap() {
     const uint32_t named[] = {0xFF00FF, 0x000000, 0xFFFFFF, 0x203060, 0xFF4040,
                               0x40C840, 0x4060FF, 0xFFDC00, 0xFF8000, 0x00C8C8};
     BmpSpec s{16, 24, 8, {}, {}};
@@ -37,7 +37,7 @@ BmpSpec PaletteBitmap() {
 // Four 16 x 16 cells in a row: a red ball with a black rim, a green right triangle, a white and blue
 // checkerboard without transparency, a yellow "F".
 BmpSpec SpriteSheet() {
-    BmpSpec s{64, 16, 8, {}, PaletteBitmap().colors};
+    BmpSpec s{64, 16, 8, {}, ScenePaletteBitmap().colors};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 64; ++x) {
             int c = x / 16, cx = x % 16;
@@ -58,7 +58,7 @@ BmpSpec SpriteSheet() {
 // A character sheet of 16 x 16 cells of 4 x 6: each cell shows its own byte in binary (white dots,
 // two rows of four bits) under an orange bar.
 BmpSpec CharacterSheet() {
-    BmpSpec s{64, 96, 8, {}, PaletteBitmap().colors};
+    BmpSpec s{64, 96, 8, {}, ScenePaletteBitmap().colors};
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 64; ++x) {
             int code = (y / 6) * 16 + x / 4, cx = x % 4, cy = y % 6;
@@ -70,20 +70,15 @@ BmpSpec CharacterSheet() {
     return s;
 }
 
-struct BackEnd {
-    const char* name;
-    int direct3D, bpp;
-};
-
-const BackEnd kBackEnds[] = {{"d3d32", 1, 32}, {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}};
+const BackEnd kSceneBackEnds[] = {{"d3d32", 1, 32}, {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}};
 
 class SceneTest : public GraphicsTest, public ::testing::WithParamInterface<BackEnd> {
 protected:
     // Start-up as the application does it: display, palette, transparent colour, then the pictures.
     void OpenScene() {
         const BackEnd& b = GetParam();
-        ASSERT_TRUE(DDInit(b.direct3D, nullptr, kWidth, kHeight, b.bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
-        WriteBmp("bmp\\plt\\Palette.bmp", PaletteBitmap());
+        ASSERT_TRUE(DDInit(b.direct3D, nullptr, kSceneW, kSceneH, b.bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
+        WriteBmp("bmp\\plt\\Palette.bmp", ScenePaletteBitmap());
         WriteBmp("bmp\\Sprites.bmp", SpriteSheet());
         WriteBmp("bmp\\Font.bmp", CharacterSheet());
         ASSERT_TRUE(DDLoadPaletteFromFile(palCur, "bmp\\plt\\Palette.bmp"));
@@ -128,7 +123,7 @@ protected:
     DDSURFACEDATA sprites, mirrored, font;
 };
 
-uint32_t Colour(int entry) { return PaletteBitmap().colors[entry]; }
+uint32_t SceneColour(int entry) { return ScenePaletteBitmap().colors[entry]; }
 
 }  // namespace
 
@@ -136,44 +131,44 @@ TEST_P(SceneTest, MatchesTheKeptPicture) {
     OpenScene();
     DrawScene();
     const platform::Frame frame = PresentFrame();
-    ASSERT_EQ(frame.width, kWidth);
-    ASSERT_EQ(frame.height, kHeight);
+    ASSERT_EQ(frame.width, kSceneW);
+    ASSERT_EQ(frame.height, kSceneH);
     const BackEnd& b = GetParam();
 
     // What the arithmetic says, whatever the kept picture holds. Colours that 16 bits cannot hold
     // exactly are only checked at the depths that can.
     const bool exact = b.bpp != 16;
     if (exact) {
-        EXPECT_EQ(frame.At(0, 119), Colour(9)) << "the fill over the left and bottom edges";
-        EXPECT_EQ(frame.At(50, 119), Colour(3)) << "the fill ends at x 49";
-        EXPECT_EQ(frame.At(4 + 7, 4 + 7), Colour(4)) << "the ball";
-        EXPECT_EQ(frame.At(4, 4), Colour(3)) << "keyed corner";
-        EXPECT_EQ(frame.At(44 + 15, 4), Colour(0)) << "opaque blit shows the transparent colour";
-        EXPECT_EQ(frame.At(0, 30 + 2), Colour(7)) << "the F cut at the left edge: its column 6 at 0";
-        EXPECT_EQ(frame.At(64 + 9, 4 + 1), Colour(6)) << "doubled checkerboard: source (4, 0)";
-        EXPECT_EQ(frame.At(4 + 16 + 15, 50 + 8), Colour(1)) << "mirrored cell: the triangle's black edge on the right";
-        EXPECT_EQ(frame.At(60, 85 - 12), Colour(7)) << "circle top";
-        EXPECT_EQ(frame.At(60, 85), Colour(2));
+        EXPECT_EQ(frame.At(0, 119), SceneColour(9)) << "the fill over the left and bottom edges";
+        EXPECT_EQ(frame.At(50, 119), SceneColour(3)) << "the fill ends at x 49";
+        EXPECT_EQ(frame.At(4 + 7, 4 + 7), SceneColour(4)) << "the ball";
+        EXPECT_EQ(frame.At(4, 4), SceneColour(3)) << "keyed corner";
+        EXPECT_EQ(frame.At(44 + 15, 4), SceneColour(0)) << "opaque blit shows the transparent colour";
+        EXPECT_EQ(frame.At(0, 30 + 2), SceneColour(7)) << "the F cut at the left edge: its column 6 at 0";
+        EXPECT_EQ(frame.At(64 + 9, 4 + 1), SceneColour(6)) << "doubled checkerboard: source (4, 0)";
+        EXPECT_EQ(frame.At(4 + 16 + 15, 50 + 8), SceneColour(1)) << "mirrored cell: the triangle's black edge on the right";
+        EXPECT_EQ(frame.At(60, 85 - 12), SceneColour(7)) << "circle top";
+        EXPECT_EQ(frame.At(60, 85), SceneColour(2));
         EXPECT_EQ(frame.At(131, 45), palCur[10].peRed << 16 | palCur[10].peGreen << 8 | palCur[10].peBlue);
-        EXPECT_EQ(frame.At(4, 72), Colour(8)) << "the bar of the first character";
+        EXPECT_EQ(frame.At(4, 72), SceneColour(8)) << "the bar of the first character";
     }
     // Inside the sorting batch both balls are drawn before the triangle under Direct3D; DirectDraw
     // draws in submission order.
     if (b.direct3D) {
-        EXPECT_EQ(frame.At(106 + 15, 60 + 8), Colour(1)) << "the triangle's edge over the second ball";
-        EXPECT_EQ(frame.At(112 + 2, 60 + 10), Colour(5));
+        EXPECT_EQ(frame.At(106 + 15, 60 + 8), SceneColour(1)) << "the triangle's edge over the second ball";
+        EXPECT_EQ(frame.At(112 + 2, 60 + 10), SceneColour(5));
         // Half of the white checker square over the blue background: (255 * 128 + 0x20 * 127 + 127) / 255.
         const uint32_t half = (255 * 128 + 0x20 * 127 + 127) / 255 << 16 | (255 * 128 + 0x30 * 127 + 127) / 255 << 8 |
                               (255 * 128 + 0x60 * 127 + 127) / 255;
         EXPECT_EQ(frame.At(100, 84), half);
     } else if (exact) {
-        EXPECT_EQ(frame.At(106 + 15, 60 + 8), Colour(4)) << "the second ball over the triangle";
-        EXPECT_EQ(frame.At(112 + 2, 60 + 10), Colour(1));
-        EXPECT_EQ(frame.At(100, 84), Colour(2)) << "no translucency under DirectDraw";
+        EXPECT_EQ(frame.At(106 + 15, 60 + 8), SceneColour(4)) << "the second ball over the triangle";
+        EXPECT_EQ(frame.At(112 + 2, 60 + 10), SceneColour(1));
+        EXPECT_EQ(frame.At(100, 84), SceneColour(2)) << "no translucency under DirectDraw";
     }
 
     testing_support::ExpectMatchesGolden(frame, std::string("graphics/scene_") + b.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, SceneTest, ::testing::ValuesIn(kBackEnds),
+INSTANTIATE_TEST_SUITE_P(BackEnds, SceneTest, ::testing::ValuesIn(kSceneBackEnds),
                          [](const auto& info) { return std::string(info.param.name); });

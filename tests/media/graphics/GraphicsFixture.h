@@ -15,6 +15,14 @@
 #include "platform/Presenter.h"
 #include "support/Log.h"
 
+// A drawing back end a table of cases runs on: Direct3D or DirectDraw at a colour depth, in a window
+// or full screen.
+struct BackEnd {
+    const char* name;
+    int direct3D, bpp;
+    int windowMode = 0;
+};
+
 // A 24-bit picture whose pixel (x, y) is 0x00xxyy, so that every pixel is recognisable.
 inline testing_support::BmpSpec Numbered(int w, int h) {
     testing_support::BmpSpec s{w, h, 24, {}, {}};

@@ -19,14 +19,14 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 // A chunk with the length it really has, or with the one given.
-inline Bytes Chunk(const char* id, const Bytes& body, int64_t claimed = -1) {
+inline Bytes SmfChunk(const char* id, const Bytes& body, int64_t claimed = -1) {
     Bytes b(id, id + 4);
     PutBe(b, claimed < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(claimed), 4);
     b.insert(b.end(), body.begin(), body.end());
     return b;
 }
 
-inline Bytes Track(const Bytes& events) { return Chunk("MTrk", events); }
+inline Bytes Track(const Bytes& events) { return SmfChunk("MTrk", events); }
 
 // The events of a track followed by End of Track after `endDelta` ticks.
 inline Bytes Ended(const Bytes& events, Bytes endDelta = {0x00}) {
@@ -38,7 +38,7 @@ inline Bytes Header(uint16_t format, uint16_t tracks, uint16_t division) {
     PutBe(body, format, 2);
     PutBe(body, tracks, 2);
     PutBe(body, division, 2);
-    return Chunk("MThd", body);
+    return SmfChunk("MThd", body);
 }
 
 inline Bytes File(uint16_t format, uint16_t division, std::initializer_list<Bytes> tracks) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using BgmCalls = std::vector<std::string>;
 
 class BgmPlayerTest : public BgmPlayerFixture {};
 
@@ -44,17 +44,17 @@ TEST_F(BgmPlayerTest, OggAndMidiStopEachOther) {
     bgm.SetEntry(0, "bgm\\Title.ogg", 90);
     bgm.SetEntry(6, "bgm\\a.mid", 50);
     EXPECT_EQ(bgm.Play(0, 0, 1, 0, 1), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"unload", "load bgm\\Title.ogg", "volume 0.90", "loop 2147483647", "play"}));
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"unload", "load bgm\\Title.ogg", "volume 0.90", "loop 2147483647", "play"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
     EXPECT_EQ(bgm.m_vChannelState[0], cBgmPlayer::CHANNEL_OGG);
     EXPECT_EQ(bgm.Play(0, 6, 0, 0, 1), 1);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\a.mid 0 0",
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\a.mid 0 0",
                                                 "GGS4SetMasterVolume -64", "GGS4Play 0 0 0 0 0"}));
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"stop"}));
     EXPECT_EQ(bgm.m_vChannelState[0], cBgmPlayer::CHANNEL_MIDI);
     EXPECT_EQ(bgm.m_nCurEntry, 6);
     EXPECT_EQ(bgm.Play(0, 0, 1, 0, 1), 1);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
 }
 
 TEST_F(BgmPlayerTest, AFailedPlayStopsEverythingAndForgetsTheEntry) {
@@ -65,8 +65,8 @@ TEST_F(BgmPlayerTest, AFailedPlayStopsEverythingAndForgetsTheEntry) {
     scripted_vox::TakeCalls();
     platform::TakeGGS4Calls();
     EXPECT_EQ(bgm.Play(0, 1, 0, 0, 1), 0);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop", "unload", "load bgm\\missing.ogg"}));
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"stop", "unload", "load bgm\\missing.ogg"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4GetPlayerStatus 20", "GGS4Stop 0"}));
     EXPECT_EQ(bgm.m_vChannelState[0], cBgmPlayer::CHANNEL_SILENT);
     EXPECT_EQ(bgm.m_nCurEntry, -1);
 }
@@ -75,8 +75,8 @@ TEST_F(BgmPlayerTest, AnUnrecognisedFileIsTriedAsOggThenAsMidi) {
     Init();
     bgm.SetEntry(5, "bgm\\x.wav", 70);
     EXPECT_EQ(bgm.Play(0, 5, 0, 1, 1), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"unload", "load bgm\\x.wav", "volume 0.70", "loop 0", "play"}));
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause"})) << "the stop mode given";
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"unload", "load bgm\\x.wav", "volume 0.70", "loop 0", "play"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4GetPlayerStatus 20", "GGS4Pause"})) << "the stop mode given";
     bgm.SetEntry(5, "bgm\\missing.wav", 70);
     EXPECT_EQ(bgm.Play(0, 5, 0, 1, 1), 0) << "nor does the MIDI side take it";
     EXPECT_EQ(bgm.m_nCurEntry, -1);
@@ -88,14 +88,14 @@ TEST_F(BgmPlayerTest, TheSameEntryPlaysAgainOnlyWhenForced) {
     ASSERT_EQ(bgm.Play(0, 3, 1, 0, 1), 1);
     scripted_vox::TakeCalls();
     EXPECT_EQ(bgm.Play(0, 3, 1, 0, 0), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), Calls{});
+    EXPECT_EQ(scripted_vox::TakeCalls(), BgmCalls{});
     EXPECT_EQ(bgm.Play(0, 3, 1, 0, 1), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop", "unload", "load bgm\\Free.ogg", "loop 2147483647", "play"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"stop", "unload", "load bgm\\Free.ogg", "loop 2147483647", "play"}));
     bgm.Stop();
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"stop"}));
     EXPECT_EQ(platform::TakeGGS4Calls().back(), "GGS4Stop 0");
     EXPECT_EQ(bgm.Play(0, 3, 1, 0, 0), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), Calls{}) << "stopping keeps the entry current";
+    EXPECT_EQ(scripted_vox::TakeCalls(), BgmCalls{}) << "stopping keeps the entry current";
 }
 
 TEST_F(BgmPlayerTest, InitOpensTheOutsideMidiLibraryWithItsDevice) {
@@ -108,8 +108,8 @@ TEST_F(BgmPlayerTest, InitOpensTheOutsideMidiLibraryWithItsDevice) {
     bgm.Release();
     EXPECT_EQ(bgm.m_bInit, 0);
     EXPECT_EQ(hGGS4, nullptr);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4CloseDevice"}));
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"destroy"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (BgmCalls{"GGS4CloseDevice"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (BgmCalls{"destroy"}));
     EXPECT_EQ(bgm.m_vKind.size(), static_cast<size_t>(kBgmEntries));
 }
 

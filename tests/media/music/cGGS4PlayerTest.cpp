@@ -7,7 +7,7 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using GGS4Calls = std::vector<std::string>;
 
 class GGS4PlayerTest : public ::testing::Test {
 protected:
@@ -32,11 +32,11 @@ protected:
 
 TEST_F(GGS4PlayerTest, OpenPicksTheDeviceByTheDirectMusicSwitch) {
     EXPECT_EQ(player.Open(1), 1);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4OpenDevice -1100 0"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (GGS4Calls{"GGS4OpenDevice -1100 0"}));
     GGS4Unload();
     platform::TakeGGS4Calls();
     EXPECT_EQ(player.Open(0), 1);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4OpenDevice -1 0"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (GGS4Calls{"GGS4OpenDevice -1 0"}));
     EXPECT_EQ(GGS4Load(), 0) << "already loaded";
 }
 
@@ -44,7 +44,7 @@ TEST_F(GGS4PlayerTest, OpenFailsWithoutTheLibraryOrItsDevice) {
     platform::SetGGS4Availability(platform::GGS4Availability::Missing);
     EXPECT_EQ(player.Open(0), 0);
     EXPECT_EQ(hGGS4, nullptr);
-    EXPECT_EQ(platform::TakeGGS4Calls(), Calls{});
+    EXPECT_EQ(platform::TakeGGS4Calls(), GGS4Calls{});
     platform::SetGGS4Availability(platform::GGS4Availability::DeviceFails);
     EXPECT_EQ(player.Open(0), 0);
     EXPECT_NE(hGGS4, nullptr) << "the library stays loaded";
@@ -54,14 +54,14 @@ TEST_F(GGS4PlayerTest, PlayAddsTheFileAndSetsTheMasterVolume) {
     OpenDevice();
     EXPECT_EQ(player.Play(0, "bgm\\a.mid", 1, 100), 1);
     EXPECT_EQ(platform::TakeGGS4Calls(),
-              (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\a.mid 0 0",
+              (GGS4Calls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\a.mid 0 0",
                      "GGS4SetMasterVolume 0", "GGS4Play 1 0 0 0 0"}));
     struct {
         int volume, master;
     } cases[] = {{100, 0}, {1, -126}, {50, -64}, {0, -127}, {99, -2}};
     for (const auto& c : cases) {
         EXPECT_EQ(player.Play(2, "bgm\\a.mid", 0, c.volume), 1);
-        Calls calls = platform::TakeGGS4Calls();
+        GGS4Calls calls = platform::TakeGGS4Calls();
         ASSERT_EQ(calls.size(), 5u);
         EXPECT_EQ(calls[3], "GGS4SetMasterVolume " + std::to_string(c.master)) << c.volume;
         EXPECT_EQ(calls[4], "GGS4Play 0 2 0 0 0");
@@ -74,10 +74,10 @@ TEST_F(GGS4PlayerTest, OnlyTheExtensionMidPlays) {
     OpenDevice();
     testing_support::WriteBytes("bgm/B.MID", smf_bytes::File(0, 480, {smf_bytes::Ended({})}));
     EXPECT_EQ(player.Play(0, "bgm\\B.MID", 0, 100), 0);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause"})) << "paused all the same";
+    EXPECT_EQ(platform::TakeGGS4Calls(), (GGS4Calls{"GGS4GetPlayerStatus 20", "GGS4Pause"})) << "paused all the same";
     EXPECT_EQ(player.Play(0, "bgm\\none.mid", 0, 100), 0);
     EXPECT_EQ(platform::TakeGGS4Calls(),
-              (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\none.mid 0 0"}));
+              (GGS4Calls{"GGS4GetPlayerStatus 20", "GGS4Pause", "GGS4AddListFromFileA bgm\\none.mid 0 0"}));
 }
 
 TEST_F(GGS4PlayerTest, StopKeepsWhatWasPlaying) {
@@ -90,7 +90,7 @@ TEST_F(GGS4PlayerTest, StopKeepsWhatWasPlaying) {
     player.m_nTrack = 7;
     player.Stop(1);
     EXPECT_EQ(player.m_nSavedTrack, 3) << "nothing played when paused";
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4GetPlayerStatus 20", "GGS4Pause"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (GGS4Calls{"GGS4GetPlayerStatus 20", "GGS4Pause"}));
 }
 
 TEST_F(GGS4PlayerTest, AMissingExportAnswers15) {
@@ -107,13 +107,13 @@ TEST_F(GGS4PlayerTest, AMissingExportAnswers15) {
     ggs4->GetPlayerStatus(&status);
     ggs4->Stop(0);
     EXPECT_EQ(status.nState, 9);
-    EXPECT_EQ(platform::TakeGGS4Calls(), Calls{});
+    EXPECT_EQ(platform::TakeGGS4Calls(), GGS4Calls{});
 }
 
 TEST_F(GGS4PlayerTest, UnloadClosesTheDeviceAndFreesTheLibrary) {
     OpenDevice();
     EXPECT_EQ(GGS4Unload(), 1);
-    EXPECT_EQ(platform::TakeGGS4Calls(), (Calls{"GGS4CloseDevice"}));
+    EXPECT_EQ(platform::TakeGGS4Calls(), (GGS4Calls{"GGS4CloseDevice"}));
     EXPECT_EQ(hGGS4, nullptr);
     EXPECT_EQ(GGS4Unload(), 0);
 }

@@ -114,7 +114,7 @@ TEST_F(SmfTest, TheLengthFollowsTheTempo) {
 }
 
 TEST_F(SmfTest, ChunksOfOtherKindsArePassedOver) {
-    Bytes file = Cat({Header(1, 2, 96), Ended({0x00, 0xC0, 0x01}), Chunk("XFIH", {1, 2, 3}),
+    Bytes file = Cat({Header(1, 2, 96), Ended({0x00, 0xC0, 0x01}), SmfChunk("XFIH", {1, 2, 3}),
                       Ended({0x00, 0xC1, 0x02})});
     EXPECT_EQ(Events(file), (Bytes{0x00, 0xC0, 0x01, 0x00, 0xC1, 0x02, 0x00, 0xFF, 0x2F, 0x00}));
 }
@@ -140,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"Format2", File(2, 96, {Ended(kNote)}), "対応フォーマットが2でない"},
         Refusal{"Format3", File(3, 96, {Ended(kNote)}), "対応フォーマットが0または1でない"},
-        Refusal{"NotMThd", Cat({Chunk("RIFF", {0, 0, 0, 0, 0, 0}), Ended(kNote)}), "標準MIDIでない(4)"},
-        Refusal{"HeaderOf7", Cat({Chunk("MThd", {0, 0, 0, 1, 0, 96, 0}), Ended(kNote)}), "標準MIDIでない(6)"},
-        Refusal{"NoMTrk", Cat({Header(0, 1, 96), Chunk("MTrX", Cat({kNote, {0x00, 0xFF, 0x2F, 0x00}}))}),
+        Refusal{"NotMThd", Cat({SmfChunk("RIFF", {0, 0, 0, 0, 0, 0}), Ended(kNote)}), "標準MIDIでない(4)"},
+        Refusal{"HeaderOf7", Cat({SmfChunk("MThd", {0, 0, 0, 1, 0, 96, 0}), Ended(kNote)}), "標準MIDIでない(6)"},
+        Refusal{"NoMTrk", Cat({Header(0, 1, 96), SmfChunk("MTrX", Cat({kNote, {0x00, 0xFF, 0x2F, 0x00}}))}),
                 "標準MIDIでない(4)"},
         Refusal{"Shorter22", Cat({Header(0, 1, 96), {'M', 'T', 'r', 'k', 0, 0, 0}}), "標準MIDIでない(22)"},
         Refusal{"Empty", {}, "標準MIDIでない(22)"},
         Refusal{"NoTracks", Cat({Header(0, 0, 96), Ended(kNote)}), "トラックがない"},
-        Refusal{"LengthPastEnd", Cat({Header(0, 1, 96), Chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}, 5)}),
+        Refusal{"LengthPastEnd", Cat({Header(0, 1, 96), SmfChunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}, 5)}),
                 "トラックが壊れている"},
         Refusal{"NoEndOfTrack", File(0, 96, {Track(kNote)}), "トラックが壊れている"},
         Refusal{"EventPastChunk", File(0, 96, {Track({0x00, 0x90, 0x3C})}), "トラックが壊れている"},

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using VoxCalls = std::vector<std::string>;
 
 class VoxPlayerTest : public ::testing::Test {
 protected:
@@ -19,7 +19,7 @@ protected:
         music_test::ResetMusic();
         ASSERT_EQ(vox.Load(), 1);
         ASSERT_EQ(vox.CreatePlayers(2), 1);
-        EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"create", "create"}));
+        EXPECT_EQ(scripted_vox::TakeCalls(), (VoxCalls{"create", "create"}));
     }
     void TearDown() override {
         vox.Release();
@@ -33,7 +33,7 @@ protected:
 TEST_F(VoxPlayerTest, PlayLoadsSetsTheVolumeBelow100AndTheLoopCount) {
     struct {
         int volume, loop;
-        Calls calls;
+        VoxCalls calls;
     } cases[] = {
         {100, 0, {"unload", "load bgm\\a.ogg", "loop 0", "play"}},
         {150, 1, {"unload", "load bgm\\a.ogg", "loop 2147483647", "play"}},
@@ -54,11 +54,11 @@ TEST_F(VoxPlayerTest, PlayStopsWhatPlaysFirst) {
     vox.Play(0, &row, 0, 100);
     scripted_vox::TakeCalls();
     vox.Play(1, &row, 0, 100);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop", "unload", "load bgm\\a.ogg", "loop 0", "play"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (VoxCalls{"stop", "unload", "load bgm\\a.ogg", "loop 0", "play"}));
     vox.Stop();
     EXPECT_EQ(vox.m_nCurrent, -1);
     vox.Stop();
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"stop"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (VoxCalls{"stop"}));
 }
 
 TEST_F(VoxPlayerTest, AnEmptyPathReturns0WithoutStopping) {
@@ -69,20 +69,20 @@ TEST_F(VoxPlayerTest, AnEmptyPathReturns0WithoutStopping) {
     EXPECT_EQ(vox.Play(1, &empty, 0, 100), 0);
     EXPECT_EQ(vox.Play(1, nullptr, 0, 100), 0);
     EXPECT_EQ(vox.Play(5, &row, 0, 100), 0) << "no such channel";
-    EXPECT_EQ(scripted_vox::TakeCalls(), Calls{});
+    EXPECT_EQ(scripted_vox::TakeCalls(), VoxCalls{});
     EXPECT_EQ(vox.m_nCurrent, 0);
 }
 
 TEST_F(VoxPlayerTest, AFileThatDoesNotLoadLeavesNoChannelPlaying) {
     OGGFILE row{"bgm\\missing.ogg", 0};
     EXPECT_EQ(vox.Play(0, &row, 1, 50), 0);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"unload", "load bgm\\missing.ogg"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (VoxCalls{"unload", "load bgm\\missing.ogg"}));
     EXPECT_EQ(vox.m_nCurrent, -1);
 }
 
 TEST_F(VoxPlayerTest, ReleaseDestroysEveryObject) {
     EXPECT_EQ(vox.Release(), 1);
-    EXPECT_EQ(scripted_vox::TakeCalls(), (Calls{"destroy", "destroy"}));
+    EXPECT_EQ(scripted_vox::TakeCalls(), (VoxCalls{"destroy", "destroy"}));
     EXPECT_EQ(vox.m_hLib, nullptr);
     EXPECT_EQ(vox.Release(), 0);
 }

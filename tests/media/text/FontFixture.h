@@ -32,11 +32,6 @@ inline testing_support::BmpSpec Picture(int w, int h, const std::function<uint32
     return s;
 }
 
-struct BackEnd {
-    const char* name;
-    int direct3D, bpp;
-};
-
 class FontTest : public GraphicsTest {
 protected:
     void TearDown() override {

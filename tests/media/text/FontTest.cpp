@@ -8,7 +8,7 @@ using namespace font_testing;
 
 namespace {
 
-const BackEnd kBackEnds[] = {{"d3d32", 1, 32}, {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}};
+const BackEnd kFontBackEnds[] = {{"d3d32", 1, 32}, {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}};
 
 class FontLayoutTest : public FontTest, public ::testing::WithParamInterface<BackEnd> {
 protected:
@@ -155,7 +155,7 @@ TEST_P(FontLayoutTest, LongTextsHaveNoLengthLimit) {
     EXPECT_GT(Ink(window, 0, 40, kWidth, 16), 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, FontLayoutTest, ::testing::ValuesIn(kBackEnds),
+INSTANTIATE_TEST_SUITE_P(BackEnds, FontLayoutTest, ::testing::ValuesIn(kFontBackEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FontTest, Direct3DColoursComeFromThePaletteEntry) {

@@ -27,12 +27,13 @@ TEST_F(StorySlotDrawTest, DateOfAPresentSlotWithoutSeconds) {
     EXPECT_EQ(Differences(Draw([&] { DrawDate(slots.At(1), &BackBuffer, 30, 20); }), Draw([] {})), 0);
 }
 
-TEST_F(StorySlotDrawTest, ListShowsPresentSlotsWithLinesBetweenRows) {
+TEST_F(StorySlotDrawTest, ListNumbersEverySlotAndDatesPresentOnesWithLinesBetweenRows) {
     slots.At(98).m_bPresent = 1;
     slots.At(98).m_stSaveTime = SYSTEMTIME{1999, 12, 5, 31, 23, 59, 0, 0};
     const auto drawn = Draw([&] { DrawStorySlotList(&BackBuffer, 40, 30, slots, 97, 3); });
     const auto expect = Draw([&] {
         DDBltFramed(&BackBuffer, 40, 30, 320, 48, &window, 1, kFrame);
+        reference.TextOut(&BackBuffer, 56, 30, "98");
         DDFillRect(&BackBuffer, 40, 45, 320, 1, kFrame);
         reference.TextOut(&BackBuffer, 56, 46, "99");
         reference.TextOut(&BackBuffer, 104, 46, "1999/12/31 23:59\n");

@@ -22,7 +22,7 @@ struct Depth {
     bool backBuffer;  // the target is the device's back buffer, else a render-target texture
 };
 
-std::string Name(const ::testing::TestParamInfo<Depth>& info) {
+std::string DepthName(const ::testing::TestParamInfo<Depth>& info) {
     auto format = [](D3DFORMAT f) {
         switch (f) {
         case D3DFMT_A8R8G8B8: return "A8R8G8B8";
@@ -206,6 +206,6 @@ const Depth kDepths[] = {
     {D3DFMT_A1R5G5B5, D3DFMT_A8R8G8B8, false}, {D3DFMT_R5G6B5, D3DFMT_R5G6B5, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Depths, FastQuadsTest, ::testing::ValuesIn(kDepths), Name);
+INSTANTIATE_TEST_SUITE_P(Depths, FastQuadsTest, ::testing::ValuesIn(kDepths), DepthName);
 
 }  // namespace

@@ -178,6 +178,9 @@ const StageCase kStageCases[] = {
     {"transparent_texel_leaves_dest", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_DIFFUSE, 0x00FFFFFF, 0xFFFFFFFF, 0,
      0x123456, 0x123456},
     {"add_saturates", D3DTOP_ADD, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0xFFF01008, 0xFF20F010, 0, 0, 0xFFFF18},
+    // Texel less diffuse, each channel held at 0: F0 - 20, 10 - F0, 08 - 08.
+    {"subtract_stops_at_zero", D3DTOP_SUBTRACT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0xFFF01008, 0xFF20F008, 0, 0,
+     0xD00000},
     {"selectarg2_tfactor", D3DTOP_SELECTARG2, D3DTOP_SELECTARG2, D3DTA_TFACTOR, 0xFF000000, 0xFFFFFFFF, 0xFF336699, 0,
      0x336699},
     {"blendfactoralpha", D3DTOP_BLENDFACTORALPHA, D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0xFFFFFFFF, 0xFFFFFFFF,

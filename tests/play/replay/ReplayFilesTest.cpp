@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint64_t kPlentyOfSpace = uint64_t{1} << 33;
+constexpr uint64_t kFilesPlentyOfSpace = uint64_t{1} << 33;
 const SYSTEMTIME kNow = {2024, 3, 2, 5, 7, 8, 9, 0};
 constexpr const char* kStageFile = "data\\stg4\\Stage.stg4_967";
 
@@ -90,7 +90,7 @@ protected:
     }
 
     testing_support::TempFolder folder;
-    testing_support::DiskFreeProbe disk{kPlentyOfSpace};
+    testing_support::DiskFreeProbe disk{kFilesPlentyOfSpace};
     std::vector<std::pair<UINT, int>> sent;
 };
 

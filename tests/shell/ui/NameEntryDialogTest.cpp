@@ -170,7 +170,7 @@ SDL_Event TextInput(const char8_t* utf8) {
     return e;
 }
 
-SDL_Event Composition(const char8_t* utf8, int cursor) {
+SDL_Event NameComposition(const char8_t* utf8, int cursor) {
     SDL_Event e{};
     e.type = SDL_TEXTEDITING;
     std::strncpy(e.edit.text, reinterpret_cast<const char*>(utf8), sizeof e.edit.text - 1);
@@ -186,7 +186,7 @@ TEST_F(NameEntryTest, TheFieldTakesJapaneseFromTheInputMethod) {
     recOption.m_strPlayerName = "";
     bool openAfterComposingEnter = false;
     std::string shownWhileComposing = "-";
-    Script({One(Inject(Composition(u8"あ", 1))),
+    Script({One(Inject(NameComposition(u8"あ", 1))),
             // Enter confirms the composition in the input method; the dialog does not see it.
             One(ui::PressKey(VK_RETURN)),
             One(ui::CallWith([&](HWND dialog) {

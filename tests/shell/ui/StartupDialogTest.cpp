@@ -27,13 +27,13 @@ protected:
     }
 };
 
-struct Look {
+struct StartupLook {
     std::string caption;
     std::vector<std::string> texts;  // 1006, 1002, 1003, 1005, 1004, 1000, 1001
     int direct3D = -1, directDraw = -1, noAsk = -1;
 };
 
-ui::DialogInput Observe(Look& look) {
+ui::DialogInput Observe(StartupLook& look) {
     return ui::CallWith([&look](HWND d) {
         look.caption = ui::GetWindowText(d);
         for (int id : {1006, 1002, 1003, 1005, 1004, 1000, 1001}) look.texts.push_back(ui::GetWindowText(ui::GetDlgItem(d, id)));
@@ -44,7 +44,7 @@ ui::DialogInput Observe(Look& look) {
 }
 
 TEST_F(StartupDialogTest, DirectDrawAndDoNotAskAreStoredAndTheNextStartAsksNothing) {
-    Look first;
+    StartupLook first;
     ui::QueueDialogScript({Observe(first), ui::ClickItem(1003), ui::ClickItem(1004), ui::ClickItem(1000)});
     ASSERT_EQ(ChooseDrawingMode(), 1);
     EXPECT_EQ(iniSystem.nDirect3D, 0);
@@ -96,7 +96,7 @@ TEST_F(StartupDialogTest, EnglishReplacesEveryTextButTheRadioLabels) {
                                               "Do not ask this dialog again", "Start", "Cancel"};
     for (int lang : {0, 1}) {
         iniSystem.nEnglish = lang;
-        Look look;
+        StartupLook look;
         ui::QueueDialogScript({Observe(look), ui::CloseBox()});
         cStartupDialog dialog(&wndMain);
         EXPECT_EQ(dialog.DoModal(0), 0);

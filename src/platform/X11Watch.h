@@ -1,0 +1,16 @@
+#pragma once
+// The main window under an X server. Xlib's own handlers end the process on an error about a window
+// that is gone and on the loss of the connection, while the game thread still draws, and the exit
+// crashes; a window closed from outside (a window manager's kill, xdotool windowclose) or a server
+// that went away must end the program as a close does. The watch notes each loss for the window thread
+// instead (NoteDisplayLoss) and leaves every other error to the handler that was there before.
+struct SDL_Window;
+
+namespace platform {
+
+// Watches the window when SDL shows it through X11; nothing under any other video driver.
+void WatchX11Window(SDL_Window* window);
+// The window is about to be destroyed by the program itself: its errors are no loss any more.
+void UnwatchX11Window();
+
+}  // namespace platform
