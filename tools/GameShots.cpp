@@ -5,8 +5,8 @@
 //
 //   build/tools/game_shots /tmp/shots
 //
-// It works in a temporary folder holding the project as its writer makes it, with the settings the
-// build gives the run folder.
+// It works in a temporary folder holding the project as its writer makes it, with the settings file
+// the build gives the run folder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSettings = "Direct3D=1\nWindowMode=1\nD3D_FontCache=1\nShowFps=0\nExit\n";
 constexpr int KEY_DECIDE = 'Z';
 
 fs::path outFolder;
@@ -164,7 +163,7 @@ int main(int argc, char** argv) {
     }
     fs::copy("default", "data", fs::copy_options::recursive);
     dwDataVersion = 0;
-    testing_support::WriteText("System.ini", kSettings);
+    fs::copy_file(RUN_SETTINGS_FILE, "System.ini");
     TitleAndWorldMap();
     ChallengeList();
     StageStarts();

@@ -1,6 +1,7 @@
 // The default project's stages as the writer makes them, played through the real program: the
 // hero walking, stopping and jumping on the meadow by its own flows, position by position; a question
-// block handing out its coin; F1 and F2 saving plays in every kind of play; the first frames of each
+// block handing out its coin, and every block of the six stages that holds an item; the ready and
+// clear words lettered; F1 and F2 saving plays in every kind of play; the first frames of each
 // story stage compared with the pictures kept under tests/fixtures/play (the blocks, the hero and the
 // enemies in their walking and jumping frames, the items, the status bar, the meadow's sign and
 // greeting); and each of the six stages played from its start to its clear by its recording, and not
@@ -22,6 +23,7 @@
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
 #include "platform/Keyboard.h"
+#include "play/BlockMap.h"
 #include "play/PlayObjects.h"
 #include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
@@ -204,6 +206,55 @@ TEST(DefaultStagesTest, AQuestionBlockHandsItsCoinToAHeroStandingOnItOnceASecond
     play.Frames(1);
     EXPECT_EQ(recPlayState.m_nScore, 200);
     EXPECT_EQ(stageVars.at(1), 2);
+}
+
+// Every block of the six stages that holds an item hands it to a hero set down on its top: the
+// question blocks, three on the meadow, one in the cave and three on the hill of coins, each hold a
+// coin worth 100 points. Stepping from one block onto another ends the wait of the one before.
+TEST(DefaultStagesTest, EveryBlockThatHoldsAnItemHandsItToAHeroStandingOnIt) {
+    const size_t holding[] = {3, 1, 0, 3, 0, 0};
+    for (size_t stage = 0; stage < std::size(holding); ++stage) {
+        const default_plays::StagePlay& recording = default_plays::StagePlays()[stage];
+        SCOPED_TRACE(recording.file);
+        PlayHarness play;
+        play.WriteSettings(kSettings);
+        ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        // The map with its border of 10 cells on every side.
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < recStage.m_nHeight + 20; ++row)
+            for (int column = 0; column < recStage.m_nWidth + 20; ++column)
+                if (const cBlockCell* cell = FindBlockCell(column, row); cell && cell->m_nItemFrom != 0)
+                    cells.emplace_back(column, row);
+        EXPECT_EQ(cells.size(), holding[stage]);
+        cHero& hero = play.Hero();
+        for (const auto& [column, row] : cells) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
+            const int score = recPlayState.m_nScore;
+            hero.m_dX = column * 32 + 8.5;
+            hero.m_dY = row * 32 - 24;
+            EXPECT_TRUE(play.FramesUntil([&] { return recPlayState.m_nScore != score; }, 5));
+            EXPECT_EQ(recPlayState.m_nScore, score + 100);
+            EXPECT_EQ(BottomRow(hero), row * 32 - 1) << "on the block";
+        }
+    }
+}
+
+// The words of play as the bundled bitmaps letter them: "READY" over the meadow's start and
+// "CLEAR!" over the result of its recorded clear (the game-over word: DefaultGameTest).
+TEST(DefaultStagesTest, TheReadyAndClearWordsAreLettered) {
+    const default_plays::StagePlay& meadow = default_plays::StagePlays()[0];
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(meadow), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 200));
+    play.Frames(40);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), "play/default_word_ready");
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
+    play.SetInput(default_plays::Input(meadow.keys));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_STAGEEND, meadow.clearFrame + 10));
+    play.Frames(60);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), "play/default_word_clear");
 }
 
 // The replay files in the replay folder.

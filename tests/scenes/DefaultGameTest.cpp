@@ -3,7 +3,8 @@
 // recordings, a save to a slot, back to the title and continued from the slot), and each entry of the
 // title leading to its scene and back: challenge and free play start a stage and leave it by the
 // pause menu, whose entries are those of their kind of play; the challenge stages open one after the
-// other as they are cleared, their scores entered in their rankings with F3; the replay list plays
+// other as they are cleared, their scores entered in their rankings with F3, and three misses end a
+// challenge with the game-over word; the replay list plays
 // the replay F1 saved of a play, paused there too; the options.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "DefaultProject.h"
 #include "DefaultStagePlays.h"
+#include "FramePng.h"
 #include "MenuHarness.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
@@ -195,6 +197,25 @@ TEST_F(DefaultGameTest, ChallengeStagesOpenOneAfterTheOtherAsTheyAreClearedWithT
         EXPECT_EQ(best.m_nScore, result.m_nBest);
         Tap(KEY_CANCEL);
     }
+}
+
+// Right held alone on the hill of coins: each of the three tries ends at the first slime, and the
+// game is over with its lettered word ("GAME OVER"); decide goes back to the title.
+TEST_F(DefaultGameTest, AChallengeOfThreeMissesEndsWithTheGameOverWordAndGoesBackToTheTitle) {
+    StartAtTitleMenu();
+    ChooseOnTheTitle(cTitleScene::ENTRY_CHALLENGE);
+    ASSERT_TRUE(RunUntil(SCENE_CHALLENGE, cChallengeScene::STEP_LIST, 300));
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_MAIN, 600));
+    play().SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 3000}}));
+    ASSERT_TRUE(RunUntil(SCENE_PLAY, PLAY_GAMEOVER, 3000));
+    EXPECT_EQ(recPlayState.m_nLife, 0);
+    play().Frames(30);
+    testing_support::ExpectMatchesGolden(play().LastFrame(), "play/default_word_game_over");
+    play().SetInput(platform::ScriptedInput());
+    Tap(KEY_DECIDE);
+    ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300));
+    EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_CHALLENGE);
 }
 
 TEST_F(DefaultGameTest, FreePlayStartsAStageOfTheListAndThePauseMenuLeavesItForTheReplayList) {
