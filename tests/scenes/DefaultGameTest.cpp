@@ -8,6 +8,7 @@
 // the replay F1 saved of a play, paused there too; the options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "data/player/cRankingSet.h"
 #include "data/player/cReplayInput.h"
 #include "data/world/cWorldMapData.h"
+#include "media/text/FontSetup.h"
 #include "play/cPlayScene.h"
 #include "scenes/cChallengeScene.h"
 #include "scenes/cOptionScene.h"
@@ -216,6 +218,31 @@ TEST_F(DefaultGameTest, AChallengeOfThreeMissesEndsWithTheGameOverWordAndGoesBac
     Tap(KEY_DECIDE);
     ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU, 300));
     EXPECT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_CHALLENGE);
+}
+
+// The project's texts are laid out in cells of the font's size, so its face is a fixed-pitch one: an
+// opening bracket is drawn in the right half of its cell, against the word it opens, and a closing
+// one in the left half (a proportional face draws both narrow at the left of the cell, leaving a gap
+// after "「" and before "）"). Font 1 has cells of 16 x 16.
+TEST_F(DefaultGameTest, TheBundledFaceDrawsFullWidthBracketsAgainstTheWordsTheyHold) {
+    StartAtTitleMenu();
+    const platform::Frame blank = DrawnAlone([] {});
+    const platform::Frame drawn = DrawnAlone([] { fontMain[1].TextOut(&BackBuffer, 0, 0, "「手」（手）"); });
+    const bool opening[] = {true, false, false, true, false, false};
+    for (int cell : {0, 2, 3, 5}) {
+        int left = 16, right = -1;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (drawn.At(16 * cell + x, y) != blank.At(16 * cell + x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "cell " << cell;
+        if (opening[cell])
+            EXPECT_GE(left, 8) << "cell " << cell;
+        else
+            EXPECT_LT(right, 8) << "cell " << cell;
+    }
 }
 
 TEST_F(DefaultGameTest, FreePlayStartsAStageOfTheListAndThePauseMenuLeavesItForTheReplayList) {
