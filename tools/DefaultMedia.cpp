@@ -16,6 +16,8 @@
 #include "media/music/SmfBytes.h"
 #include "media/sound/WaveBytes.h"
 #include "platform/HostPath.h"
+#include "platform/Sjis.h"
+#include "platform/font/GlyphFont.h"
 
 namespace default_project {
 namespace {
@@ -94,6 +96,64 @@ struct Canvas {
 };
 
 using Sprite = std::vector<const char*>;
+
+// ---- lettering --------------------------------------------------------------------------------------
+
+// Words are lettered with the program's own glyphs of the fixed-pitch Japanese Gothic that the
+// project's texts use, rendered without smoothing, so that the pictures come out the same wherever
+// the project is written. Each glyph pixel becomes a square of `scale` pixels; an outline one pixel
+// wide rings the letters so that they read on any background.
+struct Lettering {
+    int height;  // of the font's cell, before scaling
+    int scale;
+    int fill, outline;
+};
+
+std::shared_ptr<platform::font::GlyphFont> LetteringFont(int height) {
+    return platform::font::GlyphFont::Create("ＭＳ ゴシック", height, 0);
+}
+
+// The width of a line (Shift-JIS) as lettered; 0 without the font.
+int LetteredWidth(const Lettering& l, const char* line) {
+    const std::shared_ptr<platform::font::GlyphFont> font = LetteringFont(l.height);
+    return font ? font->LineWidth(line) * l.scale : 0;
+}
+
+// Letters one line with its pen at (x, y), the top of the line. false without the font.
+bool Letter(Canvas& c, int x, int y, const Lettering& l, const char* line) {
+    const std::shared_ptr<platform::font::GlyphFont> font = LetteringFont(l.height);
+    if (!font) return false;
+    const std::string_view text(line);
+    for (int pass = 0; pass < 2; ++pass) {
+        int pen = x;
+        platform::ForEachSjisChar(text, [&](size_t i, size_t n) {
+            const platform::font::GlyphImage& g = font->Glyph(text.substr(i, n));
+            for (int row = 0; row < g.height; ++row) {
+                for (int col = 0; col < g.width; ++col) {
+                    if (!g.mask[static_cast<size_t>(row) * g.width + col]) continue;
+                    const int px = pen + (g.left + col) * l.scale, py = y + (g.top + row) * l.scale;
+                    const int w = l.scale > 1 ? l.scale + 1 : 1;
+                    if (pass == 0) {
+                        c.Rect(px - 1, py - 1, w + 2, l.scale + 2, l.outline);
+                    } else {
+                        c.Rect(px, py, w, l.scale, l.fill);
+                    }
+                }
+            }
+            pen += g.advance * l.scale;
+        });
+    }
+    return true;
+}
+
+// Letters a line centred in the box (x, y, w, h).
+bool LetterCentred(Canvas& c, int x, int y, int w, int h, const Lettering& l, const char* line) {
+    return Letter(c, x + (w - LetteredWidth(l, line)) / 2, y + (h - l.height * l.scale) / 2, l, line);
+}
+
+// Set when a picture could not be lettered: the media are then not written.
+bool letteringFailed = false;
+void LetterOrFail(bool lettered) { letteringFailed |= !lettered; }
 
 // 16 x 16 figures, drawn at twice their size into 32-pixel cells, facing left (play mirrors each cell
 // for the right). Letters pick colours in order: a outline, then the figure's own.
@@ -410,12 +470,14 @@ void DrawSkyScene(Canvas& c, int hills) {
     c.Rect(0, c.h - c.h / 8, c.w, c.h / 8, BROWN);
 }
 
+// The title panel: the game's name lettered large, the hero beside it.
 void DrawTitle(Canvas& c) {
     DrawSkyScene(c, LEAF);
     c.Rect(120, 80, 400, 120, NAVY);
     c.Frame(120, 80, 400, 120, FRAME);
     c.Frame(124, 84, 392, 112, YELLOW);
-    c.Pattern(280, 104, kHeroStand, {BLACK, RED, NAVY, SKIN}, 5);
+    c.Pattern(144, 108, kHeroStand, {BLACK, RED, NAVY, SKIN}, 4);
+    LetterOrFail(LetterCentred(c, 216, 84, 296, 112, {20, 2, YELLOW, BLACK}, "ちいさな冒険"));
 }
 
 void DrawLoading(Canvas& c) {
@@ -433,16 +495,23 @@ void DrawGameMode(Canvas& c) {
 
 // The words of play in the cells the play scene takes them from (the area, replay, clear and
 // game-over words down the left, the ready word beside the first), and two rows of 32 x 32 digits:
-// the area number's and the time limit's.
+// the area number's and the time limit's. The area word stands right in its cell, next to the number
+// drawn after it.
 void DrawWords(Canvas& c) {
     struct Word {
-        int x, y, w, colour;
+        int x, y, w;
+        const char* text;
+        int colour;
+        bool right;
     };
-    const Word words[] = {{0, 0, 128, YELLOW}, {0, 32, 128, SKY}, {0, 64, 128, GREEN}, {0, 96, 144, RED},
-                          {160, 0, 80, ORANGE}};
+    const Word words[] = {{0, 0, 128, "STAGE", YELLOW, true}, {0, 32, 128, "REPLAY", SKY, false},
+                          {0, 64, 128, "CLEAR!", YELLOW, false}, {0, 96, 144, "GAME OVER", RED, false},
+                          {160, 0, 80, "READY", ORANGE, false}};
     for (const Word& w : words) {
-        c.Rect(w.x + 4, w.y + 4, w.w - 8, 24, w.colour);
-        c.Frame(w.x + 4, w.y + 4, w.w - 8, 24, BLACK);
+        const Lettering letters{14, 2, w.colour, BLACK};
+        const int width = LetteredWidth(letters, w.text);
+        const int x = w.right ? w.x + w.w - width - 8 : w.x + (w.w - width) / 2;
+        LetterOrFail(Letter(c, x, w.y + 2, letters, w.text));
     }
     Digits(c, 8, 128 + 4, 32, 4, YELLOW);
     Digits(c, 8, 160 + 4, 32, 4, WHITE);
@@ -504,10 +573,14 @@ void DrawExplosion(Canvas& c) {
                       16 + static_cast<int>(r * std::sin(a * M_PI / 16)), r < 4 ? YELLOW : ORANGE);
 }
 
+// The meadow's sign: a board with the stage's name and the way to go.
 void DrawSign(Canvas& c) {
     c.Rect(0, 0, c.w, c.h, BROWN);
     c.Frame(0, 0, c.w, c.h, BLACK);
     c.Rect(8, 8, c.w - 16, c.h - 16, SKIN);
+    const Lettering ink{16, 1, Ramp(1, 3), SKIN};
+    LetterOrFail(LetterCentred(c, 8, 12, c.w - 16, 32, ink, "はじまりの草原"));
+    LetterOrFail(LetterCentred(c, 8, 48, c.w - 16, 32, ink, "ゴールはみぎ→"));
 }
 
 struct Picture {
@@ -666,11 +739,17 @@ void SetMediaKeepFilter(bool (*keep)(const std::string& storedPath)) { keepFile 
 bool WriteMediaFiles() {
     const std::vector<uint32_t> palette = Palette();
     const std::vector<Picture> pictures = Pictures();
+    std::vector<Canvas> canvases;
+    letteringFailed = false;
+    for (const Picture& p : pictures) {
+        canvases.emplace_back(p.width, p.height);
+        p.draw(canvases.back());
+    }
+    // Without the glyphs the words would be missing: nothing is written.
+    if (letteringFailed) return false;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Picture& p = pictures[i];
-        Canvas canvas(p.width, p.height);
-        p.draw(canvas);
-        Put(SheetPath(p, i), testing_support::MakeBmp({p.width, p.height, 8, canvas.px, palette}));
+        Put(SheetPath(p, i), testing_support::MakeBmp({p.width, p.height, 8, canvases[i].px, palette}));
     }
     for (const Effect& e : kEffects) Put(e.path, Synthesise(e));
     for (const Tune& t : kTunes) Put(t.path, Midi(t));

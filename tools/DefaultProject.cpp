@@ -13,15 +13,18 @@
 #include "data/palette/cCommonPalette.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
+#include "data/system/SystemLabels.h"
 #include "data/world/cWorldMapData.h"
 #include "game/events/cFlowRun.h"
 #include "HeroFlows.h"
+#include "scenes/cOptionScene.h"
 #include "support/FileUtil.h"
 #include "data/event/KeyCondData.h"
 
 namespace default_project {
 
-const char* const kStageFiles[3] = {"Stage1.stg4_967", "Stage2.stg4_967", "Stage3.stg4_967"};
+const char* const kStageFiles[kStageCount] = {"Stage1.stg4_967", "Stage2.stg4_967", "Stage3.stg4_967",
+                                             "c01-1.stg4_967",  "c02-1.stg4_967",  "c03-1.stg4_967"};
 
 namespace {
 
@@ -258,6 +261,24 @@ bool WriteDatabase() {
 
 // ---- system data ------------------------------------------------------------------------------------
 
+// The row of a face in the font-face table.
+int FontFaceRow(const char* face) {
+    return static_cast<int>(std::find(tblFontFace, tblFontFace + FONT_FACE_COUNT, face) - tblFontFace);
+}
+
+// What the options' help says about the keys of this project, in lines that fit the screen.
+const char kOptionHelp[] =
+    "「手動登録」のときは、ステージクリア時に\r\n"
+    "F3キーでランキングに登録できます。\r\n"
+    "\r\n"
+    "リプレイは自動保存の設定に関係なく、\r\n"
+    "F1・F2キーでも保存できます。\r\n"
+    "F1キー:今回のプレイを保存\r\n"
+    "F2キー:1つ前のプレイを保存\r\n"
+    "\r\n"
+    "「リプレイ自動送り」はリプレイ再生で\r\n"
+    "メッセージが次に進むまでの秒数です。";
+
 bool WriteSystem() {
     cSystemData sys;
     sys.m_strTitle = "ちいさな冒険";
@@ -266,9 +287,26 @@ bool WriteSystem() {
         sys.m_vMenuBgm.At(k) = k + 1;
         sys.m_vMenuBgmLoop.At(k) = 1;
     }
-    sys.m_nChallengeStages = 3;
+    sys.m_nChallengeStages = kChallengeStages;
+    // The challenge stages open one after the other, and a challenge is played with three lives.
+    sys.m_bChallengeAllOpen = 0;
+    sys.m_vUnlimitedLives.At(GK_CHALLENGE) = 0;
+    sys.m_vStartLives.At(GK_CHALLENGE) = 3;
     // The title menu shows the entries' texts in the large font.
     sys.m_bTitleMenuBitmap = 0;
+    // The space key pauses every kind of play: the pause menu is the way out of a stage that is not
+    // cleared (free play has unlimited lives and starts a stage again at once after a miss).
+    sys.m_bSpacePause = 1;
+    // F1 and F2 save the current and the previous play in every kind of play, as the options' help
+    // says.
+    sys.m_bReplayKeySave = 1;
+    // The texts are laid out in cells of the font's size: a fixed-pitch face fills its cells as the
+    // layout expects (a proportional face draws full-width brackets narrow at one side of their cell,
+    // and measures lines shorter than they are drawn).
+    sys.m_nFontFace = FontFaceRow("ＭＳ ゴシック");
+    // The options' labels end before the column of their values; the help fits the screen.
+    sys.m_vOptionMenu.At(cOptionScene::ITEM_REPLAY_MSGWAIT).m_strText = "リプレイ自動送り";
+    sys.m_strOptionHelp = kOptionHelp;
     if (!Settle(sys, DefaultPath(DP_SYSTEM))) return false;
     recSystem = sys;
     return true;
@@ -337,7 +375,8 @@ bool WriteWorldMap() {
             stage.m_nNeedSwitch = n;
             stage.m_bAsk = 1;
             stage.m_bReplay = 1;
-            stage.m_nAfterLastWorld = n == 2 ? ALW_TITLE : ALW_NONE;
+            // Every clear goes back to the map, where the story is saved: the last one too.
+            stage.m_nAfterLastWorld = ALW_NONE;
             stage.m_strTitle = titles[n];
             stage.m_strStageFile = StageBaseFile(n);
             map.m_vEvent.push_back(event);
@@ -830,35 +869,47 @@ cCharaPalette MakeBoss() {
     return boss;
 }
 
+// The stages in the order of kStageFiles.
+enum { STAGE_MEADOW, STAGE_CAVE, STAGE_CASTLE, STAGE_COIN_HILL, STAGE_SPIKE_VALLEY, STAGE_TURRET_FORT };
+
+// A message in the middle of the screen, on the font's window panel, for two seconds.
+cCmdData CentreMessage(const char* text) {
+    cCmdData message = Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE},
+                                         {MSG_TIME_MODE, DURATION_BY_TIME},
+                                         {MSG_TIME, 20},
+                                         {MSG_WINDOW, 1}});
+    message.m_strText = text;
+    return message;
+}
+
 // The flows each stage gives its hero on top of the palette's: the meadow greets the player with the
 // sign and a message; the cave tints the view dark blue; the castle gives a heart at the start (the
 // hero's HP stays at its maximum of 3) and, to a hero who has cleared a stage before on this play,
-// says so.
+// says so; each challenge stage names what it asks of the player.
 std::vector<cFlowData> StageHeroFlows(int stage) {
     switch (stage) {
-    case 0: {
+    case STAGE_MEADOW: {
         cCmdData sign = EntryCmd(CMD_PICTURE, PICTURE_SIGN,
                                  {{PICTURE_POS, PLACE_SCREEN_CENTRE},
                                   {PICTURE_OFS_Y, -120},
                                   {PICTURE_SCALE, 100},
                                   {PICTURE_TIME_MODE, DURATION_BY_TIME},
                                   {PICTURE_TIME, 30}});
-        cCmdData message =
-            Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
-        message.m_strText = "Zでジャンプ、Xでショット\n旗を目指そう！";
-        return {Flow(TRIGGER_ALWAYS, {sign, message, StopThisFlow()})};
+        return {Flow(TRIGGER_ALWAYS, {sign, CentreMessage("Zでジャンプ、Xでショット\n旗を目指そう！"), StopThisFlow()})};
     }
-    case 1:
+    case STAGE_CAVE:
         return {Flow(TRIGGER_BEFORE_START,
                      {Cmd(CMD_SCREEN_COLOR, {{COLOR_B, 64}, {COLOR_PERCENT, 30}, {COLOR_TIME, 10}})})};
-    default: {
-        cCmdData welcome =
-            Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE}, {MSG_TIME_MODE, DURATION_BY_TIME}, {MSG_TIME, 20}});
-        welcome.m_strText = "よくぞここまで来た！";
-        cFlowData veteran = Flow(TRIGGER_ALWAYS, {welcome, StopThisFlow()},
+    case STAGE_CASTLE: {
+        cFlowData veteran = Flow(TRIGGER_ALWAYS, {CentreMessage("よくぞここまで来た！"), StopThisFlow()},
                                  {VarCond(COND_KIND_COMMON_VAR, 1, COND_AT_LEAST, 1)});
         veteran.m_bCondOnce = 1;
         return {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_GET_ITEM, {{GETITEM_PALETTE, 0}, {GETITEM_ITEM, 2}})}), veteran};
+    }
+    default: {
+        static const char* const hints[] = {"？ブロックに乗るとコインが出る！", "動くブロックに乗って\nトゲの谷をわたろう",
+                                            "スイッチを撃つと\n橋がかかる！"};
+        return {Flow(TRIGGER_ALWAYS, {CentreMessage(hints[stage - STAGE_COIN_HILL]), StopThisFlow()})};
     }
     }
 }
@@ -887,7 +938,10 @@ struct StageSpec {
     std::vector<const char*> rows;
 };
 
-const StageSpec kStages[3] = {
+// The story's three stages, then the three challenge stages: a hill with question blocks to stand on,
+// a valley of spikes crossed on the moving block, and a fort of turrets with a switch that bridges
+// its pit.
+const StageSpec kStages[kStageCount] = {
     {"草原", BGM_STAGE1, 0, 13,
      {"",
       "",
@@ -897,9 +951,9 @@ const StageSpec kStages[3] = {
       "",
       "                      c c c                                 ",
       "                                       ===                  ",
-      "           ?   ?B?B                                c c      ",
+      "           c   c c                                 c c      ",
       "                                  w         ===             ",
-      "              c c        ===                          h     ",
+      "           ?   ?B?B      ===                          h     ",
       "     H          w                     ^     r    s         G",
       "############################   ##############################",
       "DDDDDDDDDDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDDDDDDDDDDDDDDDD",
@@ -912,8 +966,8 @@ const StageSpec kStages[3] = {
       "B         =======                              =====       B",
       "B                     b   m                        v       B",
       "B                                  s                       B",
-      "B   c c             ?          BBB BBB                     B",
-      "B                                                  h       B",
+      "B   c c                        BBB BBB                     B",
+      "B                   ?                              h       B",
       "B H        w     s            w       S      w            GB",
       "BBBBBBBBBBBBBB  BBBBBBBBB^^BBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
       "BBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBBBBBBBB  BBBBBBBBBBBBBBBBBB",
@@ -936,6 +990,54 @@ const StageSpec kStages[3] = {
       "XXXXXXXXXXXXXXXXXXXX",
       "XXXXXXXXXXXXXXXXXXXX",
       "XXXXXXXXXXXXXXXXXXXX"}},
+    {"コインの丘", BGM_STAGE1, 60, 13,
+     {"",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "           c c                c c c",
+      "                             #######",
+      "          ? ?  ?            #########       c c",
+      "  H          w             ###########        w  G",
+      "####################   ################   ########",
+      "DDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDD   DDDDDDDD",
+      "DDDDDDDDDDDDDDDDDDDD   DDDDDDDDDDDDDDDD   DDDDDDDD"}},
+    {"トゲの谷", BGM_STAGE1 + 1, 90, 16 + 9 * 16 + 3,
+     {"",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                           b            ",
+      "                                        ",
+      "           c c c                        ",
+      "                                        ",
+      "         m                   c   c      ",
+      "      H             w            ^  w G ",
+      "########^^^^^^^^^#########^^^###########",
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD",
+      "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"}},
+    {"砲台のとりで", BGM_STAGE1 + 2, 90, 16 + 1 * 16 + 10,
+     {"",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                              v             ",
+      "                                            ",
+      "                                 c c c      ",
+      "                                BBBBBBB     ",
+      "                                            ",
+      "  H       s        r  S     ^^    s      G  ",
+      "XXXXXXXXXXXXXXXXXXXXXXXX  XXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXXXXXX  XXXXXXXXXXXXXXXXXX",
+      "XXXXXXXXXXXXXXXXXXXXXXXX  XXXXXXXXXXXXXXXXXX"}},
 };
 
 template <class T>
@@ -962,7 +1064,7 @@ cStageData MakeStage(int index, const cCommonPalette& pal) {
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
-    if (index == 2) {
+    if (index == STAGE_CASTLE) {
         // The red of the boss's anger, hidden until the boss shows it.
         cBackLayer anger;
         anger.SetDefaults();
@@ -1012,7 +1114,7 @@ bool WriteProjectFiles() {
     recCommonPalette = pal;
     bool ok = WriteWorldMap() && Settle(pal, DefaultPath(DP_COMMONPALETTE));
     recCommonPalette = pal;
-    for (int i = 0; ok && i < 3; ++i) {
+    for (int i = 0; ok && i < kStageCount; ++i) {
         cStageData stage = MakeStage(i, pal);
         ok = Settle(stage, StagePath(i));
     }
@@ -1025,7 +1127,7 @@ std::vector<std::string> ProjectFiles() {
     for (int row = DP_ANIMESET; row <= DP_SYSTEM; row += 2) files.push_back(DefaultPath(row));
     files.push_back(DefaultPath(DP_WORLDMAP));
     files.push_back(DefaultPath(DP_COMMONPALETTE));
-    for (int i = 0; i < 3; ++i) files.push_back(StagePath(i));
+    for (int i = 0; i < kStageCount; ++i) files.push_back(StagePath(i));
     return files;
 }
 

@@ -9,11 +9,15 @@
 
 namespace default_project {
 
-// The stage files under the stage folder, in world-map order.
-extern const char* const kStageFiles[3];
+// The stage files under the stage folder: the three stages of the world map in their order, then
+// the challenge stages 1 to 3 (the challenge list's numbered series c01-1, c02-1, c03-1).
+constexpr int kStoryStages = 3;
+constexpr int kChallengeStages = 3;
+constexpr int kStageCount = kStoryStages + kChallengeStages;
+extern const char* const kStageFiles[kStageCount];
 
 // Writes default\: the ten database tables, System.dat, WorldMap.dat, CommonPalette.cplt4 and the
-// three stages. Each file is settled: written, read back through its class and written again, so
+// six stages. Each file is settled: written, read back through its class and written again, so
 // that a load and save of it reproduces its bytes. Leaves recDatabase, recSystem and
 // recCommonPalette holding the written project. false when a file could not be written.
 bool WriteProjectFiles();

@@ -6,7 +6,10 @@
 //     shot <frame>               the picture of that frame written as a PNG
 //     end <frame>                the last frame run (else the last frame the script names)
 //
-// Frames count the program's frame ticks from 1, the first tick after the start, up to kLastFrame. Keys are named as on
+// Frames count the program's frame ticks from 1, the first tick after the start, up to kLastFrame. A
+// tick in which the game waits in an interlude (a game wait, a message that stops the game) runs the
+// interlude's frames within it, each taking the script's next frame: the script's later frames then
+// fall that many ticks earlier. Keys are named as on
 // the keyboard: LEFT RIGHT UP DOWN SPACE ENTER ESCAPE SHIFT CONTROL TAB BACKSPACE F1-F12, a letter
 // A-Z or a digit 0-9 (upper or lower case).
 #include <set>

@@ -18,6 +18,7 @@
 // "frame_NNNNNN.png" for each frame the script asks a shot of. With --replay-out, the replay: the first
 // replay file the play scene saved during the run (by its automatic-save option, every play by
 // default), or else the current play's recording as F1 would save it; standard output says which.
+// Standard output names every replay the play scene saved, in order ("saved: NAME").
 // When the program asks to close (a quit, a fatal error) the run ends there, as the program would,
 // and standard output says in which frame.
 #include <cstdio>
@@ -226,6 +227,8 @@ int Run(const Options& o, const DriverScript& script) {
     if (!hashes) return Fail("cannot write " + o.hashes.string());
     if (!o.replayOut.empty() && !WriteReplay(saved.empty() ? std::string() : saved.front(), o.replayOut))
         return Fail("no replay to write: the play scene saved none and no play is being recorded");
+    for (const std::string& name : saved)
+        std::printf("saved: %s\n", platform::ToHostPath(name).filename().c_str());
     return 0;
 }
 

@@ -1,18 +1,21 @@
 // The play driver run as the separate program it is, on the default project: a recorded play replays
-// to the same frame hashes in a fresh process, and the same script gives the same hashes and pictures
-// in two processes. And the driver's script reader.
+// to the same frame hashes in a fresh process, the same script gives the same hashes and pictures in
+// two processes, and each stage of the project is cleared by its recording and replays alike.
+// And the driver's script reader.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DefaultProject.h"
+#include "DefaultStagePlays.h"
 #include "DriverScript.h"
 #include "FramePng.h"
 #include "HeroFlows.h"
@@ -226,6 +229,66 @@ TEST_P(PlayDriverStartTest, TheSameScriptGivesTheSameHashesAndPicturesInTwoProce
 
 INSTANTIATE_TEST_SUITE_P(Starts, PlayDriverStartTest, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The script line that holds a key of a recording from a tick.
+std::string HoldLine(int tick, int vk, int frames) {
+    const std::string name = vk == platform::VK_RIGHT ? "RIGHT" : vk == platform::VK_LEFT ? "LEFT" : std::string(1, char(vk));
+    return std::to_string(tick) + " " + name + " " + std::to_string(frames) + "\n";
+}
+
+bool EndsCleared(const std::string& replayName) {
+    const std::string cleared = "_CLEAR_.rpl4_967";
+    return replayName.size() > cleared.size() &&
+           replayName.compare(replayName.size() - cleared.size(), cleared.size(), cleared) == 0;
+}
+
+// The replay files the driver says the play scene saved, in order.
+std::vector<std::string> SavedReplays(const std::string& output) {
+    std::vector<std::string> names;
+    for (const std::string& line : testing_support::SplitLines(output))
+        if (line.rfind("saved: ", 0) == 0) names.push_back(line.substr(7));
+    return names;
+}
+
+class DefaultStageDriverTest : public PlayDriverTest, public ::testing::WithParamInterface<int> {};
+
+// Each stage of the default project, played in free play by the program as a separate process from
+// the stage's start: its recording clears it, the play is saved as a cleared replay, and that replay
+// shows the same frames in a fresh process.
+TEST_P(DefaultStageDriverTest, ItsRecordingClearsItAndItsReplayShowsTheSameFramesInAFreshProcess) {
+    const default_plays::StagePlay& play = default_plays::StagePlays()[GetParam()];
+    // The first frame of the main step is the tick after the fade-in and the ready word; the stage
+    // ends in the tick of its last main-step frame, and the stage-end step saves the play at once.
+    const int main = default_plays::kTicksToMainStep + 1;
+    const int cleared = main + play.clearFrame - 1;
+    std::string script;
+    for (const default_plays::KeyHold& hold : play.keys) script += HoldLine(main + hold.from, hold.key, hold.frames);
+    testing_support::WriteText("record.txt", script + "end " + std::to_string(cleared + 1) + "\n");
+    const DriverRun recording =
+        RunDriver({"--project", "project", "--start", "stage:" + default_plays::StagePath(play), "--script", "record.txt",
+                   "--frames", "play", "--hashes", "recorded.txt", "--replay-out", "play.rpl4"});
+    ASSERT_EQ(recording.status, 0) << recording.output;
+    const std::vector<std::string> saved = SavedReplays(recording.output);
+    ASSERT_EQ(saved.size(), 1u) << recording.output;
+    EXPECT_TRUE(EndsCleared(saved.front())) << saved.front();
+    const std::vector<std::string> recorded = Lines("recorded.txt");
+    ASSERT_GT(recorded.size(), static_cast<size_t>(play.clearFrame / 2));
+
+    // The replay plays its frames in the ticks the play did: its word shows as long as the ready word.
+    testing_support::WriteText("replay.txt", "end " + std::to_string(cleared + 2) + "\n");
+    const DriverRun replay = RunDriver({"--project", "project", "--start", "replay:play.rpl4", "--script",
+                                        "replay.txt", "--frames", "play", "--hashes", "replayed.txt"});
+    ASSERT_EQ(replay.status, 0);
+    EXPECT_EQ(Lines("replayed.txt"), recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageDriverTest, ::testing::Range(0, default_project::kStageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = default_plays::StagePlays()[info.param].file;
+                             name = name.substr(0, name.find('.'));
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 }  // namespace
 

@@ -1,16 +1,21 @@
 // The default project's stages as the writer makes them, played through the real program: the
-// hero walking, stopping and jumping on the meadow by its own flows, position by position; the first
-// frames of each stage compared with the pictures kept under tests/fixtures/play (the blocks, the
-// hero and the enemies in their walking and jumping frames, the items, the status bar, the meadow's
-// sign and greeting); and each stage played from its start to its clear by recorded keys.
+// hero walking, stopping and jumping on the meadow by its own flows, position by position; a question
+// block handing out its coin, and every block of the six stages that holds an item; the ready and
+// clear words lettered; F1 and F2 saving plays in every kind of play; the first frames of each
+// story stage compared with the pictures kept under tests/fixtures/play (the blocks, the hero and the
+// enemies in their walking and jumping frames, the items, the status bar, the meadow's sign and
+// greeting); and each of the six stages played from its start to its clear by its recording, and not
+// cleared by holding right alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "DefaultStagePlays.h"
 #include "FramePng.h"
 #include "PlayHarness.h"
 #include "data/player/cPlayState.h"
@@ -18,8 +23,11 @@
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
 #include "platform/Keyboard.h"
+#include "play/BlockMap.h"
 #include "play/PlayObjects.h"
+#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
+#include "shell/ui/DialogManager.h"
 
 namespace {
 
@@ -152,6 +160,151 @@ TEST(DefaultStagesTest, TheMovingBlockCarriesTheHeroStandingOnIt) {
     EXPECT_EQ(BottomRow(hero), static_cast<int>(std::trunc(mover->m_dY)) - 1);
 }
 
+// The meadow's first question block (column 11, row 10: map cell 21, 20, x 672-703, y 640-671) holds
+// a coin, which it hands to a hero standing on it, as blocks hand out their items: bumped from below
+// it gives nothing. A coin adds 100 to the score and counts itself in stage variable 1; standing on,
+// the hero gets the next coin when the block's one-second wait (60 frames at one sub-step a frame)
+// is over.
+TEST(DefaultStagesTest, AQuestionBlockHandsItsCoinToAHeroStandingOnItOnceASecondAndNothingWhenBumped) {
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    cHero& hero = play.Hero();
+    const std::vector<int>& stageVars = play.Scene()->m_vStageVar;
+    // Under the block, on the ground (its bottom at 703), jumping: the head meets the block's bottom.
+    hero.m_dX = 21 * 32 + 8.5;
+    platform::ScriptedInput jump;
+    jump.Hold('Z', 5, 1);
+    play.SetInput(jump);
+    play.Frames(5);
+    EXPECT_EQ(BottomRow(hero), 703);
+    const double standing = hero.m_dY;
+    // The jump's first frame takes the hero 7.8024996094970 up, as on the open meadow; in the next
+    // its head would enter the block (above y 672) and is put back below it.
+    play.Frames(1);
+    EXPECT_NEAR(hero.m_dY - standing, -7.8024996094970, 1e-9);
+    double highest = hero.m_dY;
+    for (int frame = 0; frame < 60; ++frame) {
+        play.Frames(1);
+        highest = std::min(highest, hero.m_dY);
+    }
+    EXPECT_GE(highest, 672) << "stopped at the block's bottom";
+    EXPECT_EQ(BottomRow(hero), 703) << "landed again";
+    EXPECT_EQ(recPlayState.m_nScore, 0);
+    EXPECT_EQ(stageVars.at(1), 0);
+
+    // Set down on the block's top (its bottom at 639), still: the first coin comes as it lands.
+    hero.m_dY = 640 - 24;
+    play.SetInput(platform::ScriptedInput());
+    play.FramesUntil([&] { return recPlayState.m_nScore > 0; }, 5);
+    EXPECT_EQ(BottomRow(hero), 639);
+    EXPECT_EQ(recPlayState.m_nScore, 100);
+    EXPECT_EQ(stageVars.at(1), 1);
+    play.Frames(59);
+    EXPECT_EQ(recPlayState.m_nScore, 100);
+    play.Frames(1);
+    EXPECT_EQ(recPlayState.m_nScore, 200);
+    EXPECT_EQ(stageVars.at(1), 2);
+}
+
+// Every block of the six stages that holds an item hands it to a hero set down on its top: the
+// question blocks, three on the meadow, one in the cave and three on the hill of coins, each hold a
+// coin worth 100 points. Stepping from one block onto another ends the wait of the one before.
+TEST(DefaultStagesTest, EveryBlockThatHoldsAnItemHandsItToAHeroStandingOnIt) {
+    const size_t holding[] = {3, 1, 0, 3, 0, 0};
+    for (size_t stage = 0; stage < std::size(holding); ++stage) {
+        const default_plays::StagePlay& recording = default_plays::StagePlays()[stage];
+        SCOPED_TRACE(recording.file);
+        PlayHarness play;
+        play.WriteSettings(kSettings);
+        ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        // The map with its border of 10 cells on every side.
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < recStage.m_nHeight + 20; ++row)
+            for (int column = 0; column < recStage.m_nWidth + 20; ++column)
+                if (const cBlockCell* cell = FindBlockCell(column, row); cell && cell->m_nItemFrom != 0)
+                    cells.emplace_back(column, row);
+        EXPECT_EQ(cells.size(), holding[stage]);
+        cHero& hero = play.Hero();
+        for (const auto& [column, row] : cells) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
+            const int score = recPlayState.m_nScore;
+            hero.m_dX = column * 32 + 8.5;
+            hero.m_dY = row * 32 - 24;
+            EXPECT_TRUE(play.FramesUntil([&] { return recPlayState.m_nScore != score; }, 5));
+            EXPECT_EQ(recPlayState.m_nScore, score + 100);
+            EXPECT_EQ(BottomRow(hero), row * 32 - 1) << "on the block";
+        }
+    }
+}
+
+// The words of play as the bundled bitmaps letter them: "READY" over the meadow's start and
+// "CLEAR!" over the result of its recorded clear (the game-over word: DefaultGameTest).
+TEST(DefaultStagesTest, TheReadyAndClearWordsAreLettered) {
+    const default_plays::StagePlay& meadow = default_plays::StagePlays()[0];
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(meadow), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 200));
+    play.Frames(40);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), "play/default_word_ready");
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
+    play.SetInput(default_plays::Input(meadow.keys));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_STAGEEND, meadow.clearFrame + 10));
+    play.Frames(60);
+    testing_support::ExpectMatchesGolden(play.LastFrame(), "play/default_word_clear");
+}
+
+// The replay files in the replay folder.
+size_t DefaultStagesReplayCount() {
+    std::error_code error;
+    const std::filesystem::directory_iterator folder("user_data/rpl4", error);
+    return error ? 0 : static_cast<size_t>(std::distance(folder, std::filesystem::directory_iterator()));
+}
+
+// What the options' help promises of the bundled project in every kind of play: F1 asks with the
+// replay-save question and saves the play so far, F2 saves the play before it (here the one that the
+// valley's spikes ended, two columns ahead of the hero); with no play before, F2 is refused with the
+// refusal sound.
+TEST(DefaultStagesTest, F1AndF2SaveTheCurrentAndThePreviousPlayInStoryChallengeAndFreePlay) {
+    for (int mode : {play_test::MODE_NEW_GAME, play_test::MODE_CHALLENGE, play_test::MODE_FREE}) {
+        SCOPED_TRACE(mode);
+        PlayHarness play;
+        play.WriteSettings(kSettings);
+        ASSERT_TRUE(play.StartPlayFile("data\\stg4\\c02-1.stg4_967", mode));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        auto tap = [&](int vk) {
+            play.SetInput(default_plays::Input({{vk, 0, 1}}));
+            play.Frames(2);
+        };
+        play.Frames(5);
+        play.TakeSounds();
+        tap(platform::VK_F1 + 1);
+        EXPECT_EQ(play.TakeSounds(), std::vector<int>{SE_REFUSED});
+        EXPECT_EQ(DefaultStagesReplayCount(), 0u);
+
+        play.SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 60}}));
+        ASSERT_TRUE(play.FramesUntil([&] { return play.Hero().m_bDefeated != 0; }, 60));
+        // A story asks after a miss whether to try again ("リトライ", the first entry).
+        ASSERT_TRUE(play.FramesUntil([&] { return play.Step() == PLAY_READY || play.Step() == PLAY_CONTINUE; }, 200));
+        EXPECT_EQ(play.Step(), mode == play_test::MODE_NEW_GAME ? PLAY_CONTINUE : PLAY_READY);
+        if (play.Step() == PLAY_CONTINUE) tap('Z');
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
+        play.Frames(5);
+        for (int key : {int(platform::VK_F1), platform::VK_F1 + 1}) {
+            int asked = 0;
+            // The question's button for a play that is not cleared saves it under the proposed name.
+            ui::QueueDialogScript({ui::CallWith([&](HWND) { ++asked; }), ui::ClickItem(1002)});
+            const size_t before = DefaultStagesReplayCount();
+            tap(key);
+            EXPECT_EQ(asked, 1) << key;
+            EXPECT_EQ(DefaultStagesReplayCount(), before + 1) << key;
+        }
+    }
+}
+
 class DefaultStageFramesTest : public ::testing::TestWithParam<int> {};
 
 // Each stage at its first frame and after walking right for 40 frames with a jump in frame 20: the
@@ -182,85 +335,64 @@ INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageFramesTest, ::testing::Values(1, 2,
 
 namespace {
 
-// A play recorded as key holds, counted from the first frame of the main step: the frame a key goes
-// down and how many frames it stays down.
-struct KeyHold {
-    int key;
-    int from;
-    int frames;
-};
-
-// Taps of one frame each.
-std::vector<KeyHold> Taps(int key, std::initializer_list<int> frames) {
-    std::vector<KeyHold> holds;
-    for (int frame : frames) holds.push_back({key, frame, 1});
-    return holds;
-}
-
 struct GoldenFrame {
     int frame;
     uint64_t hash;
 };
 
 struct Playthrough {
-    int stage;
-    std::vector<std::vector<KeyHold>> holds;
-    // The frame of the main step in which the stage ends cleared, the score and the hero's HP then.
-    int clearFrame;
+    // The stage's recording among default_plays::StagePlays().
+    int play;
+    // The score and the hero's HP when the stage ends cleared.
     int score;
     int hp;
     std::vector<GoldenFrame> golden;
 };
 
-// The recordings, made by holding right and jumping before each pit, spike and enemy ahead, shooting
-// whenever an enemy stands ahead within 320 pixels (the castle without walking):
-// - the meadow: the pit (columns 28-30) and the spike (column 38) jumped, the two slimes, the boar (as
-//   it charges) and the turret shot, the turret's coin taken on the way to the goal flag;
-// - the cave: its first pit and its spikes jumped under the circling bat, slimes and turrets shot (a
-//   turret leaves a coin); a shot presses the switch, which bridges the second pit (jumped all the
-//   same); the hero stops from frame 440 to 504, shooting the hunting bat as it swoops down at it, and
-//   walks on to the goal: 65 frames later than walking through;
-// - the castle: the hero stands at the left wall shooting the boss as it comes and takes two of its
-//   shots; at half its HP the boss calls a slime, which falls to the shots, and leaps up three blocks
-//   in frame 227, invincible until it lands in frame 248: the shots pass under it or do it no harm
-//   meanwhile, and two more shots (frames 281 and 290) finish it; its defeat (5000) clears the stage.
-// Slimes and coins are worth 100 each, turrets and boars 200, bats 300.
+// Slimes and coins are worth 100 each, turrets and boars 200, bats 300, the boss 5000.
 const Playthrough kPlaythroughs[] = {
-    {1,
-     {{{platform::VK_RIGHT, 0, 579}},
-      Taps('X', {9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 212, 221, 230, 239, 248, 257, 277, 286, 295, 376, 385, 394,
-                 403, 412, 421}),
-      Taps('Z', {81, 248, 291, 346})},
-     579,
+    {0,
      700,
      3,
-     {{31, 16376076946515905285u},
-      {250, 5310372039049961746u},
-      {380, 1392234472248231369u},
-      {579, 973838547158259452u}}},
-    {2,
-     {{{platform::VK_RIGHT, 0, 440}, {platform::VK_RIGHT, 505, 151}},
-      Taps('X', {0,   9,   18,  27,  36,  45,  54,  63,  72,  192, 201, 210, 219, 228, 237, 246, 255, 264,
-                 273, 282, 336, 352, 361, 370, 379, 388, 397, 440, 449, 458, 467, 476, 485, 491, 497, 503}),
-      Taps('Z', {64, 115, 193, 236, 331, 392})},
-     656,
+     {{31, 9908464837067330384u},
+      {250, 15736026196025162641u},
+      {380, 16989430169730140919u},
+      {595, 18404856342121949073u}}},
+    {1,
      900,
      3,
-     {{100, 8191357254267667544u},
-      {200, 10158598026825211708u},
-      {330, 14802270022505703363u},
-      {400, 7136628171939191997u},
-      {490, 8436800559789400166u},
-      {656, 9545003624153624799u}}},
-    {3,
-     {Taps('X', {137, 146, 155, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 254, 263, 272, 281, 290})},
-     295,
+     {{100, 8147659509246562095u},
+      {200, 7045560724988592085u},
+      {330, 11805030827393900932u},
+      {400, 14598047801053930335u},
+      {490, 4877765380928057684u},
+      {656, 815844043074618640u}}},
+    {2,
      5100,
      1,
-     {{150, 6713312801808368617u},
-      {230, 237213376467717580u},
-      {250, 1727105068063492814u},
-      {295, 6382162110379074102u}}},
+     {{150, 15253321965490516819u},
+      {230, 6910042220009077175u},
+      {250, 8024906060225398049u},
+      {295, 13478523992489022193u}}},
+    {3,
+     400,
+     3,
+     {{100, 9185847708608369696u},
+      {300, 1136004840063582841u},
+      {526, 5762572460946611756u}}},
+    {4,
+     300,
+     2,
+     {{30, 10238138990345261983u},
+      {150, 11895907559224881899u},
+      {300, 14736949655140428141u},
+      {478, 3776513181184170694u}}},
+    {5,
+     1100,
+     2,
+     {{100, 9879072932008422533u},
+      {300, 479699120908648475u},
+      {455, 7957755560657555962u}}},
 };
 
 class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough> {};
@@ -269,17 +401,22 @@ class DefaultStagePlaythroughTest : public ::testing::TestWithParam<Playthrough>
 // recorded frame with the recorded score, and the chosen frames show what they showed.
 TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
     const Playthrough& run = GetParam();
+    const default_plays::StagePlay& recording = default_plays::StagePlays()[run.play];
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(run.stage), play_test::MODE_FREE));
-    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
-    platform::ScriptedInput input;
-    for (const std::vector<KeyHold>& keys : run.holds)
-        for (const KeyHold& hold : keys) input.Hold(hold.key, hold.from, hold.frames);
-    play.SetInput(input);
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+    // The fade-in and the ready word take the ticks the play driver's scripts count before the main
+    // step.
+    int ticks = 0;
+    while (play.Step() != PLAY_MAIN && ticks < 400) {
+        play.Frames(1);
+        ++ticks;
+    }
+    ASSERT_EQ(ticks, default_plays::kTicksToMainStep);
+    play.SetInput(default_plays::Input(recording.keys));
     auto golden = run.golden.begin();
     int frame = 0;
-    while (frame < run.clearFrame + 10 && play.Step() == PLAY_MAIN) {
+    while (frame < recording.clearFrame + 10 && play.Step() == PLAY_MAIN) {
         play.Frames(1);
         ++frame;
         if (golden != run.golden.end() && golden->frame == frame) {
@@ -287,7 +424,7 @@ TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
             ++golden;
         }
     }
-    EXPECT_EQ(frame, run.clearFrame);
+    EXPECT_EQ(frame, recording.clearFrame);
     // Only a clear leads to the stage-end step; a defeat of the hero goes to the ready step again.
     EXPECT_EQ(play.Step(), PLAY_STAGEEND);
     EXPECT_FALSE(play.Hero().m_bDefeated);
@@ -295,9 +432,53 @@ TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
     EXPECT_EQ(play.Hero().m_nHP, run.hp);
 }
 
+struct DefaultStageRightAlone {
+    int play;  // among default_plays::StagePlays()
+    // The frame in which the hero, walking right 3 pixels a frame, is first hurt or dies.
+    int harmed;
+};
+
+// What the hero meets first: the meadow's slime and the hill's, each coming towards it a pixel a
+// frame from 11 and 11 columns ahead, in frame 85; the cave's slime, 9 columns ahead, in frame 69;
+// the boss in frame 80; the spikes two columns ahead in the valley in frame 15; the fort's turret,
+// eight columns ahead, in frame 81.
+const DefaultStageRightAlone kDefaultStageRightAlone[] = {{0, 85}, {1, 69}, {2, 80}, {3, 85}, {4, 15}, {5, 81}};
+
+class DefaultStageRightAloneTest : public ::testing::TestWithParam<DefaultStageRightAlone> {};
+
+// Holding right alone, without a jump or a shot, the hero runs into the stage's first pit, spike or
+// enemy and is hurt or dies, long before the stage could be cleared.
+TEST_P(DefaultStageRightAloneTest, TheHeroMeetsTheFirstPitOrEnemyAndTheStageIsNotCleared) {
+    const default_plays::StagePlay& recording = default_plays::StagePlays()[GetParam().play];
+    PlayHarness play;
+    play.WriteSettings(kSettings);
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+    play.SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 200}}));
+    const int hp = play.Hero().m_nHP;
+    int harmed = 0;
+    for (int frame = 1; frame <= 200 && !harmed; ++frame) {
+        play.Frames(1);
+        ASSERT_NE(play.Step(), PLAY_STAGEEND) << "frame " << frame;
+        if (play.Step() != PLAY_MAIN || play.Hero().m_bDefeated || play.Hero().m_nHP < hp) harmed = frame;
+    }
+    EXPECT_EQ(harmed, GetParam().harmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DefaultStageRightAloneTest, ::testing::ValuesIn(kDefaultStageRightAlone),
+                         [](const ::testing::TestParamInfo<DefaultStageRightAlone>& info) {
+                             const std::string file = default_plays::StagePlays()[info.param.play].file;
+                             std::string name = file.substr(0, file.find('.'));
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Stages, DefaultStagePlaythroughTest, ::testing::ValuesIn(kPlaythroughs),
                          [](const ::testing::TestParamInfo<Playthrough>& info) {
-                             return "Stage" + std::to_string(info.param.stage);
+                             const std::string file = default_plays::StagePlays()[info.param.play].file;
+                             std::string name = file.substr(0, file.find('.'));
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
                          });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // lists, its page, a stage file that is missing, the start of a stage and the list again after it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 #include "MenuHarness.h"
@@ -141,8 +143,8 @@ TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueH
 }
 
 TEST_F(ChallengeSceneTest, AStageFileThatIsMissingIsRefusedWithItsMessageAndTheListStays) {
-    // The default project has no challenge stage files.
-    OpenList();
+    // The first challenge stage of the default project is gone.
+    OpenList([] { std::filesystem::remove("data/stg4/c01-1.stg4_967"); });
     const size_t closes = play().ClosesPosted();
     Tap(menu_test::KEY_DECIDE);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_REFUSED});
@@ -193,6 +195,7 @@ TEST_F(ChallengeSceneTest, DecideStartsTheNewestVersionOfTheStageAsTheFirstOfIts
 TEST_F(ChallengeSceneTest, AfterAClearedStageTheListComesBackWhereItWasWithTheClearSymbol) {
     OpenList([] {
         recSystem.m_nChallengeStages = 12;
+        recSystem.m_bChallengeAllOpen = 1;
         // No name entry after the stage.
         recSystem.m_vModeSetting.At(GK_CHALLENGE).m_bRanking = 0;
         SaveChallengeStage("c12-1.stg4_967");

@@ -211,18 +211,18 @@ TEST_F(OptionSceneTest, ValuesStandSixCellsPastTheCaptionButNeverLeftOf224) {
 
 TEST_F(OptionSceneTest, TheValueIsDrawnAtItsXOnTheItemsRow) {
     OpenOptions();
-    // The message progress is row 8 at y = 80 + 8 x 16 = 208; its 16-character caption puts the value
-    // at (16 + 6) x 16 = 352.
+    // The message progress is row 8 at y = 80 + 8 x 16 = 208; the default project's 8-character
+    // caption "リプレイ自動送り" puts the value at (8 + 6) x 16 = 224, in the column of the others.
     const platform::Frame shown = play().LastFrame();
-    EXPECT_EQ(Region(shown, 352, 208, 64, 16),
-              OnPanel([] { fontMain[1].TextOut(&BackBuffer, 352, 208, "OFF"); }, 352, 208, 64, 16));
+    EXPECT_EQ(Region(shown, 224, 208, 64, 16),
+              OnPanel([] { fontMain[1].TextOut(&BackBuffer, 224, 208, "OFF"); }, 224, 208, 64, 16));
     // While a value is chosen the arrow stands left of it, the highlight on the item's row.
     Edit(cOptionScene::ITEM_REPLAY_MSGWAIT);
     play().Frames(1);
     const platform::Frame editing = play().LastFrame();
-    EXPECT_NE(Region(editing, 336, 208, 16, 16), Region(shown, 336, 208, 16, 16));
+    EXPECT_NE(Region(editing, 208, 208, 16, 16), Region(shown, 208, 208, 16, 16));
     EXPECT_NE(Region(editing, 48, 208, 16, 16), Region(shown, 48, 208, 16, 16));
-    EXPECT_EQ(Region(editing, 352, 208, 64, 16), Region(shown, 352, 208, 64, 16));
+    EXPECT_EQ(Region(editing, 224, 208, 64, 16), Region(shown, 224, 208, 64, 16));
 }
 
 TEST_F(OptionSceneTest, LeavingSavesTheFileWithTheValuesChosen) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "DefaultProject.h"
 #include "MenuHarness.h"
 #include "TestSupport.h"
 #include "data/player/cFreeData.h"
@@ -89,13 +90,14 @@ TEST_F(StageFileSelectSceneTest, TheDefaultProjectListsItsStageFilesInFolderOrde
     OpenList();
     // The free list's music: menu music slot 3, track 4 of the default project.
     EXPECT_EQ(gameMain.m_nLastBgm, 4);
-    ASSERT_EQ(vecStageFile.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        const std::string name = StrFormat("Stage%d.stg4_967", i + 1);
+    // The story's stages, then the challenge stages: the names' bytes put capitals first.
+    ASSERT_EQ(vecStageFile.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = default_project::kStageFiles[i];
         EXPECT_EQ(vecStageFile[i].strName, name);
         EXPECT_EQ(vecStageFile[i].strPath, "data\\stg4\\" + name);
     }
-    EXPECT_EQ(FileList()->m_nVisibleRows, 3);
+    EXPECT_EQ(FileList()->m_nVisibleRows, 6);
 }
 
 TEST_F(StageFileSelectSceneTest, AnEmptyFolderShowsADashedLineAndRefusesDecide) {
@@ -194,7 +196,7 @@ TEST_F(StageFileSelectSceneTest, AFileThatDoesNotLoadOrHasGoneIsRefusedAndTheLis
         testing_support::WriteText(platform::ToHostPath("data\\stg4\\Bad.stg4_967"), "xx");
         testing_support::WriteText(platform::ToHostPath("data\\stg4\\Gone.stg4_967"), "");
     });
-    ASSERT_EQ(FileList()->m_nCount, 5);
+    ASSERT_EQ(FileList()->m_nCount, 2 + default_project::kStageCount);
     ASSERT_EQ(vecStageFile[0].strName, "Bad.stg4_967");
     const size_t closes = play().ClosesPosted();
     Tap(menu_test::KEY_DECIDE);

@@ -182,6 +182,23 @@ TEST_F(StartUpTest, DirectDrawInAWindowShowsTheSamePicture) {
     ExpectLoadingPicture();
 }
 
+// The settings file the build puts into the run folder: a window, and no frame-rate panel over the
+// picture, whose corner stays black.
+TEST_F(StartUpTest, TheRunFolderSettingsShowNoFrameRatePanel) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    fs::copy_file(RUN_SETTINGS_FILE, "System.ini", fs::copy_options::overwrite_existing);
+
+    EXPECT_EQ(Run(5), 0);
+
+    EXPECT_EQ(bWindowed, 1);
+    const platform::Frame frame = platform::GetPresenter().LastFrame();
+    ASSERT_EQ(frame.width, 640);
+    int panel = 0;
+    for (int y = 462; y < 480; ++y)
+        for (int x = 494; x < 640; ++x) panel += frame.At(x, y) != 0;
+    EXPECT_EQ(panel, 0);
+}
+
 TEST_F(StartUpTest, TheStoredPlacementAndAHandEditedVolumeAreTakenAsTheyCanBe) {
     fs::copy("default", "data", fs::copy_options::recursive);
     fs::create_directories("user_data");

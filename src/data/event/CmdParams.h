@@ -74,7 +74,8 @@ enum {
 // CMD_GAME_WAIT: tenths of a second.
 enum { GAMEWAIT_TIME = 0 };
 // CMD_MESSAGE: placement (tblMessagePos), coordinates, offsets in pixels, how long it stays
-// (tblMessageTime) and its time, waiting, the identifier and its use.
+// (tblMessageTime) and its time, waiting, the window panel behind the text, the identifier and its
+// use.
 enum {
     MSG_POS = 0,
     MSG_X = 1,
@@ -86,6 +87,7 @@ enum {
     MSG_WAIT = 8,
     MSG_USE_ID = 12,
     MSG_ID = 13,
+    MSG_WINDOW = 14,
     MSG_ERASE = 15,
 };
 // CMD_TARGET: the slot that receives the result, what is selected (tblTargetKind), the faction
