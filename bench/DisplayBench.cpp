@@ -1,6 +1,6 @@
 // The display's costs: how many 640 x 480 frames the Direct3D path presents per second headless
-// (present, conversion to 32 bits, hand-over to the window side), one full-screen blit of each back
-// end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
+// (present, conversion to 32 bits, hand-over to the window side), the DirectDraw device's hand-over of
+// its primary surface at each depth, one full-screen blit of each back end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
 // end, each as a multiple of copying one frame's bytes with memcpy.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
 #include "platform/Presenter.h"
+#include "platform/ddraw/SoftDDraw.h"
 
 namespace {
 
@@ -68,6 +69,49 @@ void BM_Direct3DPresentHeadless(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Direct3DPresentHeadless)->Unit(benchmark::kMillisecond);
+
+// The DirectDraw primary surface of a full-screen 640 x 480 display of the argument's depth, full of
+// varied pixels, handed to the presenter: converted to 32 bits (through the palette at 8 bits).
+void BM_DirectDrawShowPrimary(benchmark::State& state) {
+    namespace dd = platform::ddraw;
+    const int bpp = static_cast<int>(state.range(0));
+    dd::ResetDriver();
+    std::shared_ptr<dd::DirectDraw> device;
+    dd::DirectDrawCreateEx(nullptr, &device);
+    device->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
+    device->SetDisplayMode(640, 480, static_cast<DWORD>(bpp), 0, 0);
+    DDSURFACEDESC2 desc;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    std::shared_ptr<dd::Surface> primary;
+    if (device->CreateSurface(&desc, &primary) != DD_OK) return state.SkipWithError("no primary surface");
+    std::shared_ptr<dd::Palette> palette;
+    if (bpp == 8) {
+        PALETTEENTRY entries[256];
+        for (int i = 0; i < 256; ++i)
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+        device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette);
+        primary->SetPalette(palette);
+    }
+    uint32_t seed = 1;
+    platform::PixelBuffer& px = primary->Pixels();
+    for (int y = 0; y < px.Height(); ++y)
+        for (int x = 0; x < px.Width(); ++x) {
+            seed = seed * 214013u + 2531011u;
+            px.Set(x, y, seed);
+        }
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        device->ShowPrimary();
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    SetRatio(state, total);
+    primary.reset();
+    palette.reset();
+    platform::GetPresenter().Reset();
+}
+BENCHMARK(BM_DirectDrawShowPrimary)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 with the device's fast paths, 0 with its general per-pixel path.
 void BM_Direct3DFullScreenBlit(benchmark::State& state) {
