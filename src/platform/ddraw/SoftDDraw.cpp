@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
+#include "platform/ddraw/KeyedRows.h"
 
 namespace platform::ddraw {
 namespace {
@@ -144,36 +141,12 @@ void Surface::CopyRow(const PixelBuffer& from, int sy, int y, int left, bool key
 
 namespace {
 
-// One row of a 1:1 blit: pixels whose value lies in the key range are left out.
-template <typename Pixel>
-void KeyedRow(const uint8_t* in, uint8_t* out, int n, uint32_t low, uint32_t high) {
-    int i = 0;
-#if defined(__SSE2__)
-    if constexpr (sizeof(Pixel) == 4) {
-        // Unsigned comparisons as signed ones of the values with the top bit flipped.
-        const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
-        const __m128i lo = _mm_set1_epi32(static_cast<int>(low ^ 0x80000000u));
-        const __m128i hi = _mm_set1_epi32(static_cast<int>(high ^ 0x80000000u));
-        for (; i + 4 <= n; i += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
-            const __m128i flipped = _mm_xor_si128(v, flip);
-            const __m128i keep = _mm_or_si128(_mm_cmplt_epi32(flipped, lo), _mm_cmpgt_epi32(flipped, hi));
-            const int kept = _mm_movemask_epi8(keep);
-            if (kept == 0) continue;
-            __m128i* to = reinterpret_cast<__m128i*>(out + 4 * i);
-            if (kept != 0xFFFF)
-                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_loadu_si128(to))));
-            else
-                _mm_storeu_si128(to, v);
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        Pixel v;
-        std::memcpy(&v, in + static_cast<size_t>(i) * sizeof v, sizeof v);
-        if (v >= low && v <= high) continue;
-        std::memcpy(out + static_cast<size_t>(i) * sizeof v, &v, sizeof v);
-    }
+// The widest way of keyed rows that the processor and the driver's settings allow.
+KeyedRowWay KeyedRowWayNow() {
+    static const KeyedRowWay widest = WidestKeyedRowWay();
+    if (!Driver().wideRows) return KeyedRowWay::Sse2;
+    if (widest == KeyedRowWay::Masked && !Driver().maskedStores) return KeyedRowWay::Avx2;
+    return widest;
 }
 
 }  // namespace
@@ -181,17 +154,21 @@ void KeyedRow(const uint8_t* in, uint8_t* out, int n, uint32_t low, uint32_t hig
 void Surface::CopyRows(const PixelBuffer& from, int sx, int sy, const RECT& drawn, bool keyed, const DDCOLORKEY& key) {
     const int bpp = pixels_.BytesPerPixel(), n = drawn.right - drawn.left;
     const uint32_t low = key.dwColorSpaceLowValue, high = key.dwColorSpaceHighValue;
+    const KeySpan<uint8_t> key8(low, high);
+    const KeySpan<uint16_t> key16(low, high);
+    const KeySpan<uint32_t> key32(low, high);
+    const KeyedRowWay way = KeyedRowWayNow();
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         const uint8_t* in = from.Row(sy + (y - drawn.top)) + static_cast<size_t>(sx) * bpp;
         uint8_t* out = pixels_.Row(y) + static_cast<size_t>(drawn.left) * bpp;
         if (!keyed)
             std::memcpy(out, in, static_cast<size_t>(n) * bpp);
         else if (bpp == 4)
-            KeyedRow<uint32_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key32, way);
         else if (bpp == 2)
-            KeyedRow<uint16_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key16, way);
         else
-            KeyedRow<uint8_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key8, way);
     }
 }
 
