@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "media/graphics/DDBatch.h"
@@ -100,13 +101,26 @@ void BM_DirectDrawShowPrimary(benchmark::State& state) {
             seed = seed * 214013u + 2531011u;
             px.Set(x, y, seed);
         }
-    double total = 0;
+    // Against a memcpy of the frame in the same run, both in this thread's processor time, so that a
+    // busy machine slows neither.
+    auto threadNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+    };
+    std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
+    double shown = 0, copied = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        double start = threadNs();
         device->ShowPrimary();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        shown += threadNs() - start;
+        start = threadNs();
+        std::memcpy(b.data(), a.data(), kFrameBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        copied += threadNs() - start;
     }
-    SetRatio(state, total);
+    state.counters["x_memcpy"] = shown / copied;
     primary.reset();
     palette.reset();
     platform::GetPresenter().Reset();

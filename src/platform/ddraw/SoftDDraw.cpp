@@ -1,7 +1,12 @@
 #include "platform/ddraw/SoftDDraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
@@ -459,14 +464,83 @@ void DirectDraw::LoseSurfaces() {
         if (auto s = w.lock(); s && (s->caps_ & DDSCAPS_VIDEOMEMORY)) s->Lose();
 }
 
+namespace {
+
+// A 32-bit row as the screen takes it: the colour bytes copied, the top byte 0.
+void PrimaryRow32(const uint8_t* in, uint32_t* out, size_t n) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i color = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 8 <= n; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(a, color));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_and_si128(b, color));
+    }
+#endif
+    for (; x < n; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        out[x] = v & 0x00FFFFFF;
+    }
+}
+
+// Each channel of a 16-bit layout widened to 8 bits in its place of 0x00RRGGBB, as ExpandArgb does.
+struct PrimaryColours16 {
+    ChannelLayout layout;
+    std::array<uint32_t, 256> r{}, g{}, b{};
+    explicit PrimaryColours16(const ChannelLayout& l) : layout(l) {
+        for (int v = 0; v <= l.maxR; ++v) r[v] = ExpandChannel(v, l.maxR) << 16;
+        for (int v = 0; v <= l.maxG; ++v) g[v] = ExpandChannel(v, l.maxG) << 8;
+        for (int v = 0; v <= l.maxB; ++v) b[v] = ExpandChannel(v, l.maxB);
+    }
+};
+
+void PrimaryRow16(const uint8_t* in, uint32_t* out, size_t n, const PrimaryColours16& c) {
+    const ChannelLayout& l = c.layout;
+    for (size_t x = 0; x < n; ++x) {
+        uint16_t v;
+        std::memcpy(&v, in + 2 * x, 2);
+        out[x] = c.r[(v >> l.shiftR) & l.maxR] | c.g[(v >> l.shiftG) & l.maxG] | c.b[(v >> l.shiftB) & l.maxB];
+    }
+}
+
+void PrimaryRow8(const uint8_t* in, uint32_t* out, size_t n, const std::array<uint32_t, 256>& colours) {
+    for (size_t x = 0; x < n; ++x) out[x] = colours[in[x]];
+}
+
+}  // namespace
+
 void DirectDraw::ShowPrimary() {
     auto primary = primary_.lock();
     if (!primary || primary->lost_) return;
     const PixelBuffer& px = primary->pixels_;
-    frame_.resize(static_cast<size_t>(px.Width()) * px.Height());
+    const size_t width = static_cast<size_t>(px.Width());
+    frame_.resize(width * px.Height());
     ChannelLayout layout = LayoutFor(primary->bpp_);
+    if (Driver().primaryRows && primary->bpp_ != 24) {
+        auto eachRow = [&](auto row) {
+            for (int y = 0; y < px.Height(); ++y) row(px.Row(y), &frame_[static_cast<size_t>(y) * width]);
+        };
+        if (primary->bpp_ == 32) {
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow32(in, out, width); });
+        } else if (primary->bpp_ == 16) {
+            const PrimaryColours16 colours(layout);
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow16(in, out, width, colours); });
+        } else {
+            std::array<uint32_t, 256> colours{};
+            if (primary->palette_)
+                for (size_t i = 0; i < colours.size(); ++i) {
+                    const PALETTEENTRY& e = primary->palette_->Entries()[i];
+                    colours[i] = uint32_t{e.peRed} << 16 | e.peGreen << 8 | e.peBlue;
+                }
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow8(in, out, width, colours); });
+        }
+        GetPresenter().PresentFrame(frame_, px.Width(), px.Height());
+        return;
+    }
     for (int y = 0; y < px.Height(); ++y) {
-        uint32_t* out = &frame_[static_cast<size_t>(y) * px.Width()];
+        uint32_t* out = &frame_[static_cast<size_t>(y) * width];
         for (int x = 0; x < px.Width(); ++x) {
             uint32_t v = px.Get(x, y);
             if (primary->bpp_ == 8) {

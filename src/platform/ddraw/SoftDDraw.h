@@ -48,6 +48,9 @@ struct DriverConfig {
     // where the processor can; tests turn these off to check the narrower ways too.
     bool wideRows = true;
     bool maskedStores = true;
+    // The primary surface is handed over row by row in its depth's own loop (the same pixels as the
+    // general per-pixel path, which tests compare them with when this is off, and which 24 bits take).
+    bool primaryRows = true;
 };
 
 DriverConfig& Driver();

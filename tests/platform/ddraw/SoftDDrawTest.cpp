@@ -267,3 +267,57 @@ TEST_F(SoftDDrawTest, RowBlitsGiveThePixelsOfThePerColumnPath) {
         ResetDriver();
     }
 }
+
+// The primary surface is handed over row by row in its depth's own loop; the frame must be the one the
+// general per-pixel path gives, at every depth and 16-bit layout, with and without a palette at 8
+// bits, for random pixels (the top byte of 32-bit ones included) on an odd width that leaves a part
+// of a group at each row's end. A few pixels are worked out by hand: 32 bits drop the top byte; 5:6:5
+// 0x0841 is r = 1, g = 2, b = 1, each widened as (v * 255 + max / 2) / max: (255 + 15) / 31 = 8,
+// (510 + 31) / 63 = 8, 8; 5:5:5 0x7C00 is full red.
+TEST_F(SoftDDrawTest, ThePrimaryRowsGiveTheFrameOfThePerPixelPath) {
+    struct Case {
+        int bpp;
+        bool rgb555, palette;
+        uint32_t pixel, shown;
+    };
+    const Case cases[] = {{8, false, true, 7, 0x0A141E},   {8, false, false, 7, 0},
+                          {16, false, false, 0x0841, 0x080808}, {16, true, false, 0x7C00, 0xFF0000},
+                          {24, false, false, 0xAB1234, 0xAB1234}, {32, false, false, 0xAB123456, 0x123456}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        ResetDriver();
+        Driver().rgb555 = c.rgb555;
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd), DD_OK);
+        ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+        ASSERT_EQ(dd->SetDisplayMode(637, 5, c.bpp, 0, 0), DD_OK);
+        DDSURFACEDESC2 d;
+        d.dwFlags = DDSD_CAPS;
+        d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        ASSERT_EQ(dd->CreateSurface(&d, &primary), DD_OK);
+        std::shared_ptr<Palette> pal;
+        if (c.palette) {
+            PALETTEENTRY entries[256];
+            for (int i = 0; i < 256; ++i)
+                entries[i] = PALETTEENTRY{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()),
+                                          static_cast<BYTE>(rng())};
+            entries[7] = PALETTEENTRY{10, 20, 30, PC_RESERVED};
+            ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &pal), DD_OK);
+            ASSERT_EQ(primary->SetPalette(pal), DD_OK);
+        }
+        platform::PixelBuffer& px = primary->Pixels();
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x) px.Set(x, y, static_cast<uint32_t>(rng()));
+        px.Set(636, 4, c.pixel);
+        platform::Frame frames[2];
+        for (bool rows : {false, true}) {
+            Driver().primaryRows = rows;
+            dd->ShowPrimary();
+            frames[rows] = platform::GetPresenter().LastFrame();
+        }
+        ASSERT_EQ(frames[1].width, 637);
+        ASSERT_EQ(frames[1].height, 5);
+        EXPECT_EQ(frames[1].At(636, 4), c.shown) << c.bpp;
+        EXPECT_TRUE(frames[0].pixels == frames[1].pixels) << c.bpp << " bits, 5:5:5 " << c.rgb555;
+        primary.reset();
+    }
+}
