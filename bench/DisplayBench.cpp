@@ -73,10 +73,12 @@ BENCHMARK(BM_Direct3DPresentHeadless)->Unit(benchmark::kMillisecond);
 
 // The DirectDraw primary surface of a full-screen 640 x 480 display of the argument's depth, full of
 // varied pixels, handed to the presenter: converted to 32 bits (through the palette at 8 bits).
+// Second argument: 1 row by row in the depth's own loop, 0 through the general per-pixel path.
 void BM_DirectDrawShowPrimary(benchmark::State& state) {
     namespace dd = platform::ddraw;
     const int bpp = static_cast<int>(state.range(0));
     dd::ResetDriver();
+    dd::Driver().primaryRows = state.range(1) != 0;
     std::shared_ptr<dd::DirectDraw> device;
     dd::DirectDrawCreateEx(nullptr, &device);
     device->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
@@ -124,8 +126,9 @@ void BM_DirectDrawShowPrimary(benchmark::State& state) {
     primary.reset();
     palette.reset();
     platform::GetPresenter().Reset();
+    dd::ResetDriver();
 }
-BENCHMARK(BM_DirectDrawShowPrimary)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectDrawShowPrimary)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 with the device's fast paths, 0 with its general per-pixel path.
 void BM_Direct3DFullScreenBlit(benchmark::State& state) {
