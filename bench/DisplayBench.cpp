@@ -1,11 +1,12 @@
 // The display's costs: how many 640 x 480 frames the Direct3D path presents per second headless
-// (present, conversion to 32 bits, hand-over to the window side), one full-screen blit of each back
-// end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
+// (present, conversion to 32 bits, hand-over to the window side), the DirectDraw device's hand-over of
+// its primary surface at each depth, one full-screen blit of each back end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
 // end, each as a multiple of copying one frame's bytes with memcpy.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "media/graphics/DDBatch.h"
@@ -14,6 +15,7 @@
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
 #include "platform/Presenter.h"
+#include "platform/ddraw/SoftDDraw.h"
 
 namespace {
 
@@ -68,6 +70,65 @@ void BM_Direct3DPresentHeadless(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Direct3DPresentHeadless)->Unit(benchmark::kMillisecond);
+
+// The DirectDraw primary surface of a full-screen 640 x 480 display of the argument's depth, full of
+// varied pixels, handed to the presenter: converted to 32 bits (through the palette at 8 bits).
+// Second argument: 1 row by row in the depth's own loop, 0 through the general per-pixel path.
+void BM_DirectDrawShowPrimary(benchmark::State& state) {
+    namespace dd = platform::ddraw;
+    const int bpp = static_cast<int>(state.range(0));
+    dd::ResetDriver();
+    dd::Driver().primaryRows = state.range(1) != 0;
+    std::shared_ptr<dd::DirectDraw> device;
+    dd::DirectDrawCreateEx(nullptr, &device);
+    device->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
+    device->SetDisplayMode(640, 480, static_cast<DWORD>(bpp), 0, 0);
+    DDSURFACEDESC2 desc;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    std::shared_ptr<dd::Surface> primary;
+    if (device->CreateSurface(&desc, &primary) != DD_OK) return state.SkipWithError("no primary surface");
+    std::shared_ptr<dd::Palette> palette;
+    if (bpp == 8) {
+        PALETTEENTRY entries[256];
+        for (int i = 0; i < 256; ++i)
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+        device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette);
+        primary->SetPalette(palette);
+    }
+    uint32_t seed = 1;
+    platform::PixelBuffer& px = primary->Pixels();
+    for (int y = 0; y < px.Height(); ++y)
+        for (int x = 0; x < px.Width(); ++x) {
+            seed = seed * 214013u + 2531011u;
+            px.Set(x, y, seed);
+        }
+    // Against a memcpy of the frame in the same run, both in this thread's processor time, so that a
+    // busy machine slows neither.
+    auto threadNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+    };
+    std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
+    double shown = 0, copied = 0;
+    for (auto _ : state) {
+        double start = threadNs();
+        device->ShowPrimary();
+        shown += threadNs() - start;
+        start = threadNs();
+        std::memcpy(b.data(), a.data(), kFrameBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        copied += threadNs() - start;
+    }
+    state.counters["x_memcpy"] = shown / copied;
+    primary.reset();
+    palette.reset();
+    platform::GetPresenter().Reset();
+    dd::ResetDriver();
+}
+BENCHMARK(BM_DirectDrawShowPrimary)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 with the device's fast paths, 0 with its general per-pixel path.
 void BM_Direct3DFullScreenBlit(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "platform/ddraw/SoftDDraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -9,6 +10,7 @@
 
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
+#include "platform/ddraw/KeyedRows.h"
 
 namespace platform::ddraw {
 namespace {
@@ -144,36 +146,12 @@ void Surface::CopyRow(const PixelBuffer& from, int sy, int y, int left, bool key
 
 namespace {
 
-// One row of a 1:1 blit: pixels whose value lies in the key range are left out.
-template <typename Pixel>
-void KeyedRow(const uint8_t* in, uint8_t* out, int n, uint32_t low, uint32_t high) {
-    int i = 0;
-#if defined(__SSE2__)
-    if constexpr (sizeof(Pixel) == 4) {
-        // Unsigned comparisons as signed ones of the values with the top bit flipped.
-        const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
-        const __m128i lo = _mm_set1_epi32(static_cast<int>(low ^ 0x80000000u));
-        const __m128i hi = _mm_set1_epi32(static_cast<int>(high ^ 0x80000000u));
-        for (; i + 4 <= n; i += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
-            const __m128i flipped = _mm_xor_si128(v, flip);
-            const __m128i keep = _mm_or_si128(_mm_cmplt_epi32(flipped, lo), _mm_cmpgt_epi32(flipped, hi));
-            const int kept = _mm_movemask_epi8(keep);
-            if (kept == 0) continue;
-            __m128i* to = reinterpret_cast<__m128i*>(out + 4 * i);
-            if (kept != 0xFFFF)
-                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_loadu_si128(to))));
-            else
-                _mm_storeu_si128(to, v);
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        Pixel v;
-        std::memcpy(&v, in + static_cast<size_t>(i) * sizeof v, sizeof v);
-        if (v >= low && v <= high) continue;
-        std::memcpy(out + static_cast<size_t>(i) * sizeof v, &v, sizeof v);
-    }
+// The widest way of keyed rows that the processor and the driver's settings allow.
+KeyedRowWay KeyedRowWayNow() {
+    static const KeyedRowWay widest = WidestKeyedRowWay();
+    if (!Driver().wideRows) return KeyedRowWay::Sse2;
+    if (widest == KeyedRowWay::Masked && !Driver().maskedStores) return KeyedRowWay::Avx2;
+    return widest;
 }
 
 }  // namespace
@@ -181,17 +159,21 @@ void KeyedRow(const uint8_t* in, uint8_t* out, int n, uint32_t low, uint32_t hig
 void Surface::CopyRows(const PixelBuffer& from, int sx, int sy, const RECT& drawn, bool keyed, const DDCOLORKEY& key) {
     const int bpp = pixels_.BytesPerPixel(), n = drawn.right - drawn.left;
     const uint32_t low = key.dwColorSpaceLowValue, high = key.dwColorSpaceHighValue;
+    const KeySpan<uint8_t> key8(low, high);
+    const KeySpan<uint16_t> key16(low, high);
+    const KeySpan<uint32_t> key32(low, high);
+    const KeyedRowWay way = KeyedRowWayNow();
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         const uint8_t* in = from.Row(sy + (y - drawn.top)) + static_cast<size_t>(sx) * bpp;
         uint8_t* out = pixels_.Row(y) + static_cast<size_t>(drawn.left) * bpp;
         if (!keyed)
             std::memcpy(out, in, static_cast<size_t>(n) * bpp);
         else if (bpp == 4)
-            KeyedRow<uint32_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key32, way);
         else if (bpp == 2)
-            KeyedRow<uint16_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key16, way);
         else
-            KeyedRow<uint8_t>(in, out, n, low, high);
+            KeyedRow(in, out, n, key8, way);
     }
 }
 
@@ -482,14 +464,83 @@ void DirectDraw::LoseSurfaces() {
         if (auto s = w.lock(); s && (s->caps_ & DDSCAPS_VIDEOMEMORY)) s->Lose();
 }
 
+namespace {
+
+// A 32-bit row as the screen takes it: the colour bytes copied, the top byte 0.
+void PrimaryRow32(const uint8_t* in, uint32_t* out, size_t n) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i color = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 8 <= n; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(a, color));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_and_si128(b, color));
+    }
+#endif
+    for (; x < n; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        out[x] = v & 0x00FFFFFF;
+    }
+}
+
+// Each channel of a 16-bit layout widened to 8 bits in its place of 0x00RRGGBB, as ExpandArgb does.
+struct PrimaryColours16 {
+    ChannelLayout layout;
+    std::array<uint32_t, 256> r{}, g{}, b{};
+    explicit PrimaryColours16(const ChannelLayout& l) : layout(l) {
+        for (int v = 0; v <= l.maxR; ++v) r[v] = ExpandChannel(v, l.maxR) << 16;
+        for (int v = 0; v <= l.maxG; ++v) g[v] = ExpandChannel(v, l.maxG) << 8;
+        for (int v = 0; v <= l.maxB; ++v) b[v] = ExpandChannel(v, l.maxB);
+    }
+};
+
+void PrimaryRow16(const uint8_t* in, uint32_t* out, size_t n, const PrimaryColours16& c) {
+    const ChannelLayout& l = c.layout;
+    for (size_t x = 0; x < n; ++x) {
+        uint16_t v;
+        std::memcpy(&v, in + 2 * x, 2);
+        out[x] = c.r[(v >> l.shiftR) & l.maxR] | c.g[(v >> l.shiftG) & l.maxG] | c.b[(v >> l.shiftB) & l.maxB];
+    }
+}
+
+void PrimaryRow8(const uint8_t* in, uint32_t* out, size_t n, const std::array<uint32_t, 256>& colours) {
+    for (size_t x = 0; x < n; ++x) out[x] = colours[in[x]];
+}
+
+}  // namespace
+
 void DirectDraw::ShowPrimary() {
     auto primary = primary_.lock();
     if (!primary || primary->lost_) return;
     const PixelBuffer& px = primary->pixels_;
-    frame_.resize(static_cast<size_t>(px.Width()) * px.Height());
+    const size_t width = static_cast<size_t>(px.Width());
+    frame_.resize(width * px.Height());
     ChannelLayout layout = LayoutFor(primary->bpp_);
+    if (Driver().primaryRows && primary->bpp_ != 24) {
+        auto eachRow = [&](auto row) {
+            for (int y = 0; y < px.Height(); ++y) row(px.Row(y), &frame_[static_cast<size_t>(y) * width]);
+        };
+        if (primary->bpp_ == 32) {
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow32(in, out, width); });
+        } else if (primary->bpp_ == 16) {
+            const PrimaryColours16 colours(layout);
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow16(in, out, width, colours); });
+        } else {
+            std::array<uint32_t, 256> colours{};
+            if (primary->palette_)
+                for (size_t i = 0; i < colours.size(); ++i) {
+                    const PALETTEENTRY& e = primary->palette_->Entries()[i];
+                    colours[i] = uint32_t{e.peRed} << 16 | e.peGreen << 8 | e.peBlue;
+                }
+            eachRow([&](const uint8_t* in, uint32_t* out) { PrimaryRow8(in, out, width, colours); });
+        }
+        GetPresenter().PresentFrame(frame_, px.Width(), px.Height());
+        return;
+    }
     for (int y = 0; y < px.Height(); ++y) {
-        uint32_t* out = &frame_[static_cast<size_t>(y) * px.Width()];
+        uint32_t* out = &frame_[static_cast<size_t>(y) * width];
         for (int x = 0; x < px.Width(); ++x) {
             uint32_t v = px.Get(x, y);
             if (primary->bpp_ == 8) {

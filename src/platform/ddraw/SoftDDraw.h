@@ -44,6 +44,13 @@ struct DriverConfig {
     // 1:1 blits copy whole rows (the same pixels as the per-column path, which tests compare them
     // with when this is off).
     bool rowBlits = true;
+    // Keyed rows take 32 bytes at a time (AVX2), and leave keyed pixels by masked stores (AVX-512),
+    // where the processor can; tests turn these off to check the narrower ways too.
+    bool wideRows = true;
+    bool maskedStores = true;
+    // The primary surface is handed over row by row in its depth's own loop (the same pixels as the
+    // general per-pixel path, which tests compare them with when this is off, and which 24 bits take).
+    bool primaryRows = true;
 };
 
 DriverConfig& Driver();

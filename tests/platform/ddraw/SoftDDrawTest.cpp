@@ -204,10 +204,12 @@ TEST_F(SoftDDrawTest, BitmapsAreDrawnMirroredCellByCell) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(s->Pixels().Get(x, 0), expect[x]) << x;
 }
 
-// 1:1 blits copy rows (keyed rows four pixels at a time at 32 bits); they must give the pixels of the
-// per-column path: random blits of random pictures at every depth, keyed by single colours and by
-// ranges (the top bit of a 32-bit range included), clipped at the surface's edges, and stretched
-// ones, whose columns are stepped.
+// 1:1 blits copy rows (keyed rows a group of pixels at a time, in each way the processor has); they
+// must give the pixels of the per-column path: random blits of random pictures at every depth, as
+// wide as the source or a single pixel, at every alignment, keyed by single colours and by ranges
+// (the top bit of a 32-bit range included, ranges reaching past the depth's largest value, ranges
+// whose low end lies above their high end), clipped at the surface's edges, and stretched ones, whose
+// columns are stepped.
 TEST_F(SoftDDrawTest, RowBlitsGiveThePixelsOfThePerColumnPath) {
     std::mt19937 rng(9);
     for (int bpp : {8, 16, 32}) {
@@ -225,35 +227,97 @@ TEST_F(SoftDDrawTest, RowBlitsGiveThePixelsOfThePerColumnPath) {
         auto clipper = std::make_shared<Clipper>(dd);
         std::vector<std::array<int, 7>> blits;
         for (int i = 0; i < 400; ++i) {
-            const int w = 1 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 40);
+            const int w = 1 + static_cast<int>(rng() % 97), h = 1 + static_cast<int>(rng() % 40);
             const int stretch = i % 5 == 0 ? static_cast<int>(rng() % 3) : 0;
             blits.push_back({static_cast<int>(rng() % 180) - 20, static_cast<int>(rng() % 120) - 20,
                              static_cast<int>(rng() % (98 - w)), static_cast<int>(rng() % (62 - h)), w, h,
                              stretch});
         }
-        platform::PixelBuffer pictures[2];
-        for (bool rows : {false, true}) {
-            Driver().rowBlits = rows;
+        auto draw = [&] {
             target->Pixels() = start;
             uint32_t seed = 3;
             for (const auto& b : blits) {
                 seed = seed * 214013u + 2531011u;
-                const uint32_t low = seed % 3 == 0 ? 0x80000005u : seed >> 8, range = seed % 4 == 0 ? seed >> 20 : 0;
+                const uint32_t low = (seed >> 16) % 3 == 0 ? 0x80000005u : seed >> 8, range = seed % 4 == 0 ? seed >> 20 : 0;
                 const uint32_t mask = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
                 DDCOLORKEY key{low & mask, static_cast<DWORD>(std::min<uint64_t>(uint64_t{low & mask} + range, mask))};
-                ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+                if (seed % 11 == 0) key.dwColorSpaceHighValue = (low & mask) + (seed >> 24) + 1;
+                if (seed % 13 == 0) key = DDCOLORKEY{low & mask, (low & mask) - 1};
+                EXPECT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
                 target->SetClipper(seed % 2 ? clipper : nullptr);
                 RECT from{b[2], b[3], b[2] + b[4], b[3] + b[5]};
                 RECT to{b[0], b[1], b[0] + b[4] + b[6] * 7, b[1] + b[5] + b[6] * 3};
                 target->Blt(&to, src.get(), &from, seed % 3 ? DDBLT_KEYSRC : 0, nullptr);
             }
-            pictures[rows] = target->Pixels();
-        }
+            return target->Pixels();
+        };
+        Driver().rowBlits = false;
+        const platform::PixelBuffer columns = draw();
         int changed = 0;
-        for (int y = 0; y < start.Height(); ++y) {
-            ASSERT_EQ(std::memcmp(pictures[0].Row(y), pictures[1].Row(y), start.Pitch()), 0) << bpp << " row " << y;
-            changed += std::memcmp(pictures[0].Row(y), start.Row(y), start.Pitch()) != 0;
-        }
+        for (int y = 0; y < start.Height(); ++y) changed += std::memcmp(columns.Row(y), start.Row(y), start.Pitch()) != 0;
         EXPECT_GT(changed, 50) << bpp;
+        Driver().rowBlits = true;
+        for (int way = 0; way < 3; ++way) {
+            Driver().wideRows = way < 2;
+            Driver().maskedStores = way < 1;
+            const platform::PixelBuffer rows = draw();
+            for (int y = 0; y < start.Height(); ++y)
+                ASSERT_EQ(std::memcmp(columns.Row(y), rows.Row(y), start.Pitch()), 0) << bpp << " way " << way << " row " << y;
+        }
+        ResetDriver();
+    }
+}
+
+// The primary surface is handed over row by row in its depth's own loop; the frame must be the one the
+// general per-pixel path gives, at every depth and 16-bit layout, with and without a palette at 8
+// bits, for random pixels (the top byte of 32-bit ones included) on an odd width that leaves a part
+// of a group at each row's end. A few pixels are worked out by hand: 32 bits drop the top byte; 5:6:5
+// 0x0841 is r = 1, g = 2, b = 1, each widened as (v * 255 + max / 2) / max: (255 + 15) / 31 = 8,
+// (510 + 31) / 63 = 8, 8; 5:5:5 0x7C00 is full red.
+TEST_F(SoftDDrawTest, ThePrimaryRowsGiveTheFrameOfThePerPixelPath) {
+    struct Case {
+        int bpp;
+        bool rgb555, palette;
+        uint32_t pixel, shown;
+    };
+    const Case cases[] = {{8, false, true, 7, 0x0A141E},   {8, false, false, 7, 0},
+                          {16, false, false, 0x0841, 0x080808}, {16, true, false, 0x7C00, 0xFF0000},
+                          {24, false, false, 0xAB1234, 0xAB1234}, {32, false, false, 0xAB123456, 0x123456}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        ResetDriver();
+        Driver().rgb555 = c.rgb555;
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd), DD_OK);
+        ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+        ASSERT_EQ(dd->SetDisplayMode(637, 5, c.bpp, 0, 0), DD_OK);
+        DDSURFACEDESC2 d;
+        d.dwFlags = DDSD_CAPS;
+        d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        ASSERT_EQ(dd->CreateSurface(&d, &primary), DD_OK);
+        std::shared_ptr<Palette> pal;
+        if (c.palette) {
+            PALETTEENTRY entries[256];
+            for (int i = 0; i < 256; ++i)
+                entries[i] = PALETTEENTRY{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()),
+                                          static_cast<BYTE>(rng())};
+            entries[7] = PALETTEENTRY{10, 20, 30, PC_RESERVED};
+            ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &pal), DD_OK);
+            ASSERT_EQ(primary->SetPalette(pal), DD_OK);
+        }
+        platform::PixelBuffer& px = primary->Pixels();
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x) px.Set(x, y, static_cast<uint32_t>(rng()));
+        px.Set(636, 4, c.pixel);
+        platform::Frame frames[2];
+        for (bool rows : {false, true}) {
+            Driver().primaryRows = rows;
+            dd->ShowPrimary();
+            frames[rows] = platform::GetPresenter().LastFrame();
+        }
+        ASSERT_EQ(frames[1].width, 637);
+        ASSERT_EQ(frames[1].height, 5);
+        EXPECT_EQ(frames[1].At(636, 4), c.shown) << c.bpp;
+        EXPECT_TRUE(frames[0].pixels == frames[1].pixels) << c.bpp << " bits, 5:5:5 " << c.rgb555;
+        primary.reset();
     }
 }
