@@ -21,9 +21,13 @@
 // must read before it can go on. (With another standard library than GCC's, the element's own line.)
 template <typename ListIterator>
 [[gnu::always_inline]] inline void PrefetchListNode(ListIterator it) {
+    if constexpr (requires { it.Address(); }) {
+        __builtin_prefetch(it.Address());
+    } else {
 #if defined(__GLIBCXX__)
-    __builtin_prefetch(it._M_node);
+        __builtin_prefetch(it._M_node);
 #else
-    __builtin_prefetch(&*it);
+        __builtin_prefetch(&*it);
 #endif
+    }
 }
