@@ -237,9 +237,15 @@ private:
         const size_t pos = size_t{slot->chunk} * kSlots + slot->index;
         POOLLIST_POISON(slot, sizeof(Slot));
         // The element that joined last and left again (a spawn that found no room) gives its slot
-        // back to the next one; an empty list starts again at the first slot.
+        // back to the next one; an empty list starts again at the first slot. Under the address
+        // sanitizer a slot waits for the next round instead, so that a pointer kept to an element that
+        // has left still finds its slot poisoned, as a freed node would be.
+#if !defined(__SANITIZE_ADDRESS__)
         if (pos + 1 == cursor_) cursor_ = pos;
         if (size_ == 0) cursor_ = 0;
+#else
+        (void)pos;
+#endif
     }
 
     Links head_;
