@@ -16,9 +16,11 @@
 // frames (outside the timing) the shots are topped up to 1000 again, so that every measured frame
 // starts with 1000 in flight; `shots` and `characters` report the averages at the frame's start.
 //   BM_PlayFrameCrowd  the logic of the same frame with other numbers of characters and shots
-//                      (arguments: characters, shots; the Direct3D back end). A crowd ten times as
-//                      big costs at most 11 times as much: its objects are read in the order they
-//                      lie in memory.
+//                      (arguments: characters, shots; the Direct3D back end). Target: a crowd ten
+//                      times as big costs at most 11 times as much (3000 against 300 characters,
+//                      10000 against 1000 shots, in one run): the walks read the objects in the order
+//                      they lie in memory. `median_ms` is the middle frame, which another program
+//                      taking the core now and then hardly moves.
 // Run on one core, one benchmark per process (a run after another one in the same process finds the
 // heap in another state and its character list scattered, and measures up to half as much again):
 //   taskset -c 0 build/bench/bench_PlayFrameBench --benchmark_filter=BM_PlayFrameLogic/1/
