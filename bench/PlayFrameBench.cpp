@@ -15,12 +15,21 @@
 // The argument selects the back end: 1 the Direct3D software device, 0 the DirectDraw one. Between
 // frames (outside the timing) the shots are topped up to 1000 again, so that every measured frame
 // starts with 1000 in flight; `shots` and `characters` report the averages at the frame's start.
+//   BM_PlayFrameCrowd  the logic of the same frame with other numbers of characters and shots
+//                      (arguments: characters, shots; the Direct3D back end). Target: a crowd ten
+//                      times as big costs at most 11 times as much (3000 against 300 characters,
+//                      10000 against 1000 shots, in one run): the walks read the objects in the order
+//                      they lie in memory. `median_ms` is the middle frame, which another program
+//                      taking the core now and then hardly moves.
 // Run on one core, one benchmark per process (a run after another one in the same process finds the
 // heap in another state and its character list scattered, and measures up to half as much again):
 //   taskset -c 0 build/bench/bench_PlayFrameBench --benchmark_filter=BM_PlayFrameLogic/1/
+//   taskset -c 0 build/bench/bench_PlayFrameBench --benchmark_filter=BM_PlayFrameCrowd/3000/1000
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -48,6 +57,9 @@ namespace {
 constexpr int kStageW = 20, kStageH = 15;
 constexpr int kCharacters = 300;
 constexpr int kShots = 1000;
+// The crowd benchmark's numbers.
+constexpr int kCrowdCharacters[] = {300, 1000, 3000};
+constexpr int kCrowdShots[] = {1000, 10000};
 // The rows the characters walk on: the row above each floor.
 constexpr int kFloorRows[] = {2, 5, 8, 11, kStageH - 1};
 // Attacks that pass through a character with this invulnerability.
@@ -96,7 +108,7 @@ void WriteFrontLayer() {
     testing_support::WriteBmp("bmp\\Dots.bmp", {320, 480, 8, pixels, {0xFF00FF, 0xFFFFFF}});
 }
 
-cStageData BusyStage() {
+cStageData BusyStage(int characters) {
     cStageData stage = play_test::MakeStage(kStageW, kStageH, 3, kStageH - 2);
     stage.m_bShowReady = 0;
     stage.m_vCharaPlace.At(0).m_nInvincible = kInvinciblePass;
@@ -122,7 +134,7 @@ cStageData BusyStage() {
     front.m_dSpeedX = 1.5;
     stage.m_vBack.push_back(front);
     // The characters, spread over the floors and columns, each walking for its own time.
-    for (int i = 0; i < kCharacters; ++i) {
+    for (int i = 0; i < characters; ++i) {
         cCharaPalette c;
         c.SetDefaults();
         c.m_nOperate = 1;
@@ -159,16 +171,17 @@ void StartScreenEffect(cPlayScene& scene) {
     scene.m_ScrEffect.Start(1, 2, 1);
 }
 
-// Shots as the shot command makes them, until kShots fly: from a point of the view in one of
+// Shots as the shot command makes them, until `shots` fly: from a point of the view in one of
 // sixteen directions at 1 to 3 pixels a frame, for 3 seconds, through the blocks; the hero's side
 // and the characters' side by turns, the characters' shots fired by the characters in turn.
 class ShotSupply {
 public:
+    explicit ShotSupply(int shots) : shots_(shots) {}
     void TopUp(cPlayScene& scene) {
         if (charas_.empty()) {
             for (cChara& chara : listChara) charas_.push_back(&chara);
         }
-        while (scene.m_listShot.size() < static_cast<size_t>(kShots)) {
+        while (scene.m_listShot.size() < static_cast<size_t>(shots_)) {
             const bool hero = (count_++ & 1) == 0;
             cCharaBase& owner = hero || charas_.empty() ? static_cast<cCharaBase&>(vecHero.At(0))
                                                         : *charas_[static_cast<size_t>(count_) % charas_.size()];
@@ -200,6 +213,7 @@ public:
     }
 
 private:
+    int shots_;
     Lcg random_;
     int count_ = 0;
     std::vector<cChara*> charas_;
@@ -208,17 +222,18 @@ private:
 // The program on the busy stage, in its main step with the screen effect running.
 class BusyPlay {
 public:
-    explicit BusyPlay(int direct3D) {
+    BusyPlay(int direct3D, int characters, int shots) : supply_(shots) {
         play_.WriteSettings(direct3D ? "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n"
                                      : "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n");
         WriteFrontLayer();
-        cStageData stage = BusyStage();
+        cStageData stage = BusyStage(characters);
         ok_ = play_.StartPlay(stage, play_test::MODE_FREE) && play_.FramesUntilStep(PLAY_MAIN, 200);
         if (!ok_) return;
         StartScreenEffect(*play_.Scene());
         supply_.TopUp(*play_.Scene());
         // A second of play, so that the walks have spread out and the effect is under way.
         for (int i = 0; i < 60; ++i) Frame(true);
+        times_.clear();
     }
     bool Ok() const { return ok_ && play_.Step() == PLAY_MAIN; }
 
@@ -236,11 +251,20 @@ public:
         } else {
             scene.StepMainLogic();
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times_.push_back(seconds);
+        return seconds;
     }
 
-    void Report(benchmark::State& state, int direct3D) const {
+    void Report(benchmark::State& state, int direct3D) {
         state.counters["shots"] = shots_ / frames_;
+        // The middle frame time: on a shared machine, another program taking the core now and then
+        // moves the mean but hardly the median.
+        if (!times_.empty()) {
+            const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
+            std::nth_element(times_.begin(), middle, times_.end());
+            state.counters["median_ms"] = *middle * 1000;
+        }
         state.counters["characters"] = charas_ / frames_;
         // The share of the characters that face right at the end: the walks turn them both ways.
         int right = 0;
@@ -255,11 +279,11 @@ private:
     bool ok_ = false;
     double shots_ = 0, charas_ = 0;
     int frames_ = 0;
+    std::vector<double> times_;
 };
 
-void Run(benchmark::State& state, bool whole) {
-    const int direct3D = static_cast<int>(state.range(0));
-    BusyPlay play(direct3D);
+void Run(benchmark::State& state, bool whole, int direct3D, int characters, int shots) {
+    BusyPlay play(direct3D, characters, shots);
     if (!play.Ok()) {
         state.SkipWithError("the busy stage did not start");
         return;
@@ -274,10 +298,19 @@ void Run(benchmark::State& state, bool whole) {
     play.Report(state, direct3D);
 }
 
-void BM_PlayFrameLogic(benchmark::State& state) { Run(state, false); }
-void BM_PlayFrame(benchmark::State& state) { Run(state, true); }
+void BM_PlayFrameLogic(benchmark::State& state) { Run(state, false, static_cast<int>(state.range(0)), kCharacters, kShots); }
+void BM_PlayFrame(benchmark::State& state) { Run(state, true, static_cast<int>(state.range(0)), kCharacters, kShots); }
+void BM_PlayFrameCrowd(benchmark::State& state) {
+    Run(state, false, 1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
 
 BENCHMARK(BM_PlayFrameLogic)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_PlayFrameCrowd)
+    ->ArgsProduct({{std::begin(kCrowdCharacters), std::end(kCrowdCharacters)},
+                   {std::begin(kCrowdShots), std::end(kCrowdShots)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 }  // namespace

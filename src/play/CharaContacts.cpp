@@ -53,8 +53,8 @@ cChara* FindBlockChara(const cCharaBase& k, int id) {
 }
 
 // The characters to look through for block characters: none while the stage holds none.
-cList<cChara>& BlockCharaCandidates() {
-    static cList<cChara> none;
+cPoolList<cChara>& BlockCharaCandidates() {
+    static cPoolList<cChara> none;
     return MayHoldBlockCharas() ? listChara : none;
 }
 

@@ -103,12 +103,7 @@ void cPlayScene::TakeOutOfPlay(cChara& chara) {
 
 void cPlayScene::RemoveChara(cChara& chara) {
     TakeOutOfPlay(chara);
-    for (auto it = listChara.begin(); it != listChara.end(); ++it) {
-        if (&*it == &chara) {
-            listChara.erase(it);
-            return;
-        }
-    }
+    if (const auto it = listChara.IteratorOf(&chara); it != listChara.end()) listChara.erase(it);
 }
 
 void cPlayScene::TickLifetimesAndSavePrevStates(bool tickLifetimes) {

@@ -47,7 +47,7 @@ bool CanBeBuried(const cGameObj& obj) {
 
 }  // namespace
 
-void cPlayScene::PlaceCharas(cList<cChara>& list, int column, int row, int& idCounter, const cCharaPalette& entry,
+void cPlayScene::PlaceCharas(cPoolList<cChara>& list, int column, int row, int& idCounter, const cCharaPalette& entry,
                              const cItem* item) {
     // The stage file may keep entries placed outside a map that has shrunk since.
     if (!recStage.IsCellOnMap(column, row)) return;
@@ -85,7 +85,7 @@ void cPlayScene::PlaceItem(cList<cItem>& list, int column, int row, int& idCount
     ++idCounter;
 }
 
-void cPlayScene::SpawnChara(cList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
+void cPlayScene::SpawnChara(cPoolList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
                             const cCharaPalette& entry, int& idCounter, cCharaBase* summoner) {
     for (int i = 0; i <= entry.m_nCopies; ++i) {
         cCharaPalette def = entry;

@@ -4,7 +4,7 @@
 #include <optional>
 
 cVector<cHero> vecHero;
-cList<cChara> listChara;
+cPoolList<cChara> listChara;
 cList<cItem> listItem;
 
 bool MayHoldBlockCharas() {

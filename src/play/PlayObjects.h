@@ -4,6 +4,7 @@
 #include "game/objects/cHero.h"
 #include "game/objects/cItem.h"
 #include "support/cList.h"
+#include "support/cPoolList.h"
 #include "support/cVector.h"
 
 // The heroes of the stage; element 0 is the player's hero. Characters keep pointers to a hero, so a
@@ -13,7 +14,7 @@ extern cVector<cHero> vecHero;
 inline cHero* FirstHero() { return vecHero.empty() ? nullptr : &vecHero[0]; }
 // Every other character of the stage. Characters keep pointers to each other and the side lists of
 // the play scene point at them: list elements never move.
-extern cList<cChara> listChara;
+extern cPoolList<cChara> listChara;
 // The items lying on the stage (a carried item lives inside its character).
 extern cList<cItem> listItem;
 

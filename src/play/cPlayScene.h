@@ -23,6 +23,7 @@
 #include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
+#include "support/cPoolList.h"
 #include "support/cVector.h"
 
 class cBackLayer;
@@ -206,13 +207,13 @@ public:
     // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),
     // carrying a copy of `item` (null: none). Copies that would lie outside the stage are not made;
     // each one made takes the next id of idCounter.
-    void PlaceCharas(cList<cChara>& list, int column, int row, int& idCounter, const cCharaPalette& entry,
+    void PlaceCharas(cPoolList<cChara>& list, int column, int row, int& idCounter, const cCharaPalette& entry,
                      const cItem* item);
     // An item placed in the stage at its cell, moved by the entry's offset.
     void PlaceItem(cList<cItem>& list, int column, int row, int& idCounter, const cItemPalette& entry);
     // Every copy of a summoned character whose graphic's top-left corner is (x, y). One that ends up
     // inside a wall is nudged up, left or up-left by a pixel, or is not made.
-    void SpawnChara(cList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
+    void SpawnChara(cPoolList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
                     const cCharaPalette& entry, int& idCounter, cCharaBase* summoner);
     void SpawnItem(cList<cItem>& list, int x, int y, const cEdShot& settings, const cItemPalette& entry,
                    int& idCounter);
@@ -305,7 +306,7 @@ public:
     cScrollAxis m_scrX;
     cScrollAxis m_scrY;
     // The live shots and swords; the attack lists of the sides point at its nodes.
-    cList<cShot> m_listShot;
+    cPoolList<cShot> m_listShot;
     cVector<cList<cCharaBase*>> m_vSideChara;
     cVector<cList<cShot*>> m_vSideAttack;
     cList<cMessage> m_listMessage;

@@ -17,13 +17,18 @@
     __builtin_prefetch(last);
 }
 
-// The node of a standard list that holds the element `it` names: the line of its links, which a walk
-// must read before it can go on. (With another standard library than GCC's, the element's own line.)
+// The node of a list that holds the element `it` names: the line of its links, which a walk must read
+// before it can go on. A pooled list tells where its slot lies; for a standard list other than GCC's,
+// the element's own line.
 template <typename ListIterator>
 [[gnu::always_inline]] inline void PrefetchListNode(ListIterator it) {
+    if constexpr (requires { it.Address(); }) {
+        __builtin_prefetch(it.Address());
+    } else {
 #if defined(__GLIBCXX__)
-    __builtin_prefetch(it._M_node);
+        __builtin_prefetch(it._M_node);
 #else
-    __builtin_prefetch(&*it);
+        __builtin_prefetch(&*it);
 #endif
+    }
 }

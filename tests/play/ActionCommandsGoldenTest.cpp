@@ -82,7 +82,7 @@ TEST(ActionCommandsGoldenTest, SwordSummonsVanishingTransparencyAGiantAndATurn) 
     const uint32_t back = Rgb(16);
 
     // The sword in front of the slime at (160, 64) facing left: x = 160 - 32 + 24 = 152, y = 64.
-    const cList<cShot>& shots = play.Scene()->m_listShot;
+    const cPoolList<cShot>& shots = play.Scene()->m_listShot;
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots.front().m_bIsShot, 0);
     EXPECT_EQ(shots.front().m_rcScreen[0], 152);

@@ -125,7 +125,7 @@ TEST(DefaultStagesTest, TheHeroSwingsItsSwordOnCAndShootsAheadOnX) {
     input.Hold('C', 0, 1);
     input.Hold('X', 20, 1);
     play.SetInput(input);
-    const cList<cShot>& objects = play.Scene()->m_listShot;
+    const cPoolList<cShot>& objects = play.Scene()->m_listShot;
     play.Frames(1);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects.front().m_bIsShot, 0);

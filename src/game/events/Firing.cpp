@@ -139,7 +139,7 @@ int AimFromObject(int x, int y, const cCharaBase& owner, const cEdShot& settings
 }
 
 // Objects i = 0 ... n - 1 from the first position along the step, all flying alike.
-void CreateLine(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void CreateLine(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                 SHOTLAUNCH& launch, int x, int y, int stepX, int stepY) {
     launch.nBaseX = x;
     launch.nBaseY = y;
@@ -167,7 +167,7 @@ cCharaBase* PlacementTarget(cCharaBase& owner, const cEdShot& settings) {
 }
 
 // "直進A": a line across the flight, centred on the base point.
-void PatternStraightA(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternStraightA(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                       SHOTLAUNCH& launch) {
     const PLACE p = PlaceOf(owner);
     const int n = settings.m_nCount;
@@ -236,7 +236,7 @@ void PatternStraightA(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
 }
 
 // "直進B": a column standing on the owner's foot line, on the side the flight leaves from.
-void PatternStraightB(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternStraightB(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                       SHOTLAUNCH& launch) {
     const PLACE p = PlaceOf(owner);
     const int w = launch.nWidth;
@@ -268,7 +268,7 @@ void PatternStraightB(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
 }
 
 // "拡散": every object from one point, fanned out by the formation's angle around the flight.
-void PatternSpread(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternSpread(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                    SHOTLAUNCH& launch) {
     const PLACE p = PlaceOf(owner);
     const int n = settings.m_nCount;
@@ -294,7 +294,7 @@ void PatternSpread(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, c
 }
 
 // "落雷": from the edge of the view behind the placement target, in rows across the flight.
-void PatternLightning(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternLightning(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                       SHOTLAUNCH& launch) {
     const cCharaBase* target = PlacementTarget(owner, settings);
     if (!target) return;
@@ -403,7 +403,7 @@ void PatternLightning(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd
 }
 
 // "爆発": every object from the owner's centre, evenly round the full circle.
-void PatternBurst(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternBurst(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                   SHOTLAUNCH& launch) {
     const PLACE p = PlaceOf(owner);
     const int n = settings.m_nCount;
@@ -418,7 +418,7 @@ void PatternBurst(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, co
 }
 
 // "包囲": a ring round the placement target, every object flying towards its centre.
-void PatternSurround(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void PatternSurround(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                      SHOTLAUNCH& launch) {
     const cCharaBase* target = PlacementTarget(owner, settings);
     if (!target) return;
@@ -453,7 +453,7 @@ int VolleyAngle(const cCharaBase& owner, const cEdShot& settings, int angle) {
     return angle;
 }
 
-void RunPattern(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
+void RunPattern(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings,
                 SHOTLAUNCH& launch) {
     const int formation = settings.m_nFormation;
     if (formation >= 0 && formation < SHOT_PATTERN_NUM) pfnShotPattern[formation](list, owner, cmd, settings, launch);
@@ -520,7 +520,7 @@ double AimAngle(double x, double y, const cCharaBase& owner, const cEdShot& sett
     return std::atan2(vy, vx) * dRadToDeg + 180;
 }
 
-void CreateShotObject(cList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& owner, const cCmdData& cmd,
+void CreateShotObject(cPoolList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& owner, const cCmdData& cmd,
                       const cEdShot& settings) {
     cPlayScene& scene = *lpPlayScene;
     switch (cmd.m_nKind) {
@@ -561,7 +561,7 @@ void CreateShotObject(cList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& 
     }
 }
 
-void FireShot(cList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings) {
+void FireShot(cPoolList<cShot>& list, cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings) {
     SHOTLAUNCH launch;
     launch.nWidth = launch.nHeight = 16 * (settings.m_nSize < 1 ? 1 : settings.m_nSize);
     launch.nDir = ShotDirection(owner, settings.m_nDir);

@@ -383,7 +383,7 @@ void cShot::Draw(DDSURFACEDATA* target, int frozen) {
     }
 }
 
-cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
+cShot& AppendShot(cPoolList<cShot>& list, const cShot& shot) {
     cShot& node = list.emplace_back();
     node.CopyFrom(shot);
     node.m_pList = &list;
@@ -395,7 +395,7 @@ cShot& AppendShot(cList<cShot>& list, const cShot& shot) {
     return node;
 }
 
-cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator node) {
+cPoolList<cShot>::iterator EraseShotNode(cPoolList<cShot>& list, cPoolList<cShot>::iterator node) {
     cShot* shot = &*node;
     if (shot->m_pAttackList) {
         shot->m_pAttackList->erase(shot->m_itAttack);
@@ -405,7 +405,7 @@ cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator 
     return list.erase(node);
 }
 
-void EraseShot(cList<cShot>& list, const cShot* shot) {
+void EraseShot(cPoolList<cShot>& list, const cShot* shot) {
     // Only AppendShot puts shots in a list, and it gives each its node.
     if (shot->m_pList == &list) EraseShotNode(list, shot->m_itSelf);
 }

@@ -9,6 +9,7 @@
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cGameObj.h"
 #include "support/cList.h"
+#include "support/cPoolList.h"
 #include "support/cVector.h"
 
 struct DDSURFACEDATA;
@@ -106,8 +107,8 @@ public:
     cCharaBase* m_pTarget = nullptr;
     // Its own node in the shot list and its node in the attack list of its side while it stands
     // there (no list otherwise): taking a shot out needs no search of lists that may hold a thousand.
-    cList<cShot>* m_pList = nullptr;
-    cList<cShot>::iterator m_itSelf;
+    cPoolList<cShot>* m_pList = nullptr;
+    cPoolList<cShot>::iterator m_itSelf;
     cList<cShot*>* m_pAttackList = nullptr;
     cList<cShot*>::iterator m_itAttack;
 };
@@ -118,11 +119,11 @@ extern const SHOTMOVE pfnShotMove[SHOT_MOVE_KIND_NUM];
 
 // A copy of the prepared shot goes to the end of the list, and a pointer to that node into the attack
 // list of the shot's side; the node.
-cShot& AppendShot(cList<cShot>& list, const cShot& shot);
+cShot& AppendShot(cPoolList<cShot>& list, const cShot& shot);
 // Takes the shot out of the attack list of its side, erases it from the list (unlinking it) and
 // answers the node after it.
-cList<cShot>::iterator EraseShotNode(cList<cShot>& list, cList<cShot>::iterator node);
+cPoolList<cShot>::iterator EraseShotNode(cPoolList<cShot>& list, cPoolList<cShot>::iterator node);
 // The same for a shot known by its address; nothing when it is not in the list.
-void EraseShot(cList<cShot>& list, const cShot* shot);
+void EraseShot(cPoolList<cShot>& list, const cShot* shot);
 // The character's list of the objects that point at it gets the link unless it has it already.
 void AddObjLinkOnce(cCharaBase& chara, const CHARALINK& link);
