@@ -66,7 +66,7 @@ const MigrationStep<Stage> kStageMigrations[] = {
 }  // namespace
 
 cStageData::cStageData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 
