@@ -92,6 +92,8 @@ void FillBigStage(cStageData& stage, int blockRows) {
     }
 }
 
+std::string StageHostPath(int blockRows);
+
 // The stage file, written once per block count into a folder of its own, which becomes the current
 // folder: the name of the file in it.
 const std::string& StageFile(int blockRows) {
@@ -109,6 +111,8 @@ const std::string& StageFile(int blockRows) {
     FillBigStage(stage, blockRows);
     stage.SaveToFile(path);
     dwDataVersion = version;
+    // Its host path, while the folder is the current one.
+    StageHostPath(blockRows);
     return path;
 }
 
@@ -128,21 +132,26 @@ void SetCounters(benchmark::State& state, int blockRows) {
     state.counters["characters"] = static_cast<double>(recStage.m_vCharaPlace.size());
 }
 
-// Reads the file whole, as the loader reads it, and sums its bytes.
-uint64_t ReadAndSum(const std::string& path) {
+// Reads the file whole and sums its bytes: the file's host path, as the whole-file read of the
+// loader reads it.
+uint64_t ReadAndSum(int blockRows) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return 0;
+    FILE* fp = std::fopen(StageHostPath(blockRows).c_str(), "rb");
+    if (!fp) return 0;
+    bytes.resize(static_cast<size_t>(fs::file_size(StageHostPath(blockRows))));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+    std::fclose(fp);
     uint64_t sum = 0;
-    for (uint8_t b : bytes) sum += b;
+    for (size_t i = 0; i < got; ++i) sum += bytes[i];
     return sum;
 }
 
 // The median of five reads and sums of the file, in seconds.
-double ReadAndSumSeconds(const std::string& path) {
+double ReadAndSumSeconds(int blockRows) {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(ReadAndSum(path));
+        benchmark::DoNotOptimize(ReadAndSum(blockRows));
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
@@ -158,15 +167,15 @@ void SetReadRatio(benchmark::State& state, double total, double readSeconds) {
 }
 
 void BM_ReadAndSum(benchmark::State& state) {
-    const std::string& path = StageFile(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ReadAndSum(path));
+    StageFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadAndSum(static_cast<int>(state.range(0))));
     state.counters["file_MB"] = FileMB(static_cast<int>(state.range(0)));
 }
 
 void BM_StageLoad(benchmark::State& state) {
     const std::string& path = StageFile(static_cast<int>(state.range(0)));
     dwDataVersion = DATA_VERSION;
-    const double read = ReadAndSumSeconds(path);
+    const double read = ReadAndSumSeconds(static_cast<int>(state.range(0)));
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -183,7 +192,7 @@ void BM_StageLoad(benchmark::State& state) {
 void BM_LoadStageForPlay(benchmark::State& state) {
     const std::string& path = StageFile(static_cast<int>(state.range(0)));
     dwDataVersion = DATA_VERSION;
-    const double read = ReadAndSumSeconds(path);
+    const double read = ReadAndSumSeconds(static_cast<int>(state.range(0)));
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -213,6 +222,7 @@ bool CopyIntoHarness(int blockRows, const std::string& stored) {
 void BM_StartStageInPlay(benchmark::State& state) {
     const int blockRows = static_cast<int>(state.range(0));
     StageFile(blockRows);
+    const double read = ReadAndSumSeconds(blockRows);
     play_test::PlayHarness play;
     const std::string path = HarnessStagePath(blockRows);
     if (!CopyIntoHarness(blockRows, path) || !play.StartPlayFile(path, play_test::MODE_FREE)) {
@@ -222,7 +232,6 @@ void BM_StartStageInPlay(benchmark::State& state) {
     // The program's own clock: the harness's clock does not sleep, and the wait for the loading
     // thread would spin against it.
     platform::SetClock(nullptr);
-    const double read = ReadAndSumSeconds(path);
     double total = 0;
     for (auto _ : state) {
         gameMain.DeleteScenes();

@@ -1,26 +1,87 @@
 #pragma once
 // The block map of play: one cell per 32 x 32 tile, row-major with rows of 2^s cells (s = the row
-// shift of the horizontal scroll axis), with a border of 10 empty cells on every side. A cell is a
-// copy of a block palette entry plus the latch of its once-conditions.
+// shift of the horizontal scroll axis), with a border of 10 empty cells on every side.
+//
+// A cell keeps only what play can change in it: the block entry it shows and the latch of its
+// once-conditions. Cells placed from the stage share the stage's placed entries, which play never
+// changes, so that a big map costs a few bytes a cell; a cell that play changes (a put or an erase)
+// first gets its own copy of an entry, and only that cell sees the change.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "data/palette/cBlockPalette.h"
 #include "support/cVector.h"
 
-class cBlockCell : public cBlockPalette {
+class cBlockCell {
+public:
+    // The entry of a cell that holds no block: passable, no graphic, not protected.
+    static const cBlockPalette& EmptyBlock();
+
+    // The block the cell shows.
+    const cBlockPalette& Entry() const { return *m_pEntry; }
+    // The cell's own copy of its entry, made on the first change; the cells that shared the entry
+    // keep it as it was. Both calls mark the cell stale in the collision copy.
+    cBlockPalette& Edit();
+    // Shows a shared entry that outlives the map (the stage's placed blocks, the empty block); an own
+    // copy the cell had is given back.
+    void Share(const cBlockPalette& entry);
+    bool OwnsEntry() const { return m_nOwn >= 0; }
+
+    // How solid the cell is for an object of `side`: the entry's hit kind, 0 for the side it lets
+    // through, and 0 while its conditions do not hold (which may set the latch).
+    int IsSolidFor(int side) const {
+        if (m_pEntry->HasConditions() && !ExistsInPlay()) return 0;
+        return m_pEntry->m_nPassGroup == side ? 0 : m_pEntry->m_nHit;
+    }
+
+private:
+    bool ExistsInPlay() const;
+    const cBlockPalette* m_pEntry = &EmptyBlock();
+
 public:
     // Only the low byte is used: the cell's once-conditions have held.
     int32_t m_nCondLatch = 0;
+
+private:
+    // The slot of the cell's own copy, -1 while it shares its entry.
+    int32_t m_nOwn = -1;
 };
+static_assert(sizeof(cBlockCell) == 16, "a cell of a big map stays small");
+
+// The own copies of changed cells. A slot given back is used again, so a cell changed over and over
+// costs one copy; the slots never move while the map lives.
+class cBlockCopies {
+public:
+    cBlockPalette& Take(int32_t& slot);
+    void Give(int32_t& slot);
+    void Clear() {
+        m_vCopy.clear();
+        m_vFree.clear();
+    }
+    size_t Size() const { return m_vCopy.size(); }
+
+private:
+    std::deque<cBlockPalette> m_vCopy;
+    std::vector<int32_t> m_vFree;
+};
+extern cBlockCopies blockCopies;
 
 extern cVector<cBlockCell> vecBlock;
 
+// Whether testing these conditions leaves values in them (a status condition keeps the value it
+// compared with): a cell must not share such an entry with the stage record, which replays save.
+bool CondsLeaveValues(const cVector<cCondData>& list);
+
+// Empties the map and makes it `cells` empty cells (throws std::bad_alloc when it cannot).
+void ResetBlockMap(size_t cells);
+
 // What block collision reads of each cell of vecBlock, four bytes a cell: the cell's hit (low byte),
 // the side it lets through (next byte) and whether it has conditions (kConditions). Moving
-// characters and shots test cells many times a sub-step, and whole cells are too large for those
-// tests to stay in cache. Whatever hands out a writable cell (BlockCellAt, stage set-up) marks its
-// entry, or the whole copy, stale, and the next test brings them up to date.
+// characters and shots test cells many times a sub-step; reading a cell's entry costs a second
+// memory access into entries spread over the stage record. A cell whose block changes (Edit,
+// Share), or a writable cell handed out (BlockCellAt), marks its entry stale, stage set-up the whole
+// copy, and the next test brings them up to date.
 class cBlockHits {
 public:
     static constexpr uint32_t kConditions = 1u << 16;
@@ -34,7 +95,7 @@ public:
         if (m_bStale || m_vHit.size() != vecBlock.size()) [[unlikely]] Update();
         return m_vHit.data();
     }
-    // How solid a cell without conditions is for `side` (as cBlockPalette::IsSolidFor).
+    // How solid a cell without conditions is for `side` (as cBlockCell::IsSolidFor).
     static int KindFor(uint32_t entry, int side) {
         return static_cast<int>((entry >> 8) & 0xff) == side ? 0 : static_cast<int8_t>(entry & 0xff);
     }

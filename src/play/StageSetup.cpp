@@ -196,25 +196,25 @@ void cPlayScene::SetupStage(int restart, int announce) {
     SetupAxis(m_scrY, 1, VIEW_HEIGHT, stage.m_nHeight, 0, rows, stage.m_nScrollModeY, stage.m_nAutoScrollY,
               stage.m_bScrollLimitT, stage.m_bScrollLimitB, stage.m_nScrollLimitT, stage.m_nScrollLimitB);
 
-    vecBlock.clear();
     try {
-        vecBlock.resize(static_cast<size_t>(rows) << shift);
+        ResetBlockMap(static_cast<size_t>(rows) << shift);
     } catch (const std::bad_alloc&) {
         vecBlock.clear();
         ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
         FatalStop(hMainWnd);
         return;
     }
-    for (cBlockCell& cell : vecBlock) {
-        cell.m_nGraphic = 0;
-        cell.m_nHit = 0;
-        cell.m_bFixed = 0;
-    }
+    // The cells show the stage's placed entries, which stay put and unchanged while the stage is
+    // played (the stage is loaded again only with a new set-up).
     for (const cBlockPalette& block : stage.m_vBlockPlace) {
         if (!stage.IsCellOnMap(block.m_nX, block.m_nY)) continue;
-        static_cast<cBlockPalette&>(vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift))) = block;
+        cBlockCell& cell = vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift));
+        if (CondsLeaveValues(block.m_vCond)) {
+            cell.Edit() = block;
+        } else {
+            cell.Share(block);
+        }
     }
-    blockHits.MarkAllStale();
 
     m_nHeroCount = 1;
     // A hero never moves in memory (characters point at it): a fresh vector of its full size.

@@ -64,12 +64,8 @@ PlayStage::PlayStage(int widthBlocks, int heightBlocks, int hitTestLevel)
     scene_->m_vSideChara.assign(SIDE_COUNT, {});
     scene_->m_vSideAttack.assign(SIDE_COUNT, {});
     blocks_.swap(vecBlock);
+    // Every cell starts as the empty block, as stage set-up leaves a cell no block is placed in.
     vecBlock = cVector<cBlockCell>(static_cast<size_t>(heightBlocks + 20) << shift);
-    for (cBlockCell& cell : vecBlock) {
-        cell.m_nGraphic = 0;
-        cell.m_nHit = 0;
-        cell.m_bFixed = 0;
-    }
     blockHits.MarkAllStale();
 }
 
