@@ -138,11 +138,12 @@ uint64_t ReadAndSum(int blockRows) {
     std::vector<uint8_t> bytes;
     FILE* fp = std::fopen(StageHostPath(blockRows).c_str(), "rb");
     if (!fp) return 0;
-    bytes.resize(static_cast<size_t>(fs::file_size(StageHostPath(blockRows))));
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+    bytes.reserve(static_cast<size_t>(fs::file_size(StageHostPath(blockRows))));
+    uint8_t chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, fp)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(fp);
     uint64_t sum = 0;
-    for (size_t i = 0; i < got; ++i) sum += bytes[i];
+    for (uint8_t b : bytes) sum += b;
     return sum;
 }
 

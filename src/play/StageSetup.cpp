@@ -204,11 +204,14 @@ void cPlayScene::SetupStage(int restart, int announce) {
         FatalStop(hMainWnd);
         return;
     }
-    // The cells show the stage's placed entries, which stay put and unchanged while the stage is
-    // played (the stage is loaded again only with a new set-up).
-    for (const cBlockPalette& block : stage.m_vBlockPlace) {
-        if (!stage.IsCellOnMap(block.m_nX, block.m_nY)) continue;
-        cBlockCell& cell = vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift));
+    // The cells show the bodies of the stage's placed blocks, which stay put and unchanged while
+    // the stage is played (the stage is loaded again only with a new set-up).
+    const cBlockPlaceList& placed = stage.m_vBlockPlace;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const int x = placed.X(i), y = placed.Y(i);
+        if (!stage.IsCellOnMap(x, y)) continue;
+        cBlockCell& cell = vecBlock.At(PlacedBlockCell(x, y, shift));
+        const cBlockPalette& block = placed.Body(i);
         if (CondsLeaveValues(block.m_vCond)) {
             cell.Edit() = block;
         } else {

@@ -130,8 +130,8 @@ TEST(BlockMapPlayTest, TestingAStatusConditionLeavesTheStagesBlockAlone) {
     cond.m_nRandMin = 50;
     cond.m_nRandMax = 60;
     cond.m_nValue = 7;
-    for (cBlockPalette& entry : stage.m_vBlockPlace) {
-        if (entry.m_nX == 5 && entry.m_nY == 12) entry.m_vCond = {cond};
+    for (size_t i = 0; i < stage.m_vBlockPlace.size(); ++i) {
+        if (stage.m_vBlockPlace.X(i) == 5 && stage.m_vBlockPlace.Y(i) == 12) stage.m_vBlockPlace.Edit(i).m_vCond = {cond};
     }
     ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
