@@ -5,16 +5,9 @@
 // Empty outside a stage; nothing reads it before stage set-up has filled it.
 cVector<cBlockCell> vecBlock;
 
-cBlockHits blockHits;
 cBlockCopies blockCopies;
 
 namespace {
-
-uint32_t HitEntry(const cBlockCell& cell) {
-    const cBlockPalette& entry = cell.Entry();
-    return static_cast<uint8_t>(entry.m_nHit) | static_cast<uint32_t>(entry.m_nPassGroup) << 8 |
-           (entry.HasConditions() ? cBlockHits::kConditions : 0);
-}
 
 // The index of the cell at (column, row), -1 off the map.
 int64_t CellIndex(int column, int row) {
@@ -24,12 +17,6 @@ int64_t CellIndex(int column, int row) {
     if (column < 0 || row < 0 || column >= x.m_nCells || row >= y.m_nCells) return -1;
     const int64_t index = column + (static_cast<int64_t>(row) << x.m_nShift);
     return index < static_cast<int64_t>(vecBlock.size()) ? index : -1;
-}
-
-// A cell of the map whose block changes: its entry in the collision copy is stale.
-void MarkChanged(const cBlockCell* cell) {
-    if (vecBlock.empty() || cell < vecBlock.data() || cell >= vecBlock.data() + vecBlock.size()) return;
-    blockHits.MarkStale(static_cast<size_t>(cell - vecBlock.data()));
 }
 
 }  // namespace
@@ -48,7 +35,6 @@ const cBlockPalette& cBlockCell::EmptyBlock() {
 }
 
 cBlockPalette& cBlockCell::Edit() {
-    MarkChanged(this);
     if (m_nOwn < 0) {
         const cBlockPalette& shown = *m_pEntry;
         cBlockPalette& copy = blockCopies.Take(m_nOwn);
@@ -60,7 +46,6 @@ cBlockPalette& cBlockCell::Edit() {
 }
 
 void cBlockCell::Share(const cBlockPalette& entry) {
-    MarkChanged(this);
     if (m_nOwn >= 0) blockCopies.Give(m_nOwn);
     m_pEntry = &entry;
 }
@@ -85,26 +70,11 @@ void ResetBlockMap(size_t cells) {
     vecBlock.clear();
     blockCopies.Clear();
     vecBlock.resize(cells);
-    blockHits.MarkAllStale();
-}
-
-void cBlockHits::Update() {
-    if (m_bAll || m_vHit.size() != vecBlock.size()) {
-        m_vHit.resize(vecBlock.size());
-        for (size_t i = 0; i < vecBlock.size(); ++i) m_vHit[i] = HitEntry(vecBlock[i]);
-    } else {
-        for (size_t i : m_vStale) {
-            if (i < m_vHit.size()) m_vHit[i] = HitEntry(vecBlock[i]);
-        }
-    }
-    m_vStale.clear();
-    m_bStale = m_bAll = false;
 }
 
 cBlockCell* BlockCellAt(int column, int row) {
     const int64_t index = CellIndex(column, row);
     if (index < 0) return nullptr;
-    blockHits.MarkStale(static_cast<size_t>(index));
     return &vecBlock[static_cast<size_t>(index)];
 }
 
@@ -116,7 +86,5 @@ const cBlockCell* FindBlockCell(int column, int row) {
 int CellHitFor(int column, int row, int side) {
     const int64_t index = CellIndex(column, row);
     if (index < 0) return 0;
-    const uint32_t entry = blockHits.Get()[index];
-    if (entry & cBlockHits::kConditions) return vecBlock[static_cast<size_t>(index)].IsSolidFor(side);
-    return cBlockHits::KindFor(entry, side);
+    return vecBlock[static_cast<size_t>(index)].IsSolidFor(side);
 }

@@ -21,7 +21,7 @@ public:
     // The block the cell shows.
     const cBlockPalette& Entry() const { return *m_pEntry; }
     // The cell's own copy of its entry, made on the first change; the cells that shared the entry
-    // keep it as it was. Both calls mark the cell stale in the collision copy.
+    // keep it as it was.
     cBlockPalette& Edit();
     // Shows a shared entry that outlives the map (the stage's placed blocks, the empty block); an own
     // copy the cell had is given back.
@@ -76,41 +76,8 @@ bool CondsLeaveValues(const cVector<cCondData>& list);
 // Empties the map and makes it `cells` empty cells (throws std::bad_alloc when it cannot).
 void ResetBlockMap(size_t cells);
 
-// What block collision reads of each cell of vecBlock, four bytes a cell: the cell's hit (low byte),
-// the side it lets through (next byte) and whether it has conditions (kConditions). Moving
-// characters and shots test cells many times a sub-step; reading a cell's entry costs a second
-// memory access into entries spread over the stage record. A cell whose block changes (Edit,
-// Share), or a writable cell handed out (BlockCellAt), marks its entry stale, stage set-up the whole
-// copy, and the next test brings them up to date.
-class cBlockHits {
-public:
-    static constexpr uint32_t kConditions = 1u << 16;
-    void MarkAllStale() { m_bAll = m_bStale = true; }
-    void MarkStale(size_t index) {
-        if (!m_bAll) m_vStale.push_back(index);
-        m_bStale = true;
-    }
-    // The copy, as many entries as vecBlock has cells.
-    const uint32_t* Get() {
-        if (m_bStale || m_vHit.size() != vecBlock.size()) [[unlikely]] Update();
-        return m_vHit.data();
-    }
-    // How solid a cell without conditions is for `side` (as cBlockCell::IsSolidFor).
-    static int KindFor(uint32_t entry, int side) {
-        return static_cast<int>((entry >> 8) & 0xff) == side ? 0 : static_cast<int8_t>(entry & 0xff);
-    }
-
-private:
-    void Update();
-    cVector<uint32_t> m_vHit;
-    std::vector<size_t> m_vStale;
-    bool m_bStale = true;
-    bool m_bAll = true;
-};
-extern cBlockHits blockHits;
-
 // The cell at a map column and row (border included); null off the map, where nothing is solid.
-// The cell may be changed: the collision copy is marked stale.
+// The cell may be changed.
 cBlockCell* BlockCellAt(int column, int row);
 // The same cell to read.
 const cBlockCell* FindBlockCell(int column, int row);

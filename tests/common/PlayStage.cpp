@@ -66,18 +66,15 @@ PlayStage::PlayStage(int widthBlocks, int heightBlocks, int hitTestLevel)
     blocks_.swap(vecBlock);
     // Every cell starts as the empty block, as stage set-up leaves a cell no block is placed in.
     vecBlock = cVector<cBlockCell>(static_cast<size_t>(heightBlocks + 20) << shift);
-    blockHits.MarkAllStale();
 }
 
 PlayStage::~PlayStage() {
     vecBlock.swap(blocks_);
-    blockHits.MarkAllStale();
     lpPlayScene = previous_;
 }
 
 cBlockCell& PlayStage::Cell(int column, int row) {
     const int index = column + (row << scene_->m_scrX.m_nShift);
-    blockHits.MarkStale(static_cast<size_t>(index));
     return vecBlock.At(index);
 }
 
