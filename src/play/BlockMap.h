@@ -3,9 +3,10 @@
 // shift of the horizontal scroll axis), with a border of 10 empty cells on every side.
 //
 // A cell keeps only what play can change in it: the block entry it shows and the latch of its
-// once-conditions. Cells placed from the stage share the stage's placed entries, which play never
-// changes, so that a big map costs a few bytes a cell; a cell that play changes (a put or an erase)
-// first gets its own copy of an entry, and only that cell sees the change.
+// once-conditions. The cells placed from one body of the stage's placed blocks share one copy of it,
+// kept by the map, so that a big map costs a few bytes a cell and never points into the stage record
+// (which the next stage's load replaces); a cell that play changes (a put or an erase) first gets
+// its own copy of an entry, and only that cell sees the change.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -23,8 +24,8 @@ public:
     // The cell's own copy of its entry, made on the first change; the cells that shared the entry
     // keep it as it was.
     cBlockPalette& Edit();
-    // Shows a shared entry that outlives the map (the stage's placed blocks, the empty block); an own
-    // copy the cell had is given back.
+    // Shows a shared entry that lives as long as the map (one kept by blockCopies, the empty block);
+    // an own copy the cell had is given back.
     void Share(const cBlockPalette& entry);
     bool OwnsEntry() const { return m_nOwn >= 0; }
 
@@ -49,10 +50,13 @@ private:
 };
 static_assert(sizeof(cBlockCell) == 16, "a cell of a big map stays small");
 
-// The own copies of changed cells. A slot given back is used again, so a cell changed over and over
-// costs one copy; the slots never move while the map lives.
+// The entries of the map: the shared copies of the stage's placed bodies and the own copies of
+// changed cells. A slot given back is used again, so a cell changed over and over costs one copy; no
+// entry moves while the map lives.
 class cBlockCopies {
 public:
+    // A copy of a placed body for cells to share.
+    const cBlockPalette& Keep(const cBlockPalette& body) { return m_vCopy.emplace_back(body); }
     cBlockPalette& Take(int32_t& slot);
     void Give(int32_t& slot);
     void Clear() {
@@ -68,10 +72,6 @@ private:
 extern cBlockCopies blockCopies;
 
 extern cVector<cBlockCell> vecBlock;
-
-// Whether testing these conditions leaves values in them (a status condition keeps the value it
-// compared with): a cell must not share such an entry with the stage record, which replays save.
-bool CondsLeaveValues(const cVector<cCondData>& list);
 
 // Empties the map and makes it `cells` empty cells (throws std::bad_alloc when it cannot).
 void ResetBlockMap(size_t cells);

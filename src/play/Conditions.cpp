@@ -123,13 +123,6 @@ bool cBlockCell::ExistsInPlay() const {
     return !lpPlayScene || lpPlayScene->TestBlockCond(const_cast<cBlockCell&>(*this));
 }
 
-bool CondsLeaveValues(const cVector<cCondData>& list) {
-    for (const cCondData& cond : list) {
-        if (cond.m_nKind == COND_STATUS) return true;
-    }
-    return false;
-}
-
 cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }
 
 void cPlayScene::UpdateActivity() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
@@ -204,19 +205,16 @@ void cPlayScene::SetupStage(int restart, int announce) {
         FatalStop(hMainWnd);
         return;
     }
-    // The cells show the bodies of the stage's placed blocks, which stay put and unchanged while
-    // the stage is played (the stage is loaded again only with a new set-up).
+    // The cells placed from one body share the map's copy of it. A body with conditions is never
+    // shared by two placements: each such cell keeps its own latch and the values its tests leave.
     const cBlockPlaceList& placed = stage.m_vBlockPlace;
+    std::vector<const cBlockPalette*> kept(placed.BodyCount(), nullptr);
     for (size_t i = 0; i < placed.size(); ++i) {
         const int x = placed.X(i), y = placed.Y(i);
         if (!stage.IsCellOnMap(x, y)) continue;
-        cBlockCell& cell = vecBlock.At(PlacedBlockCell(x, y, shift));
-        const cBlockPalette& block = placed.Body(i);
-        if (CondsLeaveValues(block.m_vCond)) {
-            cell.Edit() = block;
-        } else {
-            cell.Share(block);
-        }
+        const cBlockPalette*& body = kept[placed.BodyIndex(i)];
+        if (!body) body = &blockCopies.Keep(placed.Body(i));
+        vecBlock.At(PlacedBlockCell(x, y, shift)).Share(*body);
     }
 
     m_nHeroCount = 1;

@@ -100,6 +100,8 @@ TEST(BlockMapPlayTest, PutsChangeTheirCellAndNeitherTheStageNorOtherCells) {
     block.m_nGraphic = 9;
     // The stage's block (5, 12) is map cell (15, 22), corner (480, 704); cell (15, 21) above it is
     // empty, corner (480, 672).
+    // The two placed blocks are alike: their cells show one entry.
+    ASSERT_EQ(&BlockCellAt(15, 22)->Entry(), &BlockCellAt(16, 22)->Entry());
     play.Scene()->PutBlock(480, 704, settings, block);
     play.Scene()->PutBlock(480, 672, settings, block);
     EXPECT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 9);

@@ -39,7 +39,9 @@ public:
     cBlockPalette operator[](size_t i) const;
     cBlockPalette back() const { return (*this)[size() - 1]; }
     // The body placement i shows (whose m_nX, m_nY are not the placement's) and its cell.
-    const cBlockPalette& Body(size_t i) const { return m_vBody[m_vPlace[i].nBody & ~kOwnBody]; }
+    const cBlockPalette& Body(size_t i) const { return m_vBody[BodyIndex(i)]; }
+    // Which of the BodyCount() bodies that is.
+    size_t BodyIndex(size_t i) const { return m_vPlace[i].nBody & ~kOwnBody; }
     int X(size_t i) const { return Owns(i) ? Body(i).m_nX : m_vPlace[i].nX; }
     int Y(size_t i) const { return Owns(i) ? Body(i).m_nY : m_vPlace[i].nY; }
     // Placement i as an entry of its own to change, cell included; the placements that shared its
