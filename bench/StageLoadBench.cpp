@@ -132,16 +132,11 @@ void SetCounters(benchmark::State& state, int blockRows) {
     state.counters["characters"] = static_cast<double>(recStage.m_vCharaPlace.size());
 }
 
-// Reads the file whole and sums its bytes: the file's host path, as the whole-file read of the
-// loader reads it.
+// Reads the file whole, as the loader reads it, and sums its bytes. Most of the time goes into the
+// fresh pages of the buffer, which the loader's read pays as well.
 uint64_t ReadAndSum(int blockRows) {
     std::vector<uint8_t> bytes;
-    FILE* fp = std::fopen(StageHostPath(blockRows).c_str(), "rb");
-    if (!fp) return 0;
-    bytes.reserve(static_cast<size_t>(fs::file_size(StageHostPath(blockRows))));
-    uint8_t chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, fp)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(fp);
+    if (!platform::ReadWholeFile(StageHostPath(blockRows), bytes)) return 0;
     uint64_t sum = 0;
     for (uint8_t b : bytes) sum += b;
     return sum;
