@@ -48,7 +48,7 @@
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/RecordFile.h"
 

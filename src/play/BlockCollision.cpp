@@ -4,9 +4,9 @@
 #include "data/stage/cScreenArea.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
-#include "game/objects/cHero.h"
 #include "game/events/cFlowRun.h"
-#include "play/BlockMap.h"
+#include "game/objects/cHero.h"
+#include "game/world/BlockMap.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

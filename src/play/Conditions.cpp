@@ -8,97 +8,17 @@
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cItem.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/Timer.h"
 
 namespace {
 
-enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
-       COND_STATUS3 = 6, COND_DISTANCE = 7 };
-enum { LIST_ALL = 0, LIST_ANY = 1 };
 constexpr int TIME_LIMIT_MAX = 999;
 constexpr int PLAY_TIME_MAX = 599999;
 
-// The owner rule: an empty list holds; a list that held once and whose once flag is set is not tested
-// again; a list that holds latches.
-template <class Latch>
-bool TestOwnedList(const cVector<cCondData>& list, int mode, int once, Latch& latch, cCharaBase* chara) {
-    if (list.empty()) return true;
-    if (once && latch) return true;
-    if (!cPlayScene::TestCondList(list, mode, chara)) return false;
-    latch = 1;
-    return true;
-}
-
 }  // namespace
-
-bool cPlayScene::TestCond(const cCondData& cond, cCharaBase* chara) {
-    int32_t value = 0;
-    switch (cond.m_nKind) {
-    case COND_COMMON_VAR:
-        value = recPlayState.m_vCommonVar.At(cond.m_nIndex);
-        break;
-    case COND_STAGE_VAR:
-        value = lpPlayScene->m_vStageVar.At(cond.m_nIndex);
-        break;
-    case COND_CHARA_STATUS:
-        if (!chara) return false;
-        value = chara->m_vStatus.At(cond.m_nIndex);
-        break;
-    case COND_STATUS:
-        // The test leaves the value it compared with in the record, which the palettes and flows own.
-        return TestStatusCond(const_cast<cCondData&>(cond), chara) != 0;
-    case COND_STATUS2:
-        return chara && chara->TestStatusCond2(cond);
-    case COND_STATUS3:
-        return chara && chara->TestStatusCond3(cond);
-    case COND_DISTANCE:
-        return chara && chara->TestDistanceCond(cond);
-    default:
-        return false;
-    }
-    return CompareCond(cond.m_nOperator, value, cond.m_nValue);
-}
-
-bool cPlayScene::TestCondList(const cVector<cCondData>& list, int mode, cCharaBase* chara) {
-    switch (mode) {
-    case LIST_ALL:
-        for (const cCondData& cond : list) {
-            if (!TestCond(cond, chara)) return false;
-        }
-        return true;
-    case LIST_ANY:
-        for (const cCondData& cond : list) {
-            if (TestCond(cond, chara)) return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool cPlayScene::TestBlockCond(cBlockCell& cell) {
-    // Blocks are tested for the hero.
-    const cBlockPalette& entry = cell.Entry();
-    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, cell.m_nCondLatch, HeroOrNull());
-}
-
-bool cPlayScene::TestCharaCond(cCharaBase& chara) {
-    const cCharaPalette& entry = chara.m_palDef;
-    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, chara.m_bCondLatched, &chara);
-}
-
-bool cPlayScene::TestItemCond(cItem& item) {
-    const cItemPalette& entry = item.m_palDef;
-    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, item.m_bCondLatched, HeroOrNull());
-}
-
-bool cPlayScene::TestFlowCond(cFlowRun& run, cCharaBase* chara) {
-    const cFlowData& flow = *run.m_pFlow;
-    return TestOwnedList(flow.m_vCond, flow.m_nCondMode, flow.m_bCondOnce, run.m_bCondLatched, chara);
-}
 
 void cPlayScene::TickPlayTime() {
     if (m_nPlayTime > PLAY_TIME_MAX - 1) return;
@@ -116,11 +36,6 @@ int cPlayScene::TickTimeLimit(int delta) {
         return 1;
     }
     return 0;
-}
-
-bool cBlockCell::ExistsInPlay() const {
-    // Asking changes no more of a cell than the latch of its conditions.
-    return !lpPlayScene || lpPlayScene->TestBlockCond(const_cast<cBlockCell&>(*this));
 }
 
 cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }

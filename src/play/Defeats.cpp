@@ -1,6 +1,6 @@
 #include "game/objects/cCharaBase.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
 #include "play/cPlayScene.h"
 
 int cPlayScene::DefeatChara(cCharaBase& chara) {

@@ -5,9 +5,9 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/Movement.h"
 #include "game/objects/cHero.h"
-#include "play/BlockMap.h"
-#include "play/ItemPickup.h"
-#include "play/SoundRequest.h"
+#include "game/world/BlockMap.h"
+#include "game/world/ItemPickup.h"
+#include "game/world/SoundRequest.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
-#include "play/ItemPickup.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
+#include "game/world/ItemPickup.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "support/Prefetch.h"
 
@@ -353,11 +353,6 @@ void cPlayScene::HitAttacksOnAttacks() {
             }
         }
     }
-}
-
-void cPlayScene::CountErasable(const cShot& shot, int change) {
-    const int side = shot.m_setShot.m_nSide;
-    if (shot.m_setShot.m_bShotVsShot != 0 && side >= 0 && side < SIDE_COUNT) m_aErasable[static_cast<size_t>(side)] += change;
 }
 
 int cPlayScene::CheckDefeats(cChara* held, bool* heldGone) {

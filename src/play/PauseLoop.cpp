@@ -6,12 +6,12 @@
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
 #include "data/system/SystemData.h"
+#include "game/world/SoundRequest.h"
 #include "media/graphics/DDState.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHost.h"
-#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/App.h"
@@ -20,9 +20,7 @@
 
 namespace {
 
-enum { WAIT_PLAIN = 0, WAIT_MESSAGE = 1 };
 enum { DURATION_KEY = 0, DURATION_TIME = 2 };
-constexpr int MESSAGE_KEY_DELAY = 10;
 constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
@@ -63,14 +61,6 @@ void PresentFrame(cPlayScene& scene) {
 }
 
 }  // namespace
-
-void cPauseWait::Set(int mode, int waitKey, int frames, int noDelay) {
-    m_nMode = mode;
-    m_bWaitKey = waitKey;
-    m_nFrames = frames;
-    m_nSpare = 0;
-    m_nKeyDelay = mode == WAIT_MESSAGE && waitKey && !noDelay ? MESSAGE_KEY_DELAY : 0;
-}
 
 int StepPauseWait(cPauseWait& wait, PAUSEWAITRUN& run, uint16_t held, uint16_t pressed) {
     ++run.nPasses;
@@ -162,6 +152,10 @@ void RunMessageWait(cPlayScene& scene, int duration, int frames, int chained) {
     }
     RunInterlude(scene, 1);
 }
+
+void cPlayScene::Interlude(int postWake) { RunInterlude(*this, postWake); }
+
+void cPlayScene::MessageWait(int duration, int frames, int chained) { RunMessageWait(*this, duration, frames, chained); }
 
 int RankingLoop(void* argument) {
     cPlayScene& scene = *static_cast<cPlayScene*>(argument);

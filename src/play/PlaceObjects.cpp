@@ -1,10 +1,10 @@
 #include "data/event/EdShot.h"
 #include "data/palette/cCommonPalette.h"
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
 #include "data/system/BehaviourSwitches.h"
+#include "data/system/SystemData.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -1,18 +1,12 @@
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
+#include "game/world/SoundRequest.h"
 #include "platform/Keyboard.h"
 #include "platform/WindowMessages.h"
-#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
-
-namespace {
-
-constexpr int BGM_STAGE_SLOT = 6;
-
-}  // namespace
 
 int cPlayScene::CheckPauseKey() {
     if (gameMain.m_nPlayMode != PLAY_MODE_REPLAY && !recSystem.m_bSpacePause) return 0;
@@ -22,10 +16,4 @@ int cPlayScene::CheckPauseKey() {
     m_nResumeStep = m_nStep;
     m_nResumeSubStep = m_nSubStep;
     return 1;
-}
-
-void RequestStageBgm(int entry, int volume) {
-    recPlayState.m_nStageBgm = entry;
-    recPlayState.m_nStageBgmParam = volume;
-    platform::SendWindowMessage(hMainWnd, WM_PLAYBGM, BGM_STAGE_SLOT, entry);
 }

@@ -6,7 +6,9 @@
 
 #include "data/BitmapTable.h"
 #include "data/database/cCharaEffectData.h"
+#include "data/stage/cScreenArea.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDDistort.h"
@@ -15,11 +17,9 @@
 #include "media/graphics/DDShapes.h"
 #include "media/graphics/DDSoftBlit.h"
 #include "media/graphics/SurfaceTable.h"
-#include "play/PlayObjects.h"
 #include "play/ScrEffects.h"
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
-#include "data/stage/cScreenArea.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "data/database/cDatabase.h"
 #include "data/stage/cBackLayer.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
 #include "media/graphics/DDDistort.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "support/Log.h"
@@ -159,13 +159,6 @@ void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil) {
 void cPlayScene::RebuildSightMask() {
     if (vecHero.At(0).m_palDef.m_nSightShape == SIGHT_NONE) return;
     BuildSightMask(&sdBitmap[BMP_SIGHTMASK], &sdBitmap[BMP_SIGHTMASK + 1]);
-}
-
-void cPlayScene::ReleasePictures() {
-    DDReleaseSurfaceList(listPictureSD);
-    listPictureSD.clear();
-    listPictureName.clear();
-    m_listPicture.clear();
 }
 
 void cPlayScene::ReleaseMessageSurfaces() {

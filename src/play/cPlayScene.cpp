@@ -5,7 +5,6 @@
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
-#include "play/ranking/RankingDraw.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
@@ -13,6 +12,8 @@
 #include "data/system/SystemData.h"
 #include "game/objects/ChipGraphics.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDPaletteEffect.h"
@@ -25,8 +26,7 @@
 #include "platform/Keyboard.h"
 #include "platform/WindowMessages.h"
 #include "play/CommandMenu.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
+#include "play/ranking/RankingDraw.h"
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "shell/App.h"
@@ -36,7 +36,7 @@
 #include "support/Log.h"
 #include "support/MesBox.h"
 
-cPlayScene* lpPlayScene = nullptr;
+cPlaySceneRef lpPlayScene;
 std::atomic<cPlayScene*> lpPlaySceneShared{nullptr};
 SCREENPOS posPauseMenu{320, 272, 0, 0};
 SCREENPOS posContinueMenu{320, 272, 0, 0};

@@ -1,26 +1,21 @@
 #pragma once
-// The play scene (scene 6): the stage being played. It owns the runtime containers of the stage, the
-// two scroll axes, the play timers, the stage variables, the pause-menu entries and the results of
-// the last stage end. Its eight steps are the fade-in, the ready display, the main frame of play, the
+// The play scene (scene 6): the stage being played. It is the world the rules of the objects and the
+// commands act on (game/world/cPlayWorld.h: the scroll axes, the side lists, the stage variables...)
+// and drives it each frame; it owns the play timers, the pause-menu entries and the results of the
+// last stage end. Its eight steps are the fade-in, the ready display, the main frame of play, the
 // pause menu, the end of the stage, the continue question, the game-over display and the fade-out
-// that hands over to the next scene. Command handlers, expressions and the interlude thread reach the
-// live scene through lpPlayScene.
+// that hands over to the next scene. The interlude thread and the other scenes reach the live scene
+// through lpPlayScene, the rules reach the same scene as their world through lpPlayWorld.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "data/database/cScrEffect.h"
 #include "data/system/MenuItem.h"
-#include "game/objects/cShot.h"
-#include "game/presentation/cEffect.h"
-#include "game/presentation/cMessage.h"
-#include "game/presentation/cPicture.h"
+#include "game/world/SoundRequest.h"
+#include "game/world/cPlayWorld.h"
 #include "play/cHitGrid.h"
-#include "play/cPauseWait.h"
-#include "play/cScreenColor.h"
-#include "play/cScrollAxis.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
 #include "support/cPoolList.h"
@@ -57,9 +52,6 @@ enum {
 // What the stage-play operations report.
 enum { PLAY_GO_ON = 0, PLAY_STAGE_ENDS = 1, PLAY_HERO_DIES = 2 };
 
-// Characters and attacks are sorted into eight sides; hits are computed between different sides.
-constexpr int SIDE_COUNT = 8;
-constexpr int STAGE_VAR_COUNT = 1000;
 constexpr int ACT_SWITCH_COUNT = 60;
 constexpr int RESULT_KIND_COUNT = 5;
 constexpr int PAUSE_ITEM_COUNT = 7;
@@ -75,7 +67,7 @@ extern SCREENPOS posPauseMenu;
 extern SCREENPOS posContinueMenu;
 extern SCREENPOS posRankingTable;
 
-class cPlayScene : public cScene {
+class cPlayScene : public cScene, public cPlayWorld {
 public:
     cPlayScene();
     ~cPlayScene() override;
@@ -172,7 +164,6 @@ public:
     int FindFootCell(const cCharaBase& obj) const;
     // The most solid of the four corners of a rectangle of cells (first of equals).
     int FindCornerCell(int left, int top, int right, int bottom, int side) const;
-    bool IsCharaBlocked(const cCharaBase& obj) const;
     int CollideX(cCharaBase& obj);
     int CollideLeft(cCharaBase& obj);
     int CollideRight(cCharaBase& obj);
@@ -203,6 +194,11 @@ public:
     // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
     int CheckItemPickups(cHero& hero);
 
+    // The block map's collision and the interludes, for the rules.
+    bool IsCharaBlocked(const cCharaBase& obj) const override;
+    void Interlude(int postWake) override;
+    void MessageWait(int duration, int frames, int chained) override;
+
     // Placing and summoning objects.
     // Every copy of a character placed in the stage at its cell (column, row: the stage's own cells),
     // carrying a copy of `item` (null: none). Copies that would lie outside the stage are not made;
@@ -211,29 +207,17 @@ public:
                      const cItem* item);
     // An item placed in the stage at its cell, moved by the entry's offset.
     void PlaceItem(cList<cItem>& list, int column, int row, int& idCounter, const cItemPalette& entry);
-    // Every copy of a summoned character whose graphic's top-left corner is (x, y). One that ends up
-    // inside a wall is nudged up, left or up-left by a pixel, or is not made.
     void SpawnChara(cPoolList<cChara>& list, int x, int y, int side, int facing, const cEdShot& settings,
-                    const cCharaPalette& entry, int& idCounter, cCharaBase* summoner);
+                    const cCharaPalette& entry, int& idCounter, cCharaBase* summoner) override;
     void SpawnItem(cList<cItem>& list, int x, int y, const cEdShot& settings, const cItemPalette& entry,
-                   int& idCounter);
-    // Puts, erases or toggles the block of the cell under a 32 x 32 block whose corner is (x, y).
-    void PutBlock(int x, int y, const cEdShot& settings, const cBlockPalette& block);
+                   int& idCounter) override;
+    void PutBlock(int x, int y, const cEdShot& settings, const cBlockPalette& block) override;
     // Opens the form-change window of every hero and character that the block now in map cell (column,
     // row) buries; 1 as soon as one of them is of a kind the settings do not let a put bury.
     int FlagBuriedObjects(const cBlockCell& cell, int column, int row, const cEdShot& settings);
 
-    // Condition lists: mode 0 all hold (an empty list holds), 1 one holds, others never. The owners'
-    // tests latch a list that held; with the owner's once flag a latched list is not tested again.
-    static bool TestCond(const cCondData& cond, cCharaBase* chara);
-    static bool TestCondList(const cVector<cCondData>& list, int mode, cCharaBase* chara);
-    bool TestBlockCond(cBlockCell& cell);
-    bool TestCharaCond(cCharaBase& chara);
-    bool TestItemCond(cItem& item);
     // Which characters and items take part in this sub-step, and which characters act.
     void UpdateActivity();
-    // A flow's start conditions, tested for `chara`.
-    bool TestFlowCond(cFlowRun& run, cCharaBase* chara);
     // The play time in hundredths of a second, from the frames played.
     void TickPlayTime();
     // Once a second the remaining time changes by delta; 1 when it has run out.
@@ -290,9 +274,7 @@ public:
     void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* stencil);
     // The hero's sight mask in its bitmap rows, for a hero whose sight is limited (the mask of a hero
     // who sees the whole view is never drawn): at stage set-up and after every change of its sight.
-    void RebuildSightMask();
-    // Every picture goes, with its surface and definition.
-    void ReleasePictures();
+    void RebuildSightMask() override;
     static void ReleaseMessageSurfaces();
 
     // The pause key: 1 when the pause menu is to open (the resume point is then stored).
@@ -302,25 +284,6 @@ public:
 
     int m_nResumeStep = 0;
     int m_nResumeSubStep = 0;
-    int m_nCmdResult = 0;
-    cScrollAxis m_scrX;
-    cScrollAxis m_scrY;
-    // The live shots and swords; the attack lists of the sides point at its nodes.
-    cPoolList<cShot> m_listShot;
-    cVector<cList<cCharaBase*>> m_vSideChara;
-    cVector<cList<cShot*>> m_vSideAttack;
-    cList<cMessage> m_listMessage;
-    cList<cEffect> m_listEffect;
-    // The n-th picture owns the n-th surface of listPictureSD and the n-th definition of
-    // listPictureName.
-    cList<cPicture> m_listPicture;
-    cScrEffect m_ScrEffect;
-    cScreenColor m_ScreenColor;
-    // What the next interlude waits for.
-    cPauseWait m_Wait;
-    // Set by the window thread when the window closes while the scene runs.
-    std::atomic<int> m_bQuit{0};
-    cCharaBase* m_pCurChara = nullptr;
     // A moving character scans each of its four sides twice in a movement step: after its own moves,
     // and again after the contacts with other characters, mostly at the same points. Between the two
     // only positions change (no command runs, so neither the map nor how the character samples
@@ -334,46 +297,25 @@ public:
     const cCharaBase* m_pScanOwner = nullptr;
     uint32_t m_nScanGen = 0;
     std::array<cScanMemo, SCAN_SIDES> m_aScanMemo{};
-    cFlowRun* m_pCurFlow = nullptr;
-    cCmdRun* m_pCurCmd = nullptr;
-    int m_bItemMsgChain = 0;
     int m_nHeroCount = 0;
-    int m_nMoveStep = 0;
     int m_nMoveStepTotal = 0;
     cVector<int> m_vHitCheck;
-    int m_nTimeLeft = 0;
-    int m_bNoTimeLimit = 0;
     int m_nPlayFrames = 0;
     int m_nPlayTime = 0;
     int m_nWordCounter = 0;
     int m_nWordCounter2 = 0;
     uint32_t m_dwRandSeed = 0;
     int m_bKeyLatch = 0;
-    int m_bDeathWatch = 0;
-    cVector<int> m_vStageVar;
     cVector<uint8_t> m_vActSwitch;
-    int m_nObjectId = 0;
-    int m_nItemId = 0;
-    int m_nShotId = 0;
     int m_bCullChara = 0;
     int m_bCullBlockChara = 0;
     int m_bCullItem = 0;
-    cVector<int> m_vPutCell;
-    int m_nFrame = 0;
-    int m_nClearKind = 0;
     int m_bNewRecord = 0;
     cVector<int> m_vRankPos;
     cVector<int> m_vResult;
     std::string m_strEntryName;
     int m_bRankEntered = 0;
     int m_nHudMode = 0;
-    int m_bHitBusy = 0;
-    // Set when a shot was flagged for removal while the hits were processed.
-    int m_bShotFinished = 0;
-    // The attacks that erase others or can be erased, of each side: added and removed with the shots
-    // (an attack's settings stay as they were made), so never fewer than there are.
-    void CountErasable(const cShot& shot, int change);
-    std::array<int, SIDE_COUNT> m_aErasable{};
     cVector<cMenuItem> m_vPauseItem;
     // The frames per second the frame tick counted last.
     int m_nFps = 0;
@@ -437,11 +379,23 @@ private:
     void DrawMenuCursor();
 };
 
-extern cPlayScene* lpPlayScene;
+// The live play scene. Setting it shows the same scene to the rules as their world (lpPlayWorld), so
+// that the two never disagree.
+class cPlaySceneRef {
+public:
+    cPlaySceneRef& operator=(cPlayScene* scene) {
+        m_pScene = scene;
+        lpPlayWorld = scene;
+        return *this;
+    }
+    operator cPlayScene*() const { return m_pScene; }
+    cPlayScene* operator->() const { return m_pScene; }
+    cPlayScene& operator*() const { return *m_pScene; }
+
+private:
+    cPlayScene* m_pScene = nullptr;
+};
+extern cPlaySceneRef lpPlayScene;
 // The same scene for the window thread, which may look at it while the game thread creates or
 // deletes it.
 extern std::atomic<cPlayScene*> lpPlaySceneShared;
-
-// Plays music entry `entry` of the project's music table as the stage's music (0 stops the music) and
-// keeps it with its volume in the play state.
-void RequestStageBgm(int entry, int volume);

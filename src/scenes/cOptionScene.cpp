@@ -7,6 +7,8 @@
 #include "data/player/cOptionData.h"
 #include "data/system/SystemData.h"
 #include "game/presentation/cMessage.h"
+#include "game/world/SoundRequest.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDState.h"
 #include "media/input/InputDevice.h"
@@ -14,7 +16,6 @@
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
 #include "platform/WindowMessages.h"
-#include "play/SoundRequest.h"
 #include "play/WindowWait.h"
 #include "scenes/cTitleScene.h"
 #include "shell/AppInit.h"
@@ -26,7 +27,6 @@
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"
-#include "media/graphics/DDBlt.h"
 
 namespace {
 

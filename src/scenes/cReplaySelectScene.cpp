@@ -4,11 +4,12 @@
 #include "data/player/cReplayData.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
+#include "game/world/SoundRequest.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/input/InputDevice.h"
 #include "media/text/FontSetup.h"
-#include "play/SoundRequest.h"
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "scenes/FileListPage.h"
@@ -19,7 +20,6 @@
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
-#include "media/graphics/DDBlt.h"
 
 namespace {
 

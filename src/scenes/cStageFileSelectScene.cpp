@@ -7,17 +7,17 @@
 #include "data/player/cFreeData.h"
 #include "data/stage/StartStageFile.h"
 #include "data/system/SystemData.h"
+#include "game/world/SoundRequest.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/input/InputDevice.h"
 #include "media/text/FontSetup.h"
-#include "play/SoundRequest.h"
 #include "scenes/FileListPage.h"
 #include "scenes/cTitleScene.h"
 #include "shell/ColorOption.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
-#include "media/graphics/DDBlt.h"
 
 cVector<STAGEFILEENTRY> vecStageFile;
 

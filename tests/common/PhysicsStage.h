@@ -9,7 +9,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 
 namespace testing_support {
 

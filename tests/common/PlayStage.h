@@ -6,7 +6,7 @@
 // values come back afterwards.
 #include <memory>
 
-#include "play/BlockMap.h"
+#include "game/world/BlockMap.h"
 #include "play/cPlayScene.h"
 
 namespace testing_support {

@@ -11,8 +11,8 @@
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/MathConst.h"
 

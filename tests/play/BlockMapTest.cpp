@@ -9,7 +9,7 @@
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
 #include "game/events/StatusValues.h"
-#include "play/BlockMap.h"
+#include "game/world/BlockMap.h"
 
 namespace block_map_test {
 

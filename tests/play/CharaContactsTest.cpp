@@ -4,7 +4,7 @@
 
 #include "PhysicsStage.h"
 #include "data/system/SystemData.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

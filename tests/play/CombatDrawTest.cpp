@@ -7,9 +7,9 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "game/objects/cShot.h"
+#include "game/world/PlayObjects.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
-#include "play/PlayObjects.h"
 #include "shell/cGame.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "data/event/CmdParams.h"
 #include "data/player/cPlayState.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
 #include "platform/Keyboard.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 
 namespace {

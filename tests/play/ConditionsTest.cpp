@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "data/player/cPlayState.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 
 namespace {
 

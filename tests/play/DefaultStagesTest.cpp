@@ -22,10 +22,10 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
 #include "platform/Keyboard.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
 #include "play/cPlayScene.h"
 #include "shell/ui/DialogManager.h"
 

@@ -9,8 +9,8 @@
 #include "HeroFlows.h"
 #include "PlayHarness.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
 #include "platform/Keyboard.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "data/system/SystemData.h"
 #include "game/objects/Movement.h"
 #include "game/objects/cHero.h"
-#include "play/SoundRequest.h"
+#include "game/world/SoundRequest.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "game/events/ParamBinding.h"
 #include "game/objects/cShot.h"
 #include "game/presentation/cMessage.h"
+#include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
-#include "play/PlayObjects.h"
 
 namespace hit_interlude_thread_test {
 

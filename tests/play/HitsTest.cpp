@@ -11,7 +11,7 @@
 #include "game/events/StateCmds.h"
 #include "game/objects/cShot.h"
 #include "game/presentation/cEffect.h"
-#include "play/SoundRequest.h"
+#include "game/world/SoundRequest.h"
 
 namespace {
 

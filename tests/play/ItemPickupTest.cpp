@@ -9,8 +9,8 @@
 #include "data/event/CmdParams.h"
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
+#include "game/world/PlayObjects.h"
 #include "platform/Keyboard.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

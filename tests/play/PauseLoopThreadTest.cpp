@@ -9,10 +9,10 @@
 #include "PlayStage.h"
 #include "ScopedClock.h"
 #include "data/player/cOptionData.h"
+#include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
 #include "platform/ScriptedInput.h"
 #include "play/PauseLoop.h"
-#include "play/PlayObjects.h"
 #include "shell/App.h"
 #include "shell/cGame.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/world/cPauseWait.h"
 #include "play/PauseLoop.h"
-#include "play/cPauseWait.h"
 
 namespace {
 

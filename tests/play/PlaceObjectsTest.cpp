@@ -11,9 +11,9 @@
 #include "data/event/EdShot.h"
 #include "data/palette/cCommonPalette.h"
 #include "data/system/SystemData.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
 #include "platform/Keyboard.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
 #include "support/Log.h"
 
 namespace {

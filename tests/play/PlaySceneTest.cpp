@@ -7,17 +7,17 @@
 #include "data/player/cReplayInput.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
+#include "game/world/SoundRequest.h"
+#include "media/text/FontSetup.h"
 #include "platform/BmpReader.h"
 #include "platform/Keyboard.h"
-#include "media/text/FontSetup.h"
 #include "platform/MessageBox.h"
-#include "support/Log.h"
 #include "play/CommandMenu.h"
-#include "play/SoundRequest.h"
+#include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
-#include "play/cPlayScene.h"
 #include "shell/ui/cMenuCursor.h"
+#include "support/Log.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "PlayDrawFixture.h"
 #include "BmpFixture.h"
 #include "FramePng.h"
+#include "PlayDrawFixture.h"
 #include "PlayHarness.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
 #include "game/events/ExecCmd.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

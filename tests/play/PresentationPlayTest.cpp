@@ -15,16 +15,16 @@
 #include "game/events/ExecCmd.h"
 #include "game/events/MessageCmd.h"
 #include "game/events/PresentCmds.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
+#include "game/world/PlayObjects.h"
+#include "media/graphics/DDState.h"
 #include "media/text/FontSetup.h"
 #include "platform/Presenter.h"
-#include "media/graphics/DDState.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "support/Log.h"
-#include "game/events/cFlowRun.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
 #include "game/events/PresentCmds.h"
+#include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
 #include "platform/ScriptedInput.h"
-#include "play/PlayObjects.h"
 #include "shell/ProgramObjects.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "data/stage/LoadStageForPlay.h"
 #include "data/system/SystemData.h"
 #include "game/objects/cHero.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
 #include "platform/Keyboard.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "PlayHarness.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "data/event/CondData.h"
 #include "data/player/cPlayState.h"
 #include "game/presentation/cMessage.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 
 namespace walk_interlude_test {

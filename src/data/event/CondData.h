@@ -6,6 +6,10 @@
 
 #include "support/DataRecord.h"
 
+// What a condition compares (m_nKind).
+enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
+       COND_STATUS3 = 6, COND_DISTANCE = 7 };
+
 // Comparison operators of kinds 1 to 5; any other value never holds.
 enum CondOperator {
     COND_EQUAL,

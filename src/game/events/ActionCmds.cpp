@@ -12,8 +12,8 @@
 #include "game/events/cCmdRun.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
-#include "play/SoundRequest.h"
-#include "play/cPlayScene.h"
+#include "game/world/SoundRequest.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int CmdShot(cCharaBase* chara, cCmdRun* run) {
     if (!CmdActsNow(*run, 1)) return 0;
     const cCmdData& cmd = *run->m_pCmd;
     PlayCmdSound(*chara, cmd);
-    if (const cEdShot* shot = cmd.m_spShot.get()) FireShot(lpPlayScene->m_listShot, *chara, cmd, *shot);
+    if (const cEdShot* shot = cmd.m_spShot.get()) FireShot(lpPlayWorld->m_listShot, *chara, cmd, *shot);
     return 0;
 }
 
@@ -99,7 +99,7 @@ int CmdSword(cCharaBase* chara, cCmdRun* run) {
     SHOTLAUNCH launch;
     launch.nWidth = first.m_nWidth;
     launch.nHeight = first.m_nHeight;
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     cShot prepared;
     prepared.Init(scene.m_nShotId, chara, CMD_SWORD, *shot, launch);
     cShot& sword = AppendShot(scene.m_listShot, prepared);
@@ -144,7 +144,7 @@ cFlowRun* FlowBySerial(cCharaBase& holder, int serial) {
 // further flows: the character, flow and command being run are the running command's again
 // afterwards.
 void RestartFlow(cFlowRun& flow, cCharaBase& holder) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     cCharaBase* const chara = scene.m_pCurChara;
     cFlowRun* const running = scene.m_pCurFlow;
     cCmdRun* const cmd = scene.m_pCurCmd;
@@ -207,7 +207,7 @@ void OperateFlow(int op, cFlowRun& flow, cCharaBase& holder, cCharaBase& chara) 
 int CmdFlowOp(cCharaBase* chara, cCmdRun* run) {
     const cCmdData& cmd = *run->m_pCmd;
     if (const cCondList* conds = cmd.m_spCondList.get()) {
-        if (conds->m_bUse && !cPlayScene::TestCondList(conds->m_vCond, conds->m_nMode, chara)) return 0;
+        if (conds->m_bUse && !cPlayWorld::TestCondList(conds->m_vCond, conds->m_nMode, chara)) return 0;
     }
     const int op = cmd.Param(FLOWOP_OP);
     const int id = cmd.Param(FLOWOP_ID);
@@ -217,7 +217,7 @@ int CmdFlowOp(cCharaBase* chara, cCmdRun* run) {
         owner = chara->TargetAt(subject - 1);
         if (!owner) return 0;
     }
-    cFlowRun* const running = lpPlayScene->m_pCurFlow;
+    cFlowRun* const running = lpPlayWorld->m_pCurFlow;
     cCharaBase* holder = chara;
     // The flows are picked before any is operated on and found again by their serials, in list order:
     // operating on one may remove it or others from the list.

@@ -7,17 +7,17 @@
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
 #include "game/events/ActionCmds.h"
-#include "game/events/ItemCmds.h"
 #include "game/events/Expression.h"
-#include "game/events/MoveCmds.h"
+#include "game/events/ItemCmds.h"
 #include "game/events/MessageCmd.h"
+#include "game/events/MoveCmds.h"
 #include "game/events/PresentCmds.h"
 #include "game/events/StageCmds.h"
 #include "game/events/StateCmds.h"
 #include "game/events/StatusOp.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cCharaBase.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int CmdBody(cCharaBase* chara, cCmdRun* run) {
 // The stage clear also leaves its result for the main step, which ends the stage.
 int CmdStageClear(cCharaBase* chara, cCmdRun* run) {
     const int result = CmdBody<CMD_STAGE_CLEAR>(chara, run);
-    lpPlayScene->m_nCmdResult = result;
+    lpPlayWorld->m_nCmdResult = result;
     return result;
 }
 

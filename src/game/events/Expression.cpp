@@ -12,8 +12,8 @@
 #include "game/events/StatusOp.h"
 #include "game/events/StatusValues.h"
 #include "game/objects/cCharaBase.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 #include "support/MesBox.h"
 #include "support/NumberFormat.h"
@@ -194,7 +194,7 @@ bool MakeToken(const std::string& word, int prefix, cCharaBase* chara, cExprToke
     // Any word that starts with C or S is a variable, whatever follows.
     if (word[0] == 'C' || word[0] == 'S') {
         const int n = CrtAtoi(word.c_str() + 1);
-        int32_t& var = word[0] == 'C' ? recPlayState.m_vCommonVar.At(n) : lpPlayScene->m_vStageVar.At(n);
+        int32_t& var = word[0] == 'C' ? recPlayState.m_vCommonVar.At(n) : lpPlayWorld->m_vStageVar.At(n);
         token = cExprToken(var, &var, cExprToken::KIND_VAR);
         return true;
     }
@@ -244,8 +244,8 @@ bool Tokenise(const std::string& text, cCharaBase* chara, cVector<cExprToken>& t
 // What an assignment to a status or system word brings about beyond the write.
 void WriteBack(const cExprToken& target, int value, cCharaBase* chara) {
     if (target.m_nKind == cExprToken::KIND_SYSWORD) {
-        if (target.m_nSysWord == SYSVAL_SCRLX) lpPlayScene->m_scrX.SetAutoScroll(recStage.m_nScrollModeX, recStage.m_nAutoScrollX);
-        if (target.m_nSysWord == SYSVAL_SCRLY) lpPlayScene->m_scrY.SetAutoScroll(recStage.m_nScrollModeY, recStage.m_nAutoScrollY);
+        if (target.m_nSysWord == SYSVAL_SCRLX) lpPlayWorld->m_scrX.SetAutoScroll(recStage.m_nScrollModeX, recStage.m_nAutoScrollX);
+        if (target.m_nSysWord == SYSVAL_SCRLY) lpPlayWorld->m_scrY.SetAutoScroll(recStage.m_nScrollModeY, recStage.m_nAutoScrollY);
         return;
     }
     if (target.m_nKind != cExprToken::KIND_STATUS) return;
@@ -254,7 +254,7 @@ void WriteBack(const cExprToken& target, int value, cCharaBase* chara) {
     switch (row.status) {
     case STATUS_HP:
         // The main step then looks for defeats; the running character's own flow step sees its HP.
-        if (&obj != chara && obj.m_nHP <= 0) lpPlayScene->m_bDeathWatch = 1;
+        if (&obj != chara && obj.m_nHP <= 0) lpPlayWorld->m_bDeathWatch = 1;
         break;
     case STATUS_MHP:
         ClampToRange(obj.m_nHP, 0, obj.m_palDef.m_nMaxHp);

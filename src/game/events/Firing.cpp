@@ -6,16 +6,16 @@
 #include "data/event/CmdParams.h"
 #include "data/event/EdShot.h"
 #include "data/palette/cCommonPalette.h"
+#include "data/stage/cScreenArea.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/MoveCmds.h"
 #include "game/objects/Steering.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 #include "support/Random.h"
-#include "data/stage/cScreenArea.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct PLACE {
 };
 
 PLACE PlaceOf(const cCharaBase& chara) {
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     PLACE p;
     p.left = chara.m_rcScreen[0];
     p.top = chara.m_rcScreen[1];
@@ -486,7 +486,7 @@ void Summon(cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings, int
     launch.dSpeed = 1.0;
     launch.nDir = ShotDirection(owner, settings.m_nDir);
     CloneOffsets(owner, settings, 0, launch);
-    RunPattern(lpPlayScene->m_listShot, owner, cmd, settings, launch);
+    RunPattern(lpPlayWorld->m_listShot, owner, cmd, settings, launch);
 }
 
 // A stored giant factor of 0 counts as 1.
@@ -501,7 +501,7 @@ int ShotDirection(const cCharaBase& owner, int choice) {
 double AimAngle(double x, double y, const cCharaBase& owner, const cEdShot& settings, SHOTLAUNCH& launch) {
     const cCharaBase* target = owner.m_vTarget.At(settings.m_nAimTarget);
     if (!target) return owner.m_nFacing ? 180 : 0;
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     const PLACE t = PlaceOf(*target);
     const bool scrolling = scene.m_scrX.IsAutoScrolling() || scene.m_scrY.IsAutoScrolling();
     if (!scrolling || settings.m_bHoming || !target->m_bFollowScroll) {
@@ -522,7 +522,7 @@ double AimAngle(double x, double y, const cCharaBase& owner, const cEdShot& sett
 
 void CreateShotObject(cPoolList<cShot>& list, const SHOTLAUNCH& launch, cCharaBase& owner, const cCmdData& cmd,
                       const cEdShot& settings) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     switch (cmd.m_nKind) {
     case CMD_SHOT: {
         cShot prepared;
@@ -601,7 +601,7 @@ void SummonItemsByShot(cCharaBase& owner, const cCmdData& cmd, const cEdShot& se
 
 void SummonBlocksByShot(cCharaBase& owner, const cCmdData& cmd, const cEdShot& settings) {
     if (!SummonedBlock(settings)) return;
-    if (settings.m_nSummonOptA == PUT_TOGGLE) lpPlayScene->m_vPutCell.clear();
+    if (settings.m_nSummonOptA == PUT_TOGGLE) lpPlayWorld->m_vPutCell.clear();
     Summon(owner, cmd, settings, 32);
 }
 

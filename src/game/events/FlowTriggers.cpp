@@ -7,8 +7,8 @@
 #include "game/events/KeyConds.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
+#include "game/world/cPlayWorld.h"
 #include "media/input/InputDevice.h"
-#include "play/cPlayScene.h"
 
 void cCharaBase::ResetFlowFrameFlags() {
     for (cFlowRun& run : m_vFlowRun) run.m_bFiredThisFrame = run.m_bStartedThisFrame = 0;
@@ -18,7 +18,7 @@ void cCharaBase::ResetFlowFrameFlags() {
 void cCharaBase::FireTrigger(int trigger) { StartTriggeredFlows(trigger, nullptr, 0); }
 
 void cCharaBase::StartTriggeredFlows(int trigger, cCharaBase* other, int flowId) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     scene.m_pCurChara = this;
     // Once per frame, as the project's authoring tool version did it: counted before any test, after
     // the others, or once the conditions and keys held.
@@ -74,7 +74,7 @@ bool cCharaBase::TestFlowKeys(cFlowRun& run) {
         // starts while it stays held.
         const int letter = flow.m_nGroup;
         if (flow.m_nTrigger == TRIGGER_ALWAYS && letter) {
-            if (cCharaBase* current = lpPlayScene->m_pCurChara) current->m_vLetterOn.At(letter) = 1;
+            if (cCharaBase* current = lpPlayWorld->m_pCurChara) current->m_vLetterOn.At(letter) = 1;
             m_vLetterSet.At(letter) = 1;
             m_bReleaseLetters = 1;
         }

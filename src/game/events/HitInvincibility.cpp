@@ -5,7 +5,7 @@
 #include "data/stage/cStageData.h"
 #include "game/events/HitDamage.h"
 #include "game/objects/cCharaBase.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int cCharaBase::TakeCharaAttack(cCharaBase& attacker, int& damage, int& impacted
     damage = m_palDef.m_nInvincible == 0 ? d : 0;
     const int result = ChangeHP(WrapSub(0, d), 0, 1);
     if (attacker.m_palDef.m_nHitEffect != 0) {
-        lpPlayScene->m_listEffect.emplace_back().InitAtHit(attacker.m_palDef.m_nHitEffect, m_rcAttack,
+        lpPlayWorld->m_listEffect.emplace_back().InitAtHit(attacker.m_palDef.m_nHitEffect, m_rcAttack,
                                                            attacker.m_rcAttack, attacker.m_palDef.m_nScale);
     }
     impacted = 0;

@@ -3,8 +3,8 @@
 #include "game/events/HitDamage.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
-#include "play/cPlayScene.h"
 #include "game/objects/cShot.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int cCharaBase::TakeShotAttack(const cShot& shot, int& damage, int& impacted) {
     damage = m_palDef.m_nInvincible == 0 ? d : 0;
     const int result = ChangeHP(WrapSub(0, d), 0, 1);
     if (shot.m_setShot.m_nEffect != 0) {
-        lpPlayScene->m_listEffect.emplace_back().InitAtHit(shot.m_setShot.m_nEffect, m_rcBody, shot.m_rcHit,
+        lpPlayWorld->m_listEffect.emplace_back().InitAtHit(shot.m_setShot.m_nEffect, m_rcBody, shot.m_rcHit,
                                                            shot.m_setShot.m_nSize);
     }
     impacted = 0;

@@ -4,8 +4,8 @@
 #include "data/event/CmdParams.h"
 #include "game/events/ExecCmd.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int ChangeFlow(cCharaBase* chara, const cCmdData& cmd, int fromQueue) {
     if (vecHero.empty()) return 0;
     cHero& hero = vecHero[0];
     // The hero's flow list must not change under its own flow step.
-    if (!fromQueue && lpPlayScene->m_pCurChara == &hero) {
+    if (!fromQueue && lpPlayWorld->m_pCurChara == &hero) {
         hero.m_vItemCmd.push_back(cmd);
         return 0;
     }
@@ -47,6 +47,6 @@ int ItemChangeFlow(cCharaBase* chara, cCmdData* cmd) {
 
 int ItemMessage(cCharaBase* chara, cCmdData* cmd) {
     const int result = pfnCmdBody[CMD_MESSAGE - CMD_BODY_FIRST](chara, cmd);
-    lpPlayScene->m_bItemMsgChain = 1;
+    lpPlayWorld->m_bItemMsgChain = 1;
     return result;
 }

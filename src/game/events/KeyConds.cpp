@@ -8,9 +8,9 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "media/input/InputDevice.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ bool TestKeyConds(cFlowRun& run, const cVector<const cKeyCondData*>& conds, int 
     const int n = static_cast<int>(conds.size());
     const cHero* hero = vecHero.empty() ? nullptr : &vecHero[0];
     if (n == 0 || !hero || !hero->m_pInput) return false;
-    const cCharaBase* chara = lpPlayScene ? lpPlayScene->m_pCurChara : nullptr;
+    const cCharaBase* chara = lpPlayWorld ? lpPlayWorld->m_pCurChara : nullptr;
     const bool facingLeft = chara && chara->m_nFacing == 0;
     const bool whileHeld = run.m_pFlow && run.m_pFlow->m_bKeyRepeat;
     KeyCursors cursors(*hero->m_pInput);

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <iterator>
 
+#include "data/database/AnimFrame.h"
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
-#include "play/PauseLoop.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
-#include "data/database/AnimFrame.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ MESSAGEPARAM MessageValues(const cCharaBase* chara, const cCmdData* cmd, int cha
 }
 
 int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     if (scene.m_bQuit) return 0;
     cList<cMessage>& list = scene.m_listMessage;
     const int erase = cmd->Param(MSG_ERASE);
@@ -92,7 +91,7 @@ int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
     else
         shown = &*list.emplace(at, values);
     if (!cmd->Param(MSG_WAIT)) return 0;
-    RunMessageWait(scene, values.nDuration, values.nTimeLeft, chained);
+    scene.MessageWait(values.nDuration, values.nTimeLeft, chained);
     // Messages that ended while the game stood may have gone before it: it is found by itself.
     const auto it = std::find_if(list.begin(), list.end(), [&](const cMessage& m) { return &m == shown; });
     if (it != list.end()) {
@@ -105,7 +104,7 @@ int Show(cCharaBase* chara, cCmdData* cmd, int chained) {
 }  // namespace
 
 int BodyMessage(cCharaBase* chara, cCmdData* cmd) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     // A message that follows another at once opens without its animation and sound: in a flow after a
     // message that closed by itself, in an item's command list after any message of it (the item
     // command's wrapper notes that).

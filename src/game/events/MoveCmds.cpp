@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
 #include "data/event/EdMove.h"
 #include "data/event/InputDirection.h"
+#include "data/stage/cScreenArea.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/KeyConds.h"
@@ -13,14 +15,12 @@
 #include "game/objects/Movement.h"
 #include "game/objects/Steering.h"
 #include "game/objects/cCharaBase.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "media/input/InputDevice.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "support/MathConst.h"
-#include "data/event/CmdParams.h"
-#include "data/stage/cScreenArea.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void InitMoveDest(cCharaBase& chara, cCmdRun& run) {
 int ResolveMoveDir(const cCharaBase& chara, int code, int liveInput, int allowAny, int diagonals) {
     int dir = FacingDir(code, chara.m_nFacing);
     if (code == MOVE_DIR_INPUT) {
-        const cFlowRun* flow = lpPlayScene ? lpPlayScene->m_pCurFlow : nullptr;
+        const cFlowRun* flow = lpPlayWorld ? lpPlayWorld->m_pCurFlow : nullptr;
         const int held = liveInput ? FirstActiveDirection(vecInput.At(0)) : flow ? flow->m_nStartDir : 0;
         dir = GetInputDirection(held, allowAny, chara.m_nFacing, gameMain.m_nPlayMode == PLAY_MODE_REPLAY);
     }
@@ -221,8 +221,8 @@ void DirAngleVelocity(cCharaBase& chara, cCmdRun& run) {
 void PointVelocity(cCharaBase& chara, cCmdRun& run) {
     const cEdMove* move = run.Move();
     if (!move) return;
-    const cScrollAxis& sx = lpPlayScene->m_scrX;
-    const cScrollAxis& sy = lpPlayScene->m_scrY;
+    const cScrollAxis& sx = lpPlayWorld->m_scrX;
+    const cScrollAxis& sy = lpPlayWorld->m_scrY;
     // The graphic's centre in stage pixels.
     const double cx = ViewCentreX(chara) + sx.m_dPos;
     const double cy = ViewCentreY(chara) + sy.m_dPos;
@@ -358,7 +358,7 @@ const cChara* RiddenChara(int id) {
 // Walking back and forth turns at a ledge: ground under one foot only faces the character towards
 // that foot (away from it when it walks backwards, unless the project ignores the sign).
 int LedgeTurn(const cCharaBase& chara, double speed) {
-    const int lastRow = lpPlayScene->m_scrY.m_nCells - 1;
+    const int lastRow = lpPlayWorld->m_scrY.m_nCells - 1;
     int row = TruncInt(chara.m_dBottom + 1.1) >> 5;
     if (row > lastRow) row = lastRow;
     const bool left = CellHitFor(chara.m_nCellL, row, chara.m_nSide) != 0;
@@ -557,8 +557,8 @@ int CmdMoveAvoid(cCharaBase* chara, cCmdRun* run) {
         if (more && high < m + kEdgeMargin && c + pos > 0 && pos < size - view) return c + s;
         return 0.0;
     };
-    const cScrollAxis& sx = lpPlayScene->m_scrX;
-    const cScrollAxis& sy = lpPlayScene->m_scrY;
+    const cScrollAxis& sx = lpPlayWorld->m_scrX;
+    const cScrollAxis& sy = lpPlayWorld->m_scrY;
     run->m_dVX = axis(sx, chara->m_rcScreen[0], chara->m_rcScreen[2], left, right, VIEW_WIDTH, StageSize(sx));
     run->m_dVY = axis(sy, chara->m_rcScreen[1], chara->m_rcScreen[3], up, down, VIEW_HEIGHT, StageSize(sy));
     if (!chara->m_bAirborne) run->m_dVY = 0;

@@ -12,7 +12,7 @@
 #include "game/events/Expression.h"
 #include "game/events/ShotParamTables.h"
 #include "game/objects/cHero.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -276,7 +276,7 @@ bool ReadVariable(int scope, int n, const cCharaBase* chara, int& value) {
         vars = &recPlayState.m_vCommonVar;
         break;
     case SCOPE_STAGE:
-        vars = &lpPlayScene->m_vStageVar;
+        vars = &lpPlayWorld->m_vStageVar;
         break;
     case SCOPE_CHARA:
         if (!chara) return false;
@@ -344,7 +344,7 @@ bool GraphicOk(uint32_t v, const cCmdData& cmd, const cCharaBase*) {
 bool StatusVarOk(uint32_t v, int scope, bool charaVar, const cCharaBase* chara) {
     if (charaVar) return chara && Below(v, chara->m_vStatus);
     if (scope == SCOPE_COMMON) return Below(v, recPlayState.m_vCommonVar);
-    if (scope == SCOPE_STAGE) return Below(v, lpPlayScene->m_vStageVar);
+    if (scope == SCOPE_STAGE) return Below(v, lpPlayWorld->m_vStageVar);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "data/database/AnimFrame.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
@@ -13,18 +14,16 @@
 #include "game/objects/cHero.h"
 #include "game/presentation/cEffect.h"
 #include "game/presentation/cPicture.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/SoundRequest.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDSurface.h"
-#include "play/PauseLoop.h"
-#include "play/PlayObjects.h"
-#include "play/SoundRequest.h"
-#include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "shell/SystemIni.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 #include "support/SystemInfo.h"
-#include "data/database/AnimFrame.h"
 
 namespace {
 
@@ -42,9 +41,6 @@ enum { RUN_MODE = 1, RUN_LOOP = 2 };
 enum { COLOR_MODE = 4, COLOR_FLASH = 6, COLOR_REPEAT = 7 };
 enum { BGM_VOLUME = 1 };
 enum { SHOW_ON = 0, SHOW_OFF = 1, SHOW_TOGGLE = 2 };
-// The interlude's wait modes of an effect and of a picture (plain waits: confirm plays the decide
-// sound).
-enum { WAIT_EFFECT = 2, WAIT_PICTURE = 3 };
 constexpr int ZOOM_NONE = 100;
 
 // The interlude waits this many frames; a damaged length waits as long as an int counts.
@@ -57,14 +53,14 @@ auto Nth(List& list, int i) {
 }
 
 // The picture, its surface and its definition at position i go together.
-void RemovePictureAt(cPlayScene& scene, int i) {
+void RemovePictureAt(cPlayWorld& scene, int i) {
     auto picture = Nth(scene.m_listPicture, i);
     if (picture != scene.m_listPicture.end()) scene.m_listPicture.erase(picture);
     auto surface = Nth(listPictureSD, i);
     if (surface != listPictureSD.end()) DDRemoveSurfaceList(listPictureSD, listPictureName, &*surface);
 }
 
-int PictureIndex(const cPlayScene& scene, const cPicture* picture) {
+int PictureIndex(const cPlayWorld& scene, const cPicture* picture) {
     int i = 0;
     for (const cPicture& p : scene.m_listPicture) {
         if (&p == picture) return i;
@@ -99,7 +95,7 @@ DDSURFACEDATA* LoadPictureSurface(const std::string& file, int zoom, int i) {
 
 void CalcEffectPos(double& x, double& y, int w, int h, const cCharaBase* chara, int place, int unit, int X, int Y,
                    int shiftX, int shiftY) {
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     const double sx = scene.m_scrX.m_dPos, sy = scene.m_scrY.m_dPos;
     const double cx = scene.m_scrX.m_nCellOffset, cy = scene.m_scrY.m_nCellOffset;
     const double hw = w >> 1, hh = h >> 1, dx = shiftX, dy = shiftY;
@@ -141,7 +137,7 @@ void CalcEffectPos(double& x, double& y, int w, int h, const cCharaBase* chara, 
 }
 
 int CmdEffect(cCharaBase* chara, cCmdData* cmd) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     if (scene.m_bQuit) return 0;
     const int id = cmd->Param(TABLE_ENTRY);
     if (id == 0) {
@@ -161,7 +157,7 @@ int CmdEffect(cCharaBase* chara, cCmdData* cmd) {
     int64_t frames = 0;
     for (const cEffectFrame& frame : entry.m_vFrame) frames += int64_t{frame.m_nTime} * FRAMES_PER_TENTH;
     scene.m_Wait.Set(WAIT_EFFECT, 0, WaitFrames(frames), 0);
-    RunInterlude(scene, 0);
+    scene.Interlude(0);
     return 0;
 }
 
@@ -173,14 +169,14 @@ int CmdCharaEffect(cCharaBase* chara, cCmdData* cmd) {
 }
 
 int CmdScrEffect(cCharaBase*, cCmdData* cmd) {
-    cScrEffect& effect = lpPlayScene->m_ScrEffect;
+    cScrEffect& effect = lpPlayWorld->m_ScrEffect;
     effect.Start(static_cast<int16_t>(cmd->Param(TABLE_ENTRY)), cmd->Param(RUN_MODE), cmd->Param(RUN_LOOP));
     if (effect.m_nId == 0 && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);
     return 0;
 }
 
 int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     if (scene.m_bQuit) return 0;
     const int id = cmd->Param(TABLE_ENTRY);
     const int useId = cmd->Param(PICTURE_USE_ID), picId = cmd->Param(PICTURE_ID);
@@ -240,7 +236,7 @@ int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
         scene.m_Wait.Set(WAIT_PICTURE, 0, time, 0);
     else
         scene.m_Wait.Set(WAIT_PICTURE, 1, 0, 0);
-    RunInterlude(scene, 0);
+    scene.Interlude(0);
     // Pictures that ended while the game stood may have gone before it: it is found by itself.
     const int at = PictureIndex(scene, shown);
     if (at >= 0) RemovePictureAt(scene, at);
@@ -248,7 +244,7 @@ int CmdPicture(cCharaBase* chara, cCmdData* cmd) {
 }
 
 int CmdScreenColor(cCharaBase*, cCmdData* cmd) {
-    lpPlayScene->m_ScreenColor.Change(cmd->Param(COLOR_R), cmd->Param(COLOR_G), cmd->Param(COLOR_B), cmd->Param(COLOR_PERCENT),
+    lpPlayWorld->m_ScreenColor.Change(cmd->Param(COLOR_R), cmd->Param(COLOR_G), cmd->Param(COLOR_B), cmd->Param(COLOR_PERCENT),
                                       cmd->Param(COLOR_MODE), cmd->Param(COLOR_TIME), cmd->Param(COLOR_FLASH), cmd->Param(COLOR_REPEAT));
     return 0;
 }
@@ -284,6 +280,6 @@ int CmdArrange(cCharaBase*, cCmdData* cmd) {
         vecHero.At(0).m_listItemBinding.push_back(cmd->m_vParam);
         return 0;
     }
-    if (cFlowRun* flow = lpPlayScene->m_pCurFlow) flow->m_listBinding.push_back(cmd->m_vParam);
+    if (cFlowRun* flow = lpPlayWorld->m_pCurFlow) flow->m_listBinding.push_back(cmd->m_vParam);
     return 0;
 }

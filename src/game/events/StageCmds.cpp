@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
+#include "data/event/EdMove.h"
 #include "data/player/cPlayState.h"
 #include "data/system/BehaviourSwitches.h"
 #include "data/system/SystemData.h"
@@ -12,15 +14,12 @@
 #include "game/events/MoveCmds.h"
 #include "game/events/StatusValues.h"
 #include "game/objects/CharaConds.h"
-#include "play/PauseLoop.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 #include "shell/cGame.h"
 #include "support/FileUtil.h"
 #include "support/MathConst.h"
 #include "support/MesBox.h"
-#include "data/event/CmdParams.h"
-#include "data/event/EdMove.h"
 
 namespace {
 
@@ -125,7 +124,7 @@ bool BottomAnchor(const cCharaBase& c, int anchor) {
 void WarpToPoint(cCharaBase& c, const cEdMove& move, int statusWrite) {
     POINTAXIS x = PointAxis(move.m_bUseX, move.m_nUnit, move.m_nTargetX, move.m_nTargetDotX);
     POINTAXIS y = PointAxis(move.m_bUseY, move.m_nUnit, move.m_nTargetY, move.m_nTargetDotY);
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     const bool bottom = BottomAnchor(c, move.m_nAnchor);
     switch (move.m_nCoord) {
     case COORD_REL:
@@ -201,7 +200,7 @@ void WarpToPoint(cCharaBase& c, const cEdMove& move, int statusWrite) {
 cCharaBase* NearestOfAllSides(int x, int y, int mode, const CHARAFILTER& filter) {
     cCharaBase* nearest = nullptr;
     int best = 0;
-    for (const cList<cCharaBase*>& side : lpPlayScene->m_vSideChara) {
+    for (const cList<cCharaBase*>& side : lpPlayWorld->m_vSideChara) {
         cCharaBase* found = FindNearestChara(x, y, side, mode, filter);
         if (!found) continue;
         const int distance = ScreenDistance(*found, x, y);
@@ -214,7 +213,7 @@ cCharaBase* NearestOfAllSides(int x, int y, int mode, const CHARAFILTER& filter)
 }
 
 cCharaBase* FirstOfAllSides(const CHARAFILTER& filter) {
-    for (const cList<cCharaBase*>& side : lpPlayScene->m_vSideChara) {
+    for (const cList<cCharaBase*>& side : lpPlayWorld->m_vSideChara) {
         if (cCharaBase* found = FindFirstChara(side, filter)) return found;
     }
     return nullptr;
@@ -222,7 +221,7 @@ cCharaBase* FirstOfAllSides(const CHARAFILTER& filter) {
 
 // The side list of p2; none outside the eight sides.
 const cList<cCharaBase*>* SideList(int side) {
-    const cVector<cList<cCharaBase*>>& sides = lpPlayScene->m_vSideChara;
+    const cVector<cList<cCharaBase*>>& sides = lpPlayWorld->m_vSideChara;
     if (side < 0 || side >= static_cast<int>(sides.size())) return nullptr;
     return &sides[side];
 }
@@ -308,7 +307,7 @@ int BodyStageClear(cCharaBase*, cCmdData* cmd) {
         break;
     }
     if (gameMain.m_nPlayMode <= PLAY_MODE_CONTINUE && gameMain.m_nPlayMode >= 0) {
-        lpPlayScene->m_nClearKind = recSystem.m_bForceClearParam9 ? 1 : cmd->Param(9);
+        lpPlayWorld->m_nClearKind = recSystem.m_bForceClearParam9 ? 1 : cmd->Param(9);
         if (cmd->Param(2)) {
             // The walker stands on the map: the authoring tool offers no negative cell, and a damaged
             // command's one is held at the map's first cell.
@@ -331,7 +330,7 @@ int BodyStageClear(cCharaBase*, cCmdData* cmd) {
 }
 
 int BodyGameWait(cCharaBase*, cCmdData* cmd) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     const int64_t frames = int64_t{cmd->Param(0)} * 6;
     const int t = static_cast<int>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
     // A message that draws nothing stands for the wait in the message list: it stops the game as a
@@ -344,7 +343,7 @@ int BodyGameWait(cCharaBase*, cCmdData* cmd) {
     placeholder.bScreenFixed = 1;
     scene.m_listMessage.emplace_back(placeholder);
     scene.m_Wait.Set(0, 0, t, 0);
-    RunInterlude(scene, 0);
+    scene.Interlude(0);
     scene.m_listMessage.pop_back();
     return 0;
 }
@@ -373,7 +372,7 @@ int Warp(cCharaBase* chara, const cCmdData* cmd, int statusWrite) {
         return 0;
     }
     CalcScreenRectOf(c);
-    if (!c.IsInStage(0) || lpPlayScene->IsCharaBlocked(c)) {
+    if (!c.IsInStage(0) || lpPlayWorld->IsCharaBlocked(c)) {
         c.m_dX = x;
         c.m_dY = y;
         c.m_dRight = right;

@@ -5,15 +5,15 @@
 
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
 #include "data/palette/cCommonPalette.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/CharaConds.h"
 #include "game/objects/cShot.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
-#include "data/event/CmdParams.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int nItemGetDepth = 0;
 
 void SetStageAutoScroll(int axis, int on) {
     cStageData& stage = recStage;
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     if (axis == SYSTEM_SCROLL_X) {
         stage.m_nScrollModeX = on;
         scene.m_scrX.SetAutoScroll(on, stage.m_nAutoScrollX);
@@ -67,7 +67,7 @@ void KillChara(cCharaBase& chara, const cCharaBase* runner) {
     } else {
         chara.m_nHP = 0;
     }
-    if (&chara != runner) lpPlayScene->m_bDeathWatch = 1;
+    if (&chara != runner) lpPlayWorld->m_bDeathWatch = 1;
 }
 
 void KillDescendants(cCharaBase& summoner, int depth, const cCharaBase* runner, bool withShots) {
@@ -85,7 +85,7 @@ void KillDescendants(cCharaBase& summoner, int depth, const cCharaBase* runner, 
 }
 
 void RemoveShot(cShot& shot) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     if (scene.m_bHitBusy) {
         shot.m_bFinished = 1;
         scene.m_bShotFinished = 1;
@@ -159,14 +159,14 @@ int BodyVanish(cCharaBase* chara, cCmdData* cmd) {
     const int includeOffView = cmd->Param(2);
     switch (cmd->Param(0)) {
     case VANISH_SIDE_CHARAS:
-        if (side < 0 || side >= static_cast<int>(lpPlayScene->m_vSideChara.size())) break;
-        for (cCharaBase* c : lpPlayScene->m_vSideChara[side]) {
+        if (side < 0 || side >= static_cast<int>(lpPlayWorld->m_vSideChara.size())) break;
+        for (cCharaBase* c : lpPlayWorld->m_vSideChara[side]) {
             if (c->m_bPresent && (includeOffView || c->m_bOnScreen)) KillChara(*c, chara);
         }
         break;
     case VANISH_SIDE_ATTACKS: {
-        if (side < 0 || side >= static_cast<int>(lpPlayScene->m_vSideAttack.size())) break;
-        cList<cShot*>& attacks = lpPlayScene->m_vSideAttack[side];
+        if (side < 0 || side >= static_cast<int>(lpPlayWorld->m_vSideAttack.size())) break;
+        cList<cShot*>& attacks = lpPlayWorld->m_vSideAttack[side];
         for (auto it = attacks.begin(); it != attacks.end();) {
             cShot* shot = *it++;
             if (shot->m_bPresent && (includeOffView || shot->m_bOnScreen)) RemoveShot(*shot);
@@ -200,7 +200,7 @@ int BodyItemGet(cCharaBase*, cCmdData* cmd) {
     ++nItemGetDepth;
     const int result = vecHero[0].RunItemCmds(entry.m_vCmd);
     --nItemGetDepth;
-    lpPlayScene->m_nCmdResult = result;
+    lpPlayWorld->m_nCmdResult = result;
     return 0;
 }
 
@@ -229,7 +229,7 @@ int BodyOverlayAnim(cCharaBase* chara, cCmdData* cmd) {
     overlay.m_seq.m_vList.assign(1, vecAnimeTbl.At(anime));
     overlay.m_nAnime = anime;
     overlay.m_nOrigin = OVERLAY_COMMAND;
-    const cFlowRun* run = lpPlayScene->m_pCurFlow;
+    const cFlowRun* run = lpPlayWorld->m_pCurFlow;
     overlay.m_nSerial = run ? run->m_nSerial : -1;
     chara->m_listOverlay.push_front(overlay);
     chara->m_listOverlay.front().m_seq.Play(0, 1);

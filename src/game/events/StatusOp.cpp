@@ -1,6 +1,8 @@
 #include "game/events/StatusOp.h"
 
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
+#include "data/event/EdMove.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
@@ -9,10 +11,8 @@
 #include "game/events/StageCmds.h"
 #include "game/events/StatusValues.h"
 #include "game/objects/cHero.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
-#include "data/event/EdMove.h"
-#include "data/event/CmdParams.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void ApplyToRef(const STATUSREF& ref, int operand, int op, const VALUERANGE& ran
 // A character other than the one running the command that has lost its HP is defeated before the
 // next movement.
 void WatchDeath(const cCharaBase& obj, const cCharaBase* self) {
-    if (&obj != self && obj.m_nHP < 1) lpPlayScene->m_bDeathWatch = 1;
+    if (&obj != self && obj.m_nHP < 1) lpPlayWorld->m_bDeathWatch = 1;
 }
 
 void OperateSysValue(int sys, const OPERATION& o) {
@@ -88,8 +88,8 @@ void OperateSysValue(int sys, const OPERATION& o) {
     if (!value) return;
     if (sys == SYSVAL_LIFE && *value == UNLIMITED_LIVES) return;
     ApplyValueOp(value, Operand(o, *value), o.nOp, tblSysOpRange[sys].nMin, tblSysOpRange[sys].nMax);
-    if (sys == SYSVAL_SCRLX) lpPlayScene->m_scrX.SetAutoScroll(recStage.m_nScrollModeX, recStage.m_nAutoScrollX);
-    if (sys == SYSVAL_SCRLY) lpPlayScene->m_scrY.SetAutoScroll(recStage.m_nScrollModeY, recStage.m_nAutoScrollY);
+    if (sys == SYSVAL_SCRLX) lpPlayWorld->m_scrX.SetAutoScroll(recStage.m_nScrollModeX, recStage.m_nAutoScrollX);
+    if (sys == SYSVAL_SCRLY) lpPlayWorld->m_scrY.SetAutoScroll(recStage.m_nScrollModeY, recStage.m_nAutoScrollY);
 }
 
 // "hp" and "sp": the change goes through the character's own HP and SP changes, which keep the value
@@ -227,7 +227,7 @@ void ExecStatusOp(cCharaBase* self, const cCmdData& cmd) {
     case TARGET_VARIABLE: {
         const int scope = cmd.Param(P_SCOPE);
         if (scope != SCOPE_COMMON && scope != SCOPE_STAGE) return;
-        int32_t& var = scope == SCOPE_STAGE ? lpPlayScene->m_vStageVar.At(cmd.Param(P_INDEX))
+        int32_t& var = scope == SCOPE_STAGE ? lpPlayWorld->m_vStageVar.At(cmd.Param(P_INDEX))
                                             : recPlayState.m_vCommonVar.At(cmd.Param(P_INDEX));
         ApplyValueOp(&var, Operand(o, var), o.nOp, -VALUE_LIMIT, VALUE_LIMIT);
         return;
@@ -261,5 +261,5 @@ void SetStatusY(int y, cCharaBase* obj, int kind, int mode) { SetStatusPos(y, ob
 void SightChanged(cCharaBase& obj) {
     if (obj.m_bComputer) return;
     obj.UpdateSightRadius();
-    lpPlayScene->RebuildSightMask();
+    lpPlayWorld->RebuildSightMask();
 }

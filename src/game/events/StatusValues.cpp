@@ -8,7 +8,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/Expression.h"
 #include "game/objects/cCharaBase.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 #include "support/Random.h"
 
@@ -75,7 +75,7 @@ int LivesRead() {
 // A system value as a value source reads it: the remaining time is 0 on a stage without a limit.
 int SourceSysValue(int sys) {
     switch (sys) {
-    case SYSVAL_TIME: return lpPlayScene->m_bNoTimeLimit ? 0 : lpPlayScene->m_nTimeLeft;
+    case SYSVAL_TIME: return lpPlayWorld->m_bNoTimeLimit ? 0 : lpPlayWorld->m_nTimeLeft;
     case SYSVAL_LIFE: return LivesRead();
     default: {
         const int32_t* p = GetSysValueRef(sys);
@@ -212,7 +212,7 @@ int CutToWidth(int value, int width) {
 
 int32_t* GetSysValueRef(int sys) {
     switch (sys) {
-    case SYSVAL_TIME: return &lpPlayScene->m_nTimeLeft;
+    case SYSVAL_TIME: return &lpPlayWorld->m_nTimeLeft;
     case SYSVAL_SCRLX: return &recStage.m_nAutoScrollX;
     case SYSVAL_SCRLY: return &recStage.m_nAutoScrollY;
     case SYSVAL_SCORE: return &recPlayState.m_nScore;
@@ -223,7 +223,7 @@ int32_t* GetSysValueRef(int sys) {
 
 int GetStatusX(int& out, cCharaBase* obj, int kind, cCharaBase* self) {
     if (!obj) return 0;
-    const cScrollAxis& axis = lpPlayScene->m_scrX;
+    const cScrollAxis& axis = lpPlayWorld->m_scrX;
     switch (kind) {
     case COORD_REL:
         if (!self) return 0;
@@ -244,7 +244,7 @@ int GetStatusX(int& out, cCharaBase* obj, int kind, cCharaBase* self) {
 
 int GetStatusY(int& out, cCharaBase* obj, int kind, int mode, cCharaBase* self) {
     if (!obj) return 0;
-    const cScrollAxis& axis = lpPlayScene->m_scrY;
+    const cScrollAxis& axis = lpPlayWorld->m_scrY;
     const bool feet = mode == YREF_FEET || (mode == YREF_FEET_WALKING && !obj->m_bAirborne);
     const int y = feet ? WrapSub(obj->m_rcScreen[3], 15) : WrappedCentreY(*obj);
     switch (kind) {
@@ -285,7 +285,7 @@ bool ReadValueSource(int& out, const VALUESOURCE& src, cCharaBase* self) {
         if (src.nScope == SCOPE_COMMON) {
             out = recPlayState.m_vCommonVar.At(src.nIndex);
         } else if (src.nScope == SCOPE_STAGE) {
-            out = lpPlayScene->m_vStageVar.At(src.nIndex);
+            out = lpPlayWorld->m_vStageVar.At(src.nIndex);
         } else {
             out = 0;
         }
@@ -317,7 +317,7 @@ int TestStatusCond(cCondData& cond, cCharaBase* self) {
         if (cond.m_nLeftScope == SCOPE_COMMON) {
             x = recPlayState.m_vCommonVar.At(cond.m_nIndex);
         } else if (cond.m_nLeftScope == SCOPE_STAGE) {
-            x = lpPlayScene->m_vStageVar.At(cond.m_nIndex);
+            x = lpPlayWorld->m_vStageVar.At(cond.m_nIndex);
         } else {
             return 0;
         }

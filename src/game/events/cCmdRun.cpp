@@ -2,11 +2,11 @@
 
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
-#include "game/events/ExecCmd.h"
 #include "data/system/BehaviourSwitches.h"
+#include "game/events/ExecCmd.h"
 #include "game/events/ParamBinding.h"
 #include "game/events/cFlowRun.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 
 namespace {
@@ -22,15 +22,15 @@ void cCmdRun::Start() {
     m_dRotX = m_dRotY = 0;
     // The arrange command leaves the bindings it makes for the next command that starts.
     if (m_pCmd->m_bItemCmd == 0 && m_pCmd->m_nKind == CMD_ARRANGE) return;
-    cFlowRun* flow = lpPlayScene->m_pCurFlow;
+    cFlowRun* flow = lpPlayWorld->m_pCurFlow;
     if (!flow) return;
-    ApplyFlowBindings(*m_pCmd, lpPlayScene->m_pCurChara, flow);
+    ApplyFlowBindings(*m_pCmd, lpPlayWorld->m_pCurChara, flow);
     flow->m_listBinding.clear();
 }
 
 int cCmdRun::Run() {
-    lpPlayScene->m_pCurCmd = this;
-    ExecCmd(lpPlayScene->m_pCurChara, this);
+    lpPlayWorld->m_pCurCmd = this;
+    ExecCmd(lpPlayWorld->m_pCurChara, this);
     if (m_nTimeLeft > 1) {
         --m_nTimeLeft;
         return 0;

@@ -8,7 +8,7 @@
 #include "data/event/FlowData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cCharaBase.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MesBox.h"
 
 namespace {
@@ -29,7 +29,7 @@ int LetterOf(const cFlowRun& run) { return run.m_pFlow->m_nGroup; }
 
 // One pass over the instant commands of a flow of trigger 25, in order, each in one step.
 void RunInstantCommandsOnce(cFlowRun& run) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     scene.m_pCurFlow = &run;
     run.m_bBreak = 0;
     const int n = static_cast<int>(run.m_vCmdRun.size());
@@ -64,7 +64,7 @@ bool IsRunningInstantCommands(const cFlowRun& run) {
 }
 
 int StartFlow(cFlowRun& run) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     run.m_bRunning = 1;
     run.m_nCur = 0;
     run.m_nFrames = 0;
@@ -85,7 +85,7 @@ int StartFlow(cFlowRun& run) {
 }
 
 int StepFlow(cFlowRun& run) {
-    lpPlayScene->m_pCurFlow = &run;
+    lpPlayWorld->m_pCurFlow = &run;
     run.m_bBreak = 0;
     const int n = static_cast<int>(run.m_vCmdRun.size());
     // A flow whose last command runs alongside moves its current index past the end: the loop stops

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/event/CmdParams.h"
 #include "data/event/CondData.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cHero.h"
-#include "play/PlayObjects.h"
-#include "data/event/CmdParams.h"
+#include "game/world/PlayObjects.h"
 #include "shell/cGame.h"
 
 namespace {

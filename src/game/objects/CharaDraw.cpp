@@ -8,12 +8,12 @@
 #include "game/objects/CharaEffectDraw.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
-#include "support/MathConst.h"
-#include "play/PlayObjects.h"
 #include "shell/ColorOption.h"
 #include "shell/cGame.h"
+#include "support/MathConst.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cHero.h"
-#include "play/ItemPickup.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/ItemPickup.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int cCharaBase::OnDefeated() {
         std::clamp<int64_t>(int64_t{state.m_nScore} + m_palDef.m_nScore, 0, SCORE_MAX));
     int taken = 0;
     if (cItem* item = GetCarriedItem(); item && !vecHero.empty()) taken = PickUpItem(item, vecHero[0]);
-    if ((lpPlayScene && lpPlayScene->m_nCmdResult == 1) || taken == 1) return 1;
+    if ((lpPlayWorld && lpPlayWorld->m_nCmdResult == 1) || taken == 1) return 1;
     UnlinkRelations();
     m_bDefeated = 1;
     // The death display: the entry's death effect, played once; an entry without one stops the

@@ -4,16 +4,15 @@
 #include "game/objects/CharaConds.h"
 #include "game/objects/ChipGraphics.h"
 #include "game/objects/cHero.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDPlot.h"
-#include "play/cPlayScene.h"
 #include "shell/App.h"
 #include "shell/ColorOption.h"
 
 namespace {
 
-constexpr int COND_DISTANCE = 7;
 enum { AREA_DRAW_NEVER = 0, AREA_DRAW_TEST_PLAY = 2 };
 constexpr int AREA_COLOUR_BASE = 208;
 constexpr int BLINK_STEPS = 32;
@@ -49,7 +48,7 @@ bool AreaDisplayOn() { return bTestPlay != 0; }
 void DrawDistanceCondAreas(DDSURFACEDATA* target) {
     const int blink = nAreaBlink;
     if (!PaletteBlinks()) nAreaBlink = (nAreaBlink + 1) % BLINK_STEPS;
-    for (const cList<cCharaBase*>& side : lpPlayScene->m_vSideChara) {
+    for (const cList<cCharaBase*>& side : lpPlayWorld->m_vSideChara) {
         for (cCharaBase* chara : side) {
             if (chara->m_bDefeated || !chara->m_bOnScreen) continue;
             // A list that held once and is not tested again shows no area.

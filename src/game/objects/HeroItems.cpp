@@ -5,7 +5,7 @@
 #include "game/objects/cHero.h"
 
 #include "game/presentation/cMessage.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int ITEM_CMD_ARRANGE = 23;
 
 int cHero::RunItemCmds(cVector<cCmdData>& cmds) {
     // A message of this item opens with its animation.
-    lpPlayScene->m_bItemMsgChain = 0;
+    lpPlayWorld->m_bItemMsgChain = 0;
     for (cCmdData& cmd : cmds) {
         if (cmd.m_nKind != ITEM_CMD_ARRANGE) {
             ApplyItemBindings(cmd, *this);
@@ -47,5 +47,5 @@ void cHero::ShowPickupIcon(int graphicKind, int number, int frame) {
     icon.nCharaId = m_nId;
     icon.nDuration = MSG_FOR_TIME;
     icon.nTimeLeft = PICKUP_ICON_FRAMES;
-    lpPlayScene->m_listMessage.emplace_back(icon);
+    lpPlayWorld->m_listMessage.emplace_back(icon);
 }

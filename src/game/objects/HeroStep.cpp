@@ -7,12 +7,12 @@
 
 #include "game/events/ExecCmd.h"
 #include "game/events/ItemCmds.h"
+#include "game/objects/Movement.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDFrame.h"
 #include "media/graphics/SurfaceTable.h"
-#include "play/cPlayScene.h"
-#include "game/objects/Movement.h"
 #include "shell/ColorOption.h"
 
 namespace {
@@ -38,11 +38,11 @@ int cHero::RunFlows(int dying) {
 }
 
 void cHero::StartFlowStep() {
-    lpPlayScene->m_pCurChara = this;
+    lpPlayWorld->m_pCurChara = this;
     // Defeats that commands of this flow step cause are checked after it.
-    lpPlayScene->m_bDeathWatch = 0;
-    const cScrollAxis& ax = lpPlayScene->m_scrX;
-    const cScrollAxis& ay = lpPlayScene->m_scrY;
+    lpPlayWorld->m_bDeathWatch = 0;
+    const cScrollAxis& ax = lpPlayWorld->m_scrX;
+    const cScrollAxis& ay = lpPlayWorld->m_scrY;
     // The base speeds, to which the movement commands add.
     if (ScrollCarry()) {
         if (m_bAirborne) {
@@ -67,9 +67,9 @@ void cHero::StartFlowStep() {
 }
 
 int cHero::EndFlowStep() {
-    lpPlayScene->m_pCurChara = nullptr;
-    lpPlayScene->m_pCurFlow = nullptr;
-    lpPlayScene->m_pCurCmd = nullptr;
+    lpPlayWorld->m_pCurChara = nullptr;
+    lpPlayWorld->m_pCurFlow = nullptr;
+    lpPlayWorld->m_pCurCmd = nullptr;
     cVector<cCmdData> queued;
     queued.swap(m_vItemCmd);
     for (const cCmdData& cmd : queued) ChangeFlow(this, cmd, 1);

@@ -9,8 +9,8 @@
 #include "game/objects/Movement.h"
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
-#include "play/SoundRequest.h"
-#include "play/cPlayScene.h"
+#include "game/world/SoundRequest.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kJumpWaitFrames = 4;
 
 // The last key condition of the running flow, or null when the flow has none.
 const cKeyCondData* RunningKeyCond() {
-    const cFlowRun* flow = lpPlayScene ? lpPlayScene->m_pCurFlow : nullptr;
+    const cFlowRun* flow = lpPlayWorld ? lpPlayWorld->m_pCurFlow : nullptr;
     if (!flow || flow->m_vKeyCond.empty()) return nullptr;
     return flow->m_vKeyCond.back();
 }
@@ -107,7 +107,7 @@ void cHero::Jump(cCmdRun* run) {
         } else if (!m_bFalling && m_nJumpHold <= b && canRise && !m_bImpact && !run->m_bStarted) {
             // A riding hero leaves its block character only in the frame's last sub-step, after the
             // block character has moved for the whole frame.
-            const bool lastStep = lpPlayScene->m_nMoveStep == b;
+            const bool lastStep = lpPlayWorld->m_nMoveStep == b;
             bool jumped = false;
             if (OldJump()) {
                 m_bJumping = 1;

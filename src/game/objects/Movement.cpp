@@ -10,7 +10,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
-#include "play/cScrollAxis.h"
+#include "game/world/cScrollAxis.h"
 #include "support/Log.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "game/objects/Steering.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cShot.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ cCharaBase* LiveTarget(const cShot& shot) {
 // The character of the side named by movement value `value` whose screen centre is nearest the shot's.
 cCharaBase* NearestOfSide(cShot& shot, int value) {
     const int side = shot.m_setShot.m_nMoveArg[value];
-    const cVector<cList<cCharaBase*>>& sides = lpPlayScene->m_vSideChara;
+    const cVector<cList<cCharaBase*>>& sides = lpPlayWorld->m_vSideChara;
     if (side < 0 || side >= static_cast<int>(sides.size())) return nullptr;
     shot.CalcScreenRect();
     CHARAFILTER filter;

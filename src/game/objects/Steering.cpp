@@ -8,7 +8,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cHero.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 
 namespace {
@@ -56,8 +56,8 @@ double Centre(int edge, int size) { return edge + (size >> 1); }
 
 int SpeedTowards(double fx, double fy, double tx, double ty, double speed, const cGameObj* target, int ownScroll,
                  int plain, int arrival, double& vx, double& vy, int& dir) {
-    const double cx = ScrollSpeed(lpPlayScene->m_scrX);
-    const double cy = ScrollSpeed(lpPlayScene->m_scrY);
+    const double cx = ScrollSpeed(lpPlayWorld->m_scrX);
+    const double cy = ScrollSpeed(lpPlayWorld->m_scrY);
     if (!plain && speed < 0) {
         // Away from the point, diagonally.
         const double s = speed * dSqrt2Half;
@@ -109,7 +109,7 @@ int SpeedTowardsAxis(double from, double to, double speed, const cGameObj* targe
 int SpeedTowardsX(double fx, double tx, double speed, const cGameObj* target, int ownScroll, int arrival, double& vx,
                   double& vy, int& dir) {
     const int result =
-        SpeedTowardsAxis(fx, tx, speed, target, ownScroll, arrival, ScrollSpeed(lpPlayScene->m_scrX), vx);
+        SpeedTowardsAxis(fx, tx, speed, target, ownScroll, arrival, ScrollSpeed(lpPlayWorld->m_scrX), vx);
     vy = 0;
     dir = fx >= tx ? STEER_LEFT : STEER_RIGHT;
     return result;
@@ -118,7 +118,7 @@ int SpeedTowardsX(double fx, double tx, double speed, const cGameObj* target, in
 int SpeedTowardsY(double fy, double ty, double speed, const cGameObj* target, int ownScroll, int arrival, double& vx,
                   double& vy, int& dir) {
     const int result =
-        SpeedTowardsAxis(fy, ty, speed, target, ownScroll, arrival, ScrollSpeed(lpPlayScene->m_scrY), vy);
+        SpeedTowardsAxis(fy, ty, speed, target, ownScroll, arrival, ScrollSpeed(lpPlayWorld->m_scrY), vy);
     vx = 0;
     dir = STEER_NONE;
     return result;

@@ -8,7 +8,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "game/objects/ChipGraphics.h"
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int cChara::ClampX() { return ClampToStageX(2); }
 int cChara::ClampY() { return ClampToStageY(2); }
 
 int cChara::RunFlows(int dying) {
-    cPlayScene& scene = *lpPlayScene;
+    cPlayWorld& scene = *lpPlayWorld;
     scene.m_pCurChara = this;
     // Defeats that commands of this flow step cause are checked after it.
     scene.m_bDeathWatch = 0;

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "data/database/AnimFrame.h"
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cShot.h"
-#include "play/BlockMap.h"
-#include "play/PlayObjects.h"
-#include "play/cPlayScene.h"
-#include "data/database/AnimFrame.h"
+#include "game/world/BlockMap.h"
+#include "game/world/PlayObjects.h"
+#include "game/world/cPlayWorld.h"
 
 uint32_t nBlockPaletteTaken = 0;
 
@@ -240,13 +240,13 @@ void cCharaBase::PlaceAtBlock(int column, int row, int flag) {
 }
 
 void cCharaBase::PlaceAtBlockX(int column) {
-    m_dX = (column + lpPlayScene->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
+    m_dX = (column + lpPlayWorld->m_scrX.m_nCellOffset) * 32 + m_nUnitDrawOffX + 0.5;
     AdjustXOnRescale(GiantFactor(), 1);
     ClampX();
 }
 
 void cCharaBase::PlaceAtBlockY(int row, int flag) {
-    m_dY = (row + lpPlayScene->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
+    m_dY = (row + lpPlayWorld->m_scrY.m_nCellOffset) * 32 + m_nUnitDrawOffY;
     AdjustYOnRescale(GiantFactor(), 1, flag);
     ClampY();
 }

@@ -4,13 +4,13 @@
 #include <climits>
 
 #include "data/stage/cStageData.h"
-#include "play/BlockMap.h"
-#include "play/cPlayScene.h"
+#include "game/world/BlockMap.h"
+#include "game/world/cPlayWorld.h"
 
 namespace {
 
-const cScrollAxis& AxisX() { return lpPlayScene->m_scrX; }
-const cScrollAxis& AxisY() { return lpPlayScene->m_scrY; }
+const cScrollAxis& AxisX() { return lpPlayWorld->m_scrX; }
+const cScrollAxis& AxisY() { return lpPlayWorld->m_scrY; }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
+#include "game/world/cPlayWorld.h"
 #include "media/input/InputDevice.h"
-#include "play/cPlayScene.h"
 
 namespace {
 
@@ -56,14 +56,14 @@ void cHero::SyncHitRectsY() {
 }
 
 int cHero::ClampX() {
-    FollowWithView(lpPlayScene->m_scrX, VIEW_WIDTH, m_dX, m_nWidth);
+    FollowWithView(lpPlayWorld->m_scrX, VIEW_WIDTH, m_dX, m_nWidth);
     const int code = ClampToStageX(m_bAirborne ? 0 : 1);
     m_dRight = m_nWidth + m_dX - 1;
     return code;
 }
 
 int cHero::ClampY() {
-    FollowWithView(lpPlayScene->m_scrY, VIEW_HEIGHT, m_dY, m_nHeight);
+    FollowWithView(lpPlayWorld->m_scrY, VIEW_HEIGHT, m_dY, m_nHeight);
     const int code = ClampToStageY(m_bAirborne ? 0 : 1);
     m_dBottom = m_nHeight + m_dY - 1;
     return code;
@@ -174,8 +174,8 @@ void cHero::SetMoveForm(int mode, int scaleNow, int savePos, int revertOnOverlap
 }
 
 void cHero::CalcScreenRect() {
-    const int left = ScreenEdge(lpPlayScene->m_scrX, m_dX, m_nDrawOffX);
-    const int top = ScreenEdge(lpPlayScene->m_scrY, m_dY, m_nDrawOffY);
+    const int left = ScreenEdge(lpPlayWorld->m_scrX, m_dX, m_nDrawOffX);
+    const int top = ScreenEdge(lpPlayWorld->m_scrY, m_dY, m_nDrawOffY);
     m_rcScreen[0] = left;
     m_rcScreen[1] = top;
     m_rcScreen[2] = left + m_nDrawW - 1;

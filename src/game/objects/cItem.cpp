@@ -3,8 +3,8 @@
 #include "data/stage/cStageData.h"
 #include "game/events/FlowSetup.h"
 #include "game/objects/ChipGraphics.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
-#include "play/cPlayScene.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ int cItem::InitFromDef(int id, const cItemPalette& entry, int carried) {
 }
 
 void cItem::PlaceAtBlock(int column, int row, int flag) {
-    m_dX = BLOCK_PIXELS * (column + lpPlayScene->m_scrX.m_nCellOffset) + m_nUnitDrawOffX + 0.5;
-    m_dY = BLOCK_PIXELS * (row + lpPlayScene->m_scrY.m_nCellOffset) + m_nUnitDrawOffY;
+    m_dX = BLOCK_PIXELS * (column + lpPlayWorld->m_scrX.m_nCellOffset) + m_nUnitDrawOffX + 0.5;
+    m_dY = BLOCK_PIXELS * (row + lpPlayWorld->m_scrY.m_nCellOffset) + m_nUnitDrawOffY;
     const int scale = m_palDef.m_nScale;
     if (scale != 1) {
         AdjustXOnRescale(scale, 1);

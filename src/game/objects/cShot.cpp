@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/BitmapTable.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdParams.h"
 #include "data/stage/cStageData.h"
@@ -10,12 +11,11 @@
 #include "game/objects/Movement.h"
 #include "game/objects/cHero.h"
 #include "game/objects/cItem.h"
+#include "game/world/BlockMap.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
-#include "play/BlockMap.h"
-#include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
-#include "data/BitmapTable.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ enum { SWORD_FRONT = 0, SWORD_BEHIND = 1, SWORD_ABOVE = 2, SWORD_BELOW = 3 };
 int Scale(const cEdShot& settings) { return settings.m_nSize < 1 ? 1 : settings.m_nSize; }
 
 // The scroll positions as whole pixels, as the placements beside a character add them.
-int ScrollX() { return TruncInt(lpPlayScene->m_scrX.m_dPos); }
-int ScrollY() { return TruncInt(lpPlayScene->m_scrY.m_dPos); }
+int ScrollX() { return TruncInt(lpPlayWorld->m_scrX.m_dPos); }
+int ScrollY() { return TruncInt(lpPlayWorld->m_scrY.m_dPos); }
 
 }  // namespace
 
@@ -186,8 +186,8 @@ void cShot::SplitAccel(double vx, double vy) {
 
 int cShot::UpdateMotion() {
     if (!m_bIsShot) return SwordStep();
-    const cScrollAxis& ax = lpPlayScene->m_scrX;
-    const cScrollAxis& ay = lpPlayScene->m_scrY;
+    const cScrollAxis& ax = lpPlayWorld->m_scrX;
+    const cScrollAxis& ay = lpPlayWorld->m_scrY;
     if (!ScrollCarry() && m_bFollowScroll) {
         m_dSpeedX = CarriedSpeed(ax);
         if (m_bAirborne) m_dSpeedY = CarriedSpeed(ay);
@@ -308,7 +308,7 @@ void cShot::MoveY() {
 }
 
 int cShot::ClampX() {
-    const int stageWidth = lpPlayScene->m_scrX.m_nPixelSize;
+    const int stageWidth = lpPlayWorld->m_scrX.m_nPixelSize;
     int code = 0;
     if (m_nWidth < stageWidth) {
         if (m_dX >= 0 && m_dX + m_nWidth - 1 >= stageWidth) {
@@ -324,7 +324,7 @@ int cShot::ClampX() {
 }
 
 void cShot::ClampY() {
-    const cScrollAxis& a = lpPlayScene->m_scrY;
+    const cScrollAxis& a = lpPlayWorld->m_scrY;
     HoldAtStageY(a.m_nPixelSize, 32 * a.m_nCellOffset);
     SettleY();
 }
@@ -388,10 +388,10 @@ cShot& AppendShot(cPoolList<cShot>& list, const cShot& shot) {
     node.CopyFrom(shot);
     node.m_pList = &list;
     node.m_itSelf = std::prev(list.end());
-    cList<cShot*>& side = lpPlayScene->m_vSideAttack.At(node.m_setShot.m_nSide);
+    cList<cShot*>& side = lpPlayWorld->m_vSideAttack.At(node.m_setShot.m_nSide);
     node.m_itAttack = side.insert(side.end(), &node);
     node.m_pAttackList = &side;
-    lpPlayScene->CountErasable(node, 1);
+    lpPlayWorld->CountErasable(node, 1);
     return node;
 }
 
@@ -401,7 +401,7 @@ cPoolList<cShot>::iterator EraseShotNode(cPoolList<cShot>& list, cPoolList<cShot
         shot->m_pAttackList->erase(shot->m_itAttack);
         shot->m_pAttackList = nullptr;
     }
-    lpPlayScene->CountErasable(*shot, -1);
+    lpPlayWorld->CountErasable(*shot, -1);
     return list.erase(node);
 }
 

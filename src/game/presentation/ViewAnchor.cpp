@@ -1,11 +1,11 @@
 #include "game/presentation/ViewAnchor.h"
 
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
 
 void AnchorOnView(int& x, int& y, bool byView, int32_t screenFixed, int32_t& posStored, int32_t& storedX,
                   int32_t& storedY) {
-    const double sx = lpPlayScene->m_scrX.m_dPos, sy = lpPlayScene->m_scrY.m_dPos;
+    const double sx = lpPlayWorld->m_scrX.m_dPos, sy = lpPlayWorld->m_scrY.m_dPos;
     if (byView && !screenFixed) {
         if (!posStored) {
             storedX = TruncInt(sx + 0.5 + x);

@@ -4,8 +4,8 @@
 
 #include "data/database/cDatabase.h"
 #include "game/objects/cCharaBase.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
-#include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "shell/SystemIni.h"
 #include "support/MathConst.h"
@@ -62,8 +62,8 @@ int cEffect::Draw(DDSURFACEDATA* target, int frozen) {
     if (frames.empty() || frames.front().nValue < 0) return 1;
     const int frame = frozen && !m_bRunFrozen ? m_seq.GetFrame() : m_seq.Step();
     if (frame == ANIM_END) return 1;
-    const int x = TruncInt(m_dX - lpPlayScene->m_scrX.m_dPos);
-    const int y = TruncInt(m_dY - lpPlayScene->m_scrY.m_dPos);
+    const int x = TruncInt(m_dX - lpPlayWorld->m_scrX.m_dPos);
+    const int y = TruncInt(m_dY - lpPlayWorld->m_scrY.m_dPos);
     if (!m_bStretch) {
         DDBlt(target, x, y, m_nW, m_nH, EffectSurface(m_nId, 0), WrapMul(frame, m_nW), 0, BLT_KEYED);
         return 0;

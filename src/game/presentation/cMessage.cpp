@@ -5,22 +5,22 @@
 #include <iterator>
 
 #include "data/BitmapTable.h"
+#include "data/event/CmdParams.h"
 #include "data/player/cPlayState.h"
 #include "game/objects/ChipGraphics.h"
 #include "game/objects/cCharaBase.h"
 #include "game/presentation/ViewAnchor.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
 #include "platform/Sjis.h"
-#include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "support/Log.h"
 #include "support/MathConst.h"
 #include "support/SystemInfo.h"
-#include "data/event/CmdParams.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ const int32_t* EscapeVariable(bool common, bool stage, const std::string& digits
         if (n < 1 || n > COMMON_VAR_MAX) return nullptr;
         return &recPlayState.m_vCommonVar.At(n);
     }
-    if (n < 1 || n > STAGE_VAR_MAX || !lpPlayScene) return nullptr;
-    return &lpPlayScene->m_vStageVar.At(n);
+    if (n < 1 || n > STAGE_VAR_MAX || !lpPlayWorld) return nullptr;
+    return &lpPlayWorld->m_vStageVar.At(n);
 }
 
 // The value in at least `width` places: leading zeros, turned into blanks (all but the last digit)
@@ -77,7 +77,7 @@ struct ViewPos {
 };
 
 ViewPos CurrentView() {
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     return {scene.m_scrX.m_dPos, scene.m_scrY.m_dPos, scene.m_scrX.m_nCellOffset, scene.m_scrY.m_nCellOffset};
 }
 
@@ -323,8 +323,8 @@ int cMessage::Draw(DDSURFACEDATA* target, int frozen) {
             return 1;
         }
     }
-    if (m_nKind == MSG_KIND_TEXT && m_bExpand && m_bRefresh && m_nRefreshInterval > 0 && lpPlayScene &&
-        lpPlayScene->m_nFrame % m_nRefreshInterval == 0)
+    if (m_nKind == MSG_KIND_TEXT && m_bExpand && m_bRefresh && m_nRefreshInterval > 0 && lpPlayWorld &&
+        lpPlayWorld->m_nFrame % m_nRefreshInterval == 0)
         Refresh();
     int x = 0, y = 0;
     if (!ScreenPos(x, y)) {

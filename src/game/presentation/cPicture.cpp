@@ -5,8 +5,8 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/objects/cCharaBase.h"
 #include "game/presentation/ViewAnchor.h"
+#include "game/world/cPlayWorld.h"
 #include "media/graphics/DDBlt.h"
-#include "play/cPlayScene.h"
 #include "support/MathConst.h"
 
 namespace {
@@ -51,7 +51,7 @@ void cPicture::GetAnchorPos(int& x, int& y) {
 }
 
 void cPicture::ScreenPos(int& x, int& y) {
-    const cPlayScene& scene = *lpPlayScene;
+    const cPlayWorld& scene = *lpPlayWorld;
     const double sx = scene.m_scrX.m_dPos, sy = scene.m_scrY.m_dPos;
     const int64_t cx = scene.m_scrX.m_nCellOffset, cy = scene.m_scrY.m_nCellOffset;
     const int64_t X = m_nX, Y = m_nY, dx = m_nShiftX, dy = m_nShiftY, hw = m_nW >> 1, hh = m_nH >> 1;

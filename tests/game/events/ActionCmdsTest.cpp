@@ -5,7 +5,7 @@
 #include "data/database/cAnimeData.h"
 #include "data/event/CmdParams.h"
 #include "data/event/CondList.h"
-#include "play/SoundRequest.h"
+#include "game/world/SoundRequest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The block collision and the landing fire the block triggers of the character's flows.
 #include "FlowTestSupport.h"
-#include "play/BlockMap.h"
+#include "game/world/BlockMap.h"
 
 namespace flow_test {
 namespace {

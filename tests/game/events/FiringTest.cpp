@@ -11,7 +11,7 @@
 #include "data/palette/cCommonPalette.h"
 #include "game/events/Firing.h"
 #include "game/objects/cChara.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/Random.h"
 

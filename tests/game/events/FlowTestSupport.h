@@ -24,8 +24,8 @@
 #include "game/events/ParamBinding.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cChara.h"
+#include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
-#include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"
 

@@ -10,7 +10,7 @@
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"
 

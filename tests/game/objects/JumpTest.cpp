@@ -10,8 +10,8 @@
 #include "game/events/cFlowRun.h"
 #include "game/objects/cChara.h"
 #include "game/objects/cHero.h"
+#include "game/world/SoundRequest.h"
 #include "media/input/InputDevice.h"
-#include "play/SoundRequest.h"
 
 namespace {
 

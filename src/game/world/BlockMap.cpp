@@ -1,6 +1,6 @@
-#include "play/BlockMap.h"
+#include "game/world/BlockMap.h"
 
-#include "play/cPlayScene.h"
+#include "game/world/cPlayWorld.h"
 
 // Empty outside a stage; nothing reads it before stage set-up has filled it.
 cVector<cBlockCell> vecBlock;
@@ -11,15 +11,20 @@ namespace {
 
 // The index of the cell at (column, row), -1 off the map.
 int64_t CellIndex(int column, int row) {
-    if (!lpPlayScene) return -1;
-    const cScrollAxis& x = lpPlayScene->m_scrX;
-    const cScrollAxis& y = lpPlayScene->m_scrY;
+    if (!lpPlayWorld) return -1;
+    const cScrollAxis& x = lpPlayWorld->m_scrX;
+    const cScrollAxis& y = lpPlayWorld->m_scrY;
     if (column < 0 || row < 0 || column >= x.m_nCells || row >= y.m_nCells) return -1;
     const int64_t index = column + (static_cast<int64_t>(row) << x.m_nShift);
     return index < static_cast<int64_t>(vecBlock.size()) ? index : -1;
 }
 
 }  // namespace
+
+bool cBlockCell::ExistsInPlay() const {
+    // Asking changes no more of a cell than the latch of its conditions.
+    return !lpPlayWorld || lpPlayWorld->TestBlockCond(const_cast<cBlockCell&>(*this));
+}
 
 const cBlockPalette& cBlockCell::EmptyBlock() {
     // A freshly made entry with its graphic, hit kind and protection cleared: what set-up leaves in

@@ -1,4 +1,4 @@
-#include "play/cScreenColor.h"
+#include "game/world/cScreenColor.h"
 
 #include "media/graphics/DDState.h"
 #include "support/MathConst.h"

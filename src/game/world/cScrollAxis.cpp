@@ -1,4 +1,4 @@
-#include "play/cScrollAxis.h"
+#include "game/world/cScrollAxis.h"
 
 #include "data/stage/cStageData.h"
 

@@ -4,6 +4,10 @@
 // run the interlude loop.
 #include <cstdint>
 
+// The modes of a wait: a message's (confirm plays the message sound), and the plain waits of the wait
+// command, an effect and a picture (confirm plays the decide sound).
+enum { WAIT_PLAIN = 0, WAIT_MESSAGE = 1, WAIT_EFFECT = 2, WAIT_PICTURE = 3 };
+
 class cPauseWait {
 public:
     // A key wait of a message (mode 1) ignores the confirm key for its first 10 frames unless noDelay

@@ -1,10 +1,18 @@
-#include "play/SoundRequest.h"
+#include "game/world/SoundRequest.h"
 
 #include <cstdint>
 
+#include "data/player/cPlayState.h"
 #include "platform/WindowMessages.h"
 #include "shell/PrivateMessages.h"
 #include "support/Log.h"
+
+namespace {
+
+// The window thread's music slot of the stage's music.
+constexpr int BGM_STAGE_SLOT = 6;
+
+}  // namespace
 
 int RequestSe(int slot) {
     return static_cast<int>(platform::SendWindowMessage(hMainWnd, WM_PLAYSE, static_cast<WPARAM>(slot), 0));
@@ -14,4 +22,10 @@ int RequestDataSe(int n) {
     const int16_t number = static_cast<int16_t>(n);
     if (!number) return 0;
     return RequestSe(number + DATA_SE_BASE);
+}
+
+void RequestStageBgm(int entry, int volume) {
+    recPlayState.m_nStageBgm = entry;
+    recPlayState.m_nStageBgmParam = volume;
+    platform::SendWindowMessage(hMainWnd, WM_PLAYBGM, BGM_STAGE_SLOT, entry);
 }

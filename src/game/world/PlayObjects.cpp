@@ -1,4 +1,4 @@
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 
 #include <algorithm>
 #include <optional>

@@ -25,3 +25,6 @@ constexpr int DATA_SE_BASE = 16;
 int RequestSe(int slot);
 // A sound of the project's sound table; 0 is none.
 int RequestDataSe(int n);
+// Plays music entry `entry` of the project's music table as the stage's music (0 stops the music) and
+// keeps it with its volume in the play state.
+void RequestStageBgm(int entry, int volume);
