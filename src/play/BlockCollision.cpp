@@ -4,8 +4,8 @@
 #include "data/stage/cScreenArea.h"
 #include "data/stage/cStageData.h"
 #include "data/system/BehaviourSwitches.h"
-#include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
+#include "game/events/cFlowRun.h"
 #include "game/world/BlockMap.h"
 #include "play/cPlayScene.h"
 
