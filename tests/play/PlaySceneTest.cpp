@@ -361,3 +361,21 @@ TEST(ProgramRestartTest, EachStartTakesTheFontCacheOfItsOwnSettings) {
 }
 
 }  // namespace
+
+// The rules reach the live scene as their world through lpPlayWorld: every setting of the scene's
+// pointer sets it too, and the scene's end clears both.
+TEST(PlayScenePointerTest, TheRulesSeeTheSceneThePointerNamesAndNothingOnceItIsGone) {
+    cPlayScene* const previous = lpPlayScene;
+    {
+        cPlayScene scene;
+        lpPlayScene = &scene;
+        EXPECT_EQ(&lpPlayWorld->m_scrX, &scene.m_scrX);
+        EXPECT_EQ(&lpPlayWorld->m_vStageVar, &scene.m_vStageVar);
+        lpPlayScene = nullptr;
+        EXPECT_EQ(lpPlayWorld, nullptr);
+        lpPlayScene = &scene;
+    }
+    EXPECT_EQ(static_cast<cPlayScene*>(lpPlayScene), nullptr);
+    EXPECT_EQ(lpPlayWorld, nullptr);
+    lpPlayScene = previous;
+}
