@@ -119,5 +119,5 @@ public:
     std::array<int, SIDE_COUNT> m_aErasable{};
 };
 
-// The world of the live play scene, or null when none plays; the scene's pointer lpPlayWorld sets it.
+// The world of the live play scene, or null when none plays; setting the scene's pointer lpPlayScene sets it.
 extern cPlayWorld* lpPlayWorld;
