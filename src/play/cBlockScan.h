@@ -64,23 +64,19 @@ public:
     // The side scans of `mover` (null: of nobody) are kept while the scope lives, from its start:
     // answers kept before it are not given again. It is opened where a character's movement step
     // starts and closed where nothing more of that step scans; the step must change neither the map
-    // nor how the mover samples while it is open.
+    // nor how the mover samples while it is open. One character moves at a time: scopes do not nest.
     class cMoverScope {
     public:
-        cMoverScope(cBlockScan& scan, const cCharaBase* mover) : m_scan(scan), m_pOuter(scan.m_pMover) {
+        cMoverScope(cBlockScan& scan, const cCharaBase* mover) : m_scan(scan) {
             scan.m_pMover = mover;
             ++scan.m_nGen;
         }
-        ~cMoverScope() {
-            m_scan.m_pMover = m_pOuter;
-            ++m_scan.m_nGen;
-        }
+        ~cMoverScope() { m_scan.m_pMover = nullptr; }
         cMoverScope(const cMoverScope&) = delete;
         cMoverScope& operator=(const cMoverScope&) = delete;
 
     private:
         cBlockScan& m_scan;
-        const cCharaBase* m_pOuter;
     };
 
 private:
@@ -98,7 +94,7 @@ private:
     const cScrollAxis& m_axisX;
     const cScrollAxis& m_axisY;
     const cCharaBase* m_pMover = nullptr;
-    // Moves on with every scope's start and end, so that a memo of an earlier scope never answers.
+    // Moves on with every scope, so that a memo of an earlier scope never answers.
     uint32_t m_nGen = 0;
     std::array<cMemo, SCAN_SIDES> m_aMemo{};
 };
