@@ -30,21 +30,6 @@ void SetGround(cCharaBase& obj, int cell) {
     obj.m_nGround = cell;
 }
 
-// Keeps the best cell of a scan: the most solid, and of equals, when the nearer one wins, the one
-// nearest the middle (otherwise the first).
-struct BestCell {
-    int cell = 0;
-    int kind = -1;
-    int distance = 0;
-    void Offer(int c, int k, int d, bool nearerWins) {
-        if (k > kind || (nearerWins && k == kind && d < distance)) {
-            cell = c;
-            kind = k;
-            distance = d;
-        }
-    }
-};
-
 void NudgeClear(cCharaBase& obj, double step) {
     for (int i = 0; i < kNudgeCount && obj.HitsSolidBlock(); ++i) {
         obj.m_dX += step;
@@ -52,102 +37,7 @@ void NudgeClear(cCharaBase& obj, double step) {
     }
 }
 
-// How a scan samples its points: clamped to the stage, a column (x1 = x2) every unit height, a row
-// (y1 = y2) every unit width.
-struct ScanPoints {
-    int x1, y1, x2, y2;
-    int points, pw, ph, shift, side;
-    ScanPoints(const cScrollAxis& ax, const cScrollAxis& ay, const cCharaBase& obj, int x1, int y1, int x2, int y2)
-        : points(obj.m_palDef.m_nScale + 1),
-          pw(ax.m_nPixelSize - 1),
-          ph(ay.m_nPixelSize - 1),
-          shift(ax.m_nShift),
-          side(obj.m_nSide) {
-        this->x1 = std::clamp(x1, 0, pw);
-        this->x2 = std::clamp(x2, 0, pw);
-        this->y1 = std::clamp(y1, 0, ph);
-        this->y2 = std::clamp(y2, 0, ph);
-    }
-    // Offers every point's cell and kind to `best`; false as soon as `kindOf` gives up on a cell.
-    template <class CellKind>
-    [[gnu::always_inline]] bool Scan(const cCharaBase& obj, BestCell& best, CellKind kindOf) const {
-        if (x1 == x2) {
-            const int column = x1 >> 5;
-            const int step = obj.m_nUnitHeight - 1;
-            for (int i = 0, y = y1; i < points; ++i) {
-                const int cell = column + ((y >> 5) << shift);
-                const int kind = kindOf(cell);
-                if (kind == kGiveUp) return false;
-                best.Offer(cell, kind, 0, false);
-                y = std::min(y + step, ph);
-            }
-        } else if (y1 == y2) {
-            const int middle = (x1 + x2) >> 1;
-            const int row = (y1 >> 5) << shift;
-            const int step = obj.m_nUnitWidth - 1;
-            for (int i = 0, x = x1; i < points; ++i) {
-                const int cell = (x >> 5) + row;
-                const int kind = kindOf(cell);
-                if (kind == kGiveUp) return false;
-                best.Offer(cell, kind, std::abs(x - middle), true);
-                x = std::min(x + step, pw);
-            }
-        }
-        return true;
-    }
-    static constexpr int kGiveUp = INT32_MIN;
-};
-
 }  // namespace
-
-int cPlayScene::FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
-    const cBlockCell* cells = vecBlock.data();
-    const int count = static_cast<int>(vecBlock.size());
-    const int side = obj.m_nSide;
-    BestCell best;
-    ScanPoints(m_scrX, m_scrY, obj, x1, y1, x2, y2).Scan(obj, best, [&](int cell) {
-        return cell < count ? cells[cell].IsSolidFor(side) : CellHitAt(cell, side);
-    });
-    return best.cell;
-}
-
-[[gnu::always_inline]] inline bool cPlayScene::FindPlainHit(const cCharaBase& obj, int x1, int y1, int x2, int y2, cHitCell& out) const {
-    // Every collision test of every moving character comes here, several times a sub-step. Most
-    // scans meet only plain cells, whose kind is fixed: they are read here without a call, and the
-    // kind of the best one is known. A cell with conditions, or past the map, sends the scan from
-    // its first point the general way, which tests conditions in the same order as always.
-    const cBlockCell* cells = vecBlock.data();
-    const unsigned count = static_cast<unsigned>(vecBlock.size());
-    const int side = obj.m_nSide;
-    BestCell best;
-    const bool plain = ScanPoints(m_scrX, m_scrY, obj, x1, y1, x2, y2).Scan(obj, best, [&](int cell) {
-        if (static_cast<unsigned>(cell) >= count) return ScanPoints::kGiveUp;
-        const cBlockPalette& entry = cells[cell].Entry();
-        if (entry.HasConditions()) return ScanPoints::kGiveUp;
-        return entry.m_nPassGroup == side ? 0 : entry.m_nHit;
-    });
-    if (!plain || best.kind < 0) return false;
-    out = {best.cell, best.kind};
-    return true;
-}
-
-cPlayScene::cHitCell cPlayScene::FindHit(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
-    cHitCell hit;
-    if (FindPlainHit(obj, x1, y1, x2, y2, hit)) [[likely]] return hit;
-    return FindHitSlowly(obj, x1, y1, x2, y2);
-}
-
-cPlayScene::cHitCell cPlayScene::ScanSideAfresh(int which, const cCharaBase& obj, int x1, int y1, int x2, int y2) {
-    cHitCell hit;
-    if (!FindPlainHit(obj, x1, y1, x2, y2, hit)) return FindHitSlowly(obj, x1, y1, x2, y2);
-    if (m_pScanOwner == &obj) m_aScanMemo[which] = {x1, y1, x2, y2, m_nScanGen, hit};
-    return hit;
-}
-
-cPlayScene::cHitCell cPlayScene::FindHitSlowly(const cCharaBase& obj, int x1, int y1, int x2, int y2) const {
-    const int cell = FindHitCell(obj, x1, y1, x2, y2);
-    return {cell, KindOf(cell, obj)};
-}
 
 int cPlayScene::FindFootCell(const cCharaBase& obj) const {
     // The points are always odd in number, so that one lies in the middle; a giant factor below 1
@@ -160,7 +50,7 @@ int cPlayScene::FindFootCell(const cCharaBase& obj) const {
     const int y = TruncInt(obj.m_dBottom);
     const int middle = (left + right) >> 1;
     const int pw = m_scrX.m_nPixelSize - 1;
-    BestCell best;
+    cBlockScan::cBest best;
     for (int i = 0; i < count; ++i) {
         const int x = std::min(i == count - 1 ? right : left + i * step, pw);
         const int cell = (x >> 5) + ((y >> 5) << m_scrX.m_nShift);
@@ -172,9 +62,9 @@ int cPlayScene::FindFootCell(const cCharaBase& obj) const {
 namespace {
 
 // The most solid corner of a rectangle of cells; a corner off the map is not solid.
-BestCell CornerCell(int shift, int left, int top, int right, int bottom, int side) {
+cBlockScan::cBest CornerCell(int shift, int left, int top, int right, int bottom, int side) {
     const int corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    BestCell best;
+    cBlockScan::cBest best;
     for (const auto& c : corners) best.Offer(c[0] + (c[1] << shift), CellHitFor(c[0], c[1], side), 0, false);
     return best;
 }
@@ -200,7 +90,8 @@ int cPlayScene::CollideX(cCharaBase& obj) {
 
 int cPlayScene::CollideLeft(cCharaBase& obj) {
     const int x = TruncInt(obj.m_dX);
-    const int kind = ScanSide(SCAN_LEFT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
+    const int kind =
+        m_BlockScan.ScanSide(cBlockScan::SCAN_LEFT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
     if (kind == HIT_SOLID) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.m_bTouchLeft = 1;
@@ -233,7 +124,8 @@ int cPlayScene::CollideLeft(cCharaBase& obj) {
 
 int cPlayScene::CollideRight(cCharaBase& obj) {
     const int x = TruncInt(obj.m_dRight);
-    const int kind = ScanSide(SCAN_RIGHT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
+    const int kind =
+        m_BlockScan.ScanSide(cBlockScan::SCAN_RIGHT, obj, x, TruncInt(obj.m_dY), x, TruncInt(obj.m_dBottom)).kind;
     if (kind == HIT_SOLID) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.m_bTouchRight = 1;
@@ -281,7 +173,7 @@ int cPlayScene::CollideY(cCharaBase& obj) {
 
 int cPlayScene::CollideTop(cCharaBase& obj) {
     const int y = TruncInt(obj.m_dY);
-    const int kind = ScanSide(SCAN_TOP, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y).kind;
+    const int kind = m_BlockScan.ScanSide(cBlockScan::SCAN_TOP, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y).kind;
     if (kind == HIT_DEADLY && !obj.m_bComputer) return PLAY_HERO_DIES;
     if (kind == HIT_SOLID || kind == HIT_DEADLY) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
@@ -292,7 +184,8 @@ int cPlayScene::CollideTop(cCharaBase& obj) {
 
 int cPlayScene::CollideBottom(cCharaBase& obj) {
     const int y = TruncInt(obj.m_dBottom);
-    const auto [cell, kind] = ScanSide(SCAN_BOTTOM, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y);
+    const auto [cell, kind] =
+        m_BlockScan.ScanSide(cBlockScan::SCAN_BOTTOM, obj, TruncInt(obj.m_dX), y, TruncInt(obj.m_dRight), y);
     obj.m_pGround = &vecBlock.At(cell);
     // A walking character lands only while it does not rise, unless the project lands it anyway.
     const bool lands = LandRising() || obj.m_bAirborne || obj.m_dSpeedY >= 0;
@@ -332,7 +225,7 @@ int cPlayScene::CollideYBoth(cCharaBase& obj) {
     const int bottom = TruncInt(obj.m_dBottom);
     const int left = TruncInt(obj.m_dX);
     const int right = TruncInt(obj.m_dRight);
-    const auto [below, kindBelow] = ScanSide(SCAN_BOTTOM, obj, left, bottom, right, bottom);
+    const auto [below, kindBelow] = m_BlockScan.ScanSide(cBlockScan::SCAN_BOTTOM, obj, left, bottom, right, bottom);
     const bool lands = LandRising() || obj.m_bAirborne || obj.m_dSpeedY >= 0;
     if (kindBelow == HIT_SOLID || kindBelow == HIT_DEADLY) {
         if (kindBelow == HIT_SOLID && Vanishes(obj)) return PLAY_HERO_DIES;
@@ -345,7 +238,8 @@ int cPlayScene::CollideYBoth(cCharaBase& obj) {
         obj.LandOnBlock();
     }
     const int top = TruncInt(obj.m_dY);
-    const int kindAbove = ScanSide(SCAN_TOP, obj, TruncInt(obj.m_dX), top, TruncInt(obj.m_dRight), top).kind;
+    const int kindAbove =
+        m_BlockScan.ScanSide(cBlockScan::SCAN_TOP, obj, TruncInt(obj.m_dX), top, TruncInt(obj.m_dRight), top).kind;
     if (kindAbove == HIT_SOLID || (kindAbove == HIT_DEADLY && obj.m_bComputer)) {
         if (Vanishes(obj)) return PLAY_HERO_DIES;
         obj.BumpBlockAbove();

@@ -93,7 +93,9 @@ void cPlayScene::KeepOnGround(cCharaBase& obj) {
     if (obj.m_dSpeedY < 0 || obj.m_dSpeedY > 1 / b || obj.m_bRiding || obj.m_bFalling) return;
     // The row a little below the feet, where the character will be after this step's move.
     const int y = TruncInt(obj.m_dBottom) + kGroundLook;
-    if (FindHit(obj, TruncInt(obj.m_dX + obj.m_dSpeedX), y, TruncInt(obj.m_dRight + obj.m_dSpeedX), y).kind != 0) {
+    const int left = TruncInt(obj.m_dX + obj.m_dSpeedX);
+    const int right = TruncInt(obj.m_dRight + obj.m_dSpeedX);
+    if (m_BlockScan.FindHitCell(obj, left, y, right, y).kind != 0) {
         obj.m_dSpeedY = kGroundFollow / b;
     }
 }

@@ -1,6 +1,7 @@
 // Hits between the sides of play: attacks against characters, characters against characters,
 // attacks against attacks; and the defeats that commands caused.
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "data/palette/cItemPalette.h"
@@ -96,6 +97,18 @@ namespace {
     PrefetchBytes(&shot.m_setShot.m_nMoveType, std::end(shot.m_setShot.m_nMoveArg));
     if (const auto after = std::next(next); after != attacks.end()) PrefetchListNode(after);
 }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(OffsetsWithin(offsetof(cShot, m_rcHit), offsetof(cShot, m_byOwnerFlowId),
+                            {offsetof(cShot, m_bFinished), offsetof(cShot, m_bTellOwner), offsetof(cShot, m_pOwner),
+                             offsetof(cShot, m_listHit)}),
+              "the parts of a shot that its hits read lie between its hit rectangle and its owner's flow");
+static_assert(OffsetsWithin(offsetof(cEdShot, m_nMoveType), offsetof(cEdShot, m_nMoveArg),
+                            {offsetof(cEdShot, m_bShotVsShot), offsetof(cEdShot, m_nPierce),
+                             offsetof(cEdShot, m_nVanish), offsetof(cEdShot, m_nImpact),
+                             offsetof(cEdShot, m_nItemPalette), offsetof(cEdShot, m_nPower), offsetof(cEdShot, m_nItem)}),
+              "the settings that a shot's hits read come first in its settings");
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -209,24 +209,25 @@ int cPlayScene::MoveCharas(int blockCharas) {
             if (gone) continue;
         }
         if (!blockCharas && chara.m_bRiding) CarryRider(chara);
-        // The character's side scans are kept until its second collision pass.
-        m_pScanOwner = blockCharas ? nullptr : &chara;
-        ++m_nScanGen;
-        const int codeX = chara.MoveX();
-        int hit = CollideX(chara);
-        chara.ApplyGravity();
-        const int codeY = chara.MoveY();
-        hit = std::max(hit, CollideY(chara));
+        int codeX, codeY, hit;
         bool crushed = false;
-        if (!blockCharas) {
-            hit = std::max(hit, CheckCharaContacts(chara));
-            // Pushed back from both sides at once; only the crush below decides a defeat here.
-            CollideXBoth(chara);
-            CollideYBoth(chara);
-            m_pScanOwner = nullptr;
-            crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
-                                           (chara.m_bTouchAbove && chara.m_bTouchBelow)
-                                     : chara.IsCrushedX() || chara.IsCrushedY();
+        {
+            // The character's side scans are kept until its second collision pass.
+            const cBlockScan::cMoverScope mover(m_BlockScan, blockCharas ? nullptr : &chara);
+            codeX = chara.MoveX();
+            hit = CollideX(chara);
+            chara.ApplyGravity();
+            codeY = chara.MoveY();
+            hit = std::max(hit, CollideY(chara));
+            if (!blockCharas) {
+                hit = std::max(hit, CheckCharaContacts(chara));
+                // Pushed back from both sides at once; only the crush below decides a defeat here.
+                CollideXBoth(chara);
+                CollideYBoth(chara);
+                crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
+                                               (chara.m_bTouchAbove && chara.m_bTouchBelow)
+                                         : chara.IsCrushedX() || chara.IsCrushedY();
+            }
         }
         if (codeY == MOVE_FELL_OUT || hit == 2 || crushed) {
             RequestSe(SE_CHARA_DEFEATED);

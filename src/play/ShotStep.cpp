@@ -1,4 +1,5 @@
 // The shots' part of a movement sub-step.
+#include <cstddef>
 #include <iterator>
 
 #include "data/stage/cStageData.h"
@@ -18,6 +19,23 @@ constexpr int AREA_CHARA_SHOTS = 4;
     PrefetchBytes(&shot.m_nSide, &shot.m_rcHit + 1);
     PrefetchBytes(&shot.m_setShot.m_nMoveType, std::end(shot.m_setShot.m_nMoveArg));
 }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(OffsetsWithin(offsetof(cShot, m_nSide), offsetof(cShot, m_rcHit),
+                            {offsetof(cShot, m_nFacing), offsetof(cShot, m_dX), offsetof(cShot, m_dY),
+                             offsetof(cShot, m_dRight), offsetof(cShot, m_dBottom), offsetof(cShot, m_nCellL),
+                             offsetof(cShot, m_nCellB), offsetof(cShot, m_dSpeedX), offsetof(cShot, m_dSpeedY),
+                             offsetof(cShot, m_dMoveX), offsetof(cShot, m_dMoveY), offsetof(cShot, m_nWidth),
+                             offsetof(cShot, m_nHeight), offsetof(cShot, m_bAirborne), offsetof(cShot, m_byBlockHit),
+                             offsetof(cShot, m_bOnScreen), offsetof(cShot, m_bAccel), offsetof(cShot, m_nRangeLeft),
+                             offsetof(cShot, m_nLifeLeft), offsetof(cShot, m_dVX), offsetof(cShot, m_dVY)}),
+              "a shot's step reads its place, speeds, sizes and own motion between its side and its hit rectangle");
+static_assert(OffsetsWithin(offsetof(cEdShot, m_nMoveType), offsetof(cEdShot, m_nMoveArg),
+                            {offsetof(cEdShot, m_bShotOptJ), offsetof(cEdShot, m_bRangeLimit),
+                             offsetof(cEdShot, m_bStopAtRange), offsetof(cEdShot, m_bLifeLimit),
+                             offsetof(cEdShot, m_nBlockHit)}),
+              "the settings that steer a shot come first in its settings");
+#pragma GCC diagnostic pop
 
 }  // namespace
 

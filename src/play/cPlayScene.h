@@ -15,6 +15,7 @@
 #include "data/system/MenuItem.h"
 #include "game/world/SoundRequest.h"
 #include "game/world/cPlayWorld.h"
+#include "play/cBlockScan.h"
 #include "play/cHitGrid.h"
 #include "shell/cScene.h"
 #include "support/cList.h"
@@ -135,31 +136,6 @@ public:
     static bool IsLastArea(int area);
     // Block-map collision and ground effects: a character against the block map after each movement
     // step. 0 goes on, 2 the character dies or vanishes.
-    // The scans answer a cell index of the block map (0 when no point qualifies): the most solid
-    // cell of a column (x1 = x2, the topmost of equals) or of a row (y1 = y2, the one nearest the
-    // row's middle of equals), sampled at giant factor + 1 points.
-    int FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y2) const;
-    // The same scan's cell with its kind for the object (how solid it is for the object's side).
-    struct cHitCell {
-        int cell;
-        int kind;
-    };
-    cHitCell FindHit(const cCharaBase& obj, int x1, int y1, int x2, int y2) const;
-    // The scan over plain cells only (no conditions, all on the map), whose answer depends on nothing
-    // but the points, the map and how the object samples; false, and out untouched, otherwise.
-    bool FindPlainHit(const cCharaBase& obj, int x1, int y1, int x2, int y2, cHitCell& out) const;
-    [[gnu::noinline, gnu::cold]] cHitCell FindHitSlowly(const cCharaBase& obj, int x1, int y1, int x2, int y2) const;
-    // A character's scan of one of its sides during its movement step (see m_aScanMemo).
-    enum { SCAN_LEFT, SCAN_RIGHT, SCAN_TOP, SCAN_BOTTOM, SCAN_SIDES };
-    cHitCell ScanSide(int which, const cCharaBase& obj, int x1, int y1, int x2, int y2) {
-        const cScanMemo& memo = m_aScanMemo[which];
-        if (m_pScanOwner == &obj && memo.gen == m_nScanGen && memo.x1 == x1 && memo.y1 == y1 && memo.x2 == x2 &&
-            memo.y2 == y2) {
-            return memo.hit;
-        }
-        return ScanSideAfresh(which, obj, x1, y1, x2, y2);
-    }
-    cHitCell ScanSideAfresh(int which, const cCharaBase& obj, int x1, int y1, int x2, int y2);
     // The most solid cell under the feet, nearest the middle of equals.
     int FindFootCell(const cCharaBase& obj) const;
     // The most solid of the four corners of a rectangle of cells (first of equals).
@@ -284,19 +260,8 @@ public:
 
     int m_nResumeStep = 0;
     int m_nResumeSubStep = 0;
-    // A moving character scans each of its four sides twice in a movement step: after its own moves,
-    // and again after the contacts with other characters, mostly at the same points. Between the two
-    // only positions change (no command runs, so neither the map nor how the character samples
-    // does), and a scan over plain cells is a function of its points: its answer is kept for the
-    // character the step is moving (m_pScanOwner) while m_nScanGen stays.
-    struct cScanMemo {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        uint32_t gen = 0;
-        cHitCell hit{};
-    };
-    const cCharaBase* m_pScanOwner = nullptr;
-    uint32_t m_nScanGen = 0;
-    std::array<cScanMemo, SCAN_SIDES> m_aScanMemo{};
+    // The scans of the characters' edges, and the side scans kept for the character that moves.
+    cBlockScan m_BlockScan{m_scrX, m_scrY};
     int m_nHeroCount = 0;
     int m_nMoveStepTotal = 0;
     cVector<int> m_vHitCheck;

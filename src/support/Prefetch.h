@@ -7,6 +7,7 @@
 // A function that does nothing but prefetch has no effect the compiler must keep: unless it is
 // inlined into its caller first, the call is dropped. Every wrapper of these is always inlined.
 #include <cstddef>
+#include <initializer_list>
 
 // The cache lines of the bytes [from, to).
 [[gnu::always_inline]] inline void PrefetchBytes(const void* from, const void* to) {
@@ -31,4 +32,16 @@ template <typename ListIterator>
         __builtin_prefetch(&*it);
 #endif
     }
+}
+
+// A prefetch of the bytes from one member to another stands for the members between them that a walk
+// reads, and only the classes' order of members keeps those there. Next to each such prefetch a
+// static_assert tests that order: the offsets of the members read lie within [first, last]. The
+// objects are not of standard layout (offsetof on them is a GCC and Clang extension, hence the
+// silenced warning around each test), but their layout is fixed at compile time all the same.
+constexpr bool OffsetsWithin(std::size_t first, std::size_t last, std::initializer_list<std::size_t> members) {
+    for (const std::size_t m : members) {
+        if (m < first || m > last) return false;
+    }
+    return true;
 }

@@ -54,8 +54,7 @@ TEST(BlockScanTest, ColumnsPreferTheMostSolidThenTheTopmost) {
         PutAll(stage, c.blocks);
         StageChara chara(32, 32, 0, 0);
         chara.m_palDef.m_nScale = static_cast<int8_t>(c.scale);
-        EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), c.cell) << c.name;
-        const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 517, 490, 517, 560);
+        const cBlockScan::cHitCell hit = stage.Scene().m_BlockScan.FindHitCell(chara, 517, 490, 517, 560);
         EXPECT_EQ(hit.cell, c.cell) << c.name;
         EXPECT_EQ(hit.kind, stage.Block(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
@@ -79,8 +78,7 @@ TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
         PutAll(stage, c.blocks);
         StageChara chara(40, 32, 0, 0);
         chara.m_palDef.m_nScale = 2;
-        EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), c.cell) << c.name;
-        const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 512, 490, 591, 490);
+        const cBlockScan::cHitCell hit = stage.Scene().m_BlockScan.FindHitCell(chara, 512, 490, 591, 490);
         EXPECT_EQ(hit.cell, c.cell) << c.name;
         EXPECT_EQ(hit.kind, stage.Block(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
@@ -89,9 +87,10 @@ TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
     // Points outside the map are taken at its edge: both ends at x 0 make a column.
     stage.Block(0, 15).m_nHit = 1;
     stage.Block(0, 16).m_nHit = 2;
-    EXPECT_EQ(stage.Scene().FindHitCell(chara, -50, 490, -8, 521), Index(0, 16));
+    const cBlockScan& scan = stage.Scene().m_BlockScan;
+    EXPECT_EQ(scan.FindHitCell(chara, -50, 490, -8, 521).cell, Index(0, 16));
     // Neither a row nor a column.
-    EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 500), 0);
+    EXPECT_EQ(scan.FindHitCell(chara, 512, 490, 591, 500).cell, 0);
 }
 
 TEST(BlockScanTest, BlocksWithConditionsCountOnlyWhileTheirConditionsHold) {
@@ -115,34 +114,44 @@ TEST(BlockScanTest, BlocksWithConditionsCountOnlyWhileTheirConditionsHold) {
     for (int holds : {0, 1}) {
         recPlayState.m_vCommonVar.At(1) = holds;
         // Column x 517 from y 490: points 490, 521, 552 (rows 15, 16, 17).
-        EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), holds ? Index(16, 16) : Index(16, 15)) << holds;
+        const cBlockScan::cHitCell column = stage.Scene().m_BlockScan.FindHitCell(chara, 517, 490, 517, 560);
+        EXPECT_EQ(column.cell, holds ? Index(16, 16) : Index(16, 15)) << holds;
+        EXPECT_EQ(column.kind, holds ? 2 : 1) << holds;
         // Row y 490 from x 512 to 591: points 512, 551, 590 (columns 16, 17, 18), middle 551.
-        EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), holds ? Index(18, 15) : Index(17, 15)) << holds;
-        EXPECT_EQ(stage.Scene().FindHit(chara, 517, 490, 517, 560).kind, holds ? 2 : 1) << holds;
-        EXPECT_EQ(stage.Scene().FindHit(chara, 512, 490, 591, 490).kind, holds ? 2 : 1) << holds;
+        const cBlockScan::cHitCell row = stage.Scene().m_BlockScan.FindHitCell(chara, 512, 490, 591, 490);
+        EXPECT_EQ(row.cell, holds ? Index(18, 15) : Index(17, 15)) << holds;
+        EXPECT_EQ(row.kind, holds ? 2 : 1) << holds;
     }
     recPlayState.m_vCommonVar = savedVars;
 }
 
 TEST(BlockScanTest, AMovingCharactersSideScansAreKeptForItAloneWithinItsStep) {
     PhysicsStage stage(20, 15, 1, 1);
-    cPlayScene& scene = stage.Scene();
+    cBlockScan& scan = stage.Scene().m_BlockScan;
+    constexpr int kLeft = cBlockScan::SCAN_LEFT;
     // A solid block in column 16 that side 3 passes through.
     stage.Block(16, 15).m_nHit = 1;
     stage.Block(16, 15).m_nPassGroup = 3;
     StageChara mover(32, 32, 0, 0);
     StageChara passer(32, 32, 0, 0);
     passer.m_nSide = 3;
-    scene.m_pScanOwner = &mover;
-    ++scene.m_nScanGen;
-    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 1);
-    // Another character scanning the same points gets its own answer.
-    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, passer, 517, 490, 517, 500).kind, 0);
-    // The next step scans afresh.
+    {
+        const cBlockScan::cMoverScope step(scan, &mover);
+        EXPECT_EQ(scan.ScanSide(kLeft, mover, 517, 490, 517, 500).kind, 1);
+        // Another character scanning the same points gets its own answer.
+        EXPECT_EQ(scan.ScanSide(kLeft, passer, 517, 490, 517, 500).kind, 0);
+        // Within the step the mover's answer is the kept one (nothing may change the map there).
+        stage.Block(16, 15).m_nHit = 0;
+        EXPECT_EQ(scan.ScanSide(kLeft, mover, 517, 490, 517, 500).kind, 1);
+        // Other points are scanned afresh.
+        EXPECT_EQ(scan.ScanSide(kLeft, mover, 518, 490, 518, 500).kind, 0);
+    }
+    // Outside a step, and in the mover's next step, nothing kept answers.
+    stage.Block(16, 15).m_nHit = 1;
+    EXPECT_EQ(scan.ScanSide(kLeft, mover, 518, 490, 518, 500).kind, 1);
     stage.Block(16, 15).m_nHit = 0;
-    ++scene.m_nScanGen;
-    EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 0);
-    scene.m_pScanOwner = nullptr;
+    const cBlockScan::cMoverScope next(scan, &mover);
+    EXPECT_EQ(scan.ScanSide(kLeft, mover, 517, 490, 517, 500).kind, 0);
 }
 
 // The block summon of a flow: one block of the common palette's entry `entry` put below the summoner.

@@ -326,7 +326,8 @@ public:
     int32_t m_bJumpCmd = 0;
     // Sub-steps without ground under the character.
     int32_t m_bJumpCmd2 = 0;
-    cBlockCell* m_pGround = nullptr;
+    // The cell stood on, to read: what play changes in a cell goes through the block map.
+    const cBlockCell* m_pGround = nullptr;
     int32_t m_nGround = 0;
     int32_t m_nPrevGround = 0;
     int32_t m_nChangeWindow = 0;
