@@ -33,6 +33,7 @@
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
+#include "shell/ui/cNameEntryDialog.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 
@@ -89,6 +90,7 @@ cPlayScene::cPlayScene() {
         static_cast<StepFunction>(&cPlayScene::StepGameOver), static_cast<StepFunction>(&cPlayScene::StepFadeOut),
     };
     lpPlaySceneShared = this;
+    lpEntryNameShared = &m_strEntryName;
 }
 
 cPlayScene::~cPlayScene() {
@@ -96,6 +98,7 @@ cPlayScene::~cPlayScene() {
     DDReleaseSurfaces(vecSwordSD);
     DDReleaseSurfaces(vecEffectSD);
     ReleasePictures();
+    lpEntryNameShared = nullptr;
     lpPlaySceneShared = nullptr;
     if (lpPlayScene == this) lpPlayScene = nullptr;
 }

@@ -1,10 +1,5 @@
 #include "data/event/KeyCondData.h"
 
-#include "media/input/InputDevice.h"
-
-static_assert(cKeyCondData::KEY_NUM == cInputDevice::kDirConditions + cInputDevice::kButtonConditions,
-              "a key-input step holds one state per run list of the input device");
-
 cKeyCondData::cKeyCondData() {
     Register(dwDataVersion);
     Clear();

@@ -1,41 +1,15 @@
 #pragma once
-// Command parameters that the arrange command can change at run time: per command kind the bindable
-// settings with their labels and legal ranges, the accessors that read and write them in a command
-// record, and the application of a binding (a setting changed from a variable by one of seven
-// operations, limited to the setting's range).
-#include <array>
+// The application of a binding of the arrange command: a command parameter (data/event/CmdParamTable.h)
+// changed from a variable by one of seven operations, limited to the parameter's range.
 #include <cstdint>
-#include <string>
 
+#include "data/event/CmdParamTable.h"
 #include "data/event/EventTables.h"
 #include "game/events/cFlowRun.h"
-#include "support/cVector.h"
 
 class cCharaBase;
 class cCmdData;
 class cHero;
-
-class cParamDesc {
-public:
-    void Set(const std::string& label, int min, int max);
-
-    std::string m_strLabel;
-    int m_nMin = 0;
-    int m_nMax = 0;
-};
-
-// By command kind 0-39, then by the parameter index that bindings name.
-extern cVector<cVector<cParamDesc>> vecCmdParam;
-// Fills vecCmdParam; start-up calls it once.
-void BuildCmdParamTable();
-
-// A getter stores the parameter's current value; a setter stores the value narrowed to the field's
-// width. An index the kind does not have, or a setting the command does not carry, changes nothing.
-using CMDPARAMGET = void (*)(int& value, int index, const cCmdData& cmd);
-using CMDPARAMSET = void (*)(int value, int index, cCmdData& cmd);
-// By command kind; null for the kinds without bindable parameters.
-extern const std::array<CMDPARAMGET, CMD_KIND_NUM> pfnGetCmdParam;
-extern const std::array<CMDPARAMSET, CMD_KIND_NUM> pfnSetCmdParam;
 
 // Every binding pending on the flow, in order, applied to the command `chara` runs.
 void ApplyFlowBindings(cCmdData& cmd, cCharaBase* chara, cFlowRun* run);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/event/KeyCondData.h"
 #include "media/input/KeyConfig.h"
 #include "platform/Joystick.h"
 #include "platform/Keyboard.h"
@@ -15,6 +16,9 @@ struct Condition {
     uint16_t value;
     bool any;
 };
+
+static_assert(cKeyCondData::KEY_NUM == cInputDevice::kDirConditions + cInputDevice::kButtonConditions,
+              "a key-input step holds one state per run list of the input device");
 
 // The order of the key states of the flows' key conditions.
 constexpr Condition kDirRunConditions[cInputDevice::kDirConditions] = {

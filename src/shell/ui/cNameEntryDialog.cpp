@@ -1,12 +1,12 @@
 #include "shell/ui/cNameEntryDialog.h"
 
 #include "data/player/cOptionData.h"
-#include "play/cPlayScene.h"
 #include "shell/SystemIni.h"
 #include "shell/ui/DialogTemplate.h"
 #include "shell/cGame.h"
 
 cNameEntryDialog* pCurNameEntryDialog = nullptr;
+std::atomic<std::string*> lpEntryNameShared{nullptr};
 
 namespace {
 
@@ -29,8 +29,8 @@ cNameEntryDialog::cNameEntryDialog(cWindow* parent) : cDialog(ui::IDD_NAMEENTRY,
     std::string* name = nullptr;
     if (gameMain.m_nPlayMode == PLAY_MODE_OPTION) {
         name = &recOption.m_strPlayerName;
-    } else if (cPlayScene* scene = lpPlaySceneShared.load()) {
-        name = &scene->m_strEntryName;
+    } else {
+        name = lpEntryNameShared.load();
     }
     if (!name) return;
     m_vEdit.emplace_back();

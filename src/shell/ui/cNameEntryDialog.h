@@ -1,6 +1,9 @@
 #pragma once
 // The name entry (template 102): the three-character name of a ranking entry after a stage, or the
 // fixed ranking name of the options.
+#include <atomic>
+#include <string>
+
 #include "shell/ui/cCtrlEdit.h"
 #include "shell/ui/cDialog.h"
 
@@ -20,4 +23,7 @@ public:
 };
 
 extern cNameEntryDialog* pCurNameEntryDialog;
+// The name a ranking entry after a stage is made under: the play scene's, set while the scene exists.
+// The window thread reads it when the game thread asks for the name entry.
+extern std::atomic<std::string*> lpEntryNameShared;
 ui::INT_PTR NameEntryDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

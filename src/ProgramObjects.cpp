@@ -1,6 +1,19 @@
 // Every object that lives from before the entry point to the end of the process, in one place so that
 // they are built in this order and torn down in the reverse one. They are built while the data
 // version is still 0; the records register their fields again when start-up loads them.
+//
+// The libraries declare these objects with their types, and the data and media code uses them, but
+// only the programs define them: every program links this one object file (rt_program_objects), so
+// that no library has to reach up to the shell for them. An object file comes before every library in
+// a link, so these are built before the objects of any library's sources and torn down after them
+// all: the scene manager's destructor deletes the current scene, and the play scene's destructor
+// gives back the surfaces of vecCharaSD, vecSwordSD, vecEffectSD and the picture cache, which must
+// still be there. None of them is used while another source's objects are built.
+//
+// Among themselves they keep the program's fixed order: the window, the threads and the shared menu
+// cursor first (and last to go), then the input devices, the surfaces and fonts, the definition rows,
+// sound and music, and the records. What relies on it within the file: the definition rows are
+// filled by the initialiser that follows them.
 #include "shell/ProgramObjects.h"
 
 #include "data/BitmapTable.h"
