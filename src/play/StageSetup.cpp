@@ -122,36 +122,71 @@ int cPlayScene::ReloadReplay() {
 }
 
 void cPlayScene::SetupStage(int restart, int announce) {
-    cStageData& stage = recStage;
-    cPlayState& state = recPlayState;
+    ClearStageObjects();
+    EnterStage();
+    if (restart && !RestoreStage()) return;
+    SeedRandom();
+    const int heroIndex = recStage.FindHero();
+    ApplyCarriedProperties(heroIndex);
+    StartStageMusic(announce);
+    ResetBgmRequestAndIds();
+    recStage.SetHitTestLevel(recStage.m_nHitTestLevel);
+    SetupScrollAxes();
+    if (!BuildBlockMap()) return;
+    PlaceHero(heroIndex);
+    CentreViewOnHero();
+    m_vStageVar.assign(STAGE_VAR_COUNT, 0);
+    PlaceStageObjects(heroIndex);
+    FillSideLists();
+    SetRemovalAreas();
+    ClearPresentation();
+    BuildHitCheckSchedule();
+    ResetPlayCounters();
+    ResetScoreAndSaveStart();
+    ResetInputAndDisplay();
+    LinkRelations();
+    RunBeforeStartFlows();
+    UpdateActivity();
+    m_nHudMode = recStage.m_bShowStatus;
+    DDSetVirBackBuffer(0);
+}
+
+void cPlayScene::ClearStageObjects() {
     bReplayAutoSaved = 0;
     m_nClearKind = 0;
     m_nFrame = 0;
-
     // The shots go first: they unlink themselves from the characters they point at.
     m_listShot.clear();
     m_vSideAttack.assign(SIDE_COUNT, {});
     m_aErasable = {};
     m_bShotFinished = 0;
     m_vSideChara.assign(SIDE_COUNT, {});
-    listChara.clear();
-    listItem.clear();
+    ClearPlacedObjects();
+}
 
+void cPlayScene::EnterStage() {
+    cPlayState& state = recPlayState;
     if (gameMain.m_nGameKind == GK_STORY) state.m_bResume = 1;
     state.m_nNextArea = 0;
     state.m_strNextStage.clear();
+}
 
-    if (restart && IsReplayPlayback()) {
+int cPlayScene::RestoreStage() {
+    cStageData& stage = recStage;
+    if (IsReplayPlayback()) {
         if (!ReloadReplay()) {
             FatalStop(hMainWnd);
-            return;
+            return 0;
         }
-    } else if (restart) {
-        stage.CopyHeader(recStageOrg);
-        const int hero = stage.FindHero();
-        if (hero >= 0 && !KeepHeroOnRetry()) stage.m_vCharaPlace.At(hero) = recHero;
+        return 1;
     }
+    stage.CopyHeader(recStageOrg);
+    const int hero = stage.FindHero();
+    if (hero >= 0 && !KeepHeroOnRetry()) stage.m_vCharaPlace.At(hero) = recHero;
+    return 1;
+}
 
+void cPlayScene::SeedRandom() {
     if (IsReplayPlayback()) {
         // The recording plays again from its first frame.
         recReplayInput.m_nDirPos = recReplayInput.m_nButtonPos = 0;
@@ -161,19 +196,25 @@ void cPlayScene::SetupStage(int restart, int announce) {
         m_dwRandSeed = platform::CurrentClock().NowMs();
         if (recSystem.m_bReplayRecord) {
             recPrevPlayStart = recPlayStart;
-            recPlayStart = state;
+            recPlayStart = recPlayState;
             recPrevReplayInput = recReplayInput;
             recReplayInput.Reset();
             recReplayInput.m_nSeed = static_cast<int32_t>(m_dwRandSeed);
         }
     }
     CrtSrand(m_dwRandSeed);
+}
 
-    const int heroIndex = stage.FindHero();
+void cPlayScene::ApplyCarriedProperties(int heroIndex) {
+    cStageData& stage = recStage;
     if (stage.m_bCarryOver && heroIndex >= 0) {
-        state.ApplyCarryOver(0, stage.m_vCharaPlace.At(heroIndex), stage.m_nTimeLimit, stage.m_nBgm);
+        recPlayState.ApplyCarryOver(0, stage.m_vCharaPlace.At(heroIndex), stage.m_nTimeLimit, stage.m_nBgm);
     }
+}
 
+void cPlayScene::StartStageMusic(int announce) {
+    const cStageData& stage = recStage;
+    const cPlayState& state = recPlayState;
     if (IsReplayPlayback()) {
         RequestStageBgm(stage.m_nBgm, stage.m_nBgmParam);
     } else if (announce) {
@@ -185,25 +226,34 @@ void cPlayScene::SetupStage(int restart, int announce) {
     } else if (stage.m_nBgm != state.m_nStageBgm) {
         RequestStageBgm(stage.m_nBgm, stage.m_nBgmParam);
     }
+}
 
+void cPlayScene::ResetBgmRequestAndIds() {
     gameMain.m_nLastBgm = 0;
     m_nObjectId = m_nItemId = m_nShotId = 0;
-    stage.SetHitTestLevel(stage.m_nHitTestLevel);
+}
 
+void cPlayScene::SetupScrollAxes() {
+    const cStageData& stage = recStage;
     const int shift = BitLength(stage.m_nWidth + 2 * BORDER_CELLS - 1);
     SetupAxis(m_scrX, 0, VIEW_WIDTH, stage.m_nWidth, shift, 1 << shift, stage.m_nScrollModeX, stage.m_nAutoScrollX,
               stage.m_bScrollLimitL, stage.m_bScrollLimitR, stage.m_nScrollLimitL, stage.m_nScrollLimitR);
     const int rows = stage.m_nHeight + 2 * BORDER_CELLS;
     SetupAxis(m_scrY, 1, VIEW_HEIGHT, stage.m_nHeight, 0, rows, stage.m_nScrollModeY, stage.m_nAutoScrollY,
               stage.m_bScrollLimitT, stage.m_bScrollLimitB, stage.m_nScrollLimitT, stage.m_nScrollLimitB);
+}
 
+int cPlayScene::BuildBlockMap() {
+    const cStageData& stage = recStage;
+    const int shift = m_scrX.m_nShift;
+    const int rows = m_scrY.m_nStride;
     try {
         ResetBlockMap(static_cast<size_t>(rows) << shift);
     } catch (const std::bad_alloc&) {
         vecBlock.clear();
         ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
         FatalStop(hMainWnd);
-        return;
+        return 0;
     }
     // The cells placed from one body share the map's copy of it. A body with conditions is never
     // shared by two placements: each such cell keeps its own latch and the values its tests leave.
@@ -216,50 +266,61 @@ void cPlayScene::SetupStage(int restart, int announce) {
         if (!body) body = &blockCopies.Keep(placed.Body(i));
         vecBlock.At(PlacedBlockCell(x, y, shift)).Share(*body);
     }
+    return 1;
+}
 
+void cPlayScene::PlaceHero(int heroIndex) {
+    cStageData& stage = recStage;
+    cPlayState& state = recPlayState;
     m_nHeroCount = 1;
-    // A hero never moves in memory (characters point at it): a fresh vector of its full size.
-    cVector<cHero>(1).swap(vecHero);
+    ResetHeroes(1);
+    if (heroIndex < 0) return;
     cHero& hero = vecHero.At(0);
-    if (heroIndex >= 0) {
-        cCharaPalette& entry = stage.m_vCharaPlace.At(heroIndex);
-        if (state.m_bHeroStart) entry.m_nDir = static_cast<int8_t>(state.m_nHeroStartDir);
-        hero.InitFromDef(m_nObjectId++, entry, PlacedCentre(entry.m_nX), PlacedCentre(entry.m_nY), nullptr);
-        int column = entry.m_nX;
-        int row = entry.m_nY;
-        if (state.m_bHeroStart) {
-            column = state.m_nHeroStartX;
-            row = state.m_nHeroStartY;
-        }
-        hero.PlaceAtBlock(column, row, 1);
-        const double dx = entry.GetOffsetX(0, hero.m_nFacing);
-        const double dy = entry.GetOffsetY(0, hero.m_nFacing);
-        hero.m_dX += dx;
-        hero.m_dRight += dx;
-        hero.m_dY += dy;
-        hero.m_dBottom += dy;
-        if (stage.m_bCarryOver) state.ApplyCarryOverHpSp(0, hero.m_nHP, hero.m_nSP);
-        hero.m_seqAnim.Play(hero.m_bAirborne ? 2 : 0, 1);
+    cCharaPalette& entry = stage.m_vCharaPlace.At(heroIndex);
+    if (state.m_bHeroStart) entry.m_nDir = static_cast<int8_t>(state.m_nHeroStartDir);
+    hero.InitFromDef(m_nObjectId++, entry, PlacedCentre(entry.m_nX), PlacedCentre(entry.m_nY), nullptr);
+    int column = entry.m_nX;
+    int row = entry.m_nY;
+    if (state.m_bHeroStart) {
+        column = state.m_nHeroStartX;
+        row = state.m_nHeroStartY;
     }
+    hero.PlaceAtBlock(column, row, 1);
+    const double dx = entry.GetOffsetX(0, hero.m_nFacing);
+    const double dy = entry.GetOffsetY(0, hero.m_nFacing);
+    hero.m_dX += dx;
+    hero.m_dRight += dx;
+    hero.m_dY += dy;
+    hero.m_dBottom += dy;
+    if (stage.m_bCarryOver) state.ApplyCarryOverHpSp(0, hero.m_nHP, hero.m_nSP);
+    hero.m_seqAnim.Play(hero.m_bAirborne ? 2 : 0, 1);
+}
 
+void cPlayScene::CentreViewOnHero() {
+    cHero& hero = vecHero.At(0);
     m_scrX.m_dPos = hero.m_dX - 320 + hero.m_nWidth / 2;
     m_scrX.Clamp();
     m_scrY.m_dPos = hero.m_dY - 240 + hero.m_nHeight / 2;
     m_scrY.Clamp();
     hero.CalcScreenRect();
     RebuildSightMask();
+}
 
-    m_vStageVar.assign(STAGE_VAR_COUNT, 0);
-
-    PlaceStageObjects(heroIndex);
+void cPlayScene::FillSideLists() {
+    cHero& hero = vecHero.At(0);
     m_vSideChara.At(hero.m_nSide).push_back(&hero);
     for (cChara& chara : listChara) m_vSideChara.At(chara.m_nSide).push_back(&chara);
+}
 
+void cPlayScene::SetRemovalAreas() {
+    const cStageData& stage = recStage;
     auto limited = [](const cScreenArea& a) { return a.m_bLeft || a.m_bRight || a.m_bTop || a.m_bBottom ? 1 : 0; };
     m_bCullChara = limited(stage.m_aRemoveArea[0]);
     m_bCullBlockChara = limited(stage.m_aRemoveArea[1]);
     m_bCullItem = limited(stage.m_aRemoveArea[2]);
+}
 
+void cPlayScene::ClearPresentation() {
     m_listMessage.clear();
     m_listEffect.clear();
     m_ScrEffect = cScrEffect();
@@ -267,29 +328,33 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_Wait.m_nSpare = 0;
     ReleasePictures();
     ReleaseMessageSurfaces();
+}
 
-    const int steps = stage.m_nHitLevel;
-    const int checks = stage.m_nContactLevel;
-    if (checks > 0) {
-        m_vHitCheck.assign(steps, 0);
-        const double step = static_cast<double>(steps) / checks;
-        int made = 0;
-        for (int k = 0;; ++k) {
-            const int at = static_cast<int>(std::floor(k * step));
-            if (at >= steps) break;
-            m_vHitCheck.At(at) = 1;
-            ++made;
-        }
-        if (made < checks && steps > 0) m_vHitCheck.back() = 1;
-    } else {
+void cPlayScene::BuildHitCheckSchedule() {
+    const int steps = recStage.m_nHitLevel;
+    const int checks = recStage.m_nContactLevel;
+    if (checks <= 0) {
         m_vHitCheck.assign(steps, 1);
+        return;
     }
+    m_vHitCheck.assign(steps, 0);
+    const double step = static_cast<double>(steps) / checks;
+    int made = 0;
+    for (int k = 0;; ++k) {
+        const int at = static_cast<int>(std::floor(k * step));
+        if (at >= steps) break;
+        m_vHitCheck.At(at) = 1;
+        ++made;
+    }
+    if (made < checks && steps > 0) m_vHitCheck.back() = 1;
+}
 
+void cPlayScene::ResetPlayCounters() {
     m_nCmdResult = 0;
     m_nWordCounter = m_nWordCounter2 = 0;
-    if (stage.m_bTimeLimit) {
+    if (recStage.m_bTimeLimit) {
         m_bNoTimeLimit = 0;
-        m_nTimeLeft = stage.m_nTimeLimit;
+        m_nTimeLeft = recStage.m_nTimeLimit;
     } else {
         m_nTimeLeft = NO_TIME_LIMIT;
         m_bNoTimeLimit = 1;
@@ -297,30 +362,31 @@ void cPlayScene::SetupStage(int restart, int announce) {
     m_nPlayFrames = m_nPlayTime = 0;
     m_vActSwitch.assign(ACT_SWITCH_COUNT, 0);
     m_nMoveStep = m_nMoveStepTotal = 0;
+}
 
+void cPlayScene::ResetScoreAndSaveStart() {
+    cPlayState& state = recPlayState;
     state.m_nScore = 0;
     if (IsReplayPlayback() || (bTestPlay && bDirectPlay)) {
         state.m_nPlayScore = 0;
         state.m_nRemainTime = state.m_nClearTime = state.m_nRemainHp = state.m_nRemainSp = 0;
     }
     state.SaveStageStart();
+}
 
+void cPlayScene::ResetInputAndDisplay() {
     for (cInputDevice& device : vecInput) device.ResetAll();
     csrMenu.Reset();
     TickEvery(0, 0);
-    for (cBackLayer& layer : stage.m_vBack) layer.m_dOffsetX = layer.m_dOffsetY = 0;
+    for (cBackLayer& layer : recStage.m_vBack) layer.m_dOffsetX = layer.m_dOffsetY = 0;
     if (nBpp == 8) {
         std::copy(std::begin(palCur), std::end(palCur), palBase);
         if (lpDDPal) lpDDPal->SetEntries(0, 0, 256, palCur);
     }
-    gameMain.m_nFps = stage.m_nFps;
+    gameMain.m_nFps = recStage.m_nFps;
+}
 
-    hero.LinkHeroAndParent(nullptr);
+void cPlayScene::LinkRelations() {
+    vecHero.At(0).LinkHeroAndParent(nullptr);
     for (cChara& chara : listChara) chara.LinkHeroAndParent(chara.m_pParent);
-
-    RunBeforeStartFlows();
-    UpdateActivity();
-
-    m_nHudMode = stage.m_bShowStatus;
-    DDSetVirBackBuffer(0);
 }

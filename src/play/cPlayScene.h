@@ -324,6 +324,35 @@ private:
     void TakeOutOfPlay(cChara& chara);
     // The player's hero, or null before the stage has one.
     cCharaBase* HeroOrNull();
+    // The steps of stage set-up, in the order SetupStage takes them.
+    // The flags of the last play and every shot, character and item of the last stage go.
+    void ClearStageObjects();
+    // The play state is in the stage and has no next stage yet.
+    void EnterStage();
+    // A restart takes the stage record back to its pristine copy, or to the replay file in replay
+    // playback; 0 when the replay file cannot be read (the program is stopping).
+    int RestoreStage();
+    // The random seed: the recording's in replay playback, else the clock's, with the replay records
+    // started afresh when the play is recorded.
+    void SeedRandom();
+    void ApplyCarriedProperties(int heroIndex);
+    void StartStageMusic(int announce);
+    void ResetBgmRequestAndIds();
+    void SetupScrollAxes();
+    // The block map over the axes, with the stage's blocks placed; 0 when it cannot be had (the
+    // program is stopping).
+    int BuildBlockMap();
+    void PlaceHero(int heroIndex);
+    void CentreViewOnHero();
+    void FillSideLists();
+    void SetRemovalAreas();
+    void ClearPresentation();
+    // Which movement sub-steps of a frame check the hits of shots.
+    void BuildHitCheckSchedule();
+    void ResetPlayCounters();
+    void ResetScoreAndSaveStart();
+    void ResetInputAndDisplay();
+    void LinkRelations();
     // The stage's computer-operated characters, each with the placed item it carries, and the items
     // no character carries.
     void PlaceStageObjects(int heroIndex);

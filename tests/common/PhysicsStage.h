@@ -17,13 +17,7 @@ namespace testing_support {
 class ScopedBehaviourSwitches {
 public:
     ScopedBehaviourSwitches() {
-        for (auto member : kSwitches) {
-            saved_.push_back(recSystem.*member);
-            recSystem.*member = 0;
-        }
-    }
-    ~ScopedBehaviourSwitches() {
-        for (size_t i = 0; i < std::size(kSwitches); ++i) recSystem.*kSwitches[i] = saved_[i];
+        for (auto member : kSwitches) recSystem.*member = 0;
     }
     ScopedBehaviourSwitches(const ScopedBehaviourSwitches&) = delete;
     ScopedBehaviourSwitches& operator=(const ScopedBehaviourSwitches&) = delete;
@@ -46,7 +40,8 @@ private:
         &cSystemData::m_bCompat894, &cSystemData::m_bCompat895, &cSystemData::m_bCompat896, &cSystemData::m_bCompat897,
         &cSystemData::m_bCompat904, &cSystemData::m_bCompat912, &cSystemData::m_bCompat913
     };
-    std::vector<int32_t> saved_;
+    // The system data comes back whole.
+    KeptRecord<cSystemData> system_{recSystem};
 };
 
 // A character that clamps itself as the stage characters do: inside the stage.
@@ -70,18 +65,9 @@ class PhysicsStage : public PlayStage {
 public:
     // Gravity in pixels per frame squared, as the stage gives it.
     PhysicsStage(int widthBlocks, int heightBlocks, int hitTestLevel, double gravity)
-        : PlayStage(widthBlocks, heightBlocks, hitTestLevel),
-          bodyW_(recStage.m_nHeroBodyW),
-          bodyH_(recStage.m_nHeroBodyH),
-          bodyBottom_(recStage.m_bHeroBodyBottom) {
+        : PlayStage(widthBlocks, heightBlocks, hitTestLevel) {
         recStage.m_dGravity = gravity;
         recStage.SetHitTestLevel(hitTestLevel);
-    }
-    ~PhysicsStage() {
-        vecHero = cVector<cHero>();
-        recStage.m_nHeroBodyW = bodyW_;
-        recStage.m_nHeroBodyH = bodyH_;
-        recStage.m_bHeroBodyBottom = bodyBottom_;
     }
 
     // The block at the stage's own cell (column, row), of hit kind `kind`.
@@ -106,7 +92,7 @@ public:
         entry.m_nSide = 0;
         entry.m_nGraphic = 1;
         entry.m_nDir = 1;
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         cHero& hero = vecHero[0];
         hero.InitFromDef(0, entry, 0, 0, nullptr);
         hero.PlaceAtBlock(column, row, 1);
@@ -115,7 +101,6 @@ public:
 
 private:
     ScopedBehaviourSwitches switches_;
-    int32_t bodyW_, bodyH_, bodyBottom_;
 };
 
 }  // namespace testing_support

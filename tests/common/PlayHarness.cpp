@@ -39,6 +39,18 @@ cStageData MakeStage(int w, int h, int heroX, int heroY) {
     return stage;
 }
 
+cCharaPalette ComputerChara(int side, int x, int y) {
+    cCharaPalette c;
+    c.SetDefaults();
+    c.m_nOperate = 1;
+    c.m_nSide = static_cast<int8_t>(side);
+    c.m_nGraphic = 1;
+    c.m_nCarryItem = -1;
+    c.m_nX = static_cast<int16_t>(x);
+    c.m_nY = static_cast<int16_t>(y);
+    return c;
+}
+
 void PlaceBlock(cStageData& stage, int x, int y, int graphic) {
     cBlockPalette block;
     block.SetDefaults();

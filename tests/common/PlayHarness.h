@@ -14,6 +14,8 @@ namespace play_test {
 // A stage w x h blocks with the project's defaults, a floor of solid blocks along its bottom row and
 // the hero placed at block (heroX, heroY).
 cStageData MakeStage(int w, int h, int heroX, int heroY);
+// A computer character of `side` at block (x, y), drawn with graphic 1, carrying no item.
+cCharaPalette ComputerChara(int side, int x, int y);
 // A solid block of the block sheet's graphic `graphic` at block (x, y).
 void PlaceBlock(cStageData& stage, int x, int y, int graphic);
 // A replay file of `frames` frames without input on a small stage (MakeStage(20, 15, 3, 10), no

@@ -20,6 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
 #include "scenes/cWorldMapScene.h"
+#include "play/PlayObjects.h"
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "platform/d3d/SoftD3DDevice.h"
@@ -80,6 +81,9 @@ void ResetWholeProgram() {
     bLoadNextReplay = 0;
     bReplayAutoSaved = 0;
     nReplayKeyCooldown = 0;
+    // The objects of play, unless a closing that left a thread running left the play scene too: its
+    // shots point at the characters.
+    if (!gameMain.GetScene(SCENE_PLAY)) ResetPlayObjects();
 }
 
 }  // namespace testing_support

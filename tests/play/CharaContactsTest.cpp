@@ -15,8 +15,8 @@ using testing_support::PhysicsStage;
 // stage pixels, the stage's own area starting at 320 on both axes.
 class CharaContactsTest : public ::testing::Test {
 protected:
+    // The characters go with the stage.
     CharaContactsTest() : stage_(30, 20, 10, 0.4) {}
-    ~CharaContactsTest() override { listChara.clear(); }
 
     // A computer character with a w x h hit box at (x, y), where it also was before the sub-step.
     cChara& Make(double x, double y, int w, int h, bool block) {

@@ -43,16 +43,9 @@ TEST(CombatPlayTest, TheHerosShotsDamageAnEnemyOnceEachAndTheThirdDefeatsIt) {
     stage.m_bShowReady = 0;
     stage.m_nHitTestLevel = 1;
     stage.m_vCharaPlace.At(0).m_vFlow.push_back(KeyFlow(kKeyButton1, 0, ShootRight()));
-    cCharaPalette enemy;
-    enemy.SetDefaults();
-    enemy.m_nOperate = 1;
-    enemy.m_nSide = 1;
-    enemy.m_nGraphic = 1;
+    cCharaPalette enemy = play_test::ComputerChara(1, 6, 13);
     enemy.m_nMaxHp = 3;
     enemy.m_nScore = 100;
-    enemy.m_nCarryItem = -1;
-    enemy.m_nX = 6;
-    enemy.m_nY = 13;
     stage.m_vCharaPlace.push_back(enemy);
     ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));

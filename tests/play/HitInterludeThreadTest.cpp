@@ -29,28 +29,19 @@ protected:
         ASSERT_TRUE(Open(1, 32, 1));
         BuildCmdParamTable();
         stage_ = std::make_unique<testing_support::PlayStage>(20, 15);
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         vecHero[0].m_nSide = 0;
         vecHero[0].m_palDef.m_nMaxHp = vecHero[0].m_nHP = 10;
         Scene().m_vSideChara[0].push_back(&vecHero[0]);
         Scene().m_nMoveStep = 1;
         vecInput.At(0).ResetAll();
-        itemPal_ = recStage.m_vItemPal;
-        targetSearch_ = recStage.m_bTargetSearch;
-        contactLevel_ = recStage.m_nContactLevel;
         // Everything takes part in the hits, on the view or not: nothing but the interlude draws.
         recStage.m_bTargetSearch = 0;
         recStage.m_nContactLevel = 0;
     }
     void TearDown() override {
-        Scene().m_listShot.clear();
-        for (cList<cShot*>& side : Scene().m_vSideAttack) side.clear();
-        listChara.clear();
-        recStage.m_vItemPal = itemPal_;
-        recStage.m_bTargetSearch = targetSearch_;
-        recStage.m_nContactLevel = contactLevel_;
         vecInput.At(0).ResetAll();
-        vecHero = cVector<cHero>();
+        // The play objects go, and the stage record comes back whole, with the stage.
         stage_.reset();
         clock_.reset();
         GraphicsTest::TearDown();
@@ -63,21 +54,7 @@ protected:
         cCharaPalette entry;
         entry.m_nMaxHp = hp;
         entry.m_nSide = 1;
-        cChara& c = listChara.emplace_back();
-        c.ResetState(&entry, 0, 0, 0, nullptr);
-        c.m_nId = nextId_++;
-        c.m_bComputer = 1;
-        c.m_nSide = 1;
-        c.m_bPresent = 1;
-        c.m_nWidth = c.m_nUnitWidth = c.m_nHeight = c.m_nUnitHeight = 32;
-        c.m_rcBody.Set(0, 0, 32, 32);
-        c.m_rcAttack.Set(0, 0, 32, 32);
-        c.m_dX = x;
-        c.m_dY = y;
-        c.ClampX();
-        c.ClampY();
-        Scene().m_vSideChara[1].push_back(&c);
-        return c;
+        return stage_->AddChara(entry, x, y);
     }
 
     // The stage's item entry 0, whose command list shows a message that stops the game for a tenth
@@ -120,10 +97,6 @@ protected:
     platform::FakeClock fakeClock_;
     std::unique_ptr<testing_support::ScopedClock> clock_;
     std::unique_ptr<testing_support::PlayStage> stage_;
-    cVector<cItemPalette> itemPal_;
-    int8_t targetSearch_ = 0;
-    int32_t contactLevel_ = 0;
-    int nextId_ = 1;
 };
 
 TEST_F(HitInterludeTest, AnItemsMessageStopsTheHitsAndTheDefeatedEnemyLeavesAtTheNextLiveFrame) {

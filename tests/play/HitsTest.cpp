@@ -20,10 +20,8 @@ class HitsTest : public flow_test::FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
-        times_ = {recStage.m_nInvincibleTime[0], recStage.m_nInvincibleTime[1], recStage.m_nInvincibleTime[2],
-                  recStage.m_nInvincibleTime[3]};
+        // The stage record comes back whole with the fixture's stage.
         std::fill(std::begin(recStage.m_nInvincibleTime), std::end(recStage.m_nInvincibleTime), 0);
-        contactLevel_ = recStage.m_nContactLevel;
         recStage.m_nContactLevel = 0;
         hero_ = &vecHero[0];
         hero_->m_nSide = 0;
@@ -33,10 +31,6 @@ protected:
     }
     void TearDown() override {
         recorder_.reset();
-        ClearShots();
-        listChara.clear();
-        std::copy(times_.begin(), times_.end(), recStage.m_nInvincibleTime);
-        recStage.m_nContactLevel = contactLevel_;
         FlowTest::TearDown();
     }
 
@@ -60,21 +54,8 @@ protected:
         entry.m_nMaxHp = hp;
         entry.m_nSide = static_cast<int8_t>(side);
         for (const int t : triggers) entry.m_vFlow.push_back(flow_test::Flow(t, {flow_test::Cmd(CMD_WAIT, "wait", 10)}));
-        cChara& c = listChara.emplace_back();
-        c.ResetState(&entry, 0, 0, 0, nullptr);
-        c.SetupFlows(c.m_palDef.m_vFlow, 0, -1);
-        c.m_nId = nextId_++;
-        c.m_bComputer = 1;
-        c.m_nSide = side;
-        c.m_bPresent = c.m_bOnScreen = 1;
-        c.m_nWidth = c.m_nUnitWidth = c.m_nHeight = c.m_nUnitHeight = 32;
-        c.m_rcBody.Set(0, 0, 32, 32);
-        c.m_rcAttack.Set(0, 0, 32, 32);
-        c.m_dX = x;
-        c.m_dY = y;
-        c.ClampX();
-        c.ClampY();
-        Scene().m_vSideChara[side].push_back(&c);
+        cChara& c = stage_->AddChara(entry, x, y);
+        c.m_bOnScreen = 1;
         return c;
     }
     // The triggers whose flows run.
@@ -105,12 +86,7 @@ protected:
     }
 
     cHero* hero_ = nullptr;
-    int nextId_ = 1;
     std::optional<testing_support::SoundRecorder> recorder_;
-
-private:
-    std::array<int32_t, 4> times_{};
-    int32_t contactLevel_ = 0;
 };
 
 TEST_F(HitsTest, AShotThatDoesNotVanishDamagesEveryOverlappingEnemyOnceAndNeverAgain) {

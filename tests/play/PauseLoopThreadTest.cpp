@@ -2,10 +2,12 @@
 // draws the frozen stage until its wait is over. The picture goes to the headless presenter, which
 // counts the frames; the confirm key (Z) comes from a script, one script frame per interlude frame.
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "../media/graphics/GraphicsFixture.h"
+#include "KeptRecord.h"
 #include "PlayStage.h"
 #include "ScopedClock.h"
 #include "data/player/cOptionData.h"
@@ -25,17 +27,17 @@ protected:
         clock_ = std::make_unique<testing_support::ScopedClock>(fakeClock_);
         ASSERT_TRUE(Open(1, 32, 1));
         stage_ = std::make_unique<testing_support::PlayStage>(20, 15);
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         vecInput.At(0).ResetAll();
-        option_ = recOption.m_nReplayMsgWait;
+        option_.emplace(recOption);
         playMode_ = gameMain.m_nPlayMode;
     }
     void TearDown() override {
         platform::SetInputScript(nullptr);
-        recOption.m_nReplayMsgWait = option_;
+        option_.reset();
         gameMain.m_nPlayMode = playMode_;
         vecInput.At(0).ResetAll();
-        vecHero = cVector<cHero>();
+        // The play objects go with the stage.
         stage_.reset();
         clock_.reset();
         GraphicsTest::TearDown();
@@ -59,7 +61,7 @@ protected:
     std::unique_ptr<testing_support::ScopedClock> clock_;
     std::unique_ptr<testing_support::PlayStage> stage_;
     platform::ScriptedInput script_;
-    int option_ = 0;
+    std::optional<testing_support::KeptRecord<cOptionData>> option_;
     int playMode_ = 0;
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <vector>
 
+#include "KeptRecord.h"
 #include "PlayHarness.h"
 #include "PlayStage.h"
 #include "TestSupport.h"
@@ -32,32 +34,24 @@ class PlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetProgramState();
-        saved_ = {recStage.m_nWidth, recStage.m_nHeight, recSystem.m_bCompat637, recSystem.m_bCompat768,
-                  recSystem.m_bCompat837};
+        kept_.emplace();
+        // The stage record comes back whole with stage_.
         recStage.m_nWidth = STAGE_W;
         recStage.m_nHeight = STAGE_H;
         recSystem.m_bCompat637 = recSystem.m_bCompat768 = recSystem.m_bCompat837 = 0;
-        savedBlocks_ = recCommonPalette.m_vBlock;
         // As a loaded common palette has it: entry 0 is the empty block.
         recCommonPalette.m_vBlock.assign(2, cBlockPalette());
         recCommonPalette.m_vBlock[0].m_nHit = 0;
         Scene().m_vSideChara.assign(SIDE_COUNT, {});
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         entry_.m_nGraphic = 1;
         block_.m_nGraphic = 7;
         block_.m_nHit = 1;
     }
     void TearDown() override {
         EXPECT_EQ(bForceQuit.load(), 0) << "no access outside a container on the way";
-        listChara.clear();
-        listItem.clear();
-        vecHero = cVector<cHero>();
-        recCommonPalette.m_vBlock = savedBlocks_;
-        recStage.m_nWidth = saved_[0];
-        recStage.m_nHeight = saved_[1];
-        recSystem.m_bCompat637 = saved_[2];
-        recSystem.m_bCompat768 = saved_[3];
-        recSystem.m_bCompat837 = saved_[4];
+        ResetPlayObjects();
+        kept_.reset();
         testing_support::ResetProgramState();
     }
 
@@ -91,8 +85,11 @@ protected:
     cEdShot settings_;
 
 private:
-    std::vector<int32_t> saved_;
-    cVector<cBlockPalette> savedBlocks_;
+    struct KeptRecords {
+        testing_support::KeptRecord<cSystemData> system{recSystem};
+        testing_support::KeptRecord<cCommonPalette> commonPalette{recCommonPalette};
+    };
+    std::optional<KeptRecords> kept_;
 };
 
 TEST_F(PlaceTest, PlacedCharactersAreLaidOutByTheirCopyOffsets) {

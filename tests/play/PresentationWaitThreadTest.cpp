@@ -2,8 +2,10 @@
 // whose interlude draws the frozen stage on the interlude thread until the wait is over. The confirm
 // key (Z) comes from a script, one script frame per interlude frame.
 #include <memory>
+#include <optional>
 
 #include "../media/graphics/GraphicsFixture.h"
+#include "KeptRecord.h"
 #include "PlayStage.h"
 #include "ScopedClock.h"
 #include "data/database/cDatabase.h"
@@ -23,9 +25,9 @@ protected:
         clock_ = std::make_unique<testing_support::ScopedClock>(fakeClock_);
         ASSERT_TRUE(Open(1, 32, 1));
         stage_ = std::make_unique<testing_support::PlayStage>(20, 15);
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         vecInput.At(0).ResetAll();
-        pictures_ = recDatabase.m_vPicture;
+        database_.emplace(recDatabase);
         recDatabase.m_vPicture.assign(2, cPictureData());
         recDatabase.m_vPicture[1].m_strBmp = "bmp\\Sign.bmp";
         testing_support::WriteBmp("bmp\\Sign.bmp", {16, 8, 8, std::vector<uint32_t>(16 * 8, 1), {0xFF00FF, 0x2040C0}});
@@ -33,9 +35,9 @@ protected:
     void TearDown() override {
         platform::SetInputScript(nullptr);
         stage_->Scene().ReleasePictures();
-        recDatabase.m_vPicture = pictures_;
+        database_.reset();
         vecInput.At(0).ResetAll();
-        vecHero = cVector<cHero>();
+        // The play objects go with the stage.
         stage_.reset();
         clock_.reset();
         GraphicsTest::TearDown();
@@ -63,7 +65,7 @@ protected:
     std::unique_ptr<testing_support::ScopedClock> clock_;
     std::unique_ptr<testing_support::PlayStage> stage_;
     platform::ScriptedInput script_;
-    cVector<cPictureData> pictures_;
+    std::optional<testing_support::KeptRecord<cDatabase>> database_;
 };
 
 TEST_F(PictureWaitTest, APictureStopsTheGameUntilTheKeyOrForItsTime) {

@@ -14,17 +14,7 @@ namespace {
 
 using play_test::PlayHarness;
 
-cCharaPalette Walker(int column) {
-    cCharaPalette c;
-    c.SetDefaults();
-    c.m_nOperate = 1;
-    c.m_nSide = 1;
-    c.m_nGraphic = 1;
-    c.m_nCarryItem = -1;
-    c.m_nX = static_cast<int16_t>(column);
-    c.m_nY = 13;
-    return c;
-}
+cCharaPalette Walker(int column) { return play_test::ComputerChara(1, column, 13); }
 
 TEST(SubStepStartTest, ACharacterWhoseLifeRunsOutLeavesUnlinkedAndTheOthersKeepTheirStart) {
     PlayHarness play;

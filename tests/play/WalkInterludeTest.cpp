@@ -27,15 +27,8 @@ constexpr int COND_KIND_STAGE_VAR = 2;
 // A computer character of `side` standing on the floor at the stage's cell (column, 13); it touches
 // nobody with any power.
 cCharaPalette Standing(int side, int column) {
-    cCharaPalette c;
-    c.SetDefaults();
-    c.m_nOperate = 1;
-    c.m_nSide = static_cast<int8_t>(side);
-    c.m_nGraphic = 1;
-    c.m_nCarryItem = -1;
+    cCharaPalette c = play_test::ComputerChara(side, column, 13);
     c.m_nPower = 0;
-    c.m_nX = static_cast<int16_t>(column);
-    c.m_nY = 13;
     return c;
 }
 

@@ -23,3 +23,15 @@ extern cList<cItem> listItem;
 // character takes a block character's palette entry again (the only way one comes to be). A block
 // character that is gone only leaves the answer true, which costs the look and nothing else.
 bool MayHoldBlockCharas();
+
+// This file owns play's program-wide objects: the heroes, the characters and items above, the block
+// map with the copies its cells share (play/BlockMap.h) and the answer kept over the characters.
+// These are the only ways to empty them; stage set-up takes each at its own step.
+//
+// Every character and item goes, with the answer kept over them. The shots that point at the
+// characters must be gone first.
+void ClearPlacedObjects();
+// `count` fresh heroes in place of the old ones, made at their full size at once.
+void ResetHeroes(int count);
+// All of them as before the first stage: no hero, no character, no item, no block map.
+void ResetPlayObjects();

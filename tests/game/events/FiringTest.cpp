@@ -43,11 +43,9 @@ protected:
         settings_.m_nSpeed = 10;  // 1 pixel a frame
         settings_.m_nDir = 2;     // "左"
     }
-    ~FiringTest() override {
-        Scene().m_listShot.clear();
-        listChara.clear();
-        listItem.clear();
-    }
+    // The shots point at owner_, which goes before the stage: they go first. The characters and
+    // items go with the stage.
+    ~FiringTest() override { Scene().m_listShot.clear(); }
 
     cPlayScene& Scene() { return stage_.Scene(); }
     void Fire() { FireShot(Scene().m_listShot, owner_, shot_, settings_); }

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "KeptRecord.h"
 #include "PlayStage.h"
 #include "TestSupport.h"
 #include "data/database/cDatabase.h"
@@ -97,18 +99,13 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetProgramState();
-        switches_ = {recSystem.m_bCompat525, recSystem.m_bCompat695, recSystem.m_bCompat721,
-                     recSystem.m_bCompat744, recSystem.m_bCompat861, recSystem.m_bCompat875};
+        kept_.emplace();
         SetSwitches(0, 0, 0, 0, 0, 0);
-        animeSets_ = recDatabase.m_vAnimeSet;
-        animes_ = recDatabase.m_vAnime;
-        animeTbl_ = vecAnimeTbl;
-        playState_ = recPlayState;
         recDatabase.m_vAnimeSet.assign(1, cAnimeSetData());
         // What start-up builds.
         BuildCmdParamTable();
         UseHitLevel(1);
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         vecInput.At(0).ResetAll();
         vecHero[0].m_pInput = &vecInput.At(0);
         notes.clear();
@@ -118,14 +115,10 @@ protected:
         // No access outside a container on the way.
         EXPECT_EQ(bForceQuit.load(), 0);
         charas_.clear();
-        vecHero = cVector<cHero>();
         vecInput.At(0).ResetAll();
+        // The play objects go with the stage.
         stage_.reset();
-        SetSwitches(switches_[0], switches_[1], switches_[2], switches_[3], switches_[4], switches_[5]);
-        recDatabase.m_vAnimeSet = animeSets_;
-        recDatabase.m_vAnime = animes_;
-        vecAnimeTbl = animeTbl_;
-        recPlayState = playState_;
+        kept_.reset();
         testing_support::ResetProgramState();
     }
 
@@ -141,8 +134,11 @@ protected:
 
     // b sub-steps per frame.
     void UseHitLevel(int level) {
-        stage_.reset();
-        stage_ = std::make_unique<testing_support::PlayStage>(20, 15, level);
+        if (stage_) {
+            stage_->Renew(20, 15, level);
+        } else {
+            stage_ = std::make_unique<testing_support::PlayStage>(20, 15, level);
+        }
         stage_->Scene().m_vStageVar.assign(STAGE_VAR_COUNT, 0);
     }
 
@@ -196,11 +192,14 @@ protected:
     std::vector<std::unique_ptr<cChara>> charas_;
 
 private:
-    std::array<int32_t, 6> switches_{};
-    cVector<cAnimeSetData> animeSets_;
-    cVector<cAnimeData> animes_;
-    cVector<cVector<ANIMFRAME>> animeTbl_;
-    cPlayState playState_;
+    // The records the flows change, put back whole.
+    struct KeptRecords {
+        testing_support::KeptRecord<cSystemData> system{recSystem};
+        testing_support::KeptRecord<cDatabase> database{recDatabase};
+        testing_support::KeptRecord<cVector<cVector<ANIMFRAME>>> animeTable{vecAnimeTbl};
+        testing_support::KeptRecord<cPlayState> playState{recPlayState};
+    };
+    std::optional<KeptRecords> kept_;
 };
 
 }  // namespace flow_test

@@ -31,8 +31,7 @@ protected:
         UseStage(40, 1);
     }
     void UseStage(int width, int level) {
-        stage_.reset();
-        stage_ = std::make_unique<testing_support::PlayStage>(width, 15, level);
+        stage_->Renew(width, 15, level);
         stage_->Scene().m_vStageVar.assign(STAGE_VAR_COUNT, 0);
     }
 

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "KeptRecord.h"
 #include "PlayStage.h"
 #include "TestSupport.h"
 #include "data/player/cPlayState.h"
@@ -30,12 +32,10 @@ protected:
     void SetUp() override {
         testing_support::ResetProgramState();
         ASSERT_EQ(CreateReport("report.txt"), 1);
-        playState_ = recPlayState;
-        switches_ = {recSystem.m_bCompat819, recSystem.m_bCompat822, recSystem.m_bCompat894,
-                     recSystem.m_bCompat895, recSystem.m_bCompat896};
+        kept_.emplace();
         recSystem.m_bCompat819 = recSystem.m_bCompat822 = recSystem.m_bCompat894 = 0;
         recSystem.m_bCompat895 = recSystem.m_bCompat896 = 0;
-        stage_ = recStage;
+        // The stage record comes back whole with play_.
         recStage.SetDefaults();
         recStage.SetHitTestLevel(1);
         recPlayState.m_vCommonVar.assign(COMMON_VAR_COUNT, 0);
@@ -43,19 +43,13 @@ protected:
         recPlayState.m_nScore = 0;
         scene().m_vStageVar.assign(STAGE_VAR_COUNT, 0);
         scene().m_nTimeLeft = 100;
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
         CrtSrand(1);
     }
     void TearDown() override {
         charas_.clear();
-        vecHero = cVector<cHero>();
-        recStage = stage_;
-        recPlayState = playState_;
-        recSystem.m_bCompat819 = switches_[0];
-        recSystem.m_bCompat822 = switches_[1];
-        recSystem.m_bCompat894 = switches_[2];
-        recSystem.m_bCompat895 = switches_[3];
-        recSystem.m_bCompat896 = switches_[4];
+        ResetHeroes(0);
+        kept_.reset();
         testing_support::ResetProgramState();
     }
 
@@ -121,9 +115,11 @@ protected:
     std::list<cChara> charas_;
 
 private:
-    cPlayState playState_;
-    cStageData stage_;
-    std::array<int32_t, 5> switches_{};
+    struct KeptRecords {
+        testing_support::KeptRecord<cSystemData> system{recSystem};
+        testing_support::KeptRecord<cPlayState> playState{recPlayState};
+    };
+    std::optional<KeptRecords> kept_;
 };
 
 }  // namespace status_test

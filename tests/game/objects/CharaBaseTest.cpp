@@ -13,7 +13,7 @@ using CharaBaseTest = PlaySceneTest;
 cVector<CHARALINK> Links(std::initializer_list<CHARALINK> links) { return cVector<CHARALINK>(links); }
 
 TEST_F(CharaBaseTest, LinkingTwiceRegistersOnce) {
-    vecHero = cVector<cHero>(1);
+    ResetHeroes(1);
     cHero& hero = vecHero[0];
     cCharaBase parent;
     cCharaBase chara;
@@ -25,7 +25,7 @@ TEST_F(CharaBaseTest, LinkingTwiceRegistersOnce) {
     EXPECT_EQ(parent.m_vLinkedBy, Links({{&chara, LINK_PARENT}}));
 
     // Without a hero the target stays empty.
-    vecHero = cVector<cHero>();
+    ResetHeroes(0);
     EXPECT_EQ(chara.m_vTarget[0], nullptr);  // the hero's destruction cleared it
     cCharaBase other;
     other.LinkHeroAndParent(nullptr);

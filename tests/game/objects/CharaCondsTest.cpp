@@ -302,7 +302,7 @@ TEST_F(CharaCondsTest, CirclesOperatorsAndSubjects) {
     EXPECT_FALSE(self.TestDistanceCond(Distance(6, 2, 18, 1, 5)));
     EXPECT_FALSE(self.TestDistanceCond(Distance(6, 2, 18, 1, 0)));
     // Subject 0 is the hero.
-    vecHero = cVector<cHero>(1);
+    ResetHeroes(1);
     cHero& hero = vecHero[0];
     hero.m_nWidth = 16;
     hero.m_nHeight = 24;

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "KeptRecord.h"
 #include "TestSupport.h"
 #include "data/database/cDatabase.h"
 #include "data/stage/cStageData.h"
@@ -56,19 +58,14 @@ protected:
         FillAxis(scene_.m_scrY, 1, 100);
         recStage.SetDefaults();
         recStage.SetHitTestLevel(4);
-        switches_ = {recSystem.m_bCompat261, recSystem.m_bCompat818b, recSystem.m_bCompat831, recSystem.m_bCompat912};
+        kept_.emplace();
         recSystem.m_bCompat261 = recSystem.m_bCompat818b = recSystem.m_bCompat831 = recSystem.m_bCompat912 = 0;
-        animeSets_ = recDatabase.m_vAnimeSet;
     }
     void TearDown() override {
         // No access outside a container on the way.
         EXPECT_EQ(bForceQuit.load(), 0);
-        vecHero = cVector<cHero>();
-        recDatabase.m_vAnimeSet = animeSets_;
-        recSystem.m_bCompat261 = switches_[0];
-        recSystem.m_bCompat818b = switches_[1];
-        recSystem.m_bCompat831 = switches_[2];
-        recSystem.m_bCompat912 = switches_[3];
+        ResetHeroes(0);
+        kept_.reset();
         lpPlayScene = nullptr;
         testing_support::ResetProgramState();
     }
@@ -76,9 +73,13 @@ protected:
     cPlayScene scene_;
 
 private:
-    // The compatibility switches that characters read.
-    std::array<int32_t, 4> switches_{};
-    cVector<cAnimeSetData> animeSets_;
+    // The stage, the compatibility switches that characters read and the animation sets, put back whole.
+    struct KeptRecords {
+        testing_support::KeptRecord<cSystemData> system{recSystem};
+        testing_support::KeptRecord<cDatabase> database{recDatabase};
+        testing_support::KeptRecord<cStageData> stage{recStage};
+    };
+    std::optional<KeptRecords> kept_;
 };
 
 }  // namespace chara_test

@@ -28,7 +28,7 @@ protected:
         entry_.m_nSide = 0;
         entry_.m_nGraphic = 5;
         entry_.m_nDir = 0;
-        vecHero = cVector<cHero>(1);
+        ResetHeroes(1);
     }
 
     cHero& Hero() { return vecHero[0]; }
