@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "data/stage/cScreenArea.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 
 namespace testing_support {
 

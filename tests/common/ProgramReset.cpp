@@ -20,7 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
 #include "scenes/cWorldMapScene.h"
-#include "play/PlayObjects.h"
+#include "game/world/PlayObjects.h"
 #include "play/replay/ReplayFile.h"
 #include "play/replay/ReplayFileList.h"
 #include "platform/d3d/SoftD3DDevice.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "play/BlockMap.h"
+#include "game/world/BlockMap.h"
 
 cVector<cHero> vecHero;
 cPoolList<cChara> listChara;
