@@ -37,6 +37,14 @@ int cHero::RunFlows(int dying) {
     return EndFlowStep();
 }
 
+void cHero::StartMoveStep() {
+    TickHitInvincibility();
+    ClearContacts();
+    SavePrevPos();
+    SavePrevFacing();
+    SavePrevGround();
+}
+
 void cHero::StartFlowStep() {
     lpPlayScene->m_pCurChara = this;
     // Defeats that commands of this flow step cause are checked after it.
