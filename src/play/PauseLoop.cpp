@@ -23,7 +23,6 @@ namespace {
 enum { WAIT_PLAIN = 0, WAIT_MESSAGE = 1 };
 enum { DURATION_KEY = 0, DURATION_TIME = 2 };
 constexpr int MESSAGE_KEY_DELAY = 10;
-constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
 // Where the ranking display shows its table.

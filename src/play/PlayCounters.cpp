@@ -8,12 +8,6 @@
 #include "shell/cGame.h"
 #include "support/Log.h"
 
-namespace {
-
-constexpr int BGM_STAGE_SLOT = 6;
-
-}  // namespace
-
 int cPlayScene::CheckPauseKey() {
     if (gameMain.m_nPlayMode != PLAY_MODE_REPLAY && !recSystem.m_bSpacePause) return 0;
     // The key as it is held now, not as the frame's input saw it: a replay pauses on the live key.

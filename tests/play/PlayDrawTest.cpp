@@ -19,6 +19,7 @@
 #include "media/graphics/DDFill.h"
 #include "platform/Keyboard.h"
 #include "play/PlayObjects.h"
+#include "play/SoundRequest.h"
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
@@ -30,7 +31,6 @@ using play_test::PlayHarness;
 
 // Colours of the default project's bitmaps (the gauge bars and the status window's body).
 constexpr uint32_t GREEN = 0x30C040, ORANGE = 0xF89020, SKY = 0x70B0F8, NAVY = 0x182060;
-constexpr int SE_TIME_WARNING = 13;
 
 class PlayDrawTest : public ::testing::Test {
 protected:

@@ -20,6 +20,7 @@
 #include "media/text/FontSetup.h"
 #include "platform/Presenter.h"
 #include "media/graphics/DDState.h"
+#include "play/PauseLoop.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
@@ -30,8 +31,6 @@ namespace {
 
 using namespace play_draw;
 using play_test::PlayHarness;
-
-constexpr uint16_t BUTTON_CONFIRM = 1;
 
 cCmdData PresentCmd(int kind, std::initializer_list<int> params, int tenths = 0) {
     cCmdData cmd;
