@@ -15,8 +15,6 @@
 
 namespace {
 
-enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
-       COND_STATUS3 = 6, COND_DISTANCE = 7 };
 enum { LIST_ALL = 0, LIST_ANY = 1 };
 constexpr int TIME_LIMIT_MAX = 999;
 constexpr int PLAY_TIME_MAX = 599999;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int COND_DISTANCE = 7;
 enum { AREA_DRAW_NEVER = 0, AREA_DRAW_TEST_PLAY = 2 };
 constexpr int AREA_COLOUR_BASE = 208;
 constexpr int BLINK_STEPS = 32;
