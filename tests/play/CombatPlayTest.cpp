@@ -54,7 +54,7 @@ TEST(CombatPlayTest, TheHerosShotsDamageAnEnemyOnceEachAndTheThirdDefeatsIt) {
     enemy.m_nX = 6;
     enemy.m_nY = 13;
     stage.m_vCharaPlace.push_back(enemy);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 1u);
     const cChara& target = listChara.front();

@@ -145,7 +145,7 @@ cStageData Meadow() {
 RecordedPlay RecordPlay(PlayHarness& play) {
     RecordedPlay recorded;
     cStageData stage = Meadow();
-    EXPECT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    EXPECT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     EXPECT_EQ(recOption.m_nReplayAutoSave, 2) << "System.ini asks for the automatic save of every play";
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
@@ -224,7 +224,7 @@ TEST_F(ReplayPlaybackTest, F1SavesThePlaySoFarThroughTheReplaySaveQuestionAndTha
     PlayHarness play;
     play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
     cStageData stage = Meadow();
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bReplayKeySave = 1;
     const SYSTEMTIME now = {2024, 3, 2, 5, 7, 8, 9, 0};
     platform::SetFixedLocalTime(&now);

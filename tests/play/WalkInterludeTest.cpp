@@ -97,7 +97,7 @@ TEST(WalkInterludeTest, AMessageOfTheCharacterBeforeOneJustDefeatedLeavesThatOne
     enemy.m_nMaxHp = 1;
     enemy.m_vFlow.push_back(OnDeath({Code("S1 = 1")}));
     stage.m_vCharaPlace.push_back(enemy);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 2u);
     ASSERT_EQ(listChara.back().m_nSide, 1);
@@ -136,7 +136,7 @@ TEST(WalkInterludeTest, ACharacterTheDefeatCheckOfItsOwnStepTakesOutLeavesTheWal
     cCharaPalette third = Standing(3, 12);
     third.m_vFlow.push_back(Always({Code("S2 = S2 + 1")}));
     for (const cCharaPalette* c : {&first, &second, &third}) stage.m_vCharaPlace.push_back(*c);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 3u);
     cChara& a = listChara.front();

@@ -135,5 +135,5 @@ void cHero::DrawSightMask(DDSURFACEDATA* target) {
     int window[4];
     SightMaskWindow(mask.nWidth, mask.nHeight, window);
     if (window[2] <= 0 || window[3] <= 0) return;
-    DDBlt(target, 0, 0, window[2], window[3], &mask, window[0], window[1], 1);
+    DDBlt(target, 0, 0, window[2], window[3], &mask, window[0], window[1], BLT_KEYED);
 }

@@ -144,11 +144,11 @@ TEST_F(StageCmdsTest, TheStageClearMovesTheWalkerInStoryPlayOnly) {
         int playMode, move, x, y;
         int mapX, mapY, mapState, clearKind;
     } cases[] = {
-        {0, 1, 50, 12, 39, 12, 0, 1},  // at most the map's width - 1
-        {1, 1, 5, 30, 5, 29, 0, 1},
-        {1, 1, -4, -1, 0, 0, 0, 1},    // and never left of or above the map
-        {1, 0, 5, 5, 2, 2, 3, 1},      // not moved
-        {3, 1, 5, 5, 2, 2, 3, 0},      // free play: neither
+        {PLAY_MODE_NEW, 1, 50, 12, 39, 12, 0, 1},  // at most the map's width - 1
+        {PLAY_MODE_CONTINUE, 1, 5, 30, 5, 29, 0, 1},
+        {PLAY_MODE_CONTINUE, 1, -4, -1, 0, 0, 0, 1},  // and never left of or above the map
+        {PLAY_MODE_CONTINUE, 0, 5, 5, 2, 2, 3, 1},    // not moved
+        {PLAY_MODE_FREE, 1, 5, 5, 2, 2, 3, 0},        // free play: neither
     };
     for (const auto& c : cases) {
         gameMain.m_nPlayMode = c.playMode;
@@ -167,7 +167,7 @@ TEST_F(StageCmdsTest, TheStageClearMovesTheWalkerInStoryPlayOnly) {
         EXPECT_EQ(lpPlayScene->m_nClearKind, c.clearKind);
     }
     // The System data may make every story clear save.
-    gameMain.m_nPlayMode = 0;
+    gameMain.m_nPlayMode = PLAY_MODE_NEW;
     recSystem.m_bForceClearParam9 = 1;
     cCmdData cmd = Cmd(17);
     BodyStageClear(nullptr, &cmd);
