@@ -171,12 +171,12 @@ TEST_F(ActionCmdsTest, DeletingTheRunningFlowWaitsForTheEndOfTheStep) {
     std::vector<size_t> flowsSeen;
     static std::vector<size_t>* seen = nullptr;
     seen = &flowsSeen;
-    ScopedHandler count(1, [](cCharaBase* chara, cCmdRun*) {
+    ScopedHandler count(CMD_WAIT, [](cCharaBase* chara, cCmdRun*) {
         seen->push_back(chara->m_vFlowRun.size());
         return 0;
     });
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_THIS), Cmd(1, "never")}),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "later")})});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_THIS), Cmd(CMD_WAIT, "never")}),
+                               Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "later")})});
     SubStep(chara);
     // The second flow still saw both in the same step; the first is gone afterwards.
     EXPECT_EQ(flowsSeen, (std::vector<size_t>{2}));
@@ -185,10 +185,12 @@ TEST_F(ActionCmdsTest, DeletingTheRunningFlowWaitsForTheEndOfTheStep) {
 }
 
 TEST_F(ActionCmdsTest, DeletingAnotherCharactersFlowsByIdRemovesThemAtOnce) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& other = MakeChara({Flow(TRIGGER_NONE, {Cmd(1, "a")}, 0, 3), Flow(TRIGGER_NONE, {Cmd(1, "b")}, 0, 3),
-                               Flow(TRIGGER_NONE, {Cmd(1, "c")}, 0, 0), Flow(TRIGGER_NONE, {Cmd(1, "d")}, 0, 3)});
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_BY_ID, 3, 2, 1), Cmd(1, "after")})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& other =
+        MakeChara({Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "a")}, 0, 3), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "b")}, 0, 3),
+                   Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "c")}, 0, 0), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "d")}, 0, 3)});
+    cChara& chara =
+        MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_BY_ID, 3, 2, 1), Cmd(CMD_WAIT, "after")})});
     chara.SetTarget(1, &other);
     SubStep(chara);
     // Within the same step, before the other character's flow step.
@@ -200,22 +202,23 @@ TEST_F(ActionCmdsTest, DeletingAnotherCharactersFlowsByIdRemovesThemAtOnce) {
 }
 
 TEST_F(ActionCmdsTest, StartingTheRunningFlowRestartsItFromItsFirstCommandInTheNextStep) {
-    ScopedHandler recorder(1, Recorder);
+    ScopedHandler recorder(CMD_WAIT, Recorder);
     for (const int sameFrame : {0, 1}) {
         notes.clear();
         currentStep = 0;
         cChara& chara =
-            MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(1, "a"), Cmd(1, "b"), FlowOp(OP_START, FLOWS_THIS, 0, 0, sameFrame),
-                                             Cmd(1, "c")})});
+            MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "a"), Cmd(CMD_WAIT, "b"),
+                                             FlowOp(OP_START, FLOWS_THIS, 0, 0, sameFrame), Cmd(CMD_WAIT, "c")})});
         for (int s = 0; s < 7; ++s) SubStep(chara);
         EXPECT_EQ(notes, (std::vector<Note>{{1, "a"}, {2, "b"}, {4, "a"}, {5, "b"}, {7, "a"}})) << sameFrame;
     }
 }
 
 TEST_F(ActionCmdsTest, EndingAndStoppingFlows) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_NONE, {Cmd(1, "x", 10)}, 0, 0), Flow(TRIGGER_NONE, {Cmd(1, "y", 10)}, 0, 0),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "w"), FlowOp(OP_END, FLOWS_OTHERS), FlowOp(OP_HALT, FLOWS_THIS)})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara(
+        {Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "x", 10)}, 0, 0), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "y", 10)}, 0, 0),
+         Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w"), FlowOp(OP_END, FLOWS_OTHERS), FlowOp(OP_HALT, FLOWS_THIS)})});
     lpPlayScene->m_pCurChara = &chara;
     StartFlow(chara.m_vFlowRun[0]);
     StartFlow(chara.m_vFlowRun[1]);
@@ -233,9 +236,10 @@ TEST_F(ActionCmdsTest, EndingAndStoppingFlows) {
 }
 
 TEST_F(ActionCmdsTest, APausedFlowGoesOnAfterThePauseWhenResumed) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_PAUSE, FLOWS_THIS), Cmd(1, "after")}, 0, 5),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "w1"), Cmd(1, "w2"), FlowOp(OP_RESUME, FLOWS_BY_ID, 5)})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara(
+        {Flow(TRIGGER_ALWAYS, {FlowOp(OP_PAUSE, FLOWS_THIS), Cmd(CMD_WAIT, "after")}, 0, 5),
+         Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w1"), Cmd(CMD_WAIT, "w2"), FlowOp(OP_RESUME, FLOWS_BY_ID, 5)})});
     for (int s = 0; s < 4; ++s) SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{1, "w1"}, {2, "w2"}, {4, "after"}}));
     EXPECT_EQ(chara.m_vFlowRun[0].m_bPaused, 0);
@@ -307,8 +311,8 @@ TEST_F(ActionCmdsTest, PausingAFlowPausesTheAnimationsItStartedAndResumingLetsTh
 }
 
 TEST_F(ActionCmdsTest, ResumingGoesOnInTheSameStep) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_RESUME, FLOWS_THIS, 0, 0, 1), Cmd(1, "same")})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_RESUME, FLOWS_THIS, 0, 0, 1), Cmd(CMD_WAIT, "same")})});
     SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{1, "same"}}));
 }

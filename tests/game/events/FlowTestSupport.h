@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
 #include "data/event/EventTables.h"
 #include "data/event/FlowData.h"
 #include "data/event/KeyCondData.h"
@@ -43,7 +44,7 @@ inline cCmdData Cmd(int kind, const std::string& name = "", int tenths = 0, int 
 }
 
 inline cCmdData Loop(int times, int count) {
-    cCmdData loop = Cmd(39, "loop");
+    cCmdData loop = Cmd(CMD_LOOP, "loop");
     loop.m_vParam = {times, count};
     return loop;
 }

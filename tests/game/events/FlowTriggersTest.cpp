@@ -30,7 +30,7 @@ cKeyCondData Keys(std::initializer_list<std::pair<int, int>> states, int logic =
 }
 
 cFlowData KeyFlow(std::initializer_list<cKeyCondData> steps, int tolerance, int whileHeld,
-                  const std::vector<cCmdData>& cmds = {Cmd(3, "K")}, int letter = 0) {
+                  const std::vector<cCmdData>& cmds = {Cmd(CMD_MOVE_GROUND, "K")}, int letter = 0) {
     cFlowData flow = Flow(0, cmds, letter);
     for (const cKeyCondData& step : steps) flow.m_vKeyCond.push_back(step);
     flow.m_nKeyLeeway = static_cast<int8_t>(tolerance);
@@ -87,9 +87,10 @@ TEST_F(FlowTriggersTest, AStepThatDoesNotReachTheNewerOneFailsBeyondTheTolerance
 }
 
 TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased) {
-    ScopedHandler k(3, Recorder);
+    ScopedHandler k(CMD_MOVE_GROUND, Recorder);
     // The other flow of the letter is kept off while the completed sequence stays held.
-    cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}})}, 0, 0, {Cmd(3, "K")}, 1), Flow(0, {Cmd(3, "O")}, 1)});
+    cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}})}, 0, 0, {Cmd(CMD_MOVE_GROUND, "K")}, 1),
+                               Flow(0, {Cmd(CMD_MOVE_GROUND, "O")}, 1)});
     const int down = cInputDevice::kDown;
     for (int dir : std::initializer_list<int>{down, down, down, 0, down, 0}) {
         Hold(dir, 0, 1);
@@ -101,8 +102,9 @@ TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased)
 TEST_F(FlowTriggersTest, AFlowThatStartsWhileHeldNeedsOnlyItsLastStepOnceTheSequenceHeld) {
     // Left, then button 1 with down released. Started, the flow runs 6 frames, during which down is
     // tapped: the whole sequence no longer holds, its last step does.
-    cFlowData flow = KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}), Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})}, 0, 1,
-                             {Cmd(1, "w", 1)});
+    cFlowData flow = KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}),
+                              Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})},
+                             0, 1, {Cmd(CMD_WAIT, "w", 1)});
     cChara& held = MakeChara({flow});
     Hold(cInputDevice::kLeft, 0, 3);
     Hold(0, BUTTON1, 2);
@@ -196,7 +198,7 @@ TEST_F(FlowTriggersTest, AStepCombinesItsKeysByItsLogic) {
 }
 
 TEST_F(FlowTriggersTest, AFlowRemembersTheFirstDirectionHeldWhenItStarted) {
-    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Cmd(1, "w", 1)})});
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "w", 1)})});
     EXPECT_EQ(FirstActiveDirection(vecInput.At(0)), 0);
     Hold(cInputDevice::kDown | cInputDevice::kLeft, 0, 1);
     // Down-left is condition 6, before "any" (9).
@@ -208,8 +210,10 @@ TEST_F(FlowTriggersTest, AFlowRemembersTheFirstDirectionHeldWhenItStarted) {
 }
 
 TEST_F(FlowTriggersTest, AFlowIdFilterStartsOnlyFlowsOfThatId) {
-    cChara& chara = MakeChara({Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "a", 1)}, 0, 1), Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "b", 1)}, 0, 2),
-                               Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "c", 1)}), Flow(TRIGGER_HIT_SHOT, {Cmd(1, "d", 1)}, 0, 2)});
+    cChara& chara = MakeChara({Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "a", 1)}, 0, 1),
+                               Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "b", 1)}, 0, 2),
+                               Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "c", 1)}),
+                               Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "d", 1)}, 0, 2)});
     chara.StartTriggeredFlows(TRIGGER_ATTACK_HIT, nullptr, 2);
     EXPECT_FALSE(Started(chara, 0));
     EXPECT_TRUE(Started(chara, 1));
@@ -221,7 +225,7 @@ TEST_F(FlowTriggersTest, AFlowIdFilterStartsOnlyFlowsOfThatId) {
 }
 
 TEST_F(FlowTriggersTest, TheOtherPartyIsATargetOnlyWhenTheFlowStarts) {
-    cFlowData flow = Flow(TRIGGER_HIT_CHARA, {Cmd(1, "w", 1)});
+    cFlowData flow = Flow(TRIGGER_HIT_CHARA, {Cmd(CMD_WAIT, "w", 1)});
     flow.m_bTriggerTarget = 1;
     flow.m_nTriggerTarget = 2;
     cCondData cond;
@@ -260,7 +264,7 @@ TEST_F(FlowTriggersTest, EachSwitchSettingCountsAFiredFlowAtItsOwnPoint) {
         {0, 0, 0, true, true},  {0, 0, 1, false, true}, {0, 1, 0, false, false}, {1, 0, 0, true, true},
         {1, 1, 0, true, true},  {0, 1, 1, false, false}, {1, 0, 1, true, true},
     };
-    cFlowData flow = Flow(TRIGGER_HIT_SHOT, {Cmd(1, "w", 1)}, 0, 1);
+    cFlowData flow = Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "w", 1)}, 0, 1);
     cCondData cond;
     cond.m_nKind = 2;
     cond.m_nIndex = 1;
@@ -292,7 +296,7 @@ TEST_F(FlowTriggersTest, EachSwitchSettingCountsAFiredFlowAtItsOwnPoint) {
 }
 
 TEST_F(FlowTriggersTest, AFlowIsNotStartedAgainInTheFrameItStarted) {
-    cChara& chara = MakeChara({Flow(TRIGGER_HIT_ITEM, {Cmd(1, "w")})});
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_ITEM, {Cmd(CMD_WAIT, "w")})});
     chara.FireTrigger(TRIGGER_HIT_ITEM);
     StopFlow(chara.m_vFlowRun[0], &chara);
     recSystem.m_bCompat525 = 1;  // even with no once-per-frame rule

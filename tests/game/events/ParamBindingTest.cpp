@@ -134,7 +134,7 @@ protected:
 };
 
 cCmdData ShotCmd(int formation = 0, int moveType = 0) {
-    cCmdData shot = Cmd(11, "shot");
+    cCmdData shot = Cmd(CMD_SHOT, "shot");
     NewEdShot(shot.m_spShot);
     shot.m_spShot->m_nCount = 3;
     shot.m_spShot->m_nPower = 100000;
@@ -162,11 +162,27 @@ TEST_F(ParamBindingTest, ABindingChangesTheSettingWithinItsRangeWhenItsVariableE
         {"shot count set to 200", [] { return ShotCmd(); }, {11, 5, VALUE_OP_ASSIGN, SCOPE_CHARA, 0}, 5, 127},
         {"power x 100000", [] { return ShotCmd(); }, {11, 28, VALUE_OP_MUL, SCOPE_STAGE, 5}, 28, 999999},
         {"power x -100000", [] { return ShotCmd(); }, {11, 28, VALUE_OP_MUL, SCOPE_STAGE, 6}, 28, -999999},
-        {"common variable 0 does not exist", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, 0}, 28, 100000},
-        {"common variable past the end", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, COMMON_VAR_COUNT}, 28, 100000},
+        {"common variable 0 does not exist",
+         [] { return ShotCmd(); },
+         {11, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, 0},
+         28,
+         100000},
+        {"common variable past the end",
+         [] { return ShotCmd(); },
+         {11, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, COMMON_VAR_COUNT},
+         28,
+         100000},
         {"common variable 1", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, 1}, 28, 80},
-        {"stage variable 0 does not exist", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, SCOPE_STAGE, 0}, 28, 100000},
-        {"character variable past the end", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, SCOPE_CHARA, 9}, 28, 100000},
+        {"stage variable 0 does not exist",
+         [] { return ShotCmd(); },
+         {11, 28, VALUE_OP_ASSIGN, SCOPE_STAGE, 0},
+         28,
+         100000},
+        {"character variable past the end",
+         [] { return ShotCmd(); },
+         {11, 28, VALUE_OP_ASSIGN, SCOPE_CHARA, 9},
+         28,
+         100000},
         {"no such variable source", [] { return ShotCmd(); }, {11, 28, VALUE_OP_ASSIGN, 3, 1}, 28, 100000},
         {"a binding for another kind", [] { return ShotCmd(); }, {12, 2, VALUE_OP_ASSIGN, SCOPE_CHARA, 0}, 28, 100000},
         // Formation 3 ("落雷"): value 2 is "列の数", 1-50. Formation 0 has no value 2: 0-0.
@@ -174,34 +190,50 @@ TEST_F(ParamBindingTest, ABindingChangesTheSettingWithinItsRangeWhenItsVariableE
         {"a value the formation lacks", [] { return ShotCmd(0); }, {11, 3, VALUE_OP_ASSIGN, SCOPE_COMMON, 1}, 3, 0},
         // Movement kind 8 (wave): value 3 is "開始角度", 0-359.
         {"start angle of the wave", [] { return ShotCmd(0, 8); }, {11, 18, VALUE_OP_ASSIGN, SCOPE_STAGE, 5}, 18, 359},
-        {"angle of a straight move", [] {
-             cCmdData move = Cmd(2);
+        {"angle of a straight move",
+         [] {
+             cCmdData move = Cmd(CMD_MOVE_STRAIGHT);
              NewEdMove(move.m_spMove);
              return move;
-         }, {2, 4, VALUE_OP_ADD, SCOPE_STAGE, 5}, 4, 7200},
+         },
+         {2, 4, VALUE_OP_ADD, SCOPE_STAGE, 5},
+         4,
+         7200},
         // The sound of a direction change must be an entry of the 5 of the sound table.
-        {"sound 4", [] { return Cmd(9); }, {9, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 4},
-        {"sound 5", [] { return Cmd(9); }, {9, 0, VALUE_OP_ADD, SCOPE_CHARA, 8}, 0, 4},
-        {"graphic 119", [] { return Cmd(26); }, {26, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 2}, 0, 119},
-        {"graphic 30 x 4", [] {
-             cCmdData graphic = Cmd(26);
+        {"sound 4", [] { return Cmd(CMD_FACE); }, {9, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 4},
+        {"sound 5", [] { return Cmd(CMD_FACE); }, {9, 0, VALUE_OP_ADD, SCOPE_CHARA, 8}, 0, 4},
+        {"graphic 119", [] { return Cmd(CMD_GRAPHIC); }, {26, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 2}, 0, 119},
+        {"graphic 30 x 4",
+         [] {
+             cCmdData graphic = Cmd(CMD_GRAPHIC);
              graphic.m_vParam[1] = 30;
              return graphic;
-         }, {26, 0, VALUE_OP_MUL, SCOPE_CHARA, 8}, 0, 30},
-        {"exception past the 3 of the table", [] {
-             cCmdData graphic = Cmd(26);
+         },
+         {26, 0, VALUE_OP_MUL, SCOPE_CHARA, 8},
+         0,
+         30},
+        {"exception past the 3 of the table",
+         [] {
+             cCmdData graphic = Cmd(CMD_GRAPHIC);
              graphic.m_vParam[0] = 4;
              graphic.m_vParam[1] = 1;
              return graphic;
-         }, {26, 0, VALUE_OP_ADD, SCOPE_STAGE, 5}, 0, 1},
+         },
+         {26, 0, VALUE_OP_ADD, SCOPE_STAGE, 5},
+         0,
+         1},
         // Items of the palette p0 names: 4 common, 2 stage items.
-        {"common item 3", [] { return Cmd(25); }, {25, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3}, 0, 3},
-        {"common item 4", [] { return Cmd(25); }, {25, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 0},
-        {"stage item 3", [] {
-             cCmdData get = Cmd(25);
+        {"common item 3", [] { return Cmd(CMD_GET_ITEM); }, {25, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3}, 0, 3},
+        {"common item 4", [] { return Cmd(CMD_GET_ITEM); }, {25, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 0},
+        {"stage item 3",
+         [] {
+             cCmdData get = Cmd(CMD_GET_ITEM);
              get.m_vParam[0] = 1;
              return get;
-         }, {25, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3}, 0, 0},
+         },
+         {25, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3},
+         0,
+         0},
     };
     for (const Case& c : cases) EXPECT_EQ(Bound(c.make, c.binding, c.index), c.result) << c.what;
 }
@@ -225,7 +257,7 @@ TEST_F(ParamBindingTest, AStatusOperationsVariableMustExistWhereItNamesOne) {
     chara().m_vStatus[2] = 8;
     auto status = [](int leftKind, int scope, int subject, int which) {
         return [=] {
-            cCmdData op = Cmd(22);
+            cCmdData op = Cmd(CMD_STATUS);
             op.m_vParam[0] = leftKind;
             op.m_vParam[1] = scope;
             op.m_vParam[3] = subject;
@@ -246,7 +278,7 @@ TEST_F(ParamBindingTest, AStatusOperationsVariableMustExistWhereItNamesOne) {
 TEST_F(ParamBindingTest, ItemCommandsAreBoundUnderTheirFlowKind) {
     chara().m_vStatus[0] = 2;
     // Item kind 20 plays a sound as flow kind 35 does.
-    cCmdData se = Cmd(35);
+    cCmdData se = Cmd(CMD_SE);
     se.m_bItemCmd = 1;
     se.m_nKind = 20;
     vecHero[0].m_vStatus.assign(STATUS_COUNT, 0);
