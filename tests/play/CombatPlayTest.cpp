@@ -42,7 +42,7 @@ TEST(CombatPlayTest, TheHerosShotsDamageAnEnemyOnceEachAndTheThirdDefeatsIt) {
     cStageData stage = play_test::MakeStage(20, 15, 2, 13);
     stage.m_bShowReady = 0;
     stage.m_nHitTestLevel = 1;
-    stage.m_vCharaPlace.At(0).m_vFlow.push_back(KeyFlow(kKeyButton1, 0, ShootRight()));
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, ShootRight()));
     cCharaPalette enemy;
     enemy.SetDefaults();
     enemy.m_nOperate = 1;

@@ -40,7 +40,7 @@ std::vector<Frame> DeterminismPlay(const char* settings) {
     hero.m_bFixDir = 0;
     hero.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
     hero.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-    hero.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    hero.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
     for (int x : {8, 16}) {
         cCharaPalette walker;
         walker.SetDefaults();

@@ -138,7 +138,7 @@ cStageData Meadow() {
     entry.m_vFlow.clear();
     entry.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
     entry.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-    entry.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    entry.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
     return stage;
 }
 

@@ -79,7 +79,7 @@ TEST(WalkInterludeTest, AMessageOfTheCharacterBeforeOneJustDefeatedLeavesThatOne
     cStageData stage = play_test::MakeStage(20, 15, 2, 13);
     stage.m_bShowReady = 0;
     ASSERT_EQ(stage.m_nHitTestLevel, 10) << "the default sub-steps of a frame";
-    stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::KeyFlow(hero_flows::kKeyButton1, 0, ShootRight()));
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::KeyFlow(KEYCOND_BUTTON1, 0, ShootRight()));
     // The ally comes before the enemy in the character list. Its flow starts once stage variable 1
     // is 1, and its message stops the game.
     cCharaPalette ally = Standing(0, 10);
