@@ -142,7 +142,7 @@ void BM_Direct3DFullScreenBlit(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, 1);
+        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, BLT_KEYED);
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
     SetRatio(state, total);
@@ -159,7 +159,7 @@ void BM_DirectDrawFullScreenBlit(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, 1);
+        DDBlt(&BackBuffer, 0, 0, 640, 480, &src, 0, 0, BLT_KEYED);
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
     SetRatio(state, total);
@@ -195,7 +195,7 @@ void DrawSpriteFrame(DDSURFACEDATA& sheet, uint32_t& seed) {
             DDSetAlphaOp(D3DTOP_MODULATE);
         }
         int cell = next(64);
-        DDBlt(&BackBuffer, next(640 - 32), next(480 - 32), 32, 32, &sheet, cell % 8 * 32, cell / 8 * 32, 1);
+        DDBlt(&BackBuffer, next(640 - 32), next(480 - 32), 32, 32, &sheet, cell % 8 * 32, cell / 8 * 32, BLT_KEYED);
     }
     DDResetColor();
     DDResetAlphaOp();

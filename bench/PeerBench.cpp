@@ -289,7 +289,7 @@ void BM_SpriteFrame(benchmark::State& state) {
             if (i >= 500 && !lpDTCon)
                 DDBltTranslucent(&BackBuffer, s.x, s.y, 32, 32, &d.src, s.cell % 8 * 32, s.cell / 8 * 32, 1, nullptr);
             else
-                DDBlt(&BackBuffer, s.x, s.y, 32, 32, &d.src, s.cell % 8 * 32, s.cell / 8 * 32, 1);
+                DDBlt(&BackBuffer, s.x, s.y, 32, 32, &d.src, s.cell % 8 * 32, s.cell / 8 * 32, BLT_KEYED);
         }
         DDResetColor();
         DDResetAlphaOp();
@@ -343,7 +343,7 @@ void BM_FullScreenAlpha(benchmark::State& state) {
         if (lpDTCon) {
             DDSetColor(0x80FFFFFF);
             DDSetAlphaOp(D3DTOP_MODULATE);
-            DDBlt(&BackBuffer, 0, 0, kW, kH, &f.d.src, 0, 0, 1);
+            DDBlt(&BackBuffer, 0, 0, kW, kH, &f.d.src, 0, 0, BLT_KEYED);
             DDResetColor();
             DDResetAlphaOp();
         } else {
@@ -366,7 +366,7 @@ void BM_FullScreenKeyed(benchmark::State& state) {
     FullScreen f(static_cast<int>(state.range(0)));
     if (!f.d.ok) return state.SkipWithError("no display");
     SdlPicture sp(f.picture, kW, kH, 255);
-    auto ours = [&] { DDBlt(&BackBuffer, 0, 0, kW, kH, &f.d.src, 0, 0, 1); };
+    auto ours = [&] { DDBlt(&BackBuffer, 0, 0, kW, kH, &f.d.src, 0, 0, BLT_KEYED); };
     auto pixman = [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, f.pp.image, nullptr, f.pt.image, 0, 0, 0, 0, 0, 0, kW, kH);
     };

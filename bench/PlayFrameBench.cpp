@@ -227,7 +227,7 @@ public:
                                      : "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n");
         WriteFrontLayer();
         cStageData stage = BusyStage(characters);
-        ok_ = play_.StartPlay(stage, play_test::MODE_FREE) && play_.FramesUntilStep(PLAY_MAIN, 200);
+        ok_ = play_.StartPlay(stage, PLAY_MODE_FREE) && play_.FramesUntilStep(PLAY_MAIN, 200);
         if (!ok_) return;
         StartScreenEffect(*play_.Scene());
         supply_.TopUp(*play_.Scene());

@@ -221,7 +221,7 @@ void BM_StartStageInPlay(benchmark::State& state) {
     const double read = ReadAndSumSeconds(blockRows);
     play_test::PlayHarness play;
     const std::string path = HarnessStagePath(blockRows);
-    if (!CopyIntoHarness(blockRows, path) || !play.StartPlayFile(path, play_test::MODE_FREE)) {
+    if (!CopyIntoHarness(blockRows, path) || !play.StartPlayFile(path, PLAY_MODE_FREE)) {
         state.SkipWithError("the program did not start on the stage");
         return;
     }
@@ -274,7 +274,7 @@ int RunPeakCase(const std::string& name, int blockRows, const std::string& file)
         if (name == "play_wide") stage.m_vBlockPlace.clear();
         if (!play_test::PlayHarness::SaveStage(stage, path)) return 2;
     }
-    if (!play.StartPlayFile(path, play_test::MODE_FREE)) return 3;
+    if (!play.StartPlayFile(path, PLAY_MODE_FREE)) return 3;
     play.Frames(kPeakFrames);
     return lpPlayScene ? 0 : 4;
 }

@@ -611,7 +611,7 @@ cCharaPalette MakeHero() {
     jump.m_nSe = SE_JUMP;
     cCmdData pose = Cmd(CMD_ANIME, {{TABLE_ENTRY, ANIME_JUMP}});
     pose.m_bSameFrame = 1;
-    cFlowData jumpFlow = KeyFlow(kKeyButton1, 0, jump);
+    cFlowData jumpFlow = KeyFlow(KEYCOND_BUTTON1, 0, jump);
     jumpFlow.m_vCmd.insert(jumpFlow.m_vCmd.begin(), pose);
     // A quick shot straight ahead that flies 50 frames.
     cCmdData shot = ShotCmd(1, SE_SHOT);

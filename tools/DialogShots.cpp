@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 
     recSystem.m_strTitle = "ゲーム";
     Shot(out, "startup", [] { cStartupDialog(&wndMain).DoModal(0); });
-    gameMain.m_nPlayMode = 5;
+    gameMain.m_nPlayMode = PLAY_MODE_OPTION;
     recOption.m_strPlayerName = "あaい";
     Shot(out, "name_entry", [] { cNameEntryDialog(&wndMain).DoModal(0); });
     callsReplayFile.pfnMakeReplayFileName = MakeName;

@@ -100,7 +100,7 @@ void StageStarts() {
     for (const default_plays::StagePlay& stage : default_plays::StagePlays()) {
         Player p;
         const std::string name = "stage_" + std::string(stage.file).substr(0, std::string(stage.file).find('.'));
-        if (!Check(p.StartPlayFile(default_plays::StagePath(stage), play_test::MODE_FREE) &&
+        if (!Check(p.StartPlayFile(default_plays::StagePath(stage), PLAY_MODE_FREE) &&
                        p.FramesUntilStep(PLAY_READY, 200),
                    name.c_str()))
             continue;
@@ -120,7 +120,7 @@ void StageStarts() {
 void ClearWord() {
     Player p;
     const default_plays::StagePlay& meadow = default_plays::StagePlays().front();
-    if (!Check(p.StartPlayFile(default_plays::StagePath(meadow), play_test::MODE_FREE) &&
+    if (!Check(p.StartPlayFile(default_plays::StagePath(meadow), PLAY_MODE_FREE) &&
                    p.FramesUntilStep(PLAY_MAIN, 200),
                "the meadow's play"))
         return;

@@ -9,6 +9,8 @@ constexpr int BITMAP_COUNT = 72;
 constexpr int BMP_DEBUG = 1;
 constexpr int BMP_BLOCK = 2;
 constexpr int BMP_CHARA1 = 4;
+// Character1's rows of the second set of character sheets.
+constexpr int BMP_CHARA1_SECOND = 22;
 constexpr int BMP_SHOT = 20;
 constexpr int BMP_ITEM = 40;
 constexpr int BMP_ITEM_MINI = 42;

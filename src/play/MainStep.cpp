@@ -133,12 +133,7 @@ void cPlayScene::TickLifetimesAndSavePrevStates(bool tickLifetimes) {
             }
         }
     }
-    cHero& hero = vecHero.At(0);
-    hero.TickHitInvincibility();
-    hero.ClearContacts();
-    hero.SavePrevPos();
-    hero.SavePrevFacing();
-    hero.SavePrevGround();
+    vecHero.At(0).StartMoveStep();
 }
 
 int cPlayScene::RunMoveStep(int s) {
@@ -257,6 +252,11 @@ int cPlayScene::MoveHero() {
     if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
     if (m_nCmdResult == 2) return STEP_HERO_DIES;
     if (m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
+    return MoveHeroAfterFlows();
+}
+
+int cPlayScene::MoveHeroAfterFlows() {
+    cHero& hero = vecHero.At(0);
     switch (ApplyBlockEffect(hero)) {
     case 1:
         return STEP_STAGE_ENDS;

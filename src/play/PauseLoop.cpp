@@ -21,7 +21,6 @@
 namespace {
 
 enum { DURATION_KEY = 0, DURATION_TIME = 2 };
-constexpr uint16_t BUTTON_CONFIRM = 1;
 // The fourth button switches the ranking kind shown.
 constexpr uint16_t BUTTON_RANKING_KIND = 8;
 // Where the ranking display shows its table.

@@ -22,6 +22,9 @@ void RunMessageWait(cPlayScene& scene, int duration, int frames, int chained);
 // PauseLoop leaves by itself this long after the play scene's quit flag was set.
 constexpr uint32_t PAUSE_QUIT_WATCHDOG_MS = 2000;
 
+// The button that ends a wait for the confirm key.
+constexpr uint16_t BUTTON_CONFIRM = 1;
+
 // What one pass of a wait decides.
 enum { WAIT_GOES_ON, WAIT_ENDED_BY_KEY, WAIT_ENDED_BY_TIME, WAIT_ENDED };
 

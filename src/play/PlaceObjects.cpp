@@ -9,9 +9,6 @@
 
 namespace {
 
-// The block put modes of the summon settings.
-enum { PUT_BLOCK = 0, PUT_ERASE = 1, PUT_TOGGLE = 2 };
-
 // A summoned character inside a wall tries one pixel up, then one to the left at its first height,
 // then up-left; each step moves it from where the last one left it.
 constexpr struct {

@@ -27,7 +27,6 @@ namespace {
 constexpr int BACK_COLOUR = 16;
 // The second work surface, which the rotation, the lens and the mosaic copy the view into.
 constexpr int BMP_SCREENWORK2 = BMP_SCREENWORK + 1;
-constexpr double kSqrt2 = 1.4142135623730951;
 
 cScrEffect& Effect() { return lpPlayScene->m_ScrEffect; }
 int Param(int n) { return Effect().m_pDef ? Effect().m_pDef->m_nParam[n] : 0; }
@@ -217,7 +216,7 @@ int ScrLens(int frozen) {
     HeroCentre(ex, ey);
     ex += Param(3);
     ey += Param(4);
-    const double r = kSqrt2 * std::max(std::max(ex, VIEW_WIDTH - ex), std::max(ey, VIEW_HEIGHT - ey));
+    const double r = dSqrt2 * std::max(std::max(ex, VIEW_WIDTH - ex), std::max(ey, VIEW_HEIGHT - ey));
     DDSURFACEDATA* work = CopyView(BMP_SCREENWORK2);
     FillView();
     DrawOpaque([&] { DDBltLens(View(), ex, ey, TruncInt(r), Value(), work, ex, ey, BLT_OPAQUE, 0, nullptr); });

@@ -9,7 +9,9 @@
 #include "data/database/cDatabase.h"
 #include "data/stage/cBackLayer.h"
 #include "game/objects/cHero.h"
+#include "game/objects/cShot.h"
 #include "game/world/PlayObjects.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/DDDistort.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr int SHOT_ROWS = 30;
 constexpr int SHOT_COLUMNS = 8;
 constexpr int SHEET_CELL = 32;
 
@@ -121,7 +122,8 @@ void cPlayScene::BuildShotSheets() {
         DDFillRect(sheet, 0, 0, sheet->nWidth, sheet->nHeight, 0);
         for (int c = 0; c < SHOT_ROWS; ++c)
             for (int col = 0; col < SHOT_COLUMNS; ++col)
-                DDBlt(sheet, 8 + SHEET_CELL * col, 8 + SHEET_CELL * c, 16, 16, shots, 16 * col, 16 * c, 1);
+                DDBlt(sheet, 8 + SHEET_CELL * col, 8 + SHEET_CELL * c, SHOT_CELL, SHOT_CELL, shots, SHOT_CELL * col,
+                      SHOT_CELL * c, BLT_KEYED);
     }
 }
 

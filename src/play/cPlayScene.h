@@ -155,6 +155,10 @@ public:
     // The spring, jump-cut, ice and conveyor blocks under the hero (1 or 2 from an item the spring
     // block hands out).
     int ApplyBlockEffect(cHero& hero);
+    // The hero's part of a movement sub-step once its flows have run: ground effects, the ride, the
+    // movement and collisions of both axes, the squeeze and crush checks. 0 go on, 1 the stage ends,
+    // 2 the hero dies, 3 the sub-step ends here.
+    int MoveHeroAfterFlows();
     // A character standing still on the ground follows it down a step.
     void KeepOnGround(cCharaBase& obj);
     // The item of the block under the hero, once a second at most.

@@ -51,7 +51,6 @@ namespace {
 
 constexpr int TITLE_REPLAY_ENTRY = 4;
 constexpr int OPTION_REPLAY_AUTOSAVE_ENTRY = 6;
-constexpr int SYSTEM_SOUND_COUNT = 17;
 constexpr int MUSIC_ENTRIES = 7;
 
 const char* const szBadWindowDepth =

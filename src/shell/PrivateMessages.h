@@ -8,6 +8,8 @@ constexpr UINT WM_OPENREPLAY = WM_USER + 3;
 constexpr UINT WM_SAVEREPLAYAS = WM_USER + 4;
 constexpr UINT WM_PLAYSE = WM_USER + 5;
 constexpr UINT WM_PLAYBGM = WM_USER + 6;
+// The music slot of WM_PLAYBGM that plays the stage's own music.
+constexpr int BGM_STAGE_SLOT = 6;
 // The music option changed: release or start the music player (it belongs to the window thread).
 constexpr UINT WM_UPDATEBGM = WM_USER + 7;
 constexpr UINT WM_SAVEREPLAY = WM_USER + 9;

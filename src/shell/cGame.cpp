@@ -211,7 +211,7 @@ void ShowLoadingScreen() {
     DDSURFACEDATA& loading = sdBitmap[BMP_LOADING];
     const bool exists = lpDTCon ? loading.lpDT != nullptr : loading.lpDDS != nullptr;
     if (!exists) return;
-    DDBlt(&BackBuffer, 0, 0, 640, 480, &loading, 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 0, 640, 480, &loading, 0, 0, BLT_KEYED);
     gameMain.Present();
 }
 

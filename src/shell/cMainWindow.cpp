@@ -54,7 +54,6 @@ using namespace platform;
 
 constexpr int SCALE_WIDTH = 640;
 constexpr int SCALE_HEIGHT = 480;
-constexpr int BGM_STAGE_SLOT = 6;
 
 // The common frame of every dialog request: the display lets dialogs through, and no game thread
 // runs while the dialog owns the screen.

@@ -5,6 +5,7 @@
 // diagonal move covers the same distance per step as a straight one. It is the correctly rounded
 // square root of 2, halved, which is not always what 1 / sqrt(2) rounds to.
 constexpr double dSqrt2Half = 0x1.6a09e667f3bcdp-1;
+constexpr double dSqrt2 = 0x1.6a09e667f3bcdp+0;
 // Degrees to radians as the movement of angles and waves multiplies them. It lies five units in the
 // last place below the double nearest pi / 180 (0.017453292519943295), and replays depend on it.
 constexpr double dDegToRad = 0.017453292519943278;

@@ -12,7 +12,6 @@ namespace hero_flows {
 // Key conditions: direction condition 1 is left alone, 2 right alone; condition 10 + n is button n.
 constexpr int kKeyLeft = 1;
 constexpr int kKeyRight = 2;
-constexpr int kKeyButton1 = 11;
 
 // A step of a key condition: the key pressed, for any time.
 inline cKeyCondData Pressed(int key) {

@@ -59,7 +59,7 @@ bool PlayRunner::StartReplay(const std::string& replayFile) {
     if (!started_ && !Start("", 1)) return false;
     // The replay list comes between a play and its playback: no play scene is left.
     gameMain.DeleteScenes();
-    SetPlayMode(MODE_REPLAY);
+    SetPlayMode(PLAY_MODE_REPLAY);
     if (!recReplayInput.LoadReplayFile(replayFile, recStage, recStageOrg, recPlayState)) return false;
     recStage.m_strFileName = replayFile;
     gameMain.m_nPrevScene = SCENE_REPLAY;

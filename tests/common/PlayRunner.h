@@ -12,14 +12,12 @@
 #include "platform/Clock.h"
 #include "platform/Presenter.h"
 #include "platform/ScriptedInput.h"
+#include "shell/cGame.h"
 
 class cPlayScene;
 class cHero;
 
 namespace play_test {
-
-// Play modes of the title.
-enum { MODE_NEW_GAME = 0, MODE_CONTINUE = 1, MODE_CHALLENGE = 2, MODE_FREE = 3, MODE_REPLAY = 4 };
 
 class PlayRunner {
 public:

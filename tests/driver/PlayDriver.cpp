@@ -123,7 +123,7 @@ std::set<std::string> ReplayFolder() {
 
 bool Start(play_test::PlayRunner& runner, const std::string& start) {
     if (start == "title") return runner.StartAtTitle();
-    if (start.rfind("stage:", 0) == 0) return runner.StartPlayFile(start.substr(6), play_test::MODE_FREE);
+    if (start.rfind("stage:", 0) == 0) return runner.StartPlayFile(start.substr(6), PLAY_MODE_FREE);
     if (start.rfind("replay:", 0) == 0) {
         // Playback reloads the replay from the stage record's file name at every restart: the file
         // lies in the replay folder, as the replay list finds it.
@@ -160,7 +160,7 @@ private:
 bool WriteReplay(const std::string& savedByPlay, const fs::path& out) {
     std::string stored = savedByPlay;
     if (stored.empty()) {
-        if (gameMain.m_nPlayMode == play_test::MODE_REPLAY || recReplayInput.m_vDir.empty()) return false;
+        if (gameMain.m_nPlayMode == PLAY_MODE_REPLAY || recReplayInput.m_vDir.empty()) return false;
         MakeReplayFileName(stored, recStage.m_strFileName, recReplayInput.m_bCleared);
         if (!SaveReplayOfPlay(stored, 0)) return false;
         std::printf("replay: the current play's recording as ");

@@ -102,7 +102,7 @@ protected:
         entry.m_vFlow.clear();
         entry.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
         entry.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-        entry.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+        entry.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
         ASSERT_TRUE(stage.SaveToFile(kStageFile));
         cSystemData system;
         ASSERT_EQ(system.LoadFromFile(kSystemFile), 1);

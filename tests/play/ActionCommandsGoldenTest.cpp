@@ -75,7 +75,7 @@ TEST(ActionCommandsGoldenTest, SwordSummonsVanishingTransparencyAGiantAndATurn) 
     actor(9, 6, {Alongside(State(kGiant, 2)), WaitForever()});
     actor(3, 9, {Alongside(Cmd(CMD_FACE, {{FACE_DIR, kFaceRight}})), WaitForever()});
 
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     play.Frames(2);
     const platform::Frame frame = play.LastFrame();

@@ -66,7 +66,7 @@ protected:
             c.m_nInvincible = static_cast<int8_t>(a.invincible);
             c.m_nInvincibleShow = static_cast<int8_t>(a.colour);
         }
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     }
     // The next frame, and the blinking colours it was drawn with (they move on after each picture).

@@ -199,7 +199,7 @@ TEST(BlockScanPlayTest, ABlockAnotherCharactersFlowPutsInASubStepIsSeenByTheNext
         putter.m_vFlow.push_back(command_flows::Always({PutBlockBelow(1), command_flows::WaitForever()}));
         stage.m_vCharaPlace.push_back(c.putterFirst ? putter : standing);
         stage.m_vCharaPlace.push_back(c.putterFirst ? standing : putter);
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
         ASSERT_EQ(listChara.size(), 2u);
         const cChara& chara = c.putterFirst ? listChara.back() : listChara.front();

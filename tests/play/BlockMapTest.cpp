@@ -90,7 +90,7 @@ TEST(BlockMapPlayTest, PutsChangeTheirCellAndNeitherTheStageNorOtherCells) {
     stage.m_bShowReady = 0;
     play_test::PlaceBlock(stage, 5, 12, 2);
     play_test::PlaceBlock(stage, 6, 12, 2);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     const size_t placed = recStage.m_vBlockPlace.size();
@@ -135,7 +135,7 @@ TEST(BlockMapPlayTest, TestingAStatusConditionLeavesTheStagesBlockAlone) {
     for (size_t i = 0; i < stage.m_vBlockPlace.size(); ++i) {
         if (stage.m_vBlockPlace.X(i) == 5 && stage.m_vBlockPlace.Y(i) == 12) stage.m_vBlockPlace.Edit(i).m_vCond = {cond};
     }
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     play.Frames(3);
     const cBlockCell* cell = FindBlockCell(15, 22);

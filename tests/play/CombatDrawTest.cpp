@@ -20,7 +20,7 @@ using play_test::PlayHarness;
 // Free play of the stage, run to its main step with the stage's bitmaps loaded.
 void Play(PlayHarness& play, cStageData& stage) {
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     LoadStageGraphics(*play.Scene());
 }
@@ -98,7 +98,7 @@ TEST(CombatDrawTest, AShotShowsItsCellOfTheShotBitmap) {
     // shot bitmap holds one row of cells), drawn keyed over the background. The reference is drawn
     // alone into a cleared picture.
     DDClearSurface(&BackBuffer, 16);
-    DDBlt(&BackBuffer, 0, 0, 16, 16, &sdBitmap[20 + (shot.m_nFacing ? 1 : 0)], 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 0, 16, 16, &sdBitmap[20 + (shot.m_nFacing ? 1 : 0)], 0, 0, BLT_KEYED);
     gameMain.Present();
     const platform::Frame reference = play.LastFrame();
     int same = 0, ink = 0;

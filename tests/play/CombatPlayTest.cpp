@@ -42,12 +42,12 @@ TEST(CombatPlayTest, TheHerosShotsDamageAnEnemyOnceEachAndTheThirdDefeatsIt) {
     cStageData stage = play_test::MakeStage(20, 15, 2, 13);
     stage.m_bShowReady = 0;
     stage.m_nHitTestLevel = 1;
-    stage.m_vCharaPlace.At(0).m_vFlow.push_back(KeyFlow(kKeyButton1, 0, ShootRight()));
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, ShootRight()));
     cCharaPalette enemy = play_test::ComputerChara(1, 6, 13);
     enemy.m_nMaxHp = 3;
     enemy.m_nScore = 100;
     stage.m_vCharaPlace.push_back(enemy);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 1u);
     const cChara& target = listChara.front();

@@ -43,7 +43,7 @@ int BottomRow(const cHero& hero) { return static_cast<int>(std::trunc(hero.m_dY 
 TEST(DefaultStagesTest, TheHeroWalksWhileAKeyIsHeldStopsWithItAndJumpsFiveHalfBlocksOnTheMeadow) {
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     // A new project's system data: the player's jump keeps its height, as the authoring tool now jumps.
     ASSERT_FALSE(JumpScale());
@@ -119,7 +119,7 @@ TEST(DefaultStagesTest, TheHeroWalksWhileAKeyIsHeldStopsWithItAndJumpsFiveHalfBl
 TEST(DefaultStagesTest, TheHeroSwingsItsSwordOnCAndShootsAheadOnX) {
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     platform::ScriptedInput input;
     input.Hold('C', 0, 1);
@@ -144,7 +144,7 @@ TEST(DefaultStagesTest, TheHeroSwingsItsSwordOnCAndShootsAheadOnX) {
 TEST(DefaultStagesTest, TheMovingBlockCarriesTheHeroStandingOnIt) {
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(2), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(StageFile(2), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     const auto mover = std::find_if(listChara.begin(), listChara.end(),
                                     [](const cChara& c) { return c.m_palDef.m_bBlockChara != 0; });
@@ -168,7 +168,7 @@ TEST(DefaultStagesTest, TheMovingBlockCarriesTheHeroStandingOnIt) {
 TEST(DefaultStagesTest, AQuestionBlockHandsItsCoinToAHeroStandingOnItOnceASecondAndNothingWhenBumped) {
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(1), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(StageFile(1), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     cHero& hero = play.Hero();
     const std::vector<int>& stageVars = play.Scene()->m_vStageVar;
@@ -218,7 +218,7 @@ TEST(DefaultStagesTest, EveryBlockThatHoldsAnItemHandsItToAHeroStandingOnIt) {
         SCOPED_TRACE(recording.file);
         PlayHarness play;
         play.WriteSettings(kSettings);
-        ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
         // The map with its border of 10 cells on every side.
         std::vector<std::pair<int, int>> cells;
@@ -246,7 +246,7 @@ TEST(DefaultStagesTest, TheReadyAndClearWordsAreLettered) {
     const default_plays::StagePlay& meadow = default_plays::StagePlays()[0];
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(meadow), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(meadow), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 200));
     play.Frames(40);
     testing_support::ExpectMatchesGolden(play.LastFrame(), "play/default_word_ready");
@@ -269,7 +269,7 @@ size_t DefaultStagesReplayCount() {
 // valley's spikes ended, two columns ahead of the hero); with no play before, F2 is refused with the
 // refusal sound.
 TEST(DefaultStagesTest, F1AndF2SaveTheCurrentAndThePreviousPlayInStoryChallengeAndFreePlay) {
-    for (int mode : {play_test::MODE_NEW_GAME, play_test::MODE_CHALLENGE, play_test::MODE_FREE}) {
+    for (int mode : {PLAY_MODE_NEW, PLAY_MODE_CHALLENGE, PLAY_MODE_FREE}) {
         SCOPED_TRACE(mode);
         PlayHarness play;
         play.WriteSettings(kSettings);
@@ -289,7 +289,7 @@ TEST(DefaultStagesTest, F1AndF2SaveTheCurrentAndThePreviousPlayInStoryChallengeA
         ASSERT_TRUE(play.FramesUntil([&] { return play.Hero().m_bDefeated != 0; }, 60));
         // A story asks after a miss whether to try again ("リトライ", the first entry).
         ASSERT_TRUE(play.FramesUntil([&] { return play.Step() == PLAY_READY || play.Step() == PLAY_CONTINUE; }, 200));
-        EXPECT_EQ(play.Step(), mode == play_test::MODE_NEW_GAME ? PLAY_CONTINUE : PLAY_READY);
+        EXPECT_EQ(play.Step(), mode == PLAY_MODE_NEW ? PLAY_CONTINUE : PLAY_READY);
         if (play.Step() == PLAY_CONTINUE) tap('Z');
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
         play.Frames(5);
@@ -312,7 +312,7 @@ class DefaultStageFramesTest : public ::testing::TestWithParam<int> {};
 TEST_P(DefaultStageFramesTest, TheFirstFramesOfWalkingRight) {
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(StageFile(GetParam()), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(StageFile(GetParam()), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     platform::ScriptedInput input;
     input.Hold(platform::VK_RIGHT, 0, 40);
@@ -404,7 +404,7 @@ TEST_P(DefaultStagePlaythroughTest, TheRecordedKeysClearTheStage) {
     const default_plays::StagePlay& recording = default_plays::StagePlays()[run.play];
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), PLAY_MODE_FREE));
     // The fade-in and the ready word take the ticks the play driver's scripts count before the main
     // step.
     int ticks = 0;
@@ -452,7 +452,7 @@ TEST_P(DefaultStageRightAloneTest, TheHeroMeetsTheFirstPitOrEnemyAndTheStageIsNo
     const default_plays::StagePlay& recording = default_plays::StagePlays()[GetParam().play];
     PlayHarness play;
     play.WriteSettings(kSettings);
-    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
     play.SetInput(default_plays::Input({{platform::VK_RIGHT, 0, 200}}));
     const int hp = play.Hero().m_nHP;

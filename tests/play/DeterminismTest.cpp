@@ -40,7 +40,7 @@ std::vector<Frame> DeterminismPlay(const char* settings) {
     hero.m_bFixDir = 0;
     hero.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
     hero.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-    hero.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    hero.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
     for (int x : {8, 16}) {
         cCharaPalette walker;
         walker.SetDefaults();
@@ -51,7 +51,7 @@ std::vector<Frame> DeterminismPlay(const char* settings) {
         walker.m_vFlow.push_back(AlwaysFlow(Walk(x < 10 ? 3 : 2)));
         stage.m_vCharaPlace.push_back(walker);
     }
-    EXPECT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    EXPECT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     platform::ScriptedInput input;
     input.Hold(platform::VK_RIGHT, 0, 120);
@@ -128,7 +128,7 @@ TEST(MainStepOrderTest, BlockCharactersMoveBeforeTheHeroAndTheOthersAfterIt) {
         chara.m_vFlow.push_back(AppendDigit(block ? 1 : 3));
         stage.m_vCharaPlace.push_back(chara);
     }
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     play.Scene()->m_vStageVar.At(1) = 0;
     // A flow starts once a frame, in the first sub-step: the block character, the hero, the other.

@@ -43,8 +43,8 @@ TEST(HeroFlowsTest, TheHeroWalksIntoAWallJumpsAndFallsIntoAPitByItsFlows) {
     hero.m_bFixDir = 0;
     hero.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
     hero.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-    hero.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    hero.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
 
     // The 16 x 24 hit box stands 8 pixels in from the graphic's left edge and on its bottom: at column

@@ -63,7 +63,7 @@ protected:
     void Play(int mode) {
         play.WriteSettings(GetParam().settings);
         cStageData stage = RectStage(mode);
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     }
     // The next frame, with the blink counts each rectangle was drawn at.
@@ -137,7 +137,7 @@ TEST(HeroRectsPaletteTest, WithThePaletteBlinkingTheChosenColourIsDrawn) {
     std::filesystem::create_directories("bmp/hbt");
     testing_support::WriteBytes("bmp/hbt/hbt00.dat", std::vector<uint8_t>(kBlendTableSize, 0));
     cStageData stage = RectStage(DEBUGRECT_FILLED);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     recSystem.m_bColourCycle = 1;
     const DEBUGRECT& body = Entry(play.Hero(), DEBUGRECT_BODY);

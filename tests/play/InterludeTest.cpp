@@ -36,7 +36,7 @@ protected:
 TEST_F(InterludeTest, AMessageWaitIgnoresDecideForTenPassesThenEndsOnAFreshPress) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     play.TakeSounds();
     // Pass n reads the script's frame n - 1: decide on passes 4-5 (in the delay), again on pass 13.

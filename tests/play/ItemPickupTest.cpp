@@ -56,7 +56,7 @@ protected:
         hero.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
     }
     void Start() {
-        ASSERT_TRUE(play.StartPlay(stage_, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage_, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     }
     int StageVar(int n) const { return play.Scene()->m_vStageVar.At(n); }

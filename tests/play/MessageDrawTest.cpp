@@ -53,7 +53,7 @@ protected:
         hero.m_nFly = 1;
         hero.m_bTransparent = 1;
         AddChara(stage, 16, 12).m_bTransparent = 1;
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
         play.Frames(2);
     }

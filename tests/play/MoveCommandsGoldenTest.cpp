@@ -117,7 +117,7 @@ TEST(MoveCommandsGoldenTest, ChargeHomingBackInsideTheViewAndWarps) {
         c.m_vFlow.assign(m.flows.begin(), m.flows.end());
         if (m.everywhere) c.m_nActiveArea = 3;
     }
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     const cHero& hero = play.Hero();
     ASSERT_EQ(hero.m_rcScreen[0], 96);

@@ -115,7 +115,7 @@ TEST_F(PauseLoopTest, TheDeviceComesBackAfterAKeyWaitButNotAfterAFrameWait) {
 }
 
 TEST_F(PauseLoopTest, InAReplayAKeyWaitGoesOnByItself) {
-    gameMain.m_nPlayMode = 4;
+    gameMain.m_nPlayMode = PLAY_MODE_REPLAY;
     // The option in half seconds as the options show it: 3 is 1.5 s of 60 frames, 1 is 0.5 s; 0 is a
     // tenth of a second.
     const struct {

@@ -482,7 +482,7 @@ TEST(PutBlockPlayTest, ASecondToggleDoesNothingAlsoAfterARetry) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
     play_test::PlaceBlock(stage, 5, 12, 2);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     cEdShot settings;

@@ -11,6 +11,7 @@
 #include "BmpFixture.h"
 #include "PlayDrawFixture.h"
 #include "TestSupport.h"
+#include "data/BitmapTable.h"
 #include "data/database/cDatabase.h"
 #include "data/player/cPlayState.h"
 #include "data/system/SystemData.h"
@@ -30,14 +31,13 @@ using play_test::PlayHarness;
 
 // Colours of the default project's bitmaps (the gauge bars and the status window's body).
 constexpr uint32_t GREEN = 0x30C040, ORANGE = 0xF89020, SKY = 0x70B0F8, NAVY = 0x182060;
-constexpr int SE_TIME_WARNING = 13;
 
 class PlayDrawTest : public ::testing::Test {
 protected:
     // Starts free play of the stage and runs to its main step.
     void Play(cStageData& stage) {
         stage.m_bShowReady = 0;
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
         LoadStageGraphics(*play.Scene());
     }
@@ -80,7 +80,7 @@ TEST(PlayDrawCasesTest, WithoutABackLayerTheViewBehindTheStageIsColour16) {
         layer.m_nFillColor = c.colour;
         layer.m_nFront = c.front;
         layer.m_strFile = "bmp\\Dot.bmp";
-        ASSERT_TRUE(harness.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(harness.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(harness.FramesUntilStep(PLAY_MAIN, 120));
         LoadStageGraphics(*harness.Scene());
         harness.Frames(1);
@@ -307,7 +307,7 @@ TEST(PlayDrawCasesTest, TheSightMaskLeavesACircleOfTheSightRadiusAroundTheHero) 
         stage.m_vBack.At(0).m_nFillColor = 40;
         stage.m_vCharaPlace.At(0).m_nSightShape = 1;
         stage.m_vCharaPlace.At(0).m_nSight = static_cast<int8_t>(c.sight);
-        ASSERT_TRUE(harness.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(harness.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(harness.FramesUntilStep(PLAY_MAIN, 120));
         LoadStageGraphics(*harness.Scene());
         harness.Frames(1);
@@ -338,8 +338,8 @@ TEST_F(PlayDrawTest, EachShotCellIsCentredInA32PixelSlotOfTheShotSheet) {
     Play(stage);
     cPlayScene::BuildShotSheets();
     DDClearSurface(&BackBuffer, 16);
-    DDBlt(&BackBuffer, 0, 0, 256, 64, &sdBitmap[64], 0, 0, 1);
-    DDBlt(&BackBuffer, 0, 100, 32, 32, &sdBitmap[20], 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 0, 256, 64, &sdBitmap[BMP_SHOT_SHEET], 0, 0, BLT_KEYED);
+    DDBlt(&BackBuffer, 0, 100, 32, 32, &sdBitmap[BMP_SHOT], 0, 0, BLT_KEYED);
     gameMain.Present();
     const platform::Frame frame = play.LastFrame();
     // The shot bitmap's first two shots, two frames each: cell (16k, 16c) lands at (8 + 32k, 8 + 32c).
@@ -384,7 +384,7 @@ TEST(PlayRestoreTest, ADirectDrawLossReloadsTheStageBitmapsOrEndsTheGame) {
     play.WriteSettings("Direct3D=0\nWindowMode=1\nExit\n");
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     ASSERT_TRUE(lpDDCon);
     cPlayScene::LoadCharaImages();

@@ -98,7 +98,7 @@ TEST_P(PlayFrameGoldenTest, ASmallStageAtAFewFrames) {
     WriteCharaEffects(AllEffects());
     WriteFrontLayer();
     cStageData stage = GoldenStage();
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     LoadStageGraphics(*play.Scene());
     play.Hero().ChangeHP(-3, 1, 1);

@@ -51,7 +51,7 @@ TEST_F(PlaySceneTest, TheReadyStepShowsTheAreaThenTheReadyWordFor79FramesEach) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowArea = 1;
     stage.m_bShowReady = 1;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 60));
     const platform::Bitmap words = Words();
 
@@ -94,7 +94,7 @@ TEST_F(PlaySceneTest, ATestPlayGoesToTheMainStepOnItsFirstReadyFrame) {
 TEST_F(PlaySceneTest, InReplayPlaybackWithAnEmptyPlayListThePauseMenuOffersNoReplayEntries) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_REPLAY));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_REPLAY));
     // A recording of ten seconds without input.
     const int16_t nothing[2] = {0, 0};
     for (int i = 0; i < 600; ++i) recReplayInput.Record(nothing);
@@ -119,7 +119,7 @@ TEST_F(PlaySceneTest, InReplayPlaybackWithAnEmptyPlayListThePauseMenuOffersNoRep
 TEST_F(PlaySceneTest, WithoutLivesTheDeathOfTheHeroEndsTheGameOnceItsDeathDisplayIsOver) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     recPlayState.m_nLife = 0;
     play.Hero().m_bDefeated = 1;
@@ -134,7 +134,7 @@ TEST_F(PlaySceneTest, WithoutLivesTheDeathOfTheHeroEndsTheGameOnceItsDeathDispla
 TEST_F(PlaySceneTest, UnlimitedLivesStayUnlimitedAndTheStageStartsAgain) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     recPlayState.m_nLife = UNLIMITED_LIVES;
     play.Hero().m_bDefeated = 1;
@@ -158,7 +158,7 @@ void ChooseFromPauseMenu(PlayHarness& play, int down) {
 TEST_F(PlaySceneTest, RetryFromThePauseMenuRestoresTheStageStartAndShowsTheReadyStepAgain) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     // What the play changed since the stage started.
@@ -198,7 +198,7 @@ TEST_F(PlaySceneTest, QuittingADirectPlayFromThePauseMenuClosesTheProgram) {
 
 TEST_F(PlaySceneTest, AStoryStageThatCannotBeLoadedEndsTheProgramWithoutSettingAnythingUp) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_CONTINUE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_CONTINUE));
     // A story stage in progress whose next area's file is gone.
     recPlayState.m_bResume = 1;
     recPlayState.m_bSeries = 1;
@@ -234,7 +234,7 @@ TEST_F(PlaySceneTest, TheWindowThreadClosesThePlaySceneThroughItsQuitFlag) {
 TEST_F(PlaySceneTest, LeavingASingleFreeStageStartsItsFilesPlayAfreshForTheNextPlay) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     recSystem.m_bSpacePause = 1;
     recPlayState.m_nScore = 77;
@@ -248,7 +248,7 @@ TEST_F(PlaySceneTest, LeavingASingleFreeStageStartsItsFilesPlayAfreshForTheNextP
     play.Frames(6);
     ASSERT_EQ(play.Step(), PLAY_FADEOUT);
     EXPECT_EQ(gameMain.m_nNextScene, SCENE_TITLE);
-    EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_FREE);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, PLAY_MODE_FREE);
     play.Frames(60);
     EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
     EXPECT_EQ(gameMain.m_nPrevScene, SCENE_PLAY);
@@ -304,7 +304,7 @@ TEST_F(PlaySceneTest, AOneSecondTimeLimitDefeatsTheHeroOnTheSixtiethFrameWhichIs
     stage.m_bShowReady = 0;
     stage.m_bTimeLimit = 1;
     stage.m_nTimeLimit = 1;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     EXPECT_EQ(play.Scene()->m_nTimeLeft, 1);
     play.TakeSounds();
@@ -326,7 +326,7 @@ TEST_F(PlaySceneTest, AOneSecondTimeLimitDefeatsTheHeroOnTheSixtiethFrameWhichIs
 TEST_F(PlaySceneTest, ThePlayTimeCountsHundredthsFromTheFramesPlayed) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     play.Frames(100);
     // 100 x 100 / 60 = 166.

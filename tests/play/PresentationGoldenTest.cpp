@@ -44,7 +44,7 @@ TEST_P(PresentationGoldenTest, PicturesEffectsAMessageAndTheScreenTreatments) {
     testing_support::WriteBmp("bmp\\picture\\Small.bmp", {33, 20, 8, pixels, {0xFF00FF, 0x00C000, 0xE02020}});
     cStageData stage = play_test::MakeStage(20, 15, 3, 13);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     recDatabase.m_vPicture.resize(3);
     recDatabase.m_vPicture[2].m_strBmp = "bmp\\picture\\Small.bmp";

@@ -12,6 +12,7 @@
 #include "PlayHarness.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
 #include "game/events/ExecCmd.h"
 #include "game/events/MessageCmd.h"
 #include "game/events/PresentCmds.h"
@@ -22,6 +23,7 @@
 #include "media/graphics/DDState.h"
 #include "media/text/FontSetup.h"
 #include "platform/Presenter.h"
+#include "play/PauseLoop.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"
 #include "support/Log.h"
@@ -30,8 +32,6 @@ namespace {
 
 using namespace play_draw;
 using play_test::PlayHarness;
-
-constexpr uint16_t BUTTON_CONFIRM = 1;
 
 cCmdData PresentCmd(int kind, std::initializer_list<int> params, int tenths = 0) {
     cCmdData cmd;
@@ -45,13 +45,13 @@ cCmdData PresentCmd(int kind, std::initializer_list<int> params, int tenths = 0)
 }
 
 // A wait that holds the flow for the rest of the test.
-cCmdData PresentLongWait() { return PresentCmd(1, {}, 1000); }
+cCmdData PresentLongWait() { return PresentCmd(CMD_WAIT, {}, 1000); }
 
 // The picture command: entry, placement 3 (a view position) in pixels at (x, y), front layer, zoom,
 // how long, its time, waiting, identifier.
 cCmdData Picture(int entry, int x, int y, int zoom = 100, int duration = 1, int tenths = 0, int wait = 0,
                  int useId = 0, int id = 0, int oneFrame = 0) {
-    return PresentCmd(32, {entry, 3, x, y, 0, 0, 1, zoom, duration, tenths, wait, 0, useId, id, oneFrame, 1});
+    return PresentCmd(CMD_PICTURE, {entry, 3, x, y, 0, 0, 1, zoom, duration, tenths, wait, 0, useId, id, oneFrame, 1});
 }
 
 class PresentationPlayTest : public ::testing::Test {
@@ -70,7 +70,7 @@ protected:
         stage_.m_bShowReady = 0;
         cFlowData flow;
         flow.m_nTrigger = TRIGGER_ALWAYS;
-        flow.m_vCmd.push_back(PresentCmd(1, {}, 10));
+        flow.m_vCmd.push_back(PresentCmd(CMD_WAIT, {}, 10));
         for (const cCmdData& cmd : cmds) flow.m_vCmd.push_back(cmd);
         if (cmds.size()) flow.m_vCmd.push_back(PresentLongWait());
         stage_.m_vCharaPlace[0].m_vFlow.push_back(flow);
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(PresentationPlayTest, AnEffectThatStopsTheGameStopsItUntilItHasPlayed) {
     // Frames of 2, 3 and 5 tenths: 12 + 18 + 30 = 60 frames; the front layer, at the view's centre.
-    Play({PresentCmd(29, {1, 0, 0, 0, 0, 0, 1, 100, 1, 0})});
+    Play({PresentCmd(CMD_EFFECT, {1, 0, 0, 0, 0, 0, 1, 100, 1, 0})});
     cEffectData& entry = recDatabase.m_vEffect[1];
     entry.m_vFrame.resize(3);
     entry.m_vFrame[0].m_nTime = 2;
@@ -111,7 +111,7 @@ TEST_F(PresentationPlayTest, EffectsAreRemovedByTheirEndOrByTheCommandWithEntry0
     Play({});
     cHero& hero = play.Hero();
     // Four frames of a tenth each (the default project's explosion): 24 frames.
-    cCmdData effect = PresentCmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0});
+    cCmdData effect = PresentCmd(CMD_EFFECT, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0});
     CmdEffect(&hero, &effect);
     CmdEffect(&hero, &effect);
     ASSERT_EQ(Scene().m_listEffect.size(), 2u);
@@ -120,7 +120,7 @@ TEST_F(PresentationPlayTest, EffectsAreRemovedByTheirEndOrByTheCommandWithEntry0
     play.Frames(1);
     EXPECT_TRUE(Scene().m_listEffect.empty());
     CmdEffect(&hero, &effect);
-    cCmdData clear = PresentCmd(29, {0});
+    cCmdData clear = PresentCmd(CMD_EFFECT, {0});
     CmdEffect(&hero, &clear);
     EXPECT_TRUE(Scene().m_listEffect.empty());
 }
@@ -215,7 +215,7 @@ TEST_F(PresentationPlayTest, ASoundOnlyOnTheViewIsNotPlayedForACharacterOutsideI
     Play({});
     play.TakeSounds();
     cHero& hero = play.Hero();
-    cCmdData sound = PresentCmd(35, {1});
+    cCmdData sound = PresentCmd(CMD_SE, {1});
     sound.m_bSeOnScreen = 1;
     const struct {
         int onScreen, onlyOnView;
@@ -274,7 +274,7 @@ TEST_F(PresentationPlayTest, MessageTextsAreMeasuredByCellsOrByExtents) {
 TEST_F(PresentationPlayTest, AMessageWindowOpensInNineFramesAndShowsItsTextOnTheTenth) {
     Play({});
     // At the view's centre, until the confirm key, in the font's window, not waiting.
-    cCmdData cmd = PresentCmd(19, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    cCmdData cmd = PresentCmd(CMD_MESSAGE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
     cmd.m_strText = "ABCD";
     BodyMessage(&play.Hero(), &cmd);
     ASSERT_EQ(Scene().m_listMessage.size(), 1u);
@@ -338,7 +338,7 @@ protected:
         std::copy(p.begin(), p.end(), recDatabase.m_vScrEffect[1].m_nParam);
         recDatabase.MakeWorkingCopies();
         BuildScrEffectTable(vecScrEffectTbl, vecScrEffectTbl2);
-        cCmdData cmd = PresentCmd(31, {1, 0, 0});
+        cCmdData cmd = PresentCmd(CMD_SCR_EFFECT, {1, 0, 0});
         CmdScrEffect(&play.Hero(), &cmd);
     }
     static std::vector<uint32_t> Rows(const platform::Frame& frame, int y0, int y1) {
@@ -423,7 +423,7 @@ TEST_F(ScreenEffectPlayTest, EveryKindRunsUntilItsEnd) {
     StartScreenEffect(13, {10, 1, 13, 0, 0});
     play.Frames(1);
     EXPECT_EQ(lpDTCon->bVirBackBuffer, 1);
-    cCmdData none = PresentCmd(31, {0, 0, 0});
+    cCmdData none = PresentCmd(CMD_SCR_EFFECT, {0, 0, 0});
     CmdScrEffect(&play.Hero(), &none);
     EXPECT_EQ(Scene().m_ScrEffect.m_nId, 0);
     EXPECT_EQ(lpDTCon->bVirBackBuffer, 0);
@@ -444,10 +444,11 @@ TEST_F(ScreenEffectPlayTest, ASplitFrom0To640InASecondEndsOnFrame61) {
 TEST_F(PresentationPlayTest, StageSetUpEmptiesWhatTheCommandsLeft) {
     Play({});
     cHero& hero = play.Hero();
-    for (cCmdData cmd : {Picture(1, 0, 100), PresentCmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0}),
-                         PresentCmd(19, {0, 0, 0, 0, 0, 0, 1}), PresentCmd(33, {255, 0, 0, 50, 0, 10, 0, 0})})
+    for (cCmdData cmd :
+         {Picture(1, 0, 100), PresentCmd(CMD_EFFECT, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0}),
+          PresentCmd(CMD_MESSAGE, {0, 0, 0, 0, 0, 0, 1}), PresentCmd(CMD_SCREEN_COLOR, {255, 0, 0, 50, 0, 10, 0, 0})})
         pfnCmdBody[cmd.m_nKind - CMD_BODY_FIRST](&hero, &cmd);
-    cCmdData effect = PresentCmd(31, {1, 0, 0});
+    cCmdData effect = PresentCmd(CMD_SCR_EFFECT, {1, 0, 0});
     CmdScrEffect(&hero, &effect);
     play.Frames(3);
     ASSERT_FALSE(Scene().m_listMessage.empty());
@@ -469,7 +470,7 @@ TEST_F(PresentationPlayTest, StageSetUpEmptiesWhatTheCommandsLeft) {
 TEST_F(PresentationPlayTest, FrozenDrawingAdvancesOnlyWhatStopsTheGame) {
     Play({});
     cHero& hero = play.Hero();
-    for (cCmdData cmd : {Picture(1, 0, 100, 100, 2, 10), PresentCmd(29, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0})})
+    for (cCmdData cmd : {Picture(1, 0, 100, 100, 2, 10), PresentCmd(CMD_EFFECT, {1, 0, 0, 0, 0, 0, 0, 100, 0, 0})})
         pfnCmdBody[cmd.m_nKind - CMD_BODY_FIRST](&hero, &cmd);
     Scene().m_listEffect.emplace_back(1, 0.0, 0.0, 32, 32, 1, 1);
     cPicture& picture = Scene().m_listPicture.front();
@@ -490,7 +491,7 @@ TEST_F(PresentationPlayTest, MessagesOfAnIdentifierAreSetUpAgainReplacedOrRemove
     cHero& hero = play.Hero();
     // Until the stage ends, at (100 + 100 k, 100) of the view, identifier 1 for the second.
     const auto message = [&](int x, const std::string& text, int useId, int erase = 0) {
-        cCmdData cmd = PresentCmd(19, {7, x, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, useId, 1, 1, erase, 0, 0, 1});
+        cCmdData cmd = PresentCmd(CMD_MESSAGE, {7, x, 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, useId, 1, 1, erase, 0, 0, 1});
         cmd.m_strText = text;
         BodyMessage(&hero, &cmd);
     };
@@ -514,7 +515,7 @@ TEST_F(PresentationPlayTest, MessagesOfAnIdentifierAreSetUpAgainReplacedOrRemove
     EXPECT_EQ(std::next(Scene().m_listMessage.begin())->m_strText, "IJKL");
     EXPECT_EQ(listMessageSD.size(), 3u);
     // Removing an identifier nothing shows does nothing; removing without an identifier neither.
-    cCmdData other = PresentCmd(19, {7, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 5, 1, 1});
+    cCmdData other = PresentCmd(CMD_MESSAGE, {7, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 5, 1, 1});
     BodyMessage(&hero, &other);
     message(0, "", 0, 1);
     EXPECT_EQ(Scene().m_listMessage.size(), 3u);
@@ -527,7 +528,7 @@ TEST_F(PresentationPlayTest, MessagesOfAnIdentifierAreSetUpAgainReplacedOrRemove
 class ScreenColorPlayTest : public PresentationPlayTest {
 protected:
     void Change(std::initializer_list<int> values) {
-        cCmdData cmd = PresentCmd(33, values);
+        cCmdData cmd = PresentCmd(CMD_SCREEN_COLOR, values);
         CmdScreenColor(&play.Hero(), &cmd);
     }
 };

@@ -138,14 +138,14 @@ cStageData Meadow() {
     entry.m_vFlow.clear();
     entry.m_vFlow.push_back(KeyFlow(kKeyLeft, 1, Walk(2)));
     entry.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(3)));
-    entry.m_vFlow.push_back(KeyFlow(kKeyButton1, 0, Jump()));
+    entry.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
     return stage;
 }
 
 RecordedPlay RecordPlay(PlayHarness& play) {
     RecordedPlay recorded;
     cStageData stage = Meadow();
-    EXPECT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    EXPECT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     EXPECT_EQ(recOption.m_nReplayAutoSave, 2) << "System.ini asks for the automatic save of every play";
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
@@ -224,7 +224,7 @@ TEST_F(ReplayPlaybackTest, F1SavesThePlaySoFarThroughTheReplaySaveQuestionAndTha
     PlayHarness play;
     play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
     cStageData stage = Meadow();
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bReplayKeySave = 1;
     const SYSTEMTIME now = {2024, 3, 2, 5, 7, 8, 9, 0};
     platform::SetFixedLocalTime(&now);

@@ -96,7 +96,7 @@ TEST(SceneryCommandsGoldenTest, BlocksSummonedAGraphicChangedAndABackgroundLayer
     cCharaPalette& hider = AddChara(stage, 12, 9);
     hider.m_vFlow.assign(1, Always({Alongside(Cmd(CMD_BACKGROUND, {{BACK_LAYER, 2}, {BACK_SHOW, 1}})), WaitForever()}));
 
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     play.Frames(2);
     const platform::Frame frame = play.LastFrame();

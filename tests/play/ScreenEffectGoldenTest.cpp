@@ -87,7 +87,7 @@ TEST_P(ScreenEffectGoldenTest, EachKindPartWayThrough) {
     play_test::PlayHarness play;
     play.WriteSettings(GetParam().settings);
     cStageData stage = EffectStage();
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     recDatabase.m_vScrEffect.resize(1 + std::size(kCases));
     for (size_t i = 0; i < std::size(kCases); ++i) {

@@ -53,7 +53,7 @@ protected:
         hero.m_nSightShape = static_cast<int8_t>(shape);
         hero.m_nSight = static_cast<int8_t>(sight);
         hero.m_vFlow.assign(1, ChangeSight(change, value));
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
         LoadStageGraphics(*play.Scene());
         play.Frames(1);

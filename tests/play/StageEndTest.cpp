@@ -29,7 +29,7 @@ constexpr int kWordShown = 200;
 class StageEndTest : public ::testing::Test {
 protected:
     // A free play of a small stage in its main step, without the ready word.
-    void StartFree(int mode = play_test::MODE_FREE) {
+    void StartFree(int mode = PLAY_MODE_FREE) {
         cStageData stage = play_test::MakeStage(20, 15, 3, 10);
         stage.m_bShowReady = 0;
         ASSERT_TRUE(play.StartPlay(stage, mode));
@@ -306,7 +306,7 @@ TEST_F(StageEndTest, AStageThatCarriesItsHeroOutStoresTheHeroAsItLeaves) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
     stage.m_bCarryOut = 1;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     // The project carries the character effect (property 4) and the HP (property 11).
     recSystem.m_vCarrySwitch.At(4) = 1;
@@ -329,7 +329,7 @@ TEST_F(StageEndTest, AStageThatCarriesItsHeroOutStoresTheHeroAsItLeaves) {
 }
 
 TEST_F(StageEndTest, AChallengeStageRecordsItsClearBestScoreAndOpensTheNextStage) {
-    StartFree(play_test::MODE_CHALLENGE);
+    StartFree(PLAY_MODE_CHALLENGE);
     recPlayState.m_nChallengeOpen = 1;
     recPlayState.m_nTotalScore = 50;
     recPlayState.m_vStageResult.At(0).m_nBest = 100;
@@ -372,7 +372,7 @@ TEST_P(StoryEndTest, AStoryStageSetsItsSwitchRecordsItsScoreAndGoesOnByTheClearA
     const StoryCase& c = GetParam();
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_NEW_GAME));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_NEW));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     recPlayState.m_nStageNo = 2;
     recPlayState.m_nAfterLastWorld = c.afterLastWorld;
@@ -390,7 +390,7 @@ TEST_P(StoryEndTest, AStoryStageSetsItsSwitchRecordsItsScoreAndGoesOnByTheClearA
     EXPECT_EQ(recPlayState.m_nRound, c.roundAfter);
     EXPECT_EQ(recPlayState.GetClearScore(recPlayState.m_strStageKey), 400);
     if (c.nextScene == SCENE_TITLE) {
-        EXPECT_EQ(csrMenu.m_pCur->nRow, play_test::MODE_NEW_GAME);
+        EXPECT_EQ(csrMenu.m_pCur->nRow, PLAY_MODE_NEW);
     }
 }
 
@@ -404,7 +404,7 @@ TEST_F(StageEndTest, ASeriesGoesOnWithTheNextAreasFileAndTakesRankingsOnlyAtItsE
     ASSERT_EQ(first.SaveToFile("data\\stg4\\B-1.stg4_967"), 1);
     ASSERT_EQ(second.SaveToFile("data\\stg4\\B-2.stg4_967"), 1);
     dwDataVersion = 0;
-    ASSERT_TRUE(play.StartPlayFile("data\\stg4\\B-1.stg4_967", play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlayFile("data\\stg4\\B-1.stg4_967", PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     EXPECT_EQ(recPlayState.m_bSeries, 1);
     // The stage-clear command asks for the next area.

@@ -33,7 +33,7 @@ cCharaPalette& PlaceChara(cStageData& stage, int x, int y) {
 TEST(StageSetupTest, AStageOneBlockWideHasRowsOf32Cells) {
     PlayHarness play;
     cStageData stage = play_test::MakeStage(1, 15, 0, 10);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     play.Frames(1);
     // W + 19 = 20 has a bit length of 5.
     EXPECT_EQ(play.Scene()->m_scrX.m_nShift, 5);
@@ -64,7 +64,7 @@ TEST(StageSetupTest, HitChecksAreSpreadOverTheSubSteps) {
         cStageData stage = play_test::MakeStage(20, 15, 3, 10);
         stage.m_nHitTestLevel = c.level;
         stage.m_nContactLevel = c.checks;
-        ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         play.Frames(1);
         const cVector<int>& schedule = play.Scene()->m_vHitCheck;
         EXPECT_EQ(std::vector<int>(schedule.begin(), schedule.end()), c.expected) << c.level << " " << c.checks;
@@ -75,7 +75,7 @@ TEST(StageSetupTest, AStageWithoutATimeLimitShows999) {
     PlayHarness play;
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_bTimeLimit = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     play.Frames(1);
     EXPECT_EQ(play.Scene()->m_nTimeLeft, 999);
     EXPECT_EQ(play.Scene()->m_bNoTimeLimit, 1);
@@ -88,7 +88,7 @@ TEST(StageSetupTest, ACharacterWithoutHitPointsIsDefeatedBeforeTheFirstFrame) {
     cCharaPalette& spent = PlaceChara(stage, 10, 13);
     spent.m_nMaxHp = 0;
     spent.m_nScore = 50;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     play.Frames(1);
     ASSERT_EQ(listChara.size(), 1u);
     EXPECT_EQ(listChara.front().m_nHP, 5);
@@ -101,7 +101,7 @@ TEST(StageSetupTest, ARestartGivesTheHeroItsEntryAsTheStageWasLoaded) {
     cStageData stage = play_test::MakeStage(20, 15, 3, 10);
     stage.m_vCharaPlace[0].m_nMaxHp = 7;
     stage.m_bShowReady = 0;
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     EXPECT_EQ(play.Hero().m_nHP, 7);
@@ -124,7 +124,7 @@ TEST(StageSetupTest, BlocksCharactersAndItemsPlacedOffTheMapAreNotPlaced) {
     play_test::PlaceBlock(stage, 25, 3, 1);
     play_test::PlaceBlock(stage, -1, 3, 1);
     PlaceChara(stage, 20, 13);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     play.Frames(1);
     EXPECT_TRUE(listChara.empty());
     // Row 3 of the stage (map row 13) holds no block anywhere.

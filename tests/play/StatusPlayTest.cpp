@@ -50,7 +50,7 @@ TEST(StatusPlayTest, TheHerosFlowsRunCodeAndStatusOperationsAndStartOnStatusCond
     started.m_vCond.push_back(cond);
     hero.m_vFlow.push_back(started);
 
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     play.Frames(3);
     EXPECT_EQ(recPlayState.m_vCommonVar.At(5), 11);

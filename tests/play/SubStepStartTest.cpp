@@ -23,7 +23,7 @@ TEST(SubStepStartTest, ACharacterWhoseLifeRunsOutLeavesUnlinkedAndTheOthersKeepT
     // One sub-step a frame.
     stage.m_nHitTestLevel = 1;
     for (int column : {6, 9, 12}) stage.m_vCharaPlace.push_back(Walker(column));
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 3u);
     cChara& first = listChara.front();

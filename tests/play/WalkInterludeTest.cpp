@@ -72,7 +72,7 @@ TEST(WalkInterludeTest, AMessageOfTheCharacterBeforeOneJustDefeatedLeavesThatOne
     cStageData stage = play_test::MakeStage(20, 15, 2, 13);
     stage.m_bShowReady = 0;
     ASSERT_EQ(stage.m_nHitTestLevel, 10) << "the default sub-steps of a frame";
-    stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::KeyFlow(hero_flows::kKeyButton1, 0, ShootRight()));
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::KeyFlow(KEYCOND_BUTTON1, 0, ShootRight()));
     // The ally comes before the enemy in the character list. Its flow starts once stage variable 1
     // is 1, and its message stops the game.
     cCharaPalette ally = Standing(0, 10);
@@ -90,7 +90,7 @@ TEST(WalkInterludeTest, AMessageOfTheCharacterBeforeOneJustDefeatedLeavesThatOne
     enemy.m_nMaxHp = 1;
     enemy.m_vFlow.push_back(OnDeath({Code("S1 = 1")}));
     stage.m_vCharaPlace.push_back(enemy);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 2u);
     ASSERT_EQ(listChara.back().m_nSide, 1);
@@ -129,7 +129,7 @@ TEST(WalkInterludeTest, ACharacterTheDefeatCheckOfItsOwnStepTakesOutLeavesTheWal
     cCharaPalette third = Standing(3, 12);
     third.m_vFlow.push_back(Always({Code("S2 = S2 + 1")}));
     for (const cCharaPalette* c : {&first, &second, &third}) stage.m_vCharaPlace.push_back(*c);
-    ASSERT_TRUE(play.StartPlay(stage, play_test::MODE_FREE));
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
     ASSERT_EQ(listChara.size(), 3u);
     cChara& a = listChara.front();

@@ -100,7 +100,7 @@ TEST_F(ChallengeSceneTest, ThePageWithOneStageOpen) {
         large.TextOut(&BackBuffer, 320, 128, "ハイスコア");
         large.TextOut(&BackBuffer, 320, 160, "0");
         // The hand at x 32 on the first row.
-        DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, 1);
+        DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, BLT_KEYED);
     });
     EXPECT_EQ(shown.pixels, expected.pixels);
 }
@@ -135,7 +135,7 @@ TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueH
         large.TextOut(&BackBuffer, 64, 160, "ワールド1");
         large.TextOut(&BackBuffer, 320, 160, "0");
         recRanking.Draw(&BackBuffer, 352, 108, recPlayState.m_nRankingKind, -1);
-        DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, 1);
+        DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, BLT_KEYED);
     });
     EXPECT_EQ(shown.pixels, expected.pixels);
     Tap(menu_test::KEY_THIRD);
@@ -226,7 +226,7 @@ TEST_F(ChallengeSceneTest, AfterAClearedStageTheListComesBackWhereItWasWithTheCl
     const platform::Frame shown = play().LastFrame();
     const platform::Frame expected = DrawnAlone([] {
         fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
-        DDBlt(&BackBuffer, 256, 448, 32, 32, &sdBitmap[BMP_ACCESSORY], 96, 0, 1);
+        DDBlt(&BackBuffer, 256, 448, 32, 32, &sdBitmap[BMP_ACCESSORY], 96, 0, BLT_KEYED);
     });
     EXPECT_EQ(Region(shown, 256, 448, 32, 32), Region(expected, 256, 448, 32, 32));
     // The row above (stage 11) has none.

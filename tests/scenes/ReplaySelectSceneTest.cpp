@@ -146,13 +146,13 @@ void DrawListByHand(bool window, const std::vector<std::string>& names) {
     }
     font.TextOut(&BackBuffer, 50, y, "Aキー：ファイル情報の更新");
     const int h = 16 * static_cast<int>(names.size());
-    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 80, 16, 16, 16, 1);
-    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 64, 16, 16, 16, 1);
+    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 80, 16, 16, 16, BLT_KEYED);
+    DDBltStretch(&BackBuffer, 620, 160, 16, h, &sdBitmap[BMP_ACCESSORY], 64, 16, 16, 16, BLT_KEYED);
     fontMain[0].m_nCellW = 0;
     for (size_t i = 0; i < names.size(); ++i)
         fontMain[0].TextOut(&BackBuffer, 32, 163 + 16 * static_cast<int>(i), names[i]);
     fontMain[0].m_nCellW = 10;
-    DDBlt(&BackBuffer, 16, 160, 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, 1);
+    DDBlt(&BackBuffer, 16, 160, 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, BLT_KEYED);
     gameMain.Present();
 }
 

@@ -73,7 +73,7 @@ protected:
             fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
             fontMain[2].TextOut(&BackBuffer, 320 - 16 * 3, 32, "フリー");
             draw();
-            DDBlt(&BackBuffer, 16, 160 + 16 * (row - top), 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, 1);
+            DDBlt(&BackBuffer, 16, 160 + 16 * (row - top), 16, 16, &sdBitmap[BMP_ACCESSORY], 64, 0, BLT_KEYED);
         });
     }
 
@@ -123,8 +123,9 @@ TEST_F(StageFileSelectSceneTest, MoreThan20FilesPageBy19AndWrapAtBothEnds) {
     // A name holding "%" is drawn as it is. The bar's track is 16 x 20 = 320 high; the thumb stands at
     // 160 + top x 320 / 45 and is 20 x 320 / 45 = 142 high.
     const auto bar = [](int top) {
-        DDBltStretch(&BackBuffer, 620, 160, 16, 320, &sdBitmap[BMP_ACCESSORY], 80, 16, 16, 16, 1);
-        DDBltStretch(&BackBuffer, 620, 160 + top * 320 / 45, 16, 142, &sdBitmap[BMP_ACCESSORY], 64, 16, 16, 16, 1);
+        DDBltStretch(&BackBuffer, 620, 160, 16, 320, &sdBitmap[BMP_ACCESSORY], 80, 16, 16, 16, BLT_KEYED);
+        DDBltStretch(&BackBuffer, 620, 160 + top * 320 / 45, 16, 142, &sdBitmap[BMP_ACCESSORY], 64, 16, 16, 16,
+                     BLT_KEYED);
     };
     EXPECT_EQ(play().LastFrame().pixels, Expected(0, 0, [&] {
                                              bar(0);

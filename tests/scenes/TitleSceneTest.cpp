@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "scenes/cTitleScene.h"
 #include "shell/ProgramObjects.h"
+#include "shell/cGame.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
 
@@ -87,7 +88,7 @@ TEST_F(TitleSceneTest, WithEveryEntryHiddenTheFirstOneIsShownAlone) {
     Tap(menu_test::KEY_DOWN);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
     Tap(menu_test::KEY_DECIDE);
-    EXPECT_EQ(gameMain.m_nPlayMode, 0);
+    EXPECT_EQ(gameMain.m_nPlayMode, PLAY_MODE_NEW);
     EXPECT_EQ(CurrentStep(), cTitleScene::STEP_NEWGAME_SLOT);
 }
 
@@ -98,10 +99,10 @@ TEST_F(TitleSceneTest, TheCursorStartsOnThePlayModesEntry) {
         int freeStageBoot;
         int row;
     } const cases[] = {
-        {5, -1, 0, 5},  // back from the options
-        {5, 2, 0, 4},   // the options entry one row higher
-        {3, -1, 1, 0},  // the play the program was started on has ended
-        {6, 6, 0, 0},   // a hidden entry's number lies past the last row: the first row
+        {PLAY_MODE_OPTION, -1, 0, 5},  // back from the options
+        {PLAY_MODE_OPTION, 2, 0, 4},   // the options entry one row higher
+        {PLAY_MODE_FREE, -1, 1, 0},    // the play the program was started on has ended
+        {PLAY_MODE_QUIT, 6, 0, 0},     // a hidden entry's number lies past the last row: the first row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playMode);
@@ -264,7 +265,7 @@ TEST_F(TitleSceneTest, TheLastEntryClosesTheProgram) {
     const size_t before = play().ClosesPosted();
     Tap(menu_test::KEY_DECIDE);
     EXPECT_EQ(play().ClosesPosted(), before + 1);
-    EXPECT_EQ(gameMain.m_nPlayMode, 6);
+    EXPECT_EQ(gameMain.m_nPlayMode, PLAY_MODE_QUIT);
     EXPECT_EQ(CurrentStep(), cTitleScene::STEP_MENU);
 }
 

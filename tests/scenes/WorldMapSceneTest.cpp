@@ -220,7 +220,7 @@ TEST_F(WorldMapSceneTest, TheLivesPanelShowsInfinityForUnlimitedLives) {
         const int w = 16 * (c.digits + 1);
         const platform::Frame alone = DrawnAlone([&] {
             fontMain[1].DrawWindow(&BackBuffer, x, 17, w, 20);
-            DDBlt(&BackBuffer, x, 19, 16, 16, &sdBitmap[BMP_ACCESSORY], 0, 48, 1);
+            DDBlt(&BackBuffer, x, 19, 16, 16, &sdBitmap[BMP_ACCESSORY], 0, 48, BLT_KEYED);
             fontMain[1].TextOut(&BackBuffer, x + 16, 19, c.text);
         });
         EXPECT_EQ(Region(shown, x - 1, 16, w + 2, 22), Region(alone, x - 1, 16, w + 2, 22));

@@ -4,6 +4,7 @@
 #include "data/player/cReplayInput.h"
 #include "platform/HostPath.h"
 #include "shell/PrivateMessages.h"
+#include "shell/cGame.h"
 #include "support/Log.h"
 #include "ui/DialogFixture.h"
 
@@ -148,7 +149,7 @@ TEST_F(DialogRequestTest, TheReplaySaveQuestionSavesThePlayOfTheRequest) {
 }
 
 TEST_F(DialogRequestTest, TheNameEntryStoresTheOptionsName) {
-    gameMain.m_nPlayMode = 5;
+    gameMain.m_nPlayMode = PLAY_MODE_OPTION;
     bNameEntryDone = 0;
     ui::QueueDialogScript(Typed("XYZ"));
     Send(WM_NAMEENTRY);

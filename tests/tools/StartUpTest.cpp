@@ -285,7 +285,7 @@ TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
     EXPECT_EQ(bDirectPlay.load(), 1);
     EXPECT_EQ(gameMain.m_nScene, SCENE_PLAY);
     EXPECT_EQ(gameMain.m_nPrevScene, SCENE_TITLE);
-    EXPECT_EQ(gameMain.m_nPlayMode, 3);
+    EXPECT_EQ(gameMain.m_nPlayMode, PLAY_MODE_FREE);
     EXPECT_EQ(gameMain.m_nGameKind, 2);
     EXPECT_EQ(iniSystem.szFreeStage, "s.stg4_002");
     EXPECT_EQ(recPlayState.m_nLife, UNLIMITED_LIVES);

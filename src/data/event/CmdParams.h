@@ -56,6 +56,9 @@ enum { JUMP_HEIGHT = 0, JUMP_HBL = 2 };
 // CMD_FLOW_OP: operation (tblFlowOp), flows addressed (tblFlowOpTarget), identifier (tblLetterId),
 // whose flows (tblFlowOpSubject).
 enum { FLOWOP_OP = 0, FLOWOP_TARGET = 1, FLOWOP_ID = 2, FLOWOP_SUBJECT = 3 };
+// The operations and the flows they act on.
+enum { OP_START = 0, OP_END = 1, OP_PAUSE = 2, OP_RESUME = 3, OP_DELETE = 4, OP_HALT = 5 };
+enum { FLOWS_THIS = 0, FLOWS_OTHERS = 1, FLOWS_BY_ID = 2 };
 // CMD_STAGE_CLEAR: destination (tblStageClearMode), stage number, world-map position after the clear,
 // the hero's start in the next stage and its facing (tblClearFacing), counted as a clear.
 enum {

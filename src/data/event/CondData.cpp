@@ -6,16 +6,14 @@
 
 namespace {
 
-enum { KIND_STATUS = 4, KIND_STATUS2 = 5, KIND_STATUS3 = 6, KIND_DISTANCE = 7 };
 enum { OPERAND_STATUS = 0 };
-enum { SOURCE_STATUS = 2 };
-// Whose status: the system was subject 2 while there was one target, and is 5 since 767.
-enum { OLD_SUBJECT_SYSTEM = 2, SUBJECT_SYSTEM = 5 };
+// Whose status: the system was subject 2 while there was one target (SUBJECT_SYSTEM since 767).
+enum { OLD_SUBJECT_SYSTEM = 2 };
 
 // A character status row at or above `from` moves up by `by` where rows were inserted; system
 // statuses have a table of their own and stay.
 void ShiftCharaStatus(cCondData& c, int systemSubject, int from, int by) {
-    if (c.m_nKind != KIND_STATUS) return;
+    if (c.m_nKind != COND_STATUS) return;
     if (c.m_nLeftKind == OPERAND_STATUS && c.m_nSubject != systemSubject && c.m_nStatus >= from) c.m_nStatus += by;
     if (c.m_nValueKind == SOURCE_STATUS && c.m_nValueSubject != systemSubject && c.m_nValueStatus >= from)
         c.m_nValueStatus += by;
@@ -25,31 +23,31 @@ const MigrationStep<cCondData> kCondMigrations[] = {
     // Kinds 5 and 6 were inserted.
     {160, [](cCondData& c) { if (c.m_nKind >= 5) c.m_nKind += 2; }},
     // "Standing on a block" was tested the other way round.
-    {161, [](cCondData& c) { if (c.m_nKind == KIND_STATUS3 && c.m_nStatus == 2) c.m_nOperator ^= 1; }},
+    {161, [](cCondData& c) { if (c.m_nKind == COND_STATUS3 && c.m_nStatus == 2) c.m_nOperator ^= 1; }},
     {168, [](cCondData& c) { ShiftCharaStatus(c, OLD_SUBJECT_SYSTEM, 10, 1); }},
     {203, [](cCondData& c) { ShiftCharaStatus(c, OLD_SUBJECT_SYSTEM, 5, 1); }},
     {210, [](cCondData& c) {
-         if (c.m_nKind == KIND_STATUS2 && c.m_nSubject != OLD_SUBJECT_SYSTEM && c.m_nStatus >= 6) ++c.m_nStatus;
+         if (c.m_nKind == COND_STATUS2 && c.m_nSubject != OLD_SUBJECT_SYSTEM && c.m_nStatus >= 6) ++c.m_nStatus;
      }},
-    {657, [](cCondData& c) { if (c.m_nKind == KIND_DISTANCE) c.m_nSubject = 0; }},
-    {745, [](cCondData& c) { if (c.m_nKind == KIND_DISTANCE) c.m_nLeftKind = 0; }},
+    {657, [](cCondData& c) { if (c.m_nKind == COND_DISTANCE) c.m_nSubject = 0; }},
+    {745, [](cCondData& c) { if (c.m_nKind == COND_DISTANCE) c.m_nLeftKind = 0; }},
     {746, [](cCondData& c) {
-         if (c.m_nKind != KIND_DISTANCE) return;
+         if (c.m_nKind != COND_DISTANCE) return;
          c.m_nValueKind = 1;
          c.m_nValueSubject = 1;
      }},
     // One target became four.
     {767, [](cCondData& c) {
-         if (c.m_nKind != KIND_STATUS && c.m_nKind != KIND_STATUS2) return;
+         if (c.m_nKind != COND_STATUS && c.m_nKind != COND_STATUS2) return;
          if (c.m_nSubject >= 2) c.m_nSubject += 3;
          if (c.m_nValueSubject >= 2) c.m_nValueSubject += 3;
      }},
     {883, [](cCondData& c) {
-         if (c.m_nKind != KIND_STATUS) return;
+         if (c.m_nKind != COND_STATUS) return;
          c.m_nLeftCoord = c.m_nValueCoord = 0;
          ShiftCharaStatus(c, SUBJECT_SYSTEM, 6, 2);
      }},
-    {892, [](cCondData& c) { if (c.m_nKind == KIND_STATUS) c.m_nLeftAnchor = c.m_nValueAnchor = 0; }},
+    {892, [](cCondData& c) { if (c.m_nKind == COND_STATUS) c.m_nLeftAnchor = c.m_nValueAnchor = 0; }},
 };
 
 }  // namespace

@@ -6,9 +6,23 @@
 
 #include "support/DataRecord.h"
 
-// What a condition compares (m_nKind).
-enum { COND_COMMON_VAR = 1, COND_STAGE_VAR = 2, COND_CHARA_STATUS = 3, COND_STATUS = 4, COND_STATUS2 = 5,
-       COND_STATUS3 = 6, COND_DISTANCE = 7 };
+// Condition kinds (m_nKind).
+enum {
+    COND_COMMON_VAR = 1,
+    COND_STAGE_VAR = 2,
+    COND_CHARA_STATUS = 3,
+    COND_STATUS = 4,
+    COND_STATUS2 = 5,
+    COND_STATUS3 = 6,
+    COND_DISTANCE = 7,
+};
+// Where a compared value comes from; the status operation takes its value the same way.
+enum { SOURCE_CONST = 0, SOURCE_RANDOM = 1, SOURCE_STATUS = 2, SOURCE_VARIABLE = 3 };
+// Subject 1-4 of a condition or command: the character's target 1-4.
+constexpr int SUBJECT_TARGET1 = 1;
+constexpr int SUBJECT_TARGET4 = 4;
+// Subject 5: the system (the stage) instead of a character.
+constexpr int SUBJECT_SYSTEM = 5;
 
 // Comparison operators of kinds 1 to 5; any other value never holds.
 enum CondOperator {

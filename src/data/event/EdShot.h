@@ -7,6 +7,9 @@
 
 #include "support/DataRecord.h"
 
+// What a summoned block does with the cell it is put in.
+enum { PUT_BLOCK = 0, PUT_ERASE = 1, PUT_TOGGLE = 2 };
+
 class cEdShot : public cDataRecord {
 public:
     cEdShot();
@@ -75,6 +78,7 @@ public:
     int16_t m_nLifeAdd = 0;
     int16_t m_nShotOptV = 0;
     int16_t m_nEffect = 0;
+    // A summoned block's put mode (PUT_*).
     int8_t m_nSummonOptA = 0;
     // 0 the common palette, 1 the stage palette.
     int8_t m_nSummonPalette = 0;

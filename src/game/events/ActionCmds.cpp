@@ -19,9 +19,7 @@ namespace {
 
 // Choices of the direction change.
 enum { FACE_LEFT = 0, FACE_RIGHT = 1, FACE_TARGET_FIRST = 2, FACE_TARGET_LAST = 9, FACE_BLOCK = 10, FACE_BLOCK_AWAY = 11 };
-// The flow operations, the flows they act on, and whose flows those are.
-enum { OP_START = 0, OP_END = 1, OP_PAUSE = 2, OP_RESUME = 3, OP_DELETE = 4, OP_HALT = 5 };
-enum { FLOWS_THIS = 0, FLOWS_OTHERS = 1, FLOWS_BY_ID = 2 };
+// Whose flows a flow operation acts on.
 enum { SUBJECT_SELF = 0 };
 
 // The command's sound, unless it is only heard while its character is on the view.

@@ -27,7 +27,6 @@ constexpr int tblDirAngle[12] = {0, 0, 0, 180, 0, 0, 90, 270, 45, 315, 135, 225}
 enum { PLACE_TARGET = 0, PLACE_HERO = 1, PLACE_OWNER = 2 };
 // Summon palettes.
 enum { SUMMON_COMMON = 0, SUMMON_STAGE = 1 };
-enum { PUT_TOGGLE = 2 };
 // Side modes of a summoned character.
 enum { SIDE_OF_ENTRY = 0, SIDE_OF_OWNER = 1, SIDE_OF_SETTINGS = 2 };
 // Formation values.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int KEY_NUM = cKeyCondData::KEY_NUM;
 constexpr int DIR_NUM = cInputDevice::kDirConditions;
 constexpr int OLDEST_RUN = cInputDevice::kRunCount - 1;
 
@@ -52,14 +51,14 @@ struct KEYCURSOR {
 class KeyCursors {
 public:
     explicit KeyCursors(const cInputDevice& device) : device_(device) {
-        for (int key = 0; key < KEY_NUM; ++key) cursor_[key] = {0, Runs(key).At(0).frames};
+        for (int key = 0; key < cKeyCondData::KEY_NUM; ++key) cursor_[key] = {0, Runs(key).At(0).frames};
     }
 
     void Back(int frames) {
-        for (int key = 0; key < KEY_NUM; ++key) Back(key, frames);
+        for (int key = 0; key < cKeyCondData::KEY_NUM; ++key) Back(key, frames);
     }
     void Forward(int frames) {
-        for (int key = 0; key < KEY_NUM; ++key) Forward(key, frames);
+        for (int key = 0; key < cKeyCondData::KEY_NUM; ++key) Forward(key, frames);
     }
 
     // One step: how many keys match, and the frames consumed by the step per its logic.
@@ -67,7 +66,7 @@ public:
         int matched = 0;
         bool failed = false;
         int least = INT_MAX, most = INT_MIN, last = 0;
-        for (int key = 0; key < KEY_NUM; ++key) {
+        for (int key = 0; key < cKeyCondData::KEY_NUM; ++key) {
             const int want = cond.m_vKey.At(key);
             if (want == KEYCOND_NOT_TESTED) continue;
             const int tested = mirror && key < DIR_NUM ? kMirroredDir[key] : key;
@@ -114,7 +113,7 @@ private:
     }
 
     const cInputDevice& device_;
-    KEYCURSOR cursor_[KEY_NUM];
+    KEYCURSOR cursor_[cKeyCondData::KEY_NUM];
 };
 
 }  // namespace
@@ -160,7 +159,7 @@ bool TestKeyConds(cFlowRun& run, const cVector<const cKeyCondData*>& conds, int 
 bool TestKeyNow(const cInputDevice& device, const cKeyCondData& cond) {
     int matched = 0;
     bool failed = false;
-    for (int key = 0; key < KEY_NUM; ++key) {
+    for (int key = 0; key < cKeyCondData::KEY_NUM; ++key) {
         const int want = cond.m_vKey.At(key);
         if (want == KEYCOND_NOT_TESTED) continue;
         const bool pressed = RunsOf(device, key).At(0).state == 1;

@@ -21,7 +21,6 @@ enum {
     MSG_EXPAND = 9,
     MSG_FIXED = 10,
     MSG_REFRESH = 11,
-    MSG_WINDOW = 14,
     MSG_REFRESH_INTERVAL = 16,
     MSG_ONE_FRAME = 17,
     MSG_UNIT = 18,

@@ -10,6 +10,7 @@
 #include "data/stage/cStageData.h"
 #include "game/events/Expression.h"
 #include "game/events/ShotParamTables.h"
+#include "game/events/StatusValues.h"
 #include "game/objects/cHero.h"
 #include "game/world/cPlayWorld.h"
 
@@ -38,8 +39,6 @@ void RangeOf(int kind, int index, const cCmdData& cmd, int& min, int& max) {
         max = info.m_nMax;
     }
 }
-
-enum { SCOPE_COMMON = 0, SCOPE_STAGE = 1, SCOPE_CHARA = 2 };
 
 // The operand of a binding; false when the variable is outside its table. Common and stage variable 0
 // do not exist; a character's own variables count from 0.
@@ -226,14 +225,14 @@ void ApplyValueOpT(T* value, T operand, int op, int min, int max) {
     const int64_t a = operand;
     int64_t result = v;
     switch (op) {
-    case 0: result = a; break;
-    case 1: result = static_cast<T>(v + a); break;
-    case 2: result = static_cast<T>(v - a); break;
-    case 3: result = v * a; break;
+    case VALUE_OP_ASSIGN: result = a; break;
+    case VALUE_OP_ADD: result = static_cast<T>(v + a); break;
+    case VALUE_OP_SUB: result = static_cast<T>(v - a); break;
+    case VALUE_OP_MUL: result = v * a; break;
     // The smallest value divided by -1 wraps back to itself.
-    case 4: if (a != 0) result = static_cast<T>(v / a); break;
-    case 5: if (a != 0) result = v % a; break;
-    case 6: result = static_cast<T>(PercentOf(*value, operand)); break;
+    case VALUE_OP_DIV: if (a != 0) result = static_cast<T>(v / a); break;
+    case VALUE_OP_MOD: if (a != 0) result = v % a; break;
+    case VALUE_OP_PERCENT: result = static_cast<T>(PercentOf(*value, operand)); break;
     default: break;
     }
     if (result < min) result = min;

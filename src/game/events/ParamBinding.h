@@ -18,8 +18,17 @@ void ApplyItemBindings(cCmdData& cmd, cHero& hero);
 // One binding: a binding for another kind, a variable outside its table or a value that names no
 // existing entry leaves the command as it was.
 void ApplyParamBinding(cCmdData& cmd, const CMDBINDING& binding, cCharaBase* chara);
-// *value op operand (0 assign, 1 add, 2 subtract, 3 multiply, 4 divide, 5 remainder, 6 percent),
-// then limited to min ... max. Division and remainder by 0 leave the value.
+// The operations of a value.
+enum {
+    VALUE_OP_ASSIGN = 0,
+    VALUE_OP_ADD = 1,
+    VALUE_OP_SUB = 2,
+    VALUE_OP_MUL = 3,
+    VALUE_OP_DIV = 4,
+    VALUE_OP_MOD = 5,
+    VALUE_OP_PERCENT = 6,
+};
+// *value op operand (VALUE_OP_*), then limited to min ... max. Division and remainder by 0 leave the value.
 void ApplyValueOp(int* value, int operand, int op, int min, int max);
 // The same on a signed byte and on a 16-bit value, computed in that width.
 void ApplyValueOp8(int8_t* value, int8_t operand, int op, int min, int max);

@@ -6,8 +6,9 @@
 // expression language names the same statuses with its words.
 #include <cstdint>
 
+#include "data/event/CondData.h"
+
 class cCharaBase;
-class cCondData;
 
 // Status numbers of a character.
 enum {
@@ -40,10 +41,8 @@ enum { COORD_REL = 0, COORD_ABS = 1, COORD_SCR = 2 };
 enum { YREF_CENTRE = 0, YREF_FEET = 1, YREF_FEET_WALKING = 2 };
 // Widths of a stored value: one, two or four bytes.
 enum { WIDTH_8 = 0, WIDTH_16 = 2, WIDTH_32 = 4 };
-// Value sources.
-enum { SOURCE_CONST = 0, SOURCE_RANDOM = 1, SOURCE_STATUS = 2, SOURCE_VARIABLE = 3 };
-// Variable scopes.
-enum { SCOPE_COMMON = 0, SCOPE_STAGE = 1 };
+// Variable scopes; a parameter binding also reads a character's own variables.
+enum { SCOPE_COMMON = 0, SCOPE_STAGE = 1, SCOPE_CHARA = 2 };
 
 // What status values, variables and scores keep to, and positions.
 constexpr int VALUE_LIMIT = 999999;

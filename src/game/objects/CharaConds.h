@@ -4,20 +4,15 @@
 // for a character in a side's list or among the characters linked to one.
 #include <cstdint>
 
+#include "data/event/CondData.h"
 #include "support/cList.h"
 #include "support/cVector.h"
 
 class cCharaBase;
-class cCondData;
 struct CHARALINK;
 struct DDSURFACEDATA;
 
-// Subject 1-4 of a condition or command: the character's target 1-4 (null when not set).
-constexpr int SUBJECT_TARGET1 = 1;
-constexpr int SUBJECT_TARGET4 = 4;
-// Subject 5: the system (the stage) instead of a character.
-constexpr int SUBJECT_SYSTEM = 5;
-// Target 1-4 for subjects 1-4, otherwise the character itself.
+// Target 1-4 for subjects 1-4 (null when not set), otherwise the character itself.
 cCharaBase* SubjectOf(cCharaBase& self, int subject);
 
 // The shapes of a distance condition's area.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kSqrt2 = 1.4142135623730951;
 // The palette entry the blur's stand-in at 8 bits tints toward.
 constexpr int BLUR_TINT_8BIT = 31;
 
@@ -226,8 +225,8 @@ int RotateA(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int
         // DirectDraw turns a giant's cell at the cell's own size inside a square that holds it at
         // every angle, then stretches that square over the character: fast rather than exact.
         const int cw = CellWidth(chara, cell), ch = CellHeight(chara, cell);
-        const int side = TruncInt(std::max(cw, ch) * kSqrt2);
-        const int d = TruncInt(kSqrt2 * e.W());
+        const int side = TruncInt(std::max(cw, ch) * dSqrt2);
+        const int d = TruncInt(dSqrt2 * e.W());
         DDSURFACEDATA* work = lpEffectWorkSD;
         DDFillRect(work, 0, 0, side, side, 0);
         DDBltRotate(work, side / 2, side / 2, cw, ch, cw / 2, ch / 2, e.Value(), e.Source(), e.SX(), e.SY(), BLT_KEYED);
@@ -285,7 +284,7 @@ int Lens(cCharaBase& chara, DDSURFACEDATA* target, const CHARACELL& cell, int fr
     const EffectDraw e{chara, target, cell, frozen, draw};
     if (!draw) return e.Finish();
     const int ox = e.Param(3) * e.Giant(), oy = e.Param(4) * e.Giant();
-    const int r = TruncInt(kSqrt2 * (std::max(std::abs(ox), std::abs(oy)) + e.W() / 2));
+    const int r = TruncInt(dSqrt2 * (std::max(std::abs(ox), std::abs(oy)) + e.W() / 2));
     const int lx = e.CentreX() + ox, ly = e.CentreY() + oy;
     const int scx = e.W() / 2 + ox, scy = e.H() / 2 + oy;
     DDSURFACEDATA* work = lpEffectWorkSD;

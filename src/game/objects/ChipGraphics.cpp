@@ -16,13 +16,12 @@ DDSURFACEDATA* lpEffectWorkSD = nullptr;
 namespace {
 
 constexpr int CHARA_SHEETS = 8;
-constexpr int CHARA_SECOND_SET = 22;  // Character1's rows of the second set; the first set starts at 4
 
 bool DirectDrawStretch() { return lpDDCon && iniSystem.nDD_VideoStretch; }
 
 // The surface of character sheet `sheet` (0-7) for a set and a facing.
 DDSURFACEDATA* CharaSheet(int set, int sheet, int facing) {
-    return &sdBitmap[(set ? CHARA_SECOND_SET : BMP_CHARA1) + 2 * sheet + (facing ? 1 : 0)];
+    return &sdBitmap[(set ? BMP_CHARA1_SECOND : BMP_CHARA1) + 2 * sheet + (facing ? 1 : 0)];
 }
 
 // The four surfaces of dedicated bitmap n (1-based): plain and mirrored, then the same two for the

@@ -32,7 +32,7 @@ void DrawAreaCircle(DDSURFACEDATA* target, int cx, int cy, int radius, DWORD col
     DDFillRect(work, 0, 0, WORK_CIRCLE_SIZE, WORK_CIRCLE_SIZE, 0);
     DDDrawCircle(work, WORK_CIRCLE_RADIUS, WORK_CIRCLE_RADIUS, WORK_CIRCLE_RADIUS, colour);
     DDBltStretch(target, cx - radius, cy - radius, 2 * radius, 2 * radius, work, 0, 0, WORK_CIRCLE_SIZE,
-                 WORK_CIRCLE_SIZE, 1);
+                 WORK_CIRCLE_SIZE, BLT_KEYED);
 }
 
 void DrawCondList(cCharaBase& chara, DDSURFACEDATA* target, const cVector<cCondData>& list, int blink) {

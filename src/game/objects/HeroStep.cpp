@@ -37,6 +37,14 @@ int cHero::RunFlows(int dying) {
     return EndFlowStep();
 }
 
+void cHero::StartMoveStep() {
+    TickHitInvincibility();
+    ClearContacts();
+    SavePrevPos();
+    SavePrevFacing();
+    SavePrevGround();
+}
+
 void cHero::StartFlowStep() {
     lpPlayWorld->m_pCurChara = this;
     // Defeats that commands of this flow step cause are checked after it.
@@ -127,5 +135,5 @@ void cHero::DrawSightMask(DDSURFACEDATA* target) {
     int window[4];
     SightMaskWindow(mask.nWidth, mask.nHeight, window);
     if (window[2] <= 0 || window[3] <= 0) return;
-    DDBlt(target, 0, 0, window[2], window[3], &mask, window[0], window[1], 1);
+    DDBlt(target, 0, 0, window[2], window[3], &mask, window[0], window[1], BLT_KEYED);
 }

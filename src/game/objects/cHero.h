@@ -81,6 +81,9 @@ public:
     int RevertChangePos();
     // The small picture of a taken item that rises above the hero.
     void ShowPickupIcon(int graphicKind, int number, int frame);
+    // The start of a movement sub-step: the hit invincibility runs down, the contacts clear, and the
+    // position, facing and ground are kept as they were.
+    void StartMoveStep();
     void SavePrevGround() { m_nPrevGround = m_nGround; }
     void SavePrevFacing() { m_nPrevFacing = m_nFacing; }
     bool IsNewItemContact(int id) const;

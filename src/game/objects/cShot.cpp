@@ -19,10 +19,6 @@
 
 namespace {
 
-// A shot is one 16 x 16 cell of the shot bitmap at scale 1; the bitmap's second row of the surface
-// table holds the same cells mirrored for shots facing right.
-constexpr int SHOT_CELL = 16;
-constexpr int SHOT_ROWS = 30;
 // Shots fly and pass through the block map; HitsBlock decides what a block does to them.
 constexpr int SHOT_MOVE_MODE = 1;
 // The sword's placements beside its owner.

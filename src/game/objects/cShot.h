@@ -40,6 +40,10 @@ struct SHOTLAUNCH {
 };
 
 constexpr int SHOT_MOVE_KIND_NUM = 10;
+// The shot bitmap: 30 rows of 16 x 16 cells. A shot is one cell at scale 1; the bitmap's second row
+// of the surface table holds the same cells mirrored for shots facing right.
+constexpr int SHOT_CELL = 16;
+constexpr int SHOT_ROWS = 30;
 
 class alignas(64) cShot final : public cGameObj {
 public:

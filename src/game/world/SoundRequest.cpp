@@ -7,13 +7,6 @@
 #include "shell/PrivateMessages.h"
 #include "support/Log.h"
 
-namespace {
-
-// The window thread's music slot of the stage's music.
-constexpr int BGM_STAGE_SLOT = 6;
-
-}  // namespace
-
 int RequestSe(int slot) {
     return static_cast<int>(platform::SendWindowMessage(hMainWnd, WM_PLAYSE, static_cast<WPARAM>(slot), 0));
 }

@@ -29,7 +29,8 @@ int DDBmpTextOut(DDSURFACEDATA* dst, int x, int y, int cellWidth, int cellHeight
             offset = 0;
             continue;
         }
-        DDBlt(dst, x + offset, y, cellWidth, cellHeight, sheet, (c & 0x0F) * cellWidth, SheetRow(c) * cellHeight, 1);
+        DDBlt(dst, x + offset, y, cellWidth, cellHeight, sheet, (c & 0x0F) * cellWidth, SheetRow(c) * cellHeight,
+              BLT_KEYED);
         offset += cellWidth;
         if (offset >= nScreenWidth) {
             y += cellHeight;

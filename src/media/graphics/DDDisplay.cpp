@@ -462,7 +462,7 @@ void DDFlushVirBackBuffer(DDSURFACEDATA* target, DDSURFACEDATA* source) {
     if (!lpDTCon || !target || !source) return;
     lpDTCon->bFlushVirBack = 1;
     DDSetAlphaOp(D3DTOP_DISABLE);
-    DDBlt(target, 0, 0, source->nWidth, source->nHeight, source, 0, 0, 0);
+    DDBlt(target, 0, 0, source->nWidth, source->nHeight, source, 0, 0, BLT_OPAQUE);
     DDResetAlphaOp();
     lpDTCon->bFlushVirBack = 0;
 }

@@ -14,6 +14,6 @@ int DDDrawFrame(DDSURFACEDATA* dst, int x, int y, int w, int h, int thickness, D
 }
 
 void DDBltFramed(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int thickness, DWORD dwPalNum) {
-    if (src) DDBlt(dst, x, y, w, h, src, 0, 0, 1);
+    if (src) DDBlt(dst, x, y, w, h, src, 0, 0, BLT_KEYED);
     DDDrawFrame(dst, x - thickness, y - thickness, w + 2 * thickness, h + 2 * thickness, thickness, dwPalNum);
 }

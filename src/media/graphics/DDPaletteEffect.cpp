@@ -71,7 +71,7 @@ void DrawFadeFrame(PALETTEENTRY* out, int first, int last, BYTE red, BYTE green,
 }
 
 void FreezePicture() {
-    if (nBpp != 8) DDBlt(&FadeSD, 0, 0, BackBuffer.nWidth, BackBuffer.nHeight, &BackBuffer, 0, 0, 0);
+    if (nBpp != 8) DDBlt(&FadeSD, 0, 0, BackBuffer.nWidth, BackBuffer.nHeight, &BackBuffer, 0, 0, BLT_OPAQUE);
 }
 
 // One frame of either fade: the angle runs from start to end by step and comes back to start on the
@@ -222,7 +222,7 @@ int DDChangeColor(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA* lpS
         const bool queued = lpBatch && lpBatch->bActive;
         DDSuspendBatch();
         DDSetAlphaOp(D3DTOP_SELECTARG1);
-        DDBlt(&copy, 0, 0, lpDstSD->nWidth, lpDstSD->nHeight, lpDstSD, 0, 0, 0);
+        DDBlt(&copy, 0, 0, lpDstSD->nWidth, lpDstSD->nHeight, lpDstSD, 0, 0, BLT_OPAQUE);
         DDResetAlphaOp();
         if (queued) DDResumeBatch();
         lpSrcSD = &copy;

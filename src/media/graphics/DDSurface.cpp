@@ -344,7 +344,7 @@ BOOL DDCreateMirror(DDSURFACEDATA* sd, DDSURFACEDATA* temp, int nMirrorW, int nM
     }
     for (int k = 0; k < temp->nWidth / nMirrorW; ++k)
         DDBltStretch(sd, k * nMirrorW, 0, nMirrorW, temp->nHeight, temp, (k + 1) * nMirrorW, 0, -nMirrorW,
-                     temp->nHeight, 0);
+                     temp->nHeight, BLT_OPAQUE);
     return TRUE;
 }
 

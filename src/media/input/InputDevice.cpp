@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : uint16_t { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
+using enum cInputDevice::Dir;
 
 struct Condition {
     uint16_t value;

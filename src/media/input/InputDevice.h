@@ -26,6 +26,8 @@ public:
     static constexpr int kRunCount = 32;
     static constexpr int kDirConditions = 10;
     static constexpr int kButtonConditions = 9;
+    // The direction bits of m_wDir.
+    enum Dir : uint16_t { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
 
     cInputDevice();
 

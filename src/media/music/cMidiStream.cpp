@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr DWORD kEventHeader = 12;
 // The End of Track as a stream event: FF 2F 00 in the message bytes.
 constexpr DWORD kEndOfTrackMessage = 0x002FFF;
 
@@ -153,7 +152,7 @@ int cMidiStream::FillBuffer(const uint8_t* events, size_t size, MIDIHDR& header)
         Converted e;
         if (n == 0 || !ToStreamEvent(events + consumed + n, size - consumed - n, e)) break;
         size_t next = consumed + n + e.imageBytes;
-        size_t bytes = kEventHeader + ((e.parameterSize + 3) & ~size_t{3});
+        size_t bytes = MIDI_EVENT_HEADER + ((e.parameterSize + 3) & ~size_t{3});
         // An event larger than a whole buffer can never be sent; it is passed over like a meta event.
         if (!e.written || bytes > capacity) {
             if (runStart == SIZE_MAX) runStart = consumed;
@@ -170,8 +169,8 @@ int cMidiStream::FillBuffer(const uint8_t* events, size_t size, MIDIHDR& header)
         PutLe32(at + 4, 0);
         PutLe32(at + 8, e.word);
         if (e.parameterSize) {
-            at[kEventHeader] = static_cast<char>(e.status);
-            std::memcpy(at + kEventHeader + 1, e.data, e.parameterSize - 1);
+            at[MIDI_EVENT_HEADER] = static_cast<char>(e.status);
+            std::memcpy(at + MIDI_EVENT_HEADER + 1, e.data, e.parameterSize - 1);
         }
         lastWritten = used;
         used += bytes;
@@ -195,7 +194,7 @@ int cMidiStream::FillBuffer(const uint8_t* events, size_t size, MIDIHDR& header)
 
 void cMidiStream::OnPositionCallback(const MIDIHDR* header) {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    if (!header || header->dwOffset + kEventHeader > header->dwBufferLength) return;
+    if (!header || header->dwOffset + MIDI_EVENT_HEADER > header->dwBufferLength) return;
     DWORD word = GetLe32(header->lpData + header->dwOffset + 8);
     if ((word & 0xFFFFFF) == kEndOfTrackMessage) {
         Stop(0);

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/HostPath.h"
+#include "platform/midi/MidiStreamDevice.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 
 namespace {
 
-constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note
 const uint8_t kEndOfTrack[] = {0x2F, 0x00};
 
 uint32_t Be32(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
@@ -200,7 +200,7 @@ void cSmf::CalcLength(const std::vector<Event>& merged, uint16_t division) {
     m_fLength = m_fReserved = 0;
     // Without a division the file has no time scale.
     if (division == 0) return;
-    double tempo = kDefaultTempo;
+    double tempo = MIDI_DEFAULT_TEMPO;
     uint64_t last = 0;
     for (const Event& e : merged) {
         if (e.status != 0xFF || e.size < 2) continue;

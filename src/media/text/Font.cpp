@@ -285,7 +285,7 @@ void Font::DrawLowerOverlay(DDSURFACEDATA* target, int x, int y, const std::stri
         }
         if (n == 1 && c >= 'a' && c <= 'z')
             DDBlt(target, x + col * m_nCellW, y + row * m_nCellH, m_nCellW, m_nCellH, m_lpLowerSD,
-                  (c - 'a') * m_nCellW, 0, 1);
+                  (c - 'a') * m_nCellW, 0, BLT_KEYED);
         ++col;
     });
     DDEndBatch();
@@ -297,7 +297,7 @@ void Font::DrawViaWork(DDSURFACEDATA* target, int x, int y, const std::string& t
     MeasureText(text, w, h);
     DDFillRect(&m_sdWork, 0, 0, w, h, 0);
     DrawLines(&m_sdWork, 0, 0, text, skipLower, lpDTCon != nullptr);
-    DDBlt(target, x, y, w, h, &m_sdWork, 0, 0, 1);
+    DDBlt(target, x, y, w, h, &m_sdWork, 0, 0, BLT_KEYED);
     DrawLowerOverlay(target, x, y, text);
 }
 
@@ -346,7 +346,7 @@ int Font::TextWindow(DDSURFACEDATA* target, int x, int y, int w, int h, const st
     const int panelW = m_lpWindowSD ? m_lpWindowSD->nWidth : 0, panelH = m_lpWindowSD ? m_lpWindowSD->nHeight : 0;
     if (x == 10000) x = panelW / 2 - w / 2;
     if (y == 10000) y = panelH / 2 - h / 2;
-    if (m_lpWindowSD) DDBlt(target, x, y, w, h, m_lpWindowSD, 0, 0, 1);
+    if (m_lpWindowSD) DDBlt(target, x, y, w, h, m_lpWindowSD, 0, 0, BLT_KEYED);
     TextOut(target, x + indent, y, text);
     DDDrawFrame(target, x - m_nFrame, y - m_nFrame, w + 2 * m_nFrame, h + 2 * m_nFrame, m_nFrame, m_nFrameColor);
     return 1;

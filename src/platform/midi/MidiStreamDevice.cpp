@@ -13,9 +13,7 @@ namespace {
 
 std::atomic<bool> outAvailable{true};
 
-constexpr DWORD kDefaultTempo = 500000;  // microseconds per quarter note
 constexpr DWORD kDefaultDivision = 96;
-constexpr DWORD kEventHeader = 12;
 
 DWORD Le32(const char* p) {
     DWORD v;
@@ -44,7 +42,7 @@ const ErrorText kErrorTexts[] = {
 struct MidiStream : MidiSequence {
     DWORD thread = 0;
     DWORD division = kDefaultDivision;
-    DWORD tempo = kDefaultTempo;
+    DWORD tempo = MIDI_DEFAULT_TEMPO;
     bool running = false;
     std::deque<MIDIHDR*> queue;
     // Where the next event of the front buffer starts, and whether its delta time is counted in `due`,
@@ -114,13 +112,13 @@ struct MidiStream : MidiSequence {
             }
             MIDIHDR* header = queue.front();
             DWORD end = header->dwBytesRecorded;
-            if (end - offset < kEventHeader) {
+            if (end - offset < MIDI_EVENT_HEADER) {
                 HandBackFront();
                 continue;
             }
             const char* event = header->lpData + offset;
             DWORD word = Le32(event + 8);
-            DWORD size = kEventHeader + (word & MEVT_F_LONG ? Padded(word & 0xFFFFFF) : 0);
+            DWORD size = MIDI_EVENT_HEADER + (word & MEVT_F_LONG ? Padded(word & 0xFFFFFF) : 0);
             if (size > end - offset) {
                 // Parameters beyond the recorded bytes: the rest of the buffer is not played.
                 HandBackFront();
@@ -131,7 +129,7 @@ struct MidiStream : MidiSequence {
                 primed = true;
             }
             if (due > 0) return due;
-            Play(word, event + kEventHeader, synth);
+            Play(word, event + MIDI_EVENT_HEADER, synth);
             DWORD at = offset;
             offset += size;
             primed = false;
@@ -139,7 +137,7 @@ struct MidiStream : MidiSequence {
             if (callback) header->dwOffset = at;
             // The buffer is handed back before the callback of its last event is sent, so that the
             // callback's receiver finds it free.
-            if (end - offset < kEventHeader) {
+            if (end - offset < MIDI_EVENT_HEADER) {
                 queue.pop_front();
                 offset = 0;
                 MidiHeaderFlags(*header).store((MidiHeaderFlags(*header).load() & ~MHDR_INQUEUE) | MHDR_DONE);

@@ -35,6 +35,10 @@ constexpr DWORD MHDR_INQUEUE = 0x4;
 // A stream event: delta time in ticks, stream id, event word, then (for a long event) its parameter
 // bytes padded to a multiple of four. The event word's high byte is the kind and its flags.
 constexpr DWORD MEVT_F_SHORT = 0x00000000;
+// The bytes of a stream event before its parameters.
+constexpr DWORD MIDI_EVENT_HEADER = 12;
+// The tempo until a tempo event sets one, in microseconds per quarter note.
+constexpr DWORD MIDI_DEFAULT_TEMPO = 500000;
 constexpr DWORD MEVT_F_LONG = 0x80000000;
 constexpr DWORD MEVT_F_CALLBACK = 0x40000000;
 constexpr BYTE MEVT_SHORTMSG = 0x00;

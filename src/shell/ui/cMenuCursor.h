@@ -1,13 +1,19 @@
 #pragma once
 // The cursor every menu moves. A sub-menu opens a level of its own and, when it closes, hands the
 // level below back unchanged, zeroed or with the sub-menu's last position.
+#include "media/input/InputDevice.h"
 #include "support/CursorPos.h"
 #include "support/cVector.h"
 
 class cMenuCursor {
 public:
     // Direction bits as the input devices give them after auto-repeat.
-    enum { DIR_LEFT = 1, DIR_RIGHT = 2, DIR_UP = 4, DIR_DOWN = 8 };
+    enum {
+        DIR_LEFT = cInputDevice::kLeft,
+        DIR_RIGHT = cInputDevice::kRight,
+        DIR_UP = cInputDevice::kUp,
+        DIR_DOWN = cInputDevice::kDown,
+    };
     // Which axes a menu moves on, for PlayCursorSound.
     enum { AXIS_HORIZONTAL = 1, AXIS_VERTICAL = 2 };
     // What Pop leaves in the level below.

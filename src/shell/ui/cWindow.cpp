@@ -68,8 +68,7 @@ void cWindow::Reset() {
 
 int cWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m_hWnd = hwnd;
-    constexpr UINT WM_COMMAND = 0x0111;
-    if (msg == WM_COMMAND) {
+    if (msg == ui::WM_COMMAND) {
         // A command raised while another is dispatched (a control changing its own text) is dropped.
         if (m_bInCommand) return 0;
         m_bInCommand = 1;
@@ -90,7 +89,7 @@ int cWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case platform::WM_PAINT:
         OnPaint();
         return 1;
-    case WM_COMMAND:
+    case ui::WM_COMMAND:
         OnCommand(wParam, lParam);
         m_bInCommand = 0;
         return 1;

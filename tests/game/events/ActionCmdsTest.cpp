@@ -11,18 +11,15 @@ namespace {
 
 using namespace flow_test;
 
-constexpr int kFace = 9, kJump = 10, kShot = 11, kSword = 12, kFlowOp = 16, kCode = 37;
-enum { OP_START = 0, OP_END = 1, OP_PAUSE = 2, OP_RESUME = 3, OP_DELETE = 4, OP_HALT = 5 };
-enum { THIS_FLOW = 0, OTHER_FLOWS = 1, BY_ID = 2 };
 
 cCmdData FaceCmd(int choice, int tenths = 0) {
-    cCmdData cmd = Cmd(kFace, "face", tenths);
+    cCmdData cmd = Cmd(CMD_FACE, "face", tenths);
     cmd.m_vParam = {choice};
     return cmd;
 }
 
 cCmdData FlowOp(int op, int which, int id = 0, int subject = 0, int sameFrame = 0) {
-    cCmdData cmd = Cmd(kFlowOp, "op", 0, sameFrame);
+    cCmdData cmd = Cmd(CMD_FLOW_OP, "op", 0, sameFrame);
     cmd.m_vParam = {op, which, id, subject};
     return cmd;
 }
@@ -119,8 +116,8 @@ TEST_F(ActionCmdsTest, OneShotCommandsSoundOnlyOnTheViewWhenTheyAskForIt) {
         int kind, onScreenOnly, onScreen;
         bool heard;
     } cases[] = {
-        {kShot, 1, 0, false}, {kShot, 1, 1, true}, {kShot, 0, 0, true},
-        {kSword, 1, 0, false}, {kSword, 0, 0, true},
+        {CMD_SHOT, 1, 0, false}, {CMD_SHOT, 1, 1, true}, {CMD_SHOT, 0, 0, true},
+        {CMD_SWORD, 1, 0, false}, {CMD_SWORD, 0, 0, true},
         {13, 1, 0, false}, {14, 0, 0, true}, {15, 1, 1, true},
     };
     for (const Case& c : cases) {
@@ -142,7 +139,7 @@ TEST_F(ActionCmdsTest, ASwordOfATypeTheTableDoesNotHaveClosesTheProgramInOrder) 
     recDatabase.m_vSwordType.assign(2, cSwordTypeData());
     recDatabase.m_vSwordType[1].m_vFrame.assign(1, cSwordFrame());
     for (const int type : {1, 2}) {
-        cCmdData sword = Cmd(kSword, "", 5);
+        cCmdData sword = Cmd(CMD_SWORD, "", 5);
         NewEdShot(sword.m_spShot);
         sword.m_spShot->m_nMoveType = static_cast<int8_t>(type);
         cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {sword})});
@@ -154,7 +151,7 @@ TEST_F(ActionCmdsTest, ASwordOfATypeTheTableDoesNotHaveClosesTheProgramInOrder) 
 }
 
 TEST_F(ActionCmdsTest, TheJumpCommandJumpsOnceAndEndsWhenTheCharacterStandsAgain) {
-    cCmdData jump = Cmd(kJump, "", 0);
+    cCmdData jump = Cmd(CMD_JUMP, "", 0);
     jump.m_vParam = {0, 0, 3, 0, 0};
     cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {jump})});
     cCmdRun& run = chara.m_vFlowRun[0].m_vCmdRun[0];
@@ -174,12 +171,12 @@ TEST_F(ActionCmdsTest, DeletingTheRunningFlowWaitsForTheEndOfTheStep) {
     std::vector<size_t> flowsSeen;
     static std::vector<size_t>* seen = nullptr;
     seen = &flowsSeen;
-    ScopedHandler count(1, [](cCharaBase* chara, cCmdRun*) {
+    ScopedHandler count(CMD_WAIT, [](cCharaBase* chara, cCmdRun*) {
         seen->push_back(chara->m_vFlowRun.size());
         return 0;
     });
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, THIS_FLOW), Cmd(1, "never")}),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "later")})});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_THIS), Cmd(CMD_WAIT, "never")}),
+                               Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "later")})});
     SubStep(chara);
     // The second flow still saw both in the same step; the first is gone afterwards.
     EXPECT_EQ(flowsSeen, (std::vector<size_t>{2}));
@@ -188,10 +185,12 @@ TEST_F(ActionCmdsTest, DeletingTheRunningFlowWaitsForTheEndOfTheStep) {
 }
 
 TEST_F(ActionCmdsTest, DeletingAnotherCharactersFlowsByIdRemovesThemAtOnce) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& other = MakeChara({Flow(TRIGGER_NONE, {Cmd(1, "a")}, 0, 3), Flow(TRIGGER_NONE, {Cmd(1, "b")}, 0, 3),
-                               Flow(TRIGGER_NONE, {Cmd(1, "c")}, 0, 0), Flow(TRIGGER_NONE, {Cmd(1, "d")}, 0, 3)});
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, BY_ID, 3, 2, 1), Cmd(1, "after")})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& other =
+        MakeChara({Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "a")}, 0, 3), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "b")}, 0, 3),
+                   Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "c")}, 0, 0), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "d")}, 0, 3)});
+    cChara& chara =
+        MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_DELETE, FLOWS_BY_ID, 3, 2, 1), Cmd(CMD_WAIT, "after")})});
     chara.SetTarget(1, &other);
     SubStep(chara);
     // Within the same step, before the other character's flow step.
@@ -203,22 +202,23 @@ TEST_F(ActionCmdsTest, DeletingAnotherCharactersFlowsByIdRemovesThemAtOnce) {
 }
 
 TEST_F(ActionCmdsTest, StartingTheRunningFlowRestartsItFromItsFirstCommandInTheNextStep) {
-    ScopedHandler recorder(1, Recorder);
+    ScopedHandler recorder(CMD_WAIT, Recorder);
     for (const int sameFrame : {0, 1}) {
         notes.clear();
         currentStep = 0;
         cChara& chara =
-            MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(1, "a"), Cmd(1, "b"), FlowOp(OP_START, THIS_FLOW, 0, 0, sameFrame),
-                                             Cmd(1, "c")})});
+            MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "a"), Cmd(CMD_WAIT, "b"),
+                                             FlowOp(OP_START, FLOWS_THIS, 0, 0, sameFrame), Cmd(CMD_WAIT, "c")})});
         for (int s = 0; s < 7; ++s) SubStep(chara);
         EXPECT_EQ(notes, (std::vector<Note>{{1, "a"}, {2, "b"}, {4, "a"}, {5, "b"}, {7, "a"}})) << sameFrame;
     }
 }
 
 TEST_F(ActionCmdsTest, EndingAndStoppingFlows) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_NONE, {Cmd(1, "x", 10)}, 0, 0), Flow(TRIGGER_NONE, {Cmd(1, "y", 10)}, 0, 0),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "w"), FlowOp(OP_END, OTHER_FLOWS), FlowOp(OP_HALT, THIS_FLOW)})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara(
+        {Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "x", 10)}, 0, 0), Flow(TRIGGER_NONE, {Cmd(CMD_WAIT, "y", 10)}, 0, 0),
+         Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w"), FlowOp(OP_END, FLOWS_OTHERS), FlowOp(OP_HALT, FLOWS_THIS)})});
     lpPlayScene->m_pCurChara = &chara;
     StartFlow(chara.m_vFlowRun[0]);
     StartFlow(chara.m_vFlowRun[1]);
@@ -236,9 +236,10 @@ TEST_F(ActionCmdsTest, EndingAndStoppingFlows) {
 }
 
 TEST_F(ActionCmdsTest, APausedFlowGoesOnAfterThePauseWhenResumed) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_PAUSE, THIS_FLOW), Cmd(1, "after")}, 0, 5),
-                               Flow(TRIGGER_ALWAYS, {Cmd(1, "w1"), Cmd(1, "w2"), FlowOp(OP_RESUME, BY_ID, 5)})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara(
+        {Flow(TRIGGER_ALWAYS, {FlowOp(OP_PAUSE, FLOWS_THIS), Cmd(CMD_WAIT, "after")}, 0, 5),
+         Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w1"), Cmd(CMD_WAIT, "w2"), FlowOp(OP_RESUME, FLOWS_BY_ID, 5)})});
     for (int s = 0; s < 4; ++s) SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{1, "w1"}, {2, "w2"}, {4, "after"}}));
     EXPECT_EQ(chara.m_vFlowRun[0].m_bPaused, 0);
@@ -295,8 +296,8 @@ TEST_F(ActionCmdsTest, PausingAFlowPausesTheAnimationsItStartedAndResumingLetsTh
     for (const Case& c : cases) {
         recSystem.m_bCompat904 = c.drop;
         cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, c.flow, 0, 5),
-                                   Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w", c.pauseAfter), FlowOp(OP_PAUSE, BY_ID, 5),
-                                                         Cmd(CMD_WAIT, "w", 1), FlowOp(OP_RESUME, BY_ID, 5),
+                                   Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, "w", c.pauseAfter), FlowOp(OP_PAUSE, FLOWS_BY_ID, 5),
+                                                         Cmd(CMD_WAIT, "w", 1), FlowOp(OP_RESUME, FLOWS_BY_ID, 5),
                                                          Cmd(CMD_WAIT, "hold", 100)})});
         std::vector<int> expected, shown;
         for (const auto& [value, frames] : c.runs) expected.insert(expected.end(), frames, value);
@@ -310,8 +311,8 @@ TEST_F(ActionCmdsTest, PausingAFlowPausesTheAnimationsItStartedAndResumingLetsTh
 }
 
 TEST_F(ActionCmdsTest, ResumingGoesOnInTheSameStep) {
-    ScopedHandler recorder(1, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_RESUME, THIS_FLOW, 0, 0, 1), Cmd(1, "same")})});
+    ScopedHandler recorder(CMD_WAIT, Recorder);
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_RESUME, FLOWS_THIS, 0, 0, 1), Cmd(CMD_WAIT, "same")})});
     SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{1, "same"}}));
 }
@@ -329,7 +330,7 @@ TEST_F(ActionCmdsTest, TheConditionListAndAMissingOwnerKeepTheOperationFromActin
     };
     for (const Case& c : cases) {
         lpPlayScene->m_vStageVar.At(1) = c.stageVar;
-        cCmdData op = FlowOp(OP_HALT, BY_ID, 4, c.subject);
+        cCmdData op = FlowOp(OP_HALT, FLOWS_BY_ID, 4, c.subject);
         NewCondList(op.m_spCondList);
         op.m_spCondList->m_bUse = static_cast<int8_t>(c.use);
         cCondData cond;
@@ -346,19 +347,19 @@ TEST_F(ActionCmdsTest, TheConditionListAndAMissingOwnerKeepTheOperationFromActin
 }
 
 TEST_F(ActionCmdsTest, FlowsThatRunAsTheStageStartsAndStartThemselvesRunOnce) {
-    ScopedHandler recorder(kCode, Recorder);
-    auto code = [](const char* name) { return Cmd(kCode, name, 0, 1); };
+    ScopedHandler recorder(CMD_CODE, Recorder);
+    auto code = [](const char* name) { return Cmd(CMD_CODE, name, 0, 1); };
     // Started again inside its own commands, a flow is only restarted, and that ends its run.
     cChara& self = MakeChara(
-        {Flow(TRIGGER_BEFORE_START, {code("f"), FlowOp(OP_START, THIS_FLOW, 0, 0, 1), code("f2")})});
+        {Flow(TRIGGER_BEFORE_START, {code("f"), FlowOp(OP_START, FLOWS_THIS, 0, 0, 1), code("f2")})});
     self.FireTrigger(TRIGGER_BEFORE_START);
     EXPECT_EQ(notes, (std::vector<Note>{{0, "f"}}));
     EXPECT_FALSE(self.m_vFlowRun[0].m_bRunning);
     // Two that start each other: the first starts the second, whose start of the first only restarts
     // it. The second was started in this frame, so the trigger does not start it again.
     notes.clear();
-    cChara& pair = MakeChara({Flow(TRIGGER_BEFORE_START, {code("f"), FlowOp(OP_START, BY_ID, 2, 0, 1), code("f2")}, 0, 1),
-                              Flow(TRIGGER_BEFORE_START, {code("g"), FlowOp(OP_START, BY_ID, 1, 0, 1), code("g2")}, 0, 2)});
+    cChara& pair = MakeChara({Flow(TRIGGER_BEFORE_START, {code("f"), FlowOp(OP_START, FLOWS_BY_ID, 2, 0, 1), code("f2")}, 0, 1),
+                              Flow(TRIGGER_BEFORE_START, {code("g"), FlowOp(OP_START, FLOWS_BY_ID, 1, 0, 1), code("g2")}, 0, 2)});
     pair.FireTrigger(TRIGGER_BEFORE_START);
     EXPECT_EQ(notes, (std::vector<Note>{{0, "f"}, {0, "g"}, {0, "g2"}}));
     for (const cFlowRun& run : pair.m_vFlowRun) EXPECT_FALSE(run.m_bRunning);
@@ -368,12 +369,12 @@ TEST_F(ActionCmdsTest, AfterStartingAFlowThatRunsAtOnceTheCommandsGoOnInTheirOwn
     // A flow of trigger 25 started by the operation runs its commands inside it; the command after
     // the operation still runs as part of the first flow.
     static const cFlowRun* flowSeen = nullptr;
-    ScopedHandler check(kCode, [](cCharaBase*, cCmdRun* run) {
+    ScopedHandler check(CMD_CODE, [](cCharaBase*, cCmdRun* run) {
         if (run->m_pCmd->m_strText == "after") flowSeen = lpPlayScene->m_pCurFlow;
         return 0;
     });
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, BY_ID, 8, 0, 1), Cmd(kCode, "after", 0, 1)}),
-                               Flow(TRIGGER_BEFORE_START, {Cmd(kCode, "inside", 0, 1)}, 0, 8)});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, FLOWS_BY_ID, 8, 0, 1), Cmd(CMD_CODE, "after", 0, 1)}),
+                               Flow(TRIGGER_BEFORE_START, {Cmd(CMD_CODE, "inside", 0, 1)}, 0, 8)});
     SubStep(chara);
     EXPECT_EQ(flowSeen, &chara.m_vFlowRun[0]);
 }
@@ -382,8 +383,8 @@ TEST_F(ActionCmdsTest, AFlowDeletingItselfWhileItRunsAtOnceGoesAtItsOwnersFlowSt
     // The character starts a flow of trigger 25 of its target; that flow's command deletes the
     // target's flows of its own ID while it runs: it is flagged and goes at the end of the target's
     // next flow step.
-    cChara& other = MakeChara({Flow(TRIGGER_BEFORE_START, {FlowOp(OP_DELETE, BY_ID, 7, 1, 1)}, 0, 7)});
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, BY_ID, 7, 1)})});
+    cChara& other = MakeChara({Flow(TRIGGER_BEFORE_START, {FlowOp(OP_DELETE, FLOWS_BY_ID, 7, 1, 1)}, 0, 7)});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {FlowOp(OP_START, FLOWS_BY_ID, 7, 1)})});
     chara.SetTarget(0, &other);
     SubStep(chara);
     ASSERT_EQ(other.m_vFlowRun.size(), 1u);

@@ -11,7 +11,7 @@ protected:
     cChara& Watcher() {
         std::vector<cFlowData> flows;
         for (int trigger = TRIGGER_BLOCK; trigger <= TRIGGER_BLOCK_BELOW; ++trigger) {
-            flows.push_back(Flow(trigger, {Cmd(1, "wait", 10)}));
+            flows.push_back(Flow(trigger, {Cmd(CMD_WAIT, "wait", 10)}));
         }
         cChara& chara = MakeChara(flows);
         chara.m_nWidth = chara.m_nHeight = chara.m_nUnitWidth = chara.m_nUnitHeight = 32;

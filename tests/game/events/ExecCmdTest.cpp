@@ -33,8 +33,8 @@ std::vector<int> Every(int first, int step, int count) {
 }
 
 TEST_F(ExecCmdTest, AShotActsOnItsFirstStepAndThenEveryTenthOfASecond) {
-    ScopedHandler shot(11, CountingShot);
-    ScopedHandler sword(12, CountingSword);
+    ScopedHandler shot(CMD_SHOT, CountingShot);
+    ScopedHandler sword(CMD_SWORD, CountingSword);
     struct Case {
         int level;
         int kind;
@@ -67,12 +67,12 @@ TEST_F(ExecCmdTest, AShotActsOnItsFirstStepAndThenEveryTenthOfASecond) {
 }
 
 TEST_F(ExecCmdTest, ACommandOfAKindOutsideTheTableDoesNothing) {
-    ScopedHandler recorder(3, Recorder);
-    cCmdData bad = Cmd(3, "bad");
+    ScopedHandler recorder(CMD_MOVE_GROUND, Recorder);
+    cCmdData bad = Cmd(CMD_MOVE_GROUND, "bad");
     bad.m_nKind = 40;
-    cCmdData negative = Cmd(3, "negative");
+    cCmdData negative = Cmd(CMD_MOVE_GROUND, "negative");
     negative.m_nKind = -2;
-    cChara& chara = MakeChara({Flow(0, {bad, negative, Cmd(3, "good")})});
+    cChara& chara = MakeChara({Flow(0, {bad, negative, Cmd(CMD_MOVE_GROUND, "good")})});
     for (int s = 0; s < 3; ++s) SubStep(chara);
     EXPECT_EQ(notes, (std::vector<Note>{{3, "good"}}));
 }

@@ -15,7 +15,7 @@ using FlowRunnerTest = FlowTest;
 
 // A straight move of exactly `steps` sub-steps at b = 1 (that many dots at 1 pixel per sub-step).
 cCmdData MoveSteps(const std::string& name, int steps, int sameFrame = 0) {
-    cCmdData move = Cmd(2, name, 1, sameFrame);
+    cCmdData move = Cmd(CMD_MOVE_STRAIGHT, name, 1, sameFrame);
     NewEdMove(move.m_spMove);
     move.m_spMove->m_nTiming = 2;
     move.m_spMove->m_nDist = static_cast<int16_t>(steps);
@@ -27,9 +27,9 @@ cCmdData MoveSteps(const std::string& name, int steps, int sameFrame = 0) {
 std::vector<Note> Steps(std::initializer_list<Note> n) { return n; }
 
 TEST_F(FlowRunnerTest, AWaitingCommandOfOneStepStartsAndEndsInOneStepAndTheNextFollowsInTheNext) {
-    ScopedHandler a(2, Recorder), b(3, Recorder);
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder), b(3, Recorder);
     // Run times 1, 0 and 1 sub-steps.
-    cChara& chara = MakeChara({Flow(0, {MoveSteps("A", 1), Cmd(3, "B"), MoveSteps("C", 1)})});
+    cChara& chara = MakeChara({Flow(0, {MoveSteps("A", 1), Cmd(CMD_MOVE_GROUND, "B"), MoveSteps("C", 1)})});
     ASSERT_EQ(chara.m_vFlowRun[0].m_vCmdRun[0].m_nTime, 1);
     for (int s = 0; s < 4; ++s) SubStep(chara);
     EXPECT_EQ(notes, Steps({{1, "A"}, {2, "B"}, {3, "C"}}));
@@ -37,16 +37,16 @@ TEST_F(FlowRunnerTest, AWaitingCommandOfOneStepStartsAndEndsInOneStepAndTheNextF
 }
 
 TEST_F(FlowRunnerTest, CommandsThatRunAlongsideStartTogetherWithTheFirstWaitingOne) {
-    ScopedHandler a(2, Recorder), b(3, Recorder);
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder), b(3, Recorder);
     // A runs 3 sub-steps alongside; B (0) and C (2) wait.
-    cChara& chara = MakeChara({Flow(0, {MoveSteps("A", 3, 1), Cmd(3, "B"), MoveSteps("C", 2)})});
+    cChara& chara = MakeChara({Flow(0, {MoveSteps("A", 3, 1), Cmd(CMD_MOVE_GROUND, "B"), MoveSteps("C", 2)})});
     for (int s = 0; s < 5; ++s) SubStep(chara);
     EXPECT_EQ(notes, Steps({{1, "A"}, {1, "B"}, {2, "A"}, {2, "C"}, {3, "A"}, {3, "C"}}));
     EXPECT_EQ(chara.m_vFlowRun[0].m_bRunning, 0);
 }
 
 TEST_F(FlowRunnerTest, AFlowOfCommandsThatAllRunAlongsideEndsWhenItsLastCommandEnds) {
-    ScopedHandler a(2, Recorder);
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder);
     // The last command outlasts the first; then the first outlasts the last, which ends the flow.
     cChara& longLast = MakeChara({Flow(0, {MoveSteps("A", 2, 1), MoveSteps("B", 4, 1)})});
     for (int s = 0; s < 6; ++s) SubStep(longLast);
@@ -64,9 +64,10 @@ TEST_F(FlowRunnerTest, AFlowOfCommandsThatAllRunAlongsideEndsWhenItsLastCommandE
 }
 
 TEST_F(FlowRunnerTest, AFlowOfTrigger25RunsOnlyItsInstantCommandsAndStopsAtOnce) {
-    ScopedHandler s(35, Recorder), b(36, Recorder), c(37, Recorder), m(2, Recorder), n(3, Recorder);
-    cChara& chara = MakeChara({Flow(TRIGGER_BEFORE_START, {Cmd(35, "S", 0, 1), Cmd(1, "W", 3), Cmd(2, "M", 0, 1),
-                                                           Cmd(36, "B", 2, 2), Cmd(37, "C"), Cmd(3, "N")})});
+    ScopedHandler s(CMD_SE, Recorder), b(36, Recorder), c(37, Recorder), m(2, Recorder), n(3, Recorder);
+    cChara& chara = MakeChara(
+        {Flow(TRIGGER_BEFORE_START, {Cmd(CMD_SE, "S", 0, 1), Cmd(CMD_WAIT, "W", 3), Cmd(CMD_MOVE_STRAIGHT, "M", 0, 1),
+                                     Cmd(CMD_BGM, "B", 2, 2), Cmd(CMD_CODE, "C"), Cmd(CMD_MOVE_GROUND, "N")})});
     chara.FireTrigger(TRIGGER_BEFORE_START);
     // Any non-zero no-wait byte makes a command of kind 16 or more an instant one, whatever its time.
     EXPECT_EQ(notes, Steps({{0, "S"}, {0, "B"}}));
@@ -94,7 +95,7 @@ TEST_F(FlowRunnerTest, AFlowOfTrigger25WithoutCommandsStaysRunning) {
 
 // F1 runs `steps` sub-steps while stage variable 1 is 0 when it starts; F2 shares its letter.
 cFlowData FirstOfLetter(int steps) {
-    cCmdData f1 = Cmd(2, "F1", 1);
+    cCmdData f1 = Cmd(CMD_MOVE_STRAIGHT, "F1", 1);
     NewEdMove(f1.m_spMove);
     f1.m_spMove->m_nTiming = 2;
     f1.m_spMove->m_nDist = static_cast<int16_t>(steps);
@@ -110,8 +111,8 @@ cFlowData FirstOfLetter(int steps) {
 
 TEST_F(FlowRunnerTest, AFlowOfALetterWaitsForTheWholeFlowStepInWhichTheOtherEnded) {
     UseHitLevel(2);
-    ScopedHandler a(2, Recorder), b(3, Recorder);
-    cChara& chara = MakeChara({FirstOfLetter(11), Flow(0, {Cmd(3, "F2")}, 1)});
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder), b(3, Recorder);
+    cChara& chara = MakeChara({FirstOfLetter(11), Flow(0, {Cmd(CMD_MOVE_GROUND, "F2")}, 1)});
     ASSERT_EQ(chara.m_vFlowRun[0].m_vCmdRun[0].m_nTime, 11);
     Frame(chara);
     lpPlayScene->m_vStageVar[1] = 1;
@@ -137,9 +138,9 @@ TEST_F(FlowRunnerTest, AFlowOfALetterWaitsForTheWholeFlowStepInWhichTheOtherEnde
 
 TEST_F(FlowRunnerTest, ALetterTakenInAFrameStaysBlockedForTheRestOfIt) {
     UseHitLevel(3);
-    ScopedHandler a(2, Recorder), b(3, Recorder);
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder), b(3, Recorder);
     // F1 takes the letter and gives it back within the first sub-step.
-    cChara& chara = MakeChara({FirstOfLetter(1), Flow(0, {Cmd(3, "F2")}, 1)});
+    cChara& chara = MakeChara({FirstOfLetter(1), Flow(0, {Cmd(CMD_MOVE_GROUND, "F2")}, 1)});
     chara.ResetFlowFrameFlags();
     SubStep(chara);
     lpPlayScene->m_vStageVar[1] = 1;
@@ -169,9 +170,9 @@ protected:
 };
 
 TEST_F(FlowBindingTest, TheNextCommandThatStartsTakesThePendingBindingsAndOnlyIt) {
-    cCmdData arrange = Cmd(38, "arrange");
+    cCmdData arrange = Cmd(CMD_ARRANGE, "arrange");
     arrange.m_vParam = SoundFromVar3();
-    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w"), arrange, Cmd(35, "se"), Cmd(35, "se2")})});
+    cChara& chara = MakeChara({Flow(0, {Cmd(CMD_WAIT, "w"), arrange, Cmd(CMD_SE, "se"), Cmd(CMD_SE, "se2")})});
     chara.m_vStatus[3] = 4;
     cFlowRun& run = chara.m_vFlowRun[0];
     SubStep(chara);
@@ -188,7 +189,7 @@ TEST_F(FlowBindingTest, TheNextCommandThatStartsTakesThePendingBindingsAndOnlyIt
 }
 
 TEST_F(FlowBindingTest, BindingsPendingWhenTheFlowStopsAreDropped) {
-    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w", 1), Cmd(35, "se")})});
+    cChara& chara = MakeChara({Flow(0, {Cmd(CMD_WAIT, "w", 1), Cmd(CMD_SE, "se")})});
     cFlowRun& run = chara.m_vFlowRun[0];
     SubStep(chara);
     run.m_listBinding.push_back(SoundFromVar3());
@@ -199,11 +200,12 @@ TEST_F(FlowBindingTest, BindingsPendingWhenTheFlowStopsAreDropped) {
 TEST_F(FlowRunnerTest, AMessageThatClosesByItselfIsHandedToTheNextMessage) {
     // Message parameters 6 (how long it stays) and 15 (removal) both 0. What the messages show is not
     // the matter here.
-    ScopedHandler shown(19, Recorder);
-    cCmdData chaining = Cmd(19, "m");
-    cCmdData timed = Cmd(19, "t");
+    ScopedHandler shown(CMD_MESSAGE, Recorder);
+    cCmdData chaining = Cmd(CMD_MESSAGE, "m");
+    cCmdData timed = Cmd(CMD_MESSAGE, "t");
     timed.m_vParam[6] = 2;
-    cChara& chara = MakeChara({Flow(0, {chaining, Cmd(1, "w"), timed, Cmd(19, "aside", 0, 1), Cmd(1, "end", 1)})});
+    cChara& chara = MakeChara(
+        {Flow(0, {chaining, Cmd(CMD_WAIT, "w"), timed, Cmd(CMD_MESSAGE, "aside", 0, 1), Cmd(CMD_WAIT, "end", 1)})});
     const cFlowRun& run = chara.m_vFlowRun[0];
     std::vector<int> chain;
     for (int s = 0; s < 4; ++s) {
@@ -215,8 +217,10 @@ TEST_F(FlowRunnerTest, AMessageThatClosesByItselfIsHandedToTheNextMessage) {
 }
 
 TEST_F(FlowRunnerTest, TheFlowLoopStepsOnlyDeathFlowsOfADyingCharacterAndStopsAtAnEmptyHp) {
-    ScopedHandler a(2, Recorder), b(3, Recorder);
-    cChara& chara = MakeChara({Flow(0, {Cmd(3, "A", 1)}), Flow(TRIGGER_DEATH, {Cmd(2, "D", 1)}), Flow(0, {Cmd(3, "B", 1)})});
+    ScopedHandler a(CMD_MOVE_STRAIGHT, Recorder), b(3, Recorder);
+    cChara& chara =
+        MakeChara({Flow(0, {Cmd(CMD_MOVE_GROUND, "A", 1)}), Flow(TRIGGER_DEATH, {Cmd(CMD_MOVE_STRAIGHT, "D", 1)}),
+                   Flow(0, {Cmd(CMD_MOVE_GROUND, "B", 1)})});
     chara.FireTrigger(TRIGGER_ALWAYS);
     chara.FireTrigger(TRIGGER_DEATH);
     lpPlayScene->m_pCurChara = &chara;
@@ -246,8 +250,8 @@ TEST_F(FlowRunnerTest, TheFlowLoopStepsOnlyDeathFlowsOfADyingCharacterAndStopsAt
 }
 
 TEST_F(FlowRunnerTest, PausedFlowsWaitAndHaltedFlowsNeverRunAgain) {
-    ScopedHandler a(3, Recorder);
-    cChara& chara = MakeChara({Flow(0, {Cmd(3, "P", 1)}), Flow(0, {Cmd(3, "H", 1)}, 2)});
+    ScopedHandler a(CMD_MOVE_GROUND, Recorder);
+    cChara& chara = MakeChara({Flow(0, {Cmd(CMD_MOVE_GROUND, "P", 1)}), Flow(0, {Cmd(CMD_MOVE_GROUND, "H", 1)}, 2)});
     SubStep(chara);
     PauseFlow(chara.m_vFlowRun[0]);
     HaltFlow(chara.m_vFlowRun[1], &chara);

@@ -17,7 +17,7 @@ cVector<cCmdData> List(std::initializer_list<cCmdData> cmds) { return cVector<cC
 
 std::vector<cCmdData> Named(std::initializer_list<const char*> names) {
     std::vector<cCmdData> cmds;
-    for (const char* name : names) cmds.push_back(Cmd(1, name));
+    for (const char* name : names) cmds.push_back(Cmd(CMD_WAIT, name));
     return cmds;
 }
 
@@ -26,19 +26,21 @@ TEST(ExpandLoopsTest, EachLoopRepeatsItsBlockFromTheOutsideIn) {
         cVector<cCmdData> cmds;
         std::vector<std::string> unrolled;
     } cases[] = {
-        {List({Loop(3, 2), Cmd(1, "A"), Cmd(1, "B"), Cmd(1, "C")}), {"A", "B", "A", "B", "A", "B", "C"}},
+        {List({Loop(3, 2), Cmd(CMD_WAIT, "A"), Cmd(CMD_WAIT, "B"), Cmd(CMD_WAIT, "C")}),
+         {"A", "B", "A", "B", "A", "B", "C"}},
         // The block is cut at the end of the list.
-        {List({Loop(2, 5), Cmd(1, "A"), Cmd(1, "B")}), {"A", "B", "A", "B"}},
+        {List({Loop(2, 5), Cmd(CMD_WAIT, "A"), Cmd(CMD_WAIT, "B")}), {"A", "B", "A", "B"}},
         // The inner loop is copied with its block, then each copy is unrolled: 2 x 2 X.
-        {List({Loop(2, 2), Loop(2, 1), Cmd(1, "X"), Cmd(1, "Y")}), {"X", "X", "X", "X", "Y"}},
+        {List({Loop(2, 2), Loop(2, 1), Cmd(CMD_WAIT, "X"), Cmd(CMD_WAIT, "Y")}), {"X", "X", "X", "X", "Y"}},
         // Counts of 1 or less leave the block once; an empty block leaves nothing.
-        {List({Loop(1, 2), Cmd(1, "A"), Cmd(1, "B")}), {"A", "B"}},
-        {List({Loop(0, 1), Cmd(1, "A")}), {"A"}},
-        {List({Loop(-5, 1), Cmd(1, "A")}), {"A"}},
-        {List({Loop(3, 0), Cmd(1, "A")}), {"A"}},
-        {List({Loop(3, -1), Cmd(1, "A")}), {"A"}},
-        {List({Cmd(1, "A"), Loop(4, 1)}), {"A"}},
-        {List({Cmd(1, "A"), Loop(2, 1), Cmd(1, "B"), Loop(3, 1), Cmd(1, "C")}), {"A", "B", "B", "C", "C", "C"}},
+        {List({Loop(1, 2), Cmd(CMD_WAIT, "A"), Cmd(CMD_WAIT, "B")}), {"A", "B"}},
+        {List({Loop(0, 1), Cmd(CMD_WAIT, "A")}), {"A"}},
+        {List({Loop(-5, 1), Cmd(CMD_WAIT, "A")}), {"A"}},
+        {List({Loop(3, 0), Cmd(CMD_WAIT, "A")}), {"A"}},
+        {List({Loop(3, -1), Cmd(CMD_WAIT, "A")}), {"A"}},
+        {List({Cmd(CMD_WAIT, "A"), Loop(4, 1)}), {"A"}},
+        {List({Cmd(CMD_WAIT, "A"), Loop(2, 1), Cmd(CMD_WAIT, "B"), Loop(3, 1), Cmd(CMD_WAIT, "C")}),
+         {"A", "B", "B", "C", "C", "C"}},
     };
     for (Case& c : cases) {
         ExpandLoops(c.cmds);
@@ -50,10 +52,10 @@ TEST(ExpandLoopsTest, TheItemLoopUnrollsItemCommands) {
     cCmdData loop = Loop(3, 1);
     loop.m_bItemCmd = 1;
     loop.m_nKind = 24;
-    cCmdData get = Cmd(10, "get");
+    cCmdData get = Cmd(CMD_JUMP, "get");
     get.m_bItemCmd = 1;
     // Item kind 24 is the loop; flow kind 24 in an item list is not (item kind 9 is flow kind 24).
-    cCmdData notLoop = Cmd(39, "item 39");
+    cCmdData notLoop = Cmd(CMD_LOOP, "item 39");
     notLoop.m_bItemCmd = 1;
     cVector<cCmdData> cmds = List({loop, get, notLoop});
     ExpandLoops(cmds);
@@ -71,7 +73,8 @@ protected:
 };
 
 TEST_F(ExpandLoopsCapTest, AHugeCountStopsAtTheLimitAndIsReported) {
-    cVector<cCmdData> cmds = List({Cmd(1, "A"), Loop(2000000000, 2), Cmd(1, "B"), Cmd(1, "C"), Cmd(1, "D")});
+    cVector<cCmdData> cmds =
+        List({Cmd(CMD_WAIT, "A"), Loop(2000000000, 2), Cmd(CMD_WAIT, "B"), Cmd(CMD_WAIT, "C"), Cmd(CMD_WAIT, "D")});
     ExpandLoops(cmds);
     // A and D stay; of the block B C as many copies are added as fit beside the 4 other commands:
     // (8192 - 4) / 2 = 4094, so that it occurs 4095 times and the list holds 8192 commands.
@@ -86,7 +89,7 @@ TEST_F(ExpandLoopsCapTest, AHugeCountStopsAtTheLimitAndIsReported) {
 
 TEST_F(ExpandLoopsCapTest, LoopsThatOnlyMakeLoopsEndAndAreReported) {
     // The first loop's block is the second loop itself: each unrolling leaves the list as it was.
-    cVector<cCmdData> cmds = List({Loop(2, 1), Loop(2, 1), Cmd(1, "X")});
+    cVector<cCmdData> cmds = List({Loop(2, 1), Loop(2, 1), Cmd(CMD_WAIT, "X")});
     ExpandLoops(cmds);
     EXPECT_THAT(Names(cmds), ElementsAre("X"));
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"),
@@ -94,7 +97,7 @@ TEST_F(ExpandLoopsCapTest, LoopsThatOnlyMakeLoopsEndAndAreReported) {
 }
 
 TEST_F(ExpandLoopsCapTest, AListWithinTheLimitIsNotReported) {
-    cVector<cCmdData> cmds = List({Loop(8191, 1), Cmd(1, "A"), Cmd(1, "B")});
+    cVector<cCmdData> cmds = List({Loop(8191, 1), Cmd(CMD_WAIT, "A"), Cmd(CMD_WAIT, "B")});
     ExpandLoops(cmds);
     EXPECT_EQ(cmds.size(), 8192u);
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "");
@@ -104,7 +107,7 @@ using FlowSetupTest = FlowTest;
 
 TEST_F(FlowSetupTest, CommandTimesAndSpeedsArePerSubStep) {
     UseHitLevel(2);
-    cCmdData move = Cmd(2, "move", 3);
+    cCmdData move = Cmd(CMD_MOVE_STRAIGHT, "move", 3);
     move.m_nTimeAdd = 2;
     NewEdMove(move.m_spMove);
     move.m_spMove->m_nSpeed = 10;
@@ -112,7 +115,7 @@ TEST_F(FlowSetupTest, CommandTimesAndSpeedsArePerSubStep) {
     move.m_spMove->m_nDir = 7;
     move.m_spMove->m_bInertia = 1;
     move.m_spMove->m_nAccel = 30;
-    cChara& chara = MakeChara({Flow(0, {move, Cmd(1, "wait", 4)})}, 0, 1);
+    cChara& chara = MakeChara({Flow(0, {move, Cmd(CMD_WAIT, "wait", 4)})}, 0, 1);
     const cFlowRun& run = chara.m_vFlowRun.at(0);
     ASSERT_EQ(run.m_vCmdRun.size(), 2u);
     const cCmdRun& m = run.m_vCmdRun[0];
@@ -144,7 +147,7 @@ TEST_F(FlowSetupTest, AJumpTakesItsSpeedAndItsTimeFromItsHeight) {
         UseHitLevel(c.level);
         recStage.m_dGravity = 1;
         recStage.SetHitTestLevel(c.level);
-        cCmdData jump = Cmd(10, "jump", 50);
+        cCmdData jump = Cmd(CMD_JUMP, "jump", 50);
         jump.m_vParam = {0, 0, 6, 0, 0};
         cChara& chara = MakeChara({Flow(0, {jump})});
         const cCmdRun& run = chara.m_vFlowRun.at(0).m_vCmdRun.at(0);
@@ -157,7 +160,7 @@ TEST_F(FlowSetupTest, AJumpTakesItsSpeedAndItsTimeFromItsHeight) {
 
 // A straight move that gives a distance and the time or the speed (b = 1).
 cCmdData FittedMove(int timing, int dist, int unit, int tenths, int speed) {
-    cCmdData move = Cmd(2, "move", tenths);
+    cCmdData move = Cmd(CMD_MOVE_STRAIGHT, "move", tenths);
     NewEdMove(move.m_spMove);
     move.m_spMove->m_nTiming = static_cast<int8_t>(timing);
     move.m_spMove->m_nDist = static_cast<int16_t>(dist);
@@ -209,7 +212,7 @@ TEST_F(FlowSetupTest, TheDistanceStepCountsPerGroupIndex) {
 
 // A circular move: radius 4 half blocks, from 90 to 450 degrees, 1 tenth.
 cCmdData Circle(int timing, int start, int end, int tenths, int speed) {
-    cCmdData circle = Cmd(4, "circle", tenths);
+    cCmdData circle = Cmd(CMD_MOVE_CIRCLE, "circle", tenths);
     NewEdMove(circle.m_spMove);
     cEdMove& m = *circle.m_spMove;
     m.m_nTiming = static_cast<int8_t>(timing);
@@ -279,7 +282,7 @@ TEST_F(FlowSetupTest, ACharacterCreatedFacingRightMirrorsItsCircle) {
 
 TEST_F(FlowSetupTest, AHomingMoveKeepsItsSlacknessPerSubStep) {
     UseHitLevel(3);
-    cCmdData homing = Cmd(6, "homing", 1);
+    cCmdData homing = Cmd(CMD_MOVE_HOMING, "homing", 1);
     NewEdMove(homing.m_spMove);
     homing.m_spMove->m_nHoming = 4;
     homing.m_spMove->m_nHomingAdd = 1;
@@ -322,7 +325,8 @@ cCmdData Animated(cCmdData cmd) {
 TEST_F(AnimCueTest, AnAnimationIsCuedToEndAsItsCommandStarts) {
     // Waits of 30 and 50 sub-steps before the animated command; the animation lasts 60 frames (10
     // tenths), so it starts at 80 - 60 = 20. A command that runs alongside adds nothing.
-    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w", 5), Cmd(1, "aside", 9, 1), MoveOf(50), Animated(Cmd(1, "a", 2))})});
+    cChara& chara = MakeChara(
+        {Flow(0, {Cmd(CMD_WAIT, "w", 5), Cmd(CMD_WAIT, "aside", 9, 1), MoveOf(50), Animated(Cmd(CMD_WAIT, "a", 2))})});
     const cFlowRun& run = chara.m_vFlowRun.at(0);
     ASSERT_EQ(run.m_vAnimCue.size(), 1u);
     const ANIMCUE& cue = run.m_vAnimCue[0];
@@ -339,7 +343,8 @@ TEST_F(AnimCueTest, ACueThatWouldStartBeforeTheFlowSkipsItsEarlyFrames) {
     UseHitLevel(2);
     // b = 2: the animation lasts 60 frames = 120 sub-steps. Before the first command all of it is
     // skipped; after a wait of 1 tenth (12 sub-steps) 108 sub-steps = 54 frames are.
-    cChara& chara = MakeChara({Flow(0, {Animated(Cmd(12, "sword")), Cmd(1, "w", 1), Animated(Cmd(10, "jump"))})});
+    cChara& chara = MakeChara(
+        {Flow(0, {Animated(Cmd(CMD_SWORD, "sword")), Cmd(CMD_WAIT, "w", 1), Animated(Cmd(CMD_JUMP, "jump"))})});
     const cFlowRun& run = chara.m_vFlowRun.at(0);
     ASSERT_EQ(run.m_vAnimCue.size(), 2u);
     EXPECT_EQ(run.m_vAnimCue[0].nStart, 0);
@@ -365,7 +370,7 @@ TEST_F(AnimCueTest, OnlyMovementsThatAskForTheCommandsAnimationAreCued) {
 }
 
 TEST_F(AnimCueTest, TheCueStartsItsOverlayAtItsStep) {
-    cChara& chara = MakeChara({Flow(0, {Cmd(1, "w", 5), MoveOf(50), Animated(Cmd(1, "a", 2))})});
+    cChara& chara = MakeChara({Flow(0, {Cmd(CMD_WAIT, "w", 5), MoveOf(50), Animated(Cmd(CMD_WAIT, "a", 2))})});
     const int serial = chara.m_vFlowRun.at(0).m_nSerial;
     // The flow starts in the first sub-step; its step counter is 20 at the start of the 21st.
     for (int s = 0; s < 20; ++s) SubStep(chara);
@@ -391,7 +396,7 @@ TEST_F(AnimCueTest, TheCueStartsItsOverlayAtItsStep) {
 
 TEST_F(AnimCueTest, ACueDueAtTheStartSkipsTicks) {
     // The first command's animation starts with the flow, its 60 frames skipped.
-    cChara& chara = MakeChara({Flow(0, {Animated(Cmd(1, "a", 1))})});
+    cChara& chara = MakeChara({Flow(0, {Animated(Cmd(CMD_WAIT, "a", 1))})});
     SubStep(chara);
     ASSERT_EQ(chara.m_listOverlay.size(), 1u);
     EXPECT_EQ(chara.m_listOverlay.front().m_seq.m_nTick, 60);
@@ -399,7 +404,8 @@ TEST_F(AnimCueTest, ACueDueAtTheStartSkipsTicks) {
 }
 
 TEST_F(AnimCueTest, AHaltedFlowStartsNoCue) {
-    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(1, "a", 1))}), Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(1, "b", 1))})});
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(CMD_WAIT, "a", 1))}),
+                               Flow(TRIGGER_HIT_SHOT, {Animated(Cmd(CMD_WAIT, "b", 1))})});
     chara.FireTrigger(TRIGGER_HIT_SHOT);
     HaltFlow(chara.m_vFlowRun[0], &chara);
     PauseFlow(chara.m_vFlowRun[1]);
@@ -448,7 +454,7 @@ TEST_F(FlowSetupTest, FlowsAddedAtRunTimeGoWhereAskedAndEveryRunFollows) {
 
 TEST_F(FlowSetupTest, AddedFlowsHaveTheirLoopsUnrolled) {
     cChara& chara = MakeChara({});
-    cVector<cFlowData> added = {Flow(0, {Loop(2, 1), Cmd(1, "x")})};
+    cVector<cFlowData> added = {Flow(0, {Loop(2, 1), Cmd(CMD_WAIT, "x")})};
     chara.SetupFlows(added, 1, -1);
     EXPECT_THAT(Names(chara.m_palDef.m_vFlow.at(0).m_vCmd), ElementsAre("x", "x"));
     EXPECT_EQ(chara.m_vFlowRun.at(0).m_vCmdRun.size(), 2u);

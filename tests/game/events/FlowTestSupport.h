@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
+#include "data/event/CmdParams.h"
 #include "data/event/EventTables.h"
 #include "data/event/FlowData.h"
 #include "data/event/KeyCondData.h"
@@ -45,7 +46,7 @@ inline cCmdData Cmd(int kind, const std::string& name = "", int tenths = 0, int 
 }
 
 inline cCmdData Loop(int times, int count) {
-    cCmdData loop = Cmd(39, "loop");
+    cCmdData loop = Cmd(CMD_LOOP, "loop");
     loop.m_vParam = {times, count};
     return loop;
 }
@@ -156,23 +157,15 @@ protected:
         return chara;
     }
 
-    // One movement sub-step of the character's flows, as the flow step of the main frame runs them:
-    // trigger 0, the cue scan, the flow loop, the end of the flow step. The step counter of the notes
-    // counts it.
-    int SubStep(cCharaBase& chara, int dying = 0) {
+    // One movement sub-step of the character's flows, as the walk of the acting characters runs
+    // them: trigger 0, then the character's flow run. The step counter of the notes counts it.
+    int SubStep(cChara& chara, int dying = 0) {
         ++currentStep;
         chara.FireTrigger(TRIGGER_ALWAYS);
-        lpPlayScene->m_pCurChara = &chara;
-        StartFlowAnimCues(chara);
-        const int result = chara.StepFlowRuns(dying, 1);
-        lpPlayScene->m_pCurChara = nullptr;
-        lpPlayScene->m_pCurFlow = nullptr;
-        lpPlayScene->m_pCurCmd = nullptr;
-        chara.FinishFlowStep();
-        return result;
+        return chara.RunFlows(dying);
     }
     // A frame: the per-frame flags, then b sub-steps.
-    void Frame(cCharaBase& chara) {
+    void Frame(cChara& chara) {
         chara.ResetFlowFrameFlags();
         for (int s = 0; s < recStage.m_nHitLevel; ++s) SubStep(chara);
     }

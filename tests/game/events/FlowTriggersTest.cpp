@@ -17,8 +17,8 @@ using namespace flow_test;
 using FlowTriggersTest = FlowTest;
 
 // Key states of a step: the direction conditions 0-9, then no button (10) and buttons 1-8 (11-18).
-// Input bits.
-enum { DIR_LEFT = 1, DIR_RIGHT = 2, DIR_DOWN = 8, BUTTON1 = 1 };
+// The first button's input bit.
+enum { BUTTON1 = 1 };
 
 cKeyCondData Keys(std::initializer_list<std::pair<int, int>> states, int logic = 0) {
     cKeyCondData step;
@@ -30,7 +30,7 @@ cKeyCondData Keys(std::initializer_list<std::pair<int, int>> states, int logic =
 }
 
 cFlowData KeyFlow(std::initializer_list<cKeyCondData> steps, int tolerance, int whileHeld,
-                  const std::vector<cCmdData>& cmds = {Cmd(3, "K")}, int letter = 0) {
+                  const std::vector<cCmdData>& cmds = {Cmd(CMD_MOVE_GROUND, "K")}, int letter = 0) {
     cFlowData flow = Flow(0, cmds, letter);
     for (const cKeyCondData& step : steps) flow.m_vKeyCond.push_back(step);
     flow.m_nKeyLeeway = static_cast<int8_t>(tolerance);
@@ -64,9 +64,9 @@ TEST_F(FlowTriggersTest, StepsMayLieTheToleranceApartOrOverlapByAFrameWithTheLoo
     for (const Case& c : cases) {
         recSystem.m_bCompat875 = c.loose;
         vecInput.At(0).ResetAll();
-        Hold(DIR_DOWN, 0, 5);
+        Hold(cInputDevice::kDown, 0, 5);
         Hold(0, 0, c.gap);
-        Hold(DIR_DOWN, BUTTON1, 4);
+        Hold(cInputDevice::kDown, BUTTON1, 4);
         cChara& chara = MakeChara(
             {KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}}), Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}, {KEYCOND_BUTTON1, KEYCOND_PRESSED}})}, c.tolerance, 0)});
         chara.FireTrigger(TRIGGER_ALWAYS);
@@ -76,7 +76,7 @@ TEST_F(FlowTriggersTest, StepsMayLieTheToleranceApartOrOverlapByAFrameWithTheLoo
 
 TEST_F(FlowTriggersTest, AStepThatDoesNotReachTheNewerOneFailsBeyondTheTolerance) {
     recSystem.m_bCompat875 = 1;
-    Hold(DIR_LEFT, 0, 5);
+    Hold(cInputDevice::kLeft, 0, 5);
     Hold(0, 0, 3);
     Hold(0, BUTTON1, 4);
     for (int tolerance : {2, 3}) {
@@ -87,10 +87,12 @@ TEST_F(FlowTriggersTest, AStepThatDoesNotReachTheNewerOneFailsBeyondTheTolerance
 }
 
 TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased) {
-    ScopedHandler k(3, Recorder);
+    ScopedHandler k(CMD_MOVE_GROUND, Recorder);
     // The other flow of the letter is kept off while the completed sequence stays held.
-    cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}})}, 0, 0, {Cmd(3, "K")}, 1), Flow(0, {Cmd(3, "O")}, 1)});
-    for (int dir : std::initializer_list<int>{DIR_DOWN, DIR_DOWN, DIR_DOWN, 0, DIR_DOWN, 0}) {
+    cChara& chara = MakeChara({KeyFlow({Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}})}, 0, 0, {Cmd(CMD_MOVE_GROUND, "K")}, 1),
+                               Flow(0, {Cmd(CMD_MOVE_GROUND, "O")}, 1)});
+    const int down = cInputDevice::kDown;
+    for (int dir : std::initializer_list<int>{down, down, down, 0, down, 0}) {
         Hold(dir, 0, 1);
         Frame(chara);
     }
@@ -100,15 +102,16 @@ TEST_F(FlowTriggersTest, AFlowThatStartsOnCompletionWaitsForTheKeysToBeReleased)
 TEST_F(FlowTriggersTest, AFlowThatStartsWhileHeldNeedsOnlyItsLastStepOnceTheSequenceHeld) {
     // Left, then button 1 with down released. Started, the flow runs 6 frames, during which down is
     // tapped: the whole sequence no longer holds, its last step does.
-    cFlowData flow = KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}), Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})}, 0, 1,
-                             {Cmd(1, "w", 1)});
+    cFlowData flow = KeyFlow({Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}}),
+                              Keys({{KEYCOND_BUTTON1, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})},
+                             0, 1, {Cmd(CMD_WAIT, "w", 1)});
     cChara& held = MakeChara({flow});
-    Hold(DIR_LEFT, 0, 3);
+    Hold(cInputDevice::kLeft, 0, 3);
     Hold(0, BUTTON1, 2);
     Frame(held);
     EXPECT_TRUE(Started(held));
     EXPECT_EQ(held.m_vFlowRun[0].m_bKeyHeld, 1);
-    Hold(DIR_DOWN, BUTTON1, 1);
+    Hold(cInputDevice::kDown, BUTTON1, 1);
     Frame(held);
     for (int f = 0; f < 4; ++f) {
         Hold(0, BUTTON1, 1);
@@ -131,8 +134,8 @@ TEST_F(FlowTriggersTest, AStepRelativeToTheFacingTradesLeftAndRightForACharacter
         int input;
         bool starts;
     } cases[] = {
-        {1, 0, DIR_RIGHT, true}, {1, 0, DIR_LEFT, false}, {1, 1, DIR_LEFT, true},
-        {1, 1, DIR_RIGHT, false}, {0, 0, DIR_LEFT, true}, {0, 0, DIR_RIGHT, false},
+        {1, 0, cInputDevice::kRight, true}, {1, 0, cInputDevice::kLeft, false}, {1, 1, cInputDevice::kLeft, true},
+        {1, 1, cInputDevice::kRight, false}, {0, 0, cInputDevice::kLeft, true}, {0, 0, cInputDevice::kRight, false},
     };
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
@@ -153,7 +156,7 @@ TEST_F(FlowTriggersTest, AStepTestsHowLongAKeyIsHeldUnlessAnyDurationDoes) {
     } cases[] = {{1, 0, false}, {2, 0, true}, {5, 0, true}, {6, 0, false}, {6, 1, true}, {1, 1, true}};
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
-        Hold(DIR_DOWN, 0, c.frames);
+        Hold(cInputDevice::kDown, 0, c.frames);
         cKeyCondData step = Keys({{KEYCOND_DOWN, KEYCOND_PRESSED}});
         step.m_bAnyTime = static_cast<int8_t>(c.anyTime);
         step.m_nTimeMin = 2;
@@ -171,10 +174,11 @@ TEST_F(FlowTriggersTest, AStepCombinesItsKeysByItsLogic) {
         int logic;
         bool holds;
     } cases[] = {
-        {DIR_LEFT, BUTTON1, 0, true}, {DIR_LEFT, BUTTON1, 1, true}, {DIR_LEFT, BUTTON1, 2, false},
-        {DIR_LEFT, 0, 0, false},      {DIR_LEFT, 0, 1, true},       {DIR_LEFT, 0, 2, true},
-        {0, 0, 0, false},             {0, 0, 1, false},             {0, 0, 2, false},
-        {DIR_LEFT, BUTTON1, 3, false},
+        {cInputDevice::kLeft, BUTTON1, 0, true}, {cInputDevice::kLeft, BUTTON1, 1, true},
+        {cInputDevice::kLeft, BUTTON1, 2, false}, {cInputDevice::kLeft, 0, 0, false},
+        {cInputDevice::kLeft, 0, 1, true},       {cInputDevice::kLeft, 0, 2, true},
+        {0, 0, 0, false},                        {0, 0, 1, false},
+        {0, 0, 2, false},                        {cInputDevice::kLeft, BUTTON1, 3, false},
     };
     for (const Case& c : cases) {
         vecInput.At(0).ResetAll();
@@ -188,26 +192,28 @@ TEST_F(FlowTriggersTest, AStepCombinesItsKeysByItsLogic) {
     }
     // A released key on the keys as they are now.
     vecInput.At(0).ResetAll();
-    Hold(DIR_LEFT, 0, 1);
+    Hold(cInputDevice::kLeft, 0, 1);
     EXPECT_TRUE(TestKeyNow(vecInput.At(0), Keys({{KEYCOND_LEFT, KEYCOND_PRESSED}, {KEYCOND_DOWN, KEYCOND_RELEASED}})));
     EXPECT_FALSE(TestKeyNow(vecInput.At(0), Keys({{KEYCOND_LEFT, KEYCOND_RELEASED}})));
 }
 
 TEST_F(FlowTriggersTest, AFlowRemembersTheFirstDirectionHeldWhenItStarted) {
-    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Cmd(1, "w", 1)})});
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "w", 1)})});
     EXPECT_EQ(FirstActiveDirection(vecInput.At(0)), 0);
-    Hold(DIR_DOWN | DIR_LEFT, 0, 1);
+    Hold(cInputDevice::kDown | cInputDevice::kLeft, 0, 1);
     // Down-left is condition 6, before "any" (9).
     EXPECT_EQ(FirstActiveDirection(vecInput.At(0)), 6);
     chara.FireTrigger(TRIGGER_HIT_SHOT);
     EXPECT_EQ(chara.m_vFlowRun[0].m_nStartDir, 6);
-    Hold(DIR_RIGHT, 0, 1);
+    Hold(cInputDevice::kRight, 0, 1);
     EXPECT_EQ(FirstActiveDirection(vecInput.At(0)), 2);
 }
 
 TEST_F(FlowTriggersTest, AFlowIdFilterStartsOnlyFlowsOfThatId) {
-    cChara& chara = MakeChara({Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "a", 1)}, 0, 1), Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "b", 1)}, 0, 2),
-                               Flow(TRIGGER_ATTACK_HIT, {Cmd(1, "c", 1)}), Flow(TRIGGER_HIT_SHOT, {Cmd(1, "d", 1)}, 0, 2)});
+    cChara& chara = MakeChara({Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "a", 1)}, 0, 1),
+                               Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "b", 1)}, 0, 2),
+                               Flow(TRIGGER_ATTACK_HIT, {Cmd(CMD_WAIT, "c", 1)}),
+                               Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "d", 1)}, 0, 2)});
     chara.StartTriggeredFlows(TRIGGER_ATTACK_HIT, nullptr, 2);
     EXPECT_FALSE(Started(chara, 0));
     EXPECT_TRUE(Started(chara, 1));
@@ -219,7 +225,7 @@ TEST_F(FlowTriggersTest, AFlowIdFilterStartsOnlyFlowsOfThatId) {
 }
 
 TEST_F(FlowTriggersTest, TheOtherPartyIsATargetOnlyWhenTheFlowStarts) {
-    cFlowData flow = Flow(TRIGGER_HIT_CHARA, {Cmd(1, "w", 1)});
+    cFlowData flow = Flow(TRIGGER_HIT_CHARA, {Cmd(CMD_WAIT, "w", 1)});
     flow.m_bTriggerTarget = 1;
     flow.m_nTriggerTarget = 2;
     cCondData cond;
@@ -258,7 +264,7 @@ TEST_F(FlowTriggersTest, EachSwitchSettingCountsAFiredFlowAtItsOwnPoint) {
         {0, 0, 0, true, true},  {0, 0, 1, false, true}, {0, 1, 0, false, false}, {1, 0, 0, true, true},
         {1, 1, 0, true, true},  {0, 1, 1, false, false}, {1, 0, 1, true, true},
     };
-    cFlowData flow = Flow(TRIGGER_HIT_SHOT, {Cmd(1, "w", 1)}, 0, 1);
+    cFlowData flow = Flow(TRIGGER_HIT_SHOT, {Cmd(CMD_WAIT, "w", 1)}, 0, 1);
     cCondData cond;
     cond.m_nKind = 2;
     cond.m_nIndex = 1;
@@ -290,7 +296,7 @@ TEST_F(FlowTriggersTest, EachSwitchSettingCountsAFiredFlowAtItsOwnPoint) {
 }
 
 TEST_F(FlowTriggersTest, AFlowIsNotStartedAgainInTheFrameItStarted) {
-    cChara& chara = MakeChara({Flow(TRIGGER_HIT_ITEM, {Cmd(1, "w")})});
+    cChara& chara = MakeChara({Flow(TRIGGER_HIT_ITEM, {Cmd(CMD_WAIT, "w")})});
     chara.FireTrigger(TRIGGER_HIT_ITEM);
     StopFlow(chara.m_vFlowRun[0], &chara);
     recSystem.m_bCompat525 = 1;  // even with no once-per-frame rule

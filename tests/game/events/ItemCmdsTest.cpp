@@ -11,7 +11,9 @@ using namespace flow_test;
 using ItemCmdsTest = FlowTest;
 
 // A flow of flow ID `id` named by its one command.
-cFlowData NamedItemCmd(const std::string& name, int id) { return Flow(TRIGGER_ALWAYS, {Cmd(1, name, 5)}, 0, id); }
+cFlowData NamedItemCmd(const std::string& name, int id) {
+    return Flow(TRIGGER_ALWAYS, {Cmd(CMD_WAIT, name, 5)}, 0, id);
+}
 
 cCmdData ChangeFlowCmd(int mode, int id, std::initializer_list<std::string> names) {
     cCmdData cmd;

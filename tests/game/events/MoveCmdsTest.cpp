@@ -167,7 +167,7 @@ TEST_F(MoveCmdsTest, ACharacterCreatedFacingRightMirrorsItsAngleAndItsTargetOffs
 }
 
 TEST_F(MoveCmdsTest, AMovementToAPointLastsTheStepsItsDistanceTakes) {
-    ScopedHandler after(1, Recorder);
+    ScopedHandler after(CMD_WAIT, Recorder);
     // The mover's graphic is at 100, 100 of the view (420, 420 of the map), its centre at 116, 116.
     struct Case {
         int coord, unit, tx, ty, dotX, dotY, useY, speed;
@@ -205,7 +205,7 @@ TEST_F(MoveCmdsTest, AMovementToAPointLastsTheStepsItsDistanceTakes) {
                                                                      m.m_nSpeed = static_cast<int16_t>(c.speed);
                                                                      m.m_bStopAtTarget = static_cast<int8_t>(c.stopAt);
                                                                  }),
-                                                         Cmd(1, "next")})},
+                                                         Cmd(CMD_WAIT, "next")})},
                                   420, 420, 0, 1, 0);
         Step(chara);
         const std::string label = "coord " + std::to_string(c.coord) + " x " + std::to_string(c.dotX);

@@ -8,6 +8,7 @@
 #include "FlowTestSupport.h"
 #include "data/palette/cCommonPalette.h"
 #include "game/events/ParamBinding.h"
+#include "game/events/StatusValues.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ protected:
 };
 
 cCmdData ShotCmd(int formation = 0, int moveType = 0) {
-    cCmdData shot = Cmd(11, "shot");
+    cCmdData shot = Cmd(CMD_SHOT, "shot");
     NewEdShot(shot.m_spShot);
     shot.m_spShot->m_nCount = 3;
     shot.m_spShot->m_nPower = 100000;
@@ -142,8 +143,6 @@ cCmdData ShotCmd(int formation = 0, int moveType = 0) {
     return shot;
 }
 
-enum { OP_SET = 0, OP_ADD = 1, OP_MUL = 3 };
-enum { COMMON = 0, STAGE = 1, CHARA = 2 };
 
 TEST_F(ParamBindingTest, ABindingChangesTheSettingWithinItsRangeWhenItsVariableExists) {
     chara().m_vStatus[0] = 200;
@@ -160,49 +159,93 @@ TEST_F(ParamBindingTest, ABindingChangesTheSettingWithinItsRangeWhenItsVariableE
         int index;
         int result;
     } cases[] = {
-        {"shot count set to 200", [] { return ShotCmd(); }, {11, 5, OP_SET, CHARA, 0}, 5, 127},
-        {"power x 100000", [] { return ShotCmd(); }, {11, 28, OP_MUL, STAGE, 5}, 28, 999999},
-        {"power x -100000", [] { return ShotCmd(); }, {11, 28, OP_MUL, STAGE, 6}, 28, -999999},
-        {"common variable 0 does not exist", [] { return ShotCmd(); }, {11, 28, OP_SET, COMMON, 0}, 28, 100000},
-        {"common variable past the end", [] { return ShotCmd(); }, {11, 28, OP_SET, COMMON, COMMON_VAR_COUNT}, 28, 100000},
-        {"common variable 1", [] { return ShotCmd(); }, {11, 28, OP_SET, COMMON, 1}, 28, 80},
-        {"stage variable 0 does not exist", [] { return ShotCmd(); }, {11, 28, OP_SET, STAGE, 0}, 28, 100000},
-        {"character variable past the end", [] { return ShotCmd(); }, {11, 28, OP_SET, CHARA, 9}, 28, 100000},
-        {"no such variable source", [] { return ShotCmd(); }, {11, 28, OP_SET, 3, 1}, 28, 100000},
-        {"a binding for another kind", [] { return ShotCmd(); }, {12, 2, OP_SET, CHARA, 0}, 28, 100000},
+        {"shot count set to 200", [] { return ShotCmd(); }, {CMD_SHOT, 5, VALUE_OP_ASSIGN, SCOPE_CHARA, 0}, 5, 127},
+        {"power x 100000", [] { return ShotCmd(); }, {CMD_SHOT, 28, VALUE_OP_MUL, SCOPE_STAGE, 5}, 28, 999999},
+        {"power x -100000", [] { return ShotCmd(); }, {CMD_SHOT, 28, VALUE_OP_MUL, SCOPE_STAGE, 6}, 28, -999999},
+        {"common variable 0 does not exist",
+         [] { return ShotCmd(); },
+         {CMD_SHOT, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, 0},
+         28,
+         100000},
+        {"common variable past the end",
+         [] { return ShotCmd(); },
+         {CMD_SHOT, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, COMMON_VAR_COUNT},
+         28,
+         100000},
+        {"common variable 1", [] { return ShotCmd(); }, {CMD_SHOT, 28, VALUE_OP_ASSIGN, SCOPE_COMMON, 1}, 28, 80},
+        {"stage variable 0 does not exist",
+         [] { return ShotCmd(); },
+         {CMD_SHOT, 28, VALUE_OP_ASSIGN, SCOPE_STAGE, 0},
+         28,
+         100000},
+        {"character variable past the end",
+         [] { return ShotCmd(); },
+         {CMD_SHOT, 28, VALUE_OP_ASSIGN, SCOPE_CHARA, 9},
+         28,
+         100000},
+        {"no such variable source", [] { return ShotCmd(); }, {CMD_SHOT, 28, VALUE_OP_ASSIGN, 3, 1}, 28, 100000},
+        {"a binding for another kind",
+         [] { return ShotCmd(); },
+         {CMD_SWORD, 2, VALUE_OP_ASSIGN, SCOPE_CHARA, 0},
+         28,
+         100000},
         // Formation 3 ("落雷"): value 2 is "列の数", 1-50. Formation 0 has no value 2: 0-0.
-        {"rows of the lightning", [] { return ShotCmd(3); }, {11, 3, OP_SET, COMMON, 1}, 3, 50},
-        {"a value the formation lacks", [] { return ShotCmd(0); }, {11, 3, OP_SET, COMMON, 1}, 3, 0},
+        {"rows of the lightning", [] { return ShotCmd(3); }, {CMD_SHOT, 3, VALUE_OP_ASSIGN, SCOPE_COMMON, 1}, 3, 50},
+        {"a value the formation lacks",
+         [] { return ShotCmd(0); },
+         {CMD_SHOT, 3, VALUE_OP_ASSIGN, SCOPE_COMMON, 1},
+         3,
+         0},
         // Movement kind 8 (wave): value 3 is "開始角度", 0-359.
-        {"start angle of the wave", [] { return ShotCmd(0, 8); }, {11, 18, OP_SET, STAGE, 5}, 18, 359},
-        {"angle of a straight move", [] {
-             cCmdData move = Cmd(2);
+        {"start angle of the wave",
+         [] { return ShotCmd(0, 8); },
+         {CMD_SHOT, 18, VALUE_OP_ASSIGN, SCOPE_STAGE, 5},
+         18,
+         359},
+        {"angle of a straight move",
+         [] {
+             cCmdData move = Cmd(CMD_MOVE_STRAIGHT);
              NewEdMove(move.m_spMove);
              return move;
-         }, {2, 4, OP_ADD, STAGE, 5}, 4, 7200},
+         },
+         {CMD_MOVE_STRAIGHT, 4, VALUE_OP_ADD, SCOPE_STAGE, 5},
+         4,
+         7200},
         // The sound of a direction change must be an entry of the 5 of the sound table.
-        {"sound 4", [] { return Cmd(9); }, {9, 0, OP_SET, CHARA, 8}, 0, 4},
-        {"sound 5", [] { return Cmd(9); }, {9, 0, OP_ADD, CHARA, 8}, 0, 4},
-        {"graphic 119", [] { return Cmd(26); }, {26, 0, OP_SET, COMMON, 2}, 0, 119},
-        {"graphic 30 x 4", [] {
-             cCmdData graphic = Cmd(26);
+        {"sound 4", [] { return Cmd(CMD_FACE); }, {CMD_FACE, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 4},
+        {"sound 5", [] { return Cmd(CMD_FACE); }, {CMD_FACE, 0, VALUE_OP_ADD, SCOPE_CHARA, 8}, 0, 4},
+        {"graphic 119", [] { return Cmd(CMD_GRAPHIC); }, {CMD_GRAPHIC, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 2}, 0, 119},
+        {"graphic 30 x 4",
+         [] {
+             cCmdData graphic = Cmd(CMD_GRAPHIC);
              graphic.m_vParam[1] = 30;
              return graphic;
-         }, {26, 0, OP_MUL, CHARA, 8}, 0, 30},
-        {"exception past the 3 of the table", [] {
-             cCmdData graphic = Cmd(26);
+         },
+         {CMD_GRAPHIC, 0, VALUE_OP_MUL, SCOPE_CHARA, 8},
+         0,
+         30},
+        {"exception past the 3 of the table",
+         [] {
+             cCmdData graphic = Cmd(CMD_GRAPHIC);
              graphic.m_vParam[0] = 4;
              graphic.m_vParam[1] = 1;
              return graphic;
-         }, {26, 0, OP_ADD, STAGE, 5}, 0, 1},
+         },
+         {CMD_GRAPHIC, 0, VALUE_OP_ADD, SCOPE_STAGE, 5},
+         0,
+         1},
         // Items of the palette p0 names: 4 common, 2 stage items.
-        {"common item 3", [] { return Cmd(25); }, {25, 0, OP_SET, COMMON, 3}, 0, 3},
-        {"common item 4", [] { return Cmd(25); }, {25, 0, OP_SET, CHARA, 8}, 0, 0},
-        {"stage item 3", [] {
-             cCmdData get = Cmd(25);
+        {"common item 3", [] { return Cmd(CMD_GET_ITEM); }, {CMD_GET_ITEM, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3}, 0, 3},
+        {"common item 4", [] { return Cmd(CMD_GET_ITEM); }, {CMD_GET_ITEM, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 8}, 0, 0},
+        {"stage item 3",
+         [] {
+             cCmdData get = Cmd(CMD_GET_ITEM);
              get.m_vParam[0] = 1;
              return get;
-         }, {25, 0, OP_SET, COMMON, 3}, 0, 0},
+         },
+         {CMD_GET_ITEM, 0, VALUE_OP_ASSIGN, SCOPE_COMMON, 3},
+         0,
+         0},
     };
     for (const Case& c : cases) EXPECT_EQ(Bound(c.make, c.binding, c.index), c.result) << c.what;
 }
@@ -210,12 +253,14 @@ TEST_F(ParamBindingTest, ABindingChangesTheSettingWithinItsRangeWhenItsVariableE
 TEST_F(ParamBindingTest, AShotItemNeedsThePaletteTheShotTakesItsItemFrom) {
     chara().m_vStatus[1] = 3;
     for (int palette : {0, 1, 2}) {
-        const int result = Bound([palette] {
-            cCmdData shot = ShotCmd();
-            shot.m_spShot->m_nItemPalette = static_cast<int8_t>(palette);
-            shot.m_spShot->m_nItem = 1;
-            return shot;
-        }, {11, 31, OP_SET, CHARA, 1}, 31);
+        const int result = Bound(
+            [palette] {
+                cCmdData shot = ShotCmd();
+                shot.m_spShot->m_nItemPalette = static_cast<int8_t>(palette);
+                shot.m_spShot->m_nItem = 1;
+                return shot;
+            },
+            {CMD_SHOT, 31, VALUE_OP_ASSIGN, SCOPE_CHARA, 1}, 31);
         // 3 names an item of the 4 common ones, not of the 2 of the stage; palette 0 gives no item.
         EXPECT_EQ(result, palette == 1 ? 3 : 1) << palette;
     }
@@ -226,7 +271,7 @@ TEST_F(ParamBindingTest, AStatusOperationsVariableMustExistWhereItNamesOne) {
     chara().m_vStatus[2] = 8;
     auto status = [](int leftKind, int scope, int subject, int which) {
         return [=] {
-            cCmdData op = Cmd(22);
+            cCmdData op = Cmd(CMD_STATUS);
             op.m_vParam[0] = leftKind;
             op.m_vParam[1] = scope;
             op.m_vParam[3] = subject;
@@ -237,26 +282,26 @@ TEST_F(ParamBindingTest, AStatusOperationsVariableMustExistWhereItNamesOne) {
     };
     // The running character's variable 9 does not exist (it has 9), 8 does; another status, or the
     // system's, takes any number; a stage variable takes 9.
-    EXPECT_EQ(Bound(status(0, 0, 0, 0), {22, 0, OP_SET, CHARA, 1}, 0), 1);
-    EXPECT_EQ(Bound(status(0, 0, 0, 0), {22, 0, OP_SET, CHARA, 2}, 0), 8);
-    EXPECT_EQ(Bound(status(0, 0, 0, 3), {22, 0, OP_SET, CHARA, 1}, 0), 9);
-    EXPECT_EQ(Bound(status(0, 0, 5, 0), {22, 0, OP_SET, CHARA, 1}, 0), 9);
-    EXPECT_EQ(Bound(status(1, 1, 0, 0), {22, 0, OP_SET, CHARA, 1}, 0), 9);
+    EXPECT_EQ(Bound(status(0, 0, 0, 0), {CMD_STATUS, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 1}, 0), 1);
+    EXPECT_EQ(Bound(status(0, 0, 0, 0), {CMD_STATUS, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 2}, 0), 8);
+    EXPECT_EQ(Bound(status(0, 0, 0, 3), {CMD_STATUS, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 1}, 0), 9);
+    EXPECT_EQ(Bound(status(0, 0, 5, 0), {CMD_STATUS, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 1}, 0), 9);
+    EXPECT_EQ(Bound(status(1, 1, 0, 0), {CMD_STATUS, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 1}, 0), 9);
 }
 
 TEST_F(ParamBindingTest, ItemCommandsAreBoundUnderTheirFlowKind) {
     chara().m_vStatus[0] = 2;
     // Item kind 20 plays a sound as flow kind 35 does.
-    cCmdData se = Cmd(35);
+    cCmdData se = Cmd(CMD_SE);
     se.m_bItemCmd = 1;
     se.m_nKind = 20;
     vecHero[0].m_vStatus.assign(STATUS_COUNT, 0);
     vecHero[0].m_vStatus[0] = 3;
-    vecHero[0].m_listItemBinding.push_back({35, 0, OP_SET, CHARA, 0});
+    vecHero[0].m_listItemBinding.push_back({CMD_SE, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 0});
     ApplyItemBindings(se, vecHero[0]);
     EXPECT_EQ(se.Param(0), 3);
     // The item kind's own number is not the flow kind.
-    vecHero[0].m_listItemBinding.assign(1, {20, 0, OP_SET, CHARA, 0});
+    vecHero[0].m_listItemBinding.assign(1, {CMD_WARP, 0, VALUE_OP_ASSIGN, SCOPE_CHARA, 0});
     se.m_vParam[0] = 0;
     ApplyItemBindings(se, vecHero[0]);
     EXPECT_EQ(se.Param(0), 0);

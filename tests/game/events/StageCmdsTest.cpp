@@ -60,7 +60,7 @@ protected:
     }
 
     static cCmdData Warp(int spec, int dir, int dist) {
-        cCmdData cmd = Cmd(20);
+        cCmdData cmd = Cmd(CMD_WARP);
         NewEdMove(cmd.m_spMove);
         cEdMove& move = *cmd.m_spMove;
         move.m_nSpec = static_cast<int8_t>(spec);
@@ -117,7 +117,7 @@ TEST_F(StageCmdsTest, TheStageClearChoosesTheNextStage) {
         recPlayState.m_nArea = 3;
         recPlayState.m_nNextArea = 9;
         recPlayState.m_strNextStage = "old";
-        cCmdData cmd = Cmd(17, c.text);
+        cCmdData cmd = Cmd(CMD_STAGE_CLEAR, c.text);
         cmd.SetParam(0, c.choice);
         cmd.SetParam(1, c.number);
         EXPECT_EQ(BodyStageClear(nullptr, &cmd), 1);
@@ -127,7 +127,7 @@ TEST_F(StageCmdsTest, TheStageClearChoosesTheNextStage) {
     }
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
     // A path command without a path: the stage still ends, and the error box names no file.
-    cCmdData empty = Cmd(17, "");
+    cCmdData empty = Cmd(CMD_STAGE_CLEAR, "");
     empty.SetParam(0, 2);
     EXPECT_EQ(BodyStageClear(nullptr, &empty), 1);
     EXPECT_EQ(recPlayState.m_nNextArea, 3);
@@ -144,18 +144,18 @@ TEST_F(StageCmdsTest, TheStageClearMovesTheWalkerInStoryPlayOnly) {
         int playMode, move, x, y;
         int mapX, mapY, mapState, clearKind;
     } cases[] = {
-        {0, 1, 50, 12, 39, 12, 0, 1},  // at most the map's width - 1
-        {1, 1, 5, 30, 5, 29, 0, 1},
-        {1, 1, -4, -1, 0, 0, 0, 1},    // and never left of or above the map
-        {1, 0, 5, 5, 2, 2, 3, 1},      // not moved
-        {3, 1, 5, 5, 2, 2, 3, 0},      // free play: neither
+        {PLAY_MODE_NEW, 1, 50, 12, 39, 12, 0, 1},  // at most the map's width - 1
+        {PLAY_MODE_CONTINUE, 1, 5, 30, 5, 29, 0, 1},
+        {PLAY_MODE_CONTINUE, 1, -4, -1, 0, 0, 0, 1},  // and never left of or above the map
+        {PLAY_MODE_CONTINUE, 0, 5, 5, 2, 2, 3, 1},    // not moved
+        {PLAY_MODE_FREE, 1, 5, 5, 2, 2, 3, 0},        // free play: neither
     };
     for (const auto& c : cases) {
         gameMain.m_nPlayMode = c.playMode;
         recPlayState.m_nMapX = recPlayState.m_nMapY = 2;
         recPlayState.m_nMapState = 3;
         lpPlayScene->m_nClearKind = 0;
-        cCmdData cmd = Cmd(17);
+        cCmdData cmd = Cmd(CMD_STAGE_CLEAR);
         cmd.SetParam(2, c.move);
         cmd.SetParam(3, c.x);
         cmd.SetParam(4, c.y);
@@ -167,16 +167,16 @@ TEST_F(StageCmdsTest, TheStageClearMovesTheWalkerInStoryPlayOnly) {
         EXPECT_EQ(lpPlayScene->m_nClearKind, c.clearKind);
     }
     // The System data may make every story clear save.
-    gameMain.m_nPlayMode = 0;
+    gameMain.m_nPlayMode = PLAY_MODE_NEW;
     recSystem.m_bForceClearParam9 = 1;
-    cCmdData cmd = Cmd(17);
+    cCmdData cmd = Cmd(CMD_STAGE_CLEAR);
     BodyStageClear(nullptr, &cmd);
     EXPECT_EQ(lpPlayScene->m_nClearKind, 1);
 }
 
 TEST_F(StageCmdsTest, TheStageClearKeepsTheNextStartAndCountsTheClear) {
     vecHero[0].m_nFacing = 1;
-    cCmdData cmd = Cmd(17);
+    cCmdData cmd = Cmd(CMD_STAGE_CLEAR);
     cmd.SetParam(5, 1);
     cmd.SetParam(6, 12);
     cmd.SetParam(7, 4);
@@ -198,7 +198,7 @@ TEST_F(StageCmdsTest, TheStageClearKeepsTheNextStartAndCountsTheClear) {
     EXPECT_EQ(recPlayState.m_bCountAsClear, 0);
     // Run by a flow, the clear is left for the main step.
     lpPlayScene->m_nCmdResult = 0;
-    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(17)})});
+    cChara& chara = MakeChara({Flow(TRIGGER_ALWAYS, {Cmd(CMD_STAGE_CLEAR)})});
     SubStep(chara);
     EXPECT_EQ(lpPlayScene->m_nCmdResult, 1);
 }
@@ -372,7 +372,7 @@ TEST_F(StageCmdsTest, TheTargetSetting) {
     self.SetTarget(3, &farOnSide2);
     cCmdData cmd;
     const auto take = [&](int whom, int side, int allSides) {
-        cmd = Cmd(21);
+        cmd = Cmd(CMD_TARGET);
         cmd.SetParam(0, 1);
         cmd.SetParam(1, whom);
         cmd.SetParam(2, side);

@@ -81,25 +81,25 @@ TEST_F(StateCmdsTest, StatesOfTheCharacterOrItsTarget) {
     cChara& self = Place(500.5, 500);
     cChara& target = Place(600.5, 500);
     self.SetTarget(2, &target);
-    cCmdData cmd = Params(23, {0, 1, 1});
+    cCmdData cmd = Params(CMD_STATUS2, {0, 1, 1});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(self.m_palDef.m_bTransparent, 1);
-    cmd = Params(23, {3, 4, 2});
+    cmd = Params(CMD_STATUS2, {3, 4, 2});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(target.m_palDef.m_nInvincible, 2);
     EXPECT_EQ(self.m_palDef.m_nInvincible, 0);
-    cmd = Params(23, {2, 2, 0});
+    cmd = Params(CMD_STATUS2, {2, 2, 0});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(self.m_palDef.m_bFixDir, 1) << "target 2 is not set: nothing";
-    cmd = Params(23, {0, 2, 0});
+    cmd = Params(CMD_STATUS2, {0, 2, 0});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(self.m_palDef.m_bFixDir, 0);
-    cmd = Params(23, {0, 6, 1});
+    cmd = Params(CMD_STATUS2, {0, 6, 1});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(self.m_palDef.m_bScrollSync, 1);
     EXPECT_EQ(self.m_bFollowScroll, 1);
     // "飛行" is the player's: on a computer character nothing, on the hero its movement form.
-    cmd = Params(23, {0, 3, 1});
+    cmd = Params(CMD_STATUS2, {0, 3, 1});
     BodyStateOp(&self, &cmd);
     EXPECT_EQ(self.m_palDef.m_nFly, 0);
     EXPECT_EQ(self.m_bAirborne, 0);
@@ -113,16 +113,16 @@ TEST_F(StateCmdsTest, TheVanishStateRemovesAComputerCharacterAndEmptiesTheHerosH
     cChara& self = Place(500.5, 500);
     cChara& target = Place(600.5, 500);
     self.SetTarget(0, &target);
-    cCmdData vanish = Params(23, {0, 0, 0});
+    cCmdData vanish = Params(CMD_STATUS2, {0, 0, 0});
     BodyStateOp(&self, &vanish);
     EXPECT_EQ(self.m_bVanish, 1);
     EXPECT_EQ(lpPlayScene->m_bDeathWatch, 0) << "the character running the command";
-    cCmdData vanishTarget = Params(23, {1, 0, 0});
+    cCmdData vanishTarget = Params(CMD_STATUS2, {1, 0, 0});
     BodyStateOp(&self, &vanishTarget);
     EXPECT_EQ(target.m_bVanish, 1);
     EXPECT_EQ(lpPlayScene->m_bDeathWatch, 1);
     // "消滅" on the hero: HP 0, and its flow step reports it.
-    cCmdData onHero = Params(23, {0, 0, 0});
+    cCmdData onHero = Params(CMD_STATUS2, {0, 0, 0});
     BodyStateOp(&hero(), &onHero);
     EXPECT_EQ(hero().m_nHP, 0);
     EXPECT_EQ(hero().m_bVanish, 0);
@@ -130,7 +130,7 @@ TEST_F(StateCmdsTest, TheVanishStateRemovesAComputerCharacterAndEmptiesTheHerosH
 
 TEST_F(StateCmdsTest, TheGiantFactor) {
     cChara& c = Place(500.5, 500);
-    cCmdData cmd = Params(23, {0, 5, 2});
+    cCmdData cmd = Params(CMD_STATUS2, {0, 5, 2});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(c.m_palDef.m_nScale, 2);
     EXPECT_EQ(c.m_nWidth, 32);
@@ -141,7 +141,7 @@ TEST_F(StateCmdsTest, TheGiantFactor) {
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(c.m_nChangeWindow, 0);
     // A factor of 0 is taken as 1: the character keeps a size.
-    cmd = Params(23, {0, 5, 0});
+    cmd = Params(CMD_STATUS2, {0, 5, 0});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(c.m_palDef.m_nScale, 1);
     EXPECT_EQ(c.m_nWidth, 16);
@@ -151,14 +151,14 @@ TEST_F(StateCmdsTest, TheGiantFactor) {
     // Projects from before the window open none.
     recSystem.m_bCompat831 = 1;
     c.m_nChangeWindow = 0;
-    cmd = Params(23, {0, 5, 3});
+    cmd = Params(CMD_STATUS2, {0, 5, 3});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(c.m_nWidth, 48);
     EXPECT_EQ(c.m_nChangeWindow, 0);
     // The hero's rectangle display follows its size.
     EXPECT_TRUE(hero().m_vDebugRect.empty());
     hero().m_nUnitWidth = hero().m_nUnitHeight = 16;
-    cmd = Params(23, {0, 5, 2});
+    cmd = Params(CMD_STATUS2, {0, 5, 2});
     BodyStateOp(&hero(), &cmd);
     ASSERT_EQ(hero().m_vDebugRect.size(), 4u);
     EXPECT_EQ(hero().m_vDebugRect[0].nWidth, 32);
@@ -169,19 +169,19 @@ TEST_F(StateCmdsTest, TheSystemsAutomaticScroll) {
     recStage.m_nAutoScrollX = 20;
     recStage.m_nAutoScrollY = -30;
     cChara& c = Place(500.5, 500);
-    cCmdData cmd = Params(23, {5, 0, 1});
+    cCmdData cmd = Params(CMD_STATUS2, {5, 0, 1});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(recStage.m_nScrollModeX, 1);
     EXPECT_EQ(lpPlayScene->m_scrX.m_dAutoSpeed, 2.0);
-    cmd = Params(23, {5, 1, 1});
+    cmd = Params(CMD_STATUS2, {5, 1, 1});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(lpPlayScene->m_scrY.m_dAutoSpeed, -3.0);
-    cmd = Params(23, {5, 0, 0});
+    cmd = Params(CMD_STATUS2, {5, 0, 0});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(recStage.m_nScrollModeX, 0);
     EXPECT_EQ(lpPlayScene->m_scrX.m_dAutoSpeed, 0.0);
     EXPECT_EQ(lpPlayScene->m_scrY.m_dAutoSpeed, -3.0);
-    cmd = Params(23, {5, 2, 1});
+    cmd = Params(CMD_STATUS2, {5, 2, 1});
     BodyStateOp(&c, &cmd);
     EXPECT_EQ(c.m_palDef.m_bFixDir, 1) << "the system has no other state; the character keeps its own";
 }
@@ -194,16 +194,16 @@ TEST_F(StateCmdsTest, TheDisappearanceOfASidesCharacters) {
     offView.m_bOnScreen = 0;
     absent.m_bPresent = absent.m_bOnScreen = 0;
     lpPlayScene->m_vSideChara[2] = {&onView, &offView, &absent};
-    cCmdData cmd = Params(24, {0, 2, 0});
+    cCmdData cmd = Params(CMD_VANISH, {0, 2, 0});
     BodyVanish(&self, &cmd);
     EXPECT_EQ(onView.m_bVanish, 1);
     EXPECT_EQ(offView.m_bVanish, 0);
     EXPECT_EQ(lpPlayScene->m_bDeathWatch, 1);
-    cmd = Params(24, {0, 2, 1});
+    cmd = Params(CMD_VANISH, {0, 2, 1});
     BodyVanish(&self, &cmd);
     EXPECT_EQ(offView.m_bVanish, 1);
     EXPECT_EQ(absent.m_bVanish, 0);
-    cmd = Params(24, {0, 8, 1});
+    cmd = Params(CMD_VANISH, {0, 8, 1});
     BodyVanish(&self, &cmd);
     EXPECT_EQ(bForceQuit.load(), 0);
 }
@@ -226,7 +226,7 @@ TEST_F(StateCmdsTest, TheDisappearanceOfDescendantsGoesDownToDepth1000) {
     behindAbsent.LinkHeroAndParent(&absent);
     for (int p0 : {2, 4, 5}) {
         for (cChara* c : line) c->m_bVanish = 0;
-        cCmdData cmd = Params(24, {p0, 0, 0});
+        cCmdData cmd = Params(CMD_VANISH, {p0, 0, 0});
         BodyVanish(&root, &cmd);
         // Depths 0 ... 1000 kill their children: summons 1 ... 1001 of the line.
         for (size_t i = 0; i < line.size(); ++i) EXPECT_EQ(line[i]->m_bVanish, i < 1001 ? 1 : 0) << p0 << " " << i;
@@ -286,7 +286,7 @@ TEST_F(StateCmdsTest, TheDisappearanceOfShotsBySideByOwnerAndWithTheDescendants)
     };
     for (const auto& c : cases) {
         refill();
-        cCmdData cmd = Params(24, {c.params[0], c.params[1], c.params[2]});
+        cCmdData cmd = Params(CMD_VANISH, {c.params[0], c.params[1], c.params[2]});
         BodyVanish(&self, &cmd);
         EXPECT_EQ(owners(), c.left) << c.params[0] << " " << c.params[1] << " " << c.params[2];
         EXPECT_EQ(scene.m_vSideAttack[3].size(), scene.m_listShot.size());
@@ -295,7 +295,7 @@ TEST_F(StateCmdsTest, TheDisappearanceOfShotsBySideByOwnerAndWithTheDescendants)
     // While the hits are processed the shots are only flagged; the hit processing erases them.
     refill();
     scene.m_bHitBusy = 1;
-    cCmdData cmd = Params(24, {3, 0, 0});
+    cCmdData cmd = Params(CMD_VANISH, {3, 0, 0});
     BodyVanish(&self, &cmd);
     scene.m_bHitBusy = 0;
     EXPECT_EQ(scene.m_listShot.size(), 4u);
@@ -319,20 +319,20 @@ TEST_F(StateCmdsTest, TheItemGetRunsTheItemsCommandsOnTheHero) {
     cChara& c = Place(500.5, 500);
     lpPlayScene->m_bItemMsgChain = 1;
     // The stage clear ends the list: the second overlay is not made.
-    cCmdData cmd = Params(25, {0, 2});
+    cCmdData cmd = Params(CMD_GET_ITEM, {0, 2});
     BodyItemGet(&c, &cmd);
     EXPECT_EQ(lpPlayScene->m_nCmdResult, 1);
     ASSERT_EQ(hero().m_listOverlay.size(), 1u);
     EXPECT_EQ(hero().m_listOverlay.front().m_nAnime, 1);
     EXPECT_EQ(lpPlayScene->m_bItemMsgChain, 0);
     // The hero's HP gone ends it with 2.
-    cmd = Params(25, {1, 1});
+    cmd = Params(CMD_GET_ITEM, {1, 1});
     BodyItemGet(&c, &cmd);
     EXPECT_EQ(lpPlayScene->m_nCmdResult, 2);
     EXPECT_EQ(hero().m_listOverlay.size(), 1u);
     // Another source gets nothing.
     lpPlayScene->m_nCmdResult = 7;
-    cmd = Params(25, {2, 1});
+    cmd = Params(CMD_GET_ITEM, {2, 1});
     BodyItemGet(&c, &cmd);
     EXPECT_EQ(lpPlayScene->m_nCmdResult, 7);
 }
@@ -342,7 +342,7 @@ TEST_F(StateCmdsTest, AnItemThatGetsItselfStopsAtTheDepthLimit) {
     again.m_vCmd = {ItemCmd(13, {1, 0}), ItemCmd(10, {0, 1})};
     recCommonPalette.m_vItem.resize(2);
     recCommonPalette.m_vItem[1] = again;
-    cCmdData cmd = Params(25, {0, 1});
+    cCmdData cmd = Params(CMD_GET_ITEM, {0, 1});
     lpPlayScene->m_nCmdResult = 5;
     BodyItemGet(&hero(), &cmd);
     // 1000 item gets run the list, each making one overlay; the 1001st does nothing.
@@ -356,7 +356,7 @@ TEST_F(StateCmdsTest, AnItemThatGetsItselfStopsAtTheDepthLimit) {
 
 TEST_F(StateCmdsTest, TheGraphicAndTheAnimationSet) {
     cChara& c = Place(500.5, 500);
-    cCmdData cmd = Params(26, {4, 70000, -3});
+    cCmdData cmd = Params(CMD_GRAPHIC, {4, 70000, -3});
     BodyGraphic(&c, &cmd);
     EXPECT_EQ(c.m_palDef.m_nGraphicKind, 4);
     EXPECT_EQ(c.m_nGraphicKind, 4);
@@ -366,7 +366,7 @@ TEST_F(StateCmdsTest, TheGraphicAndTheAnimationSet) {
     // Set 2 of three, its lists built from its states.
     recDatabase.m_vAnimeSet.resize(3);
     recDatabase.m_vAnimeSet[2].m_vState.resize(6);
-    cCmdData set = Params(27, {2});
+    cCmdData set = Params(CMD_ANIME_SET, {2});
     BodyAnimSet(&c, &set);
     EXPECT_EQ(c.m_palDef.m_nAnimeSet, 2);
     EXPECT_EQ(c.m_seqAnim.m_vList.size(), 6u);
@@ -377,9 +377,9 @@ TEST_F(StateCmdsTest, TheGraphicAndTheAnimationSet) {
 }
 
 TEST_F(StateCmdsTest, OverlayAnimationsAreAddedInFrontAndStoppedTogether) {
-    cCmdData play1 = Params(28, {1, 0});
-    cCmdData play2 = Params(28, {2, 0});
-    cChara& c = MakeChara({Flow(TRIGGER_ALWAYS, {play1, play2, play1, Cmd(1, "wait", 100)})});
+    cCmdData play1 = Params(CMD_ANIME, {1, 0});
+    cCmdData play2 = Params(CMD_ANIME, {2, 0});
+    cChara& c = MakeChara({Flow(TRIGGER_ALWAYS, {play1, play2, play1, Cmd(CMD_WAIT, "wait", 100)})});
     SubStep(c);
     SubStep(c);
     SubStep(c);
@@ -393,7 +393,7 @@ TEST_F(StateCmdsTest, OverlayAnimationsAreAddedInFrontAndStoppedTogether) {
         EXPECT_EQ(o.m_seq.GetFrame(), 5);
     }
     EXPECT_EQ(animes, (std::vector<int>{1, 2, 1}));
-    cCmdData stop1 = Params(28, {1, 1});
+    cCmdData stop1 = Params(CMD_ANIME, {1, 1});
     BodyOverlayAnim(&c, &stop1);
     ASSERT_EQ(c.m_listOverlay.size(), 1u);
     EXPECT_EQ(c.m_listOverlay.front().m_nAnime, 2);

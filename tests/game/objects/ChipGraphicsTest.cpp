@@ -82,15 +82,19 @@ TEST_F(ChipGraphicsTest, BlockItemAndSheetCells) {
         Cell cell;
     } cases[] = {
         // Block.bmp: 15 cells to a column; n 17 is column 1, row 2.
-        {"block", CHIP_BLOCK, GRAPHIC_BLOCK, 17, 5, 3, nullptr, {32, 64, &sdBitmap[2], &sdBitmap[3]}},
+        {"block", CHIP_BLOCK, GRAPHIC_BLOCK, 17, 5, 3, nullptr,
+         {32, 64, &sdBitmap[BMP_BLOCK], &sdBitmap[BMP_BLOCK + 1]}},
         // Item.bmp: columns 64 wide; an item's extra shifts by 32.
-        {"item, item owner", CHIP_ITEM, GRAPHIC_ITEM, 17, 0, 1, nullptr, {96, 64, &sdBitmap[40], &sdBitmap[41]}},
-        {"item, block owner", CHIP_BLOCK, GRAPHIC_ITEM, 17, 0, 1, nullptr, {64, 64, &sdBitmap[40], &sdBitmap[41]}},
+        {"item, item owner", CHIP_ITEM, GRAPHIC_ITEM, 17, 0, 1, nullptr,
+         {96, 64, &sdBitmap[BMP_ITEM], &sdBitmap[BMP_ITEM + 1]}},
+        {"item, block owner", CHIP_BLOCK, GRAPHIC_ITEM, 17, 0, 1, nullptr,
+         {64, 64, &sdBitmap[BMP_ITEM], &sdBitmap[BMP_ITEM + 1]}},
         // The composed sheet: 30 cells to a column, columns 64 wide; a character draws from its
         // facing's sheet.
-        {"sheet", CHIP_ITEM, GRAPHIC_SHEET, 31, 0, 0, nullptr, {64, 32, &sdBitmap[64], &sdBitmap[64]}},
+        {"sheet", CHIP_ITEM, GRAPHIC_SHEET, 31, 0, 0, nullptr,
+         {64, 32, &sdBitmap[BMP_SHOT_SHEET], &sdBitmap[BMP_SHOT_SHEET]}},
         {"sheet, right-facing character", CHIP_CHARA, GRAPHIC_SHEET, 31, 0, 0, &right,
-         {64, 32, &sdBitmap[65], &sdBitmap[65]}},
+         {64, 32, &sdBitmap[BMP_SHOT_SHEET + 1], &sdBitmap[BMP_SHOT_SHEET + 1]}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,26 +118,27 @@ TEST_F(ChipGraphicsTest, CharacterCellsFallBackToTheFirstCellOffTheirSheet) {
         DDSURFACEDATA* otherFirst;
     } cases[] = {
         // n 17: sheet 1 (Character2), row 2.
-        {"right-facing character", CHIP_CHARA, 17, 3, 2, &right, 480, {160, 64, &sdBitmap[7], &sdBitmap[25]},
-         &sdBitmap[6]},
-        {"left-facing character", CHIP_CHARA, 17, 3, 0, &left, 480, {96, 64, &sdBitmap[6], &sdBitmap[24]},
-         &sdBitmap[7]},
+        {"right-facing character", CHIP_CHARA, 17, 3, 2, &right, 480,
+         {160, 64, &sdBitmap[BMP_CHARA1 + 3], &sdBitmap[BMP_CHARA1_SECOND + 3]}, &sdBitmap[BMP_CHARA1 + 2]},
+        {"left-facing character", CHIP_CHARA, 17, 3, 0, &left, 480,
+         {96, 64, &sdBitmap[BMP_CHARA1 + 2], &sdBitmap[BMP_CHARA1_SECOND + 2]}, &sdBitmap[BMP_CHARA1 + 3]},
         // Other owners: frames 20 and up lie on the second surface.
-        {"block owner, frame 3", CHIP_BLOCK, 17, 3, 2, nullptr, 480, {96, 64, &sdBitmap[6], &sdBitmap[24]},
-         &sdBitmap[7]},
-        {"block owner, frame 23", CHIP_BLOCK, 17, 23, 0, nullptr, 480, {96, 64, &sdBitmap[7], &sdBitmap[25]},
-         &sdBitmap[6]},
+        {"block owner, frame 3", CHIP_BLOCK, 17, 3, 2, nullptr, 480,
+         {96, 64, &sdBitmap[BMP_CHARA1 + 2], &sdBitmap[BMP_CHARA1_SECOND + 2]}, &sdBitmap[BMP_CHARA1 + 3]},
+        {"block owner, frame 23", CHIP_BLOCK, 17, 23, 0, nullptr, 480,
+         {96, 64, &sdBitmap[BMP_CHARA1 + 3], &sdBitmap[BMP_CHARA1_SECOND + 3]}, &sdBitmap[BMP_CHARA1 + 2]},
         // 18 + 2 = 20 frames: x 640 is off the 640-wide sheet.
-        {"character off its sheet", CHIP_CHARA, 17, 18, 2, &right, 480, {0, 0, &sdBitmap[4], &sdBitmap[22]},
-         &sdBitmap[5]},
-        {"row below a short sheet", CHIP_BLOCK, 17, 0, 0, nullptr, 64, {0, 0, &sdBitmap[4], &sdBitmap[22]},
-         &sdBitmap[5]},
-        {"row inside a short sheet", CHIP_BLOCK, 16, 0, 0, nullptr, 64, {0, 32, &sdBitmap[6], &sdBitmap[24]},
-         &sdBitmap[7]},
+        {"character off its sheet", CHIP_CHARA, 17, 18, 2, &right, 480,
+         {0, 0, &sdBitmap[BMP_CHARA1], &sdBitmap[BMP_CHARA1_SECOND]}, &sdBitmap[BMP_CHARA1 + 1]},
+        {"row below a short sheet", CHIP_BLOCK, 17, 0, 0, nullptr, 64,
+         {0, 0, &sdBitmap[BMP_CHARA1], &sdBitmap[BMP_CHARA1_SECOND]}, &sdBitmap[BMP_CHARA1 + 1]},
+        {"row inside a short sheet", CHIP_BLOCK, 16, 0, 0, nullptr, 64,
+         {0, 32, &sdBitmap[BMP_CHARA1 + 2], &sdBitmap[BMP_CHARA1_SECOND + 2]}, &sdBitmap[BMP_CHARA1 + 3]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int row : {6, 7, 24, 25}) sdBitmap[row].nHeight = c.sheetHeight;
+        for (int row : {BMP_CHARA1 + 2, BMP_CHARA1 + 3, BMP_CHARA1_SECOND + 2, BMP_CHARA1_SECOND + 3})
+            sdBitmap[row].nHeight = c.sheetHeight;
         CHIPSRC src;
         ChipLookup(src, c.owner, GRAPHIC_CHARA, c.n, c.k, c.object, c.extra);
         ExpectCell(src, c.cell);
@@ -219,15 +224,16 @@ TEST_F(ChipGraphicsTest, SelectSurfaceRowTakesTheOtherSetOnlyUnderDirectDraw) {
         int secondWanted;
         int row;
     } cases[] = {
-        {true, true, true, 1, 22},   {true, true, false, 1, 4},  {true, false, false, 0, 22},
-        {true, true, true, 0, 4},    {false, false, true, 1, 4}, {false, false, false, 0, 4},
+        {true, true, true, 1, BMP_CHARA1_SECOND},  {true, true, false, 1, BMP_CHARA1},
+        {true, false, false, 0, BMP_CHARA1_SECOND}, {true, true, true, 0, BMP_CHARA1},
+        {false, false, true, 1, BMP_CHARA1},        {false, false, false, 0, BMP_CHARA1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.directDraw << c.firstHas << c.secondHas << c.secondWanted);
         lpDDCon = c.directDraw ? &ddControl_ : nullptr;
-        sdBitmap[4].lpAlias = c.firstHas ? &someSurface : nullptr;
-        sdBitmap[22].lpAlias = c.secondHas ? &someSurface : nullptr;
-        EXPECT_EQ(SelectSurfaceRow(4, c.secondWanted), c.row);
+        sdBitmap[BMP_CHARA1].lpAlias = c.firstHas ? &someSurface : nullptr;
+        sdBitmap[BMP_CHARA1_SECOND].lpAlias = c.secondHas ? &someSurface : nullptr;
+        EXPECT_EQ(SelectSurfaceRow(BMP_CHARA1, c.secondWanted), c.row);
     }
 }
 

@@ -20,7 +20,6 @@ using testing_support::PhysicsStage;
 // The jump command's sound: entry 3 of the project's sound table.
 constexpr int kSound = 3;
 // Key condition 11: button 1.
-constexpr int kKeyButton1 = 11;
 
 // Level 2 (b = 2), gravity 1: 0.25 per sub-step. The hero stands on a block in cell (5, 6).
 class HeroJumpTest : public ::testing::Test {
@@ -45,7 +44,7 @@ protected:
     // The running flow has a key condition on button 1, held or not.
     void KeyCondition(bool held) {
         keyCond_.SetDefaults();
-        keyCond_.m_vKey[kKeyButton1] = 1;
+        keyCond_.m_vKey[KEYCOND_BUTTON1] = 1;
         flow_.m_vKeyCond = {&keyCond_};
         stage_.Scene().m_pCurFlow = &flow_;
         cInputDevice& device = vecInput.At(0);

@@ -45,7 +45,7 @@ protected:
         }
         return runs;
     }
-    void Blt(int picture, int x, int sx = 0) { DDBlt(&BackBuffer, x, 0, 8, 8, &pictures[picture], sx, 0, 1); }
+    void Blt(int picture, int x, int sx = 0) { DDBlt(&BackBuffer, x, 0, 8, 8, &pictures[picture], sx, 0, BLT_KEYED); }
 
     static constexpr uint32_t kColors[3] = {0xFFAA0000, 0xFF00BB00, 0xFF0000CC};
     DDSURFACEDATA pictures[3];
@@ -127,8 +127,8 @@ TEST_F(BatchTest, RunsSplitOnEveryDrawingState) {
     DDSetColor(0x80FFFFFF);
     Blt(0, 16);
     DDResetColor();
-    DDBlt(&BackBuffer, 24, 0, 8, 8, &pictures[0], 0, 0, 0);  // other flags
-    DDBlt(&WorkSD, 0, 0, 8, 8, &pictures[0], 0, 0, 1);       // other target
+    DDBlt(&BackBuffer, 24, 0, 8, 8, &pictures[0], 0, 0, BLT_OPAQUE);  // other flags
+    DDBlt(&WorkSD, 0, 0, 8, 8, &pictures[0], 0, 0, BLT_KEYED);       // other target
     DDEndBatch();
     EXPECT_EQ(Runs(), (std::vector<int>{2, 1, 1, 1}));
     EXPECT_EQ(lpDevice->Draws()[2].vertices[0].diffuse, 0x80FFFFFFu) << "the colour in force when it was queued";
@@ -177,7 +177,7 @@ TEST_F(GraphicsTest, DirectDrawHasNoBatches) {
     DDSURFACEDATA src;
     ASSERT_TRUE(DDCreateSurface(&src, 8, 8, 0, 1, 0, 0, 0));
     DDClearSurfaceColor(&src, 0x123456);
-    DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, 0);
+    DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, BLT_OPAQUE);
     EXPECT_EQ(PixelOf(BackBuffer, 7, 7), 0x123456u);
     DDEndBatch();
 }

@@ -21,7 +21,7 @@ TEST_F(GraphicsTest, BltQuadTakesPixelEdgesAndTheRealTextureSize) {
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "a.bmp", 1, 32, 0, 0, 0, 0, 0, 0, 0), 0);
     ASSERT_EQ(src.nTexWidth, 128);
     lpDevice->RecordDraws(true);
-    ASSERT_EQ(DDBlt(&BackBuffer, 10, 20, 32, 32, &src, 0, 0, 1), 1);
+    ASSERT_EQ(DDBlt(&BackBuffer, 10, 20, 32, 32, &src, 0, 0, BLT_KEYED), 1);
     ASSERT_EQ(lpDevice->Draws().size(), 1u);
     const d3d::DrawRecord& draw = lpDevice->Draws()[0];
     EXPECT_EQ(draw.stream, src.lpDT->lpVB.get()) << "an immediate blit uses the source's own vertex buffer";
@@ -99,7 +99,7 @@ TEST_F(GraphicsTest, BltOverTheLeftEdgeDrawsTheRestOfTheSource) {
         ASSERT_TRUE(Open(direct3D, 32, direct3D));
         DDSURFACEDATA src;
         ASSERT_EQ(DDCreateSurfaceFromFile(&src, "a.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
-        ASSERT_EQ(DDBlt(&BackBuffer, -10, 5, 64, 48, &src, 0, 0, 0), 1);
+        ASSERT_EQ(DDBlt(&BackBuffer, -10, 5, 64, 48, &src, 0, 0, BLT_OPAQUE), 1);
         auto at = [&](int x, int y) { return (direct3D ? TexelOf(BackBuffer, x, y) : PixelOf(BackBuffer, x, y)) & 0xFFFFFF; };
         EXPECT_EQ(at(0, 5), 10u << 8) << direct3D;
         EXPECT_EQ(at(53, 52), 63u << 8 | 47u) << direct3D;
@@ -117,10 +117,10 @@ TEST_F(GraphicsTest, OpaqueBltOfAKeyedTextureClearsTheKeyedPixelsOfTheTarget) {
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "k.bmp", 1, 32, 0, 0, 0, 0, 0, 0, 0), 0);
     ASSERT_TRUE(DDCreateSurface(&rt, 8, 4, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
     DDClearSurfaceColor(&rt, 0xFF808080);
-    DDBlt(&rt, 0, 0, 4, 1, &src, 0, 0, 0);
-    DDBlt(&rt, 0, 1, 4, 1, &src, 0, 0, 1);
+    DDBlt(&rt, 0, 0, 4, 1, &src, 0, 0, BLT_OPAQUE);
+    DDBlt(&rt, 0, 1, 4, 1, &src, 0, 0, BLT_KEYED);
     DDBeginBatch(1);
-    DDBlt(&rt, 0, 2, 4, 1, &src, 0, 0, 0);
+    DDBlt(&rt, 0, 2, 4, 1, &src, 0, 0, BLT_OPAQUE);
     DDEndBatch();
     const uint32_t opaque[] = {0, 0xFF112233, 0, 0xFF445566};
     const uint32_t keyed[] = {0xFF808080, 0xFF112233, 0xFF808080, 0xFF445566};
@@ -136,18 +136,18 @@ TEST_F(GraphicsTest, NegativeSourceSizesMirrorUnderDirect3DOnly) {
     ASSERT_TRUE(Open(1, 32, 1));
     DDSURFACEDATA src, alias;
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
-    ASSERT_EQ(DDBltStretch(&BackBuffer, 0, 0, 32, 1, &src, 32, 0, -32, 1, 0), 1);
+    ASSERT_EQ(DDBltStretch(&BackBuffer, 0, 0, 32, 1, &src, 32, 0, -32, 1, BLT_OPAQUE), 1);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(Rgb(BackBuffer, i, 0), static_cast<uint32_t>(31 - i) << 8) << i;
     // A cell-mirrored alias draws its cells reflected from the picture it stands for.
     ASSERT_EQ(DDCreateSurfaceFromFile(&alias, "s.bmp", 0, 32, 0, 0, 1, 0, 16, 0, 0), 0);
     alias.lpAlias = &src;
-    ASSERT_EQ(DDBlt(&BackBuffer, 0, 1, 16, 1, &alias, 16, 1, 1), 1);
+    ASSERT_EQ(DDBlt(&BackBuffer, 0, 1, 16, 1, &alias, 16, 1, BLT_KEYED), 1);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(Rgb(BackBuffer, i, 1), static_cast<uint32_t>(31 - i) << 8 | 1) << i;
     DDRelease();
 
     ASSERT_TRUE(Open(0, 32, 0));
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(DDBltStretch(&BackBuffer, 0, 0, 32, 1, &src, 32, 0, -32, 1, 0), 0);
+    EXPECT_EQ(DDBltStretch(&BackBuffer, 0, 0, 32, 1, &src, 32, 0, -32, 1, BLT_OPAQUE), 0);
     EXPECT_EQ(PixelOf(BackBuffer, 0, 0), 0u);
 }
 
@@ -185,9 +185,9 @@ TEST_F(GraphicsTest, SystemMemorySourcesAreCopiedPixelByPixel) {
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 1, 32, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0), 0);
     DDClearSurfaceColor(&BackBuffer, 0xFF0000FF);
     lpDevice->RecordDraws(true);
-    DDBltStretch(&BackBuffer, 0, 10, 8, 1, &src, 0, 0, 4, 1, 1);   // doubled
-    DDBltStretch(&BackBuffer, 0, 11, 4, 1, &src, 4, 0, -4, 1, 1);  // mirrored: from column 3 down
-    DDBltStretch(&BackBuffer, 0, 12, 1, 2, &src, 1, 1, 1, -2, 1);  // mirrored rows: from row 1 itself
+    DDBltStretch(&BackBuffer, 0, 10, 8, 1, &src, 0, 0, 4, 1, BLT_KEYED);   // doubled
+    DDBltStretch(&BackBuffer, 0, 11, 4, 1, &src, 4, 0, -4, 1, BLT_KEYED);  // mirrored: from column 3 down
+    DDBltStretch(&BackBuffer, 0, 12, 1, 2, &src, 1, 1, 1, -2, BLT_KEYED);  // mirrored rows: from row 1 itself
     EXPECT_TRUE(lpDevice->Draws().empty()) << "no quads";
     const uint32_t doubled[] = {0xFF, 0xFF, 0x100, 0x100, 0x200, 0x200, 0x300, 0x300};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Rgb(BackBuffer, i, 10), doubled[i]) << "the keyed black pixel is left out " << i;
@@ -206,8 +206,8 @@ TEST_F(GraphicsTest, SixteenBitSoftwareBltWidensGreenOnTheFullScreenBackBuffer) 
     for (int x = 0; x < 3; ++x) src.lpDT->lpSurface->Pixels().Set(x, 0, pixels[x]);
     BackBuffer.lpDT->lpSurface->Pixels().Set(1, 0, 0x1234);
     rt.lpDT->lpSurface->Pixels().Set(1, 0, 0x1234);
-    DDBlt(&BackBuffer, 0, 0, 3, 1, &src, 0, 0, 1);
-    DDBlt(&rt, 0, 0, 3, 1, &src, 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 0, 3, 1, &src, 0, 0, BLT_KEYED);
+    DDBlt(&rt, 0, 0, 3, 1, &src, 0, 0, BLT_KEYED);
     EXPECT_EQ(TexelOf(BackBuffer, 0, 0), 62u << 5) << "R5G6B5, green doubled";
     EXPECT_EQ(TexelOf(BackBuffer, 1, 0), 0x1234u);
     EXPECT_EQ(TexelOf(BackBuffer, 2, 0), 8u << 11);
@@ -223,7 +223,7 @@ TEST_F(GraphicsTest, ColourPairHoldsForOneBlitOnly) {
     DDSURFACEDATA src;
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
     lpDevice->RecordDraws(true);
-    DDBltColor(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, 1, &half);
+    DDBltColor(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, BLT_KEYED, &half);
     EXPECT_EQ(lpDevice->Draws().at(0).vertices.at(0).diffuse, 0xFF808080u);
     EXPECT_EQ(lpDTCon->dwColor, 0xFFFFFFFFu);
     EXPECT_EQ(lpDTCon->nColorOp, D3DTOP_MODULATE);
@@ -231,7 +231,7 @@ TEST_F(GraphicsTest, ColourPairHoldsForOneBlitOnly) {
     DDRelease();
     ASSERT_TRUE(Open(0, 32, 0));
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
-    DDBltColor(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, 1, &half);
+    DDBltColor(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, BLT_KEYED, &half);
     EXPECT_EQ(PixelOf(BackBuffer, 5, 3), 0x000503u) << "DirectDraw draws the plain blit";
 }
 
@@ -241,10 +241,10 @@ TEST_F(GraphicsTest, NoBltWhileTheProgramQuits) {
     DDSURFACEDATA src;
     ASSERT_EQ(DDCreateSurfaceFromFile(&src, "s.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
     bForceQuit = 1;
-    EXPECT_EQ(DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, 0), 0);
+    EXPECT_EQ(DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, BLT_OPAQUE), 0);
     DDBeginBatch(0);
     bForceQuit = 0;
-    DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, 0);
+    DDBlt(&BackBuffer, 0, 0, 8, 8, &src, 0, 0, BLT_OPAQUE);
     bForceQuit = 1;
     DDEndBatch();
     EXPECT_EQ(lstBatch.size(), 1u) << "the batch stays open";

@@ -98,9 +98,9 @@ protected:
         cell(1, 44, 4, 0);
         cell(3, -6, 30);
         cell(0, 150, 110);
-        DDBltStretch(&BackBuffer, 64, 4, 32, 32, &sprites, 32, 0, 16, 16, 1);
-        DDBltStretch(&BackBuffer, 100, 4, 24, 24, &sprites, 48, 0, 16, 16, 1);
-        DDBlt(&BackBuffer, 4, 50, 64, 16, &mirrored, 0, 0, 1);
+        DDBltStretch(&BackBuffer, 64, 4, 32, 32, &sprites, 32, 0, 16, 16, BLT_KEYED);
+        DDBltStretch(&BackBuffer, 100, 4, 24, 24, &sprites, 48, 0, 16, 16, BLT_KEYED);
+        DDBlt(&BackBuffer, 4, 50, 64, 16, &mirrored, 0, 0, BLT_KEYED);
         DDDrawCircle(&BackBuffer, 60, 85, 12, 7);
         DDPutPixel(&BackBuffer, 60, 85, 2);
         DDBeginFillBatch();
@@ -110,7 +110,7 @@ protected:
         // Two balls of one picture with a mirrored triangle of another between them.
         DDBeginBatch(1);
         cell(0, 100, 60);
-        DDBlt(&BackBuffer, 106, 60, 16, 16, &mirrored, 16, 0, 1);
+        DDBlt(&BackBuffer, 106, 60, 16, 16, &mirrored, 16, 0, BLT_KEYED);
         cell(0, 112, 60);
         DDEndBatch();
         DDSetColor(0x80FFFFFF);

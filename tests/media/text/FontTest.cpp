@@ -1,6 +1,7 @@
 #include "FontFixture.h"
 #include "FramePng.h"
 #include "media/graphics/DDBlt.h"
+#include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
 #include "support/Log.h"
 
@@ -66,7 +67,8 @@ TEST_P(FontLayoutTest, CachedGlyphsMatchTheFontsOwn) {
     EXPECT_GT(Ink(direct, 8, 8, 16 * 12, 32), 100);
 
     // Half-width katakana 0xB1 lies in cell (1, 11) of the single-byte atlas.
-    const auto cell = Draw([&] { DDBlt(&BackBuffer, 40, 40, 16, 16, &cached.m_lpFastFont_Half->m_sdAtlas, 16, 176, 1); });
+    const auto cell =
+        Draw([&] { DDBlt(&BackBuffer, 40, 40, 16, 16, &cached.m_lpFastFont_Half->m_sdAtlas, 16, 176, BLT_KEYED); });
     const auto glyph = Draw([&] { plain.TextOut(&BackBuffer, 40, 40, "\xB1"); });
     EXPECT_EQ(Differences(cell, glyph), 0);
     EXPECT_GT(Ink(glyph, 40, 40, 16, 16), 5);
@@ -240,8 +242,8 @@ TEST_F(FontTest, SystemFontsAndTheirDigitStrips) {
     FontDesc rows[FONT_COUNT] = {fdFont[0], fdFont[1], fdFont[2]};
     ApplyFontChoice(rows, FONT_COUNT, 0, 1);
     ASSERT_EQ(CreateFonts(fonts, rows, FONT_COUNT), 1);
-    EXPECT_EQ(fonts[1].m_lpWindowSD, &sdBitmap[46]);
-    EXPECT_EQ(fonts[1].m_lpLowerSD, &sdBitmap[51]);
+    EXPECT_EQ(fonts[1].m_lpWindowSD, &sdBitmap[BMP_WINDOW]);
+    EXPECT_EQ(fonts[1].m_lpLowerSD, &sdBitmap[BMP_SYMBOL]);
     EXPECT_EQ(fonts[1].m_nFrameColor, 240);
     EXPECT_TRUE(fonts[0].m_lpFastFont && fonts[1].m_lpFastFont);
     EXPECT_FALSE(fonts[2].m_lpFastFont) << "the large font keeps no atlases";
@@ -252,7 +254,7 @@ TEST_F(FontTest, SystemFontsAndTheirDigitStrips) {
         EXPECT_EQ(digits[i].nWidth, sizes[i][0]);
         EXPECT_EQ(digits[i].nHeight, sizes[i][1]);
     }
-    const auto strip = Draw([&] { DDBlt(&BackBuffer, 20, 20, 160, 16, &digits[1], 0, 0, 1); });
+    const auto strip = Draw([&] { DDBlt(&BackBuffer, 20, 20, 160, 16, &digits[1], 0, 0, BLT_KEYED); });
     const auto text = Draw([&] { fonts[1].TextOut(&BackBuffer, 20, 20, "0123456789"); });
     EXPECT_EQ(Differences(strip, text), 0);
     EXPECT_GT(Ink(text, 20, 20, 160, 16), 100);

@@ -103,7 +103,7 @@ TEST_F(RankingDrawTest, TheClearTimeShowsAsATimeWithTheCursorOnTheHighlightedPla
         font.TextOut(&BackBuffer, 164, 82, "XY");
         font.TextOut(&BackBuffer, 244, 82, "02:03.45");
         // The cursor symbol of the accessory picture on place 1's row, at the table's left edge.
-        DDBlt(&BackBuffer, 100, 82, 16, 16, &sdBitmap[BMP_ACCESSORY], 16, 48, 1);
+        DDBlt(&BackBuffer, 100, 82, 16, 16, &sdBitmap[BMP_ACCESSORY], 16, 48, BLT_KEYED);
     });
     EXPECT_EQ(drawn.pixels, expected.pixels);
 }
@@ -139,7 +139,7 @@ protected:
     }
     void TearDown() override { bDirectPlay = 0; }
 
-    static void Cursor(int x, int y) { DDBlt(&BackBuffer, x, y, 16, 16, &sdBitmap[BMP_ACCESSORY], 16, 48, 1); }
+    static void Cursor(int x, int y) { DDBlt(&BackBuffer, x, y, 16, 16, &sdBitmap[BMP_ACCESSORY], 16, 48, BLT_KEYED); }
 };
 
 TEST_F(ResultSummaryTest, OneRowPerShownKindWithTheValuesAfterTheLongestLabelAndTheCursorOnTheKindsThatEntered) {

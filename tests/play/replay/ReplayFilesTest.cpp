@@ -54,7 +54,7 @@ protected:
         recStage.m_strName = "草原";
         recStage.m_strFileName = kStageFile;
         recStageOrg.CopyHeader(recStage);
-        gameMain.m_nPlayMode = 3;
+        gameMain.m_nPlayMode = PLAY_MODE_FREE;
         recOption.m_nReplayAutoSave = 2;
         recSystem.m_bReplayRecord = 1;
     }
@@ -184,7 +184,7 @@ TEST_F(ReplayFilesTest, NoAutomaticSaveOfAPlaybackATestPlayAFreeStageStartOrAnEm
         void (*undo)();
     };
     const Case cases[] = {
-        {"playback", [] { gameMain.m_nPlayMode = 4; }, [] { gameMain.m_nPlayMode = 3; }},
+        {"playback", [] { gameMain.m_nPlayMode = PLAY_MODE_REPLAY; }, [] { gameMain.m_nPlayMode = PLAY_MODE_FREE; }},
         {"recording off", [] { recSystem.m_bReplayRecord = 0; }, [] { recSystem.m_bReplayRecord = 1; }},
         {"test play", [] { bTestPlay = 1; }, [] { bTestPlay = 0; }},
         {"free stage start", [] { bFreeStageBoot = 1; }, [] { bFreeStageBoot = 0; }},
@@ -274,7 +274,7 @@ TEST_F(ReplayFilesTest, TheReplayKeysDoNothingInPlaybackOrWithoutTheirSwitches) 
     recSystem.m_bReplayRecord = 0;
     EXPECT_EQ(PollReplaySaveKeys(), 0);
     recSystem.m_bReplayRecord = 1;
-    gameMain.m_nPlayMode = 4;
+    gameMain.m_nPlayMode = PLAY_MODE_REPLAY;
     EXPECT_EQ(PollReplaySaveKeys(), 0);
     EXPECT_TRUE(sent.empty());
 }

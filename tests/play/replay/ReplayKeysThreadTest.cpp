@@ -29,7 +29,7 @@ TEST(ReplayKeysThreadTest, WithFileDialogsF2AsksTheIdleWindowThreadToSaveThePrev
     recSystem.m_bReplayRecord = 1;
     recSystem.m_bReplayKeySave = 1;
     recSystem.m_bFileDialog = 1;
-    gameMain.m_nPlayMode = 3;
+    gameMain.m_nPlayMode = PLAY_MODE_FREE;
     const int16_t words[2] = {1, 0};
     recPrevReplayInput.Record(words);
     platform::SetKeyDown(platform::VK_F1 + 1, true);

@@ -33,7 +33,7 @@ protected:
         platform::GetPresenter().Reset();
         iniSystem = SYSTEMINIDATA();
         bWindowed = 0;
-        gameMain.m_nPlayMode = 0;
+        gameMain.m_nPlayMode = PLAY_MODE_NEW;
         recOption.m_strPlayerName = "aaa";
         recStage.m_strFileName.clear();
         nReplaySaveWhich = 0;

@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "play/cPlayScene.h"
+#include "shell/cGame.h"
 #include "shell/ui/cCtrlEdit.h"
 #include "shell/ui/cNameEntryDialog.h"
 
@@ -32,7 +33,7 @@ class NameEntryTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        gameMain.m_nPlayMode = 5;  // the options: the fixed ranking name is bound
+        gameMain.m_nPlayMode = PLAY_MODE_OPTION;  // the options: the fixed ranking name is bound
     }
     int Run() {
         cNameEntryDialog dialog(&wndMain);
@@ -123,7 +124,7 @@ TEST_F(NameEntryTest, ReadingBackWhileTheFieldsAreWrittenLeavesTheName) {
 }
 
 TEST_F(NameEntryTest, WithoutANameToEnterOkChangesNothing) {
-    gameMain.m_nPlayMode = 0;
+    gameMain.m_nPlayMode = PLAY_MODE_NEW;
     ASSERT_EQ(lpPlaySceneShared.load(), nullptr);
     Script({ui::TypeText("ABC"), One(ui::PressKey(VK_RETURN))});
     EXPECT_EQ(Run(), 1);
