@@ -368,6 +368,47 @@ struct Blend16Tables {
     }
 };
 
+#if defined(__SSE2__)
+// The whole groups of eight of a translucent A1R5G5B5 row into the same format: the arithmetic of
+// Blend16Tables::Mix in 16-bit lanes, a texel of alpha 0 leaving its pixel. A 5-bit channel widens to
+// (v * 255 + 15) / 31 = ((v * 255 + 15) * 33826) >> 20 (exact: v * 255 + 15 <= 7920, and 7920 times
+// the error of 33826 / 2^20 against 1 / 31 is below 1 / 31); both divisions by 255 take the exact
+// Div255 of 16-bit numbers. The target's alpha bit becomes alphaBits[its old value]. Returns the
+// pixels written.
+inline int BlendGroups1555(uint16_t* out, const uint16_t* src, int n, uint32_t alpha, const uint32_t (&alphaBits)[2]) {
+    const __m128i c31 = _mm_set1_epi16(31), c255 = _mm_set1_epi16(255), c15 = _mm_set1_epi16(15),
+                  c127 = _mm_set1_epi16(127), widen = _mm_set1_epi16(static_cast<short>(33826)),
+                  reciprocal = _mm_set1_epi16(static_cast<short>(0x8081)),
+                  sa = _mm_set1_epi16(static_cast<short>(alpha)), da = _mm_set1_epi16(static_cast<short>(255 - alpha)),
+                  a0 = _mm_set1_epi16(static_cast<short>(alphaBits[0])),
+                  a1 = _mm_set1_epi16(static_cast<short>(alphaBits[1]));
+    auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 7); };
+    auto expand = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, c255), c15), widen), 4);
+    };
+    auto mix = [&](__m128i t, __m128i d, int shift) {
+        const __m128i s8 = expand(_mm_and_si128(_mm_srli_epi16(t, shift), c31));
+        const __m128i d8 = expand(_mm_and_si128(_mm_srli_epi16(d, shift), c31));
+        const __m128i x = div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s8, sa), _mm_mullo_epi16(d8, da)), c127));
+        return _mm_slli_epi16(div255(_mm_add_epi16(_mm_mullo_epi16(x, c31), c127)), shift);
+    };
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        const __m128i keep = _mm_srai_epi16(t, 15);
+        if (_mm_movemask_epi8(keep) == 0) continue;
+        __m128i* to = reinterpret_cast<__m128i*>(out + k);
+        const __m128i d = _mm_loadu_si128(to);
+        const __m128i dAlpha = _mm_srai_epi16(d, 15);
+        const __m128i v = _mm_or_si128(_mm_or_si128(mix(t, d, 10), mix(t, d, 5)),
+                                       _mm_or_si128(mix(t, d, 0), _mm_or_si128(_mm_and_si128(dAlpha, a1),
+                                                                               _mm_andnot_si128(dAlpha, a0))));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, d)));
+    }
+    return k;
+}
+#endif
+
 template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m) {
     using S = PixelFormat<kTexture>;
@@ -379,7 +420,11 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
         thread_local Blend16Tables<kTexture, kTarget> tables;
         if (tables.alpha != m.a) tables.Build(m.a);
         if (m.a == 0) return;
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#if defined(__SSE2__)
+        if constexpr (kSame && kTexture == D3DFMT_A1R5G5B5) k = BlendGroups1555(out, src, n, m.a, tables.a);
+#endif
+        for (; k < n; ++k) {
             const uint32_t t = src[k];
             if (S::kAlpha && ((t >> S::kLayout.shiftA) & 1) == 0) continue;
             uint16_t d;
