@@ -7,6 +7,7 @@
 // which equals x / 255 for every x the pipeline divides. 32-bit rows take eight pixels at a time with
 // AVX2 where the processor has it, four with SSE2 where the compiler targets it; the scalar loops give
 // the same pixels everywhere else.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,26 @@ __attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i cle
     _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
 }
 
+// A keyed row's groups of eight under masks (AVX-512), without branching on its pixels: the opaque
+// texels are stored, the transparent ones leave their pixels unread and unwritten; the last partial
+// group takes a mask of its length. Stops at the first group with a texel neither transparent nor
+// opaque (a translucent texture) and returns the pixels written.
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint8_t* out, const uint32_t* src, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
+    int k = 0;
+    for (; k < n; k += 8) {
+        const __mmask8 lanes = n - k >= 8 ? 0xFF : static_cast<__mmask8>((1u << (n - k)) - 1);
+        __m256i s = _mm256_maskz_loadu_epi32(lanes, src + k);
+        const __m256i alpha = _mm256_and_si256(s, alphaMask);
+        const __mmask8 opaque = _mm256_cmpeq_epi32_mask(alpha, alphaMask);
+        if ((opaque | _mm256_cmpeq_epi32_mask(alpha, _mm256_setzero_si256())) != 0xFF) break;
+        if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
+        _mm256_mask_storeu_epi32(out + 4 * k, opaque, s);
+    }
+    return std::min(k, n);
+}
+
 // The whole groups of eight of a row (see WriteSpan); returns the pixels written.
 template <bool kAlphaTarget, bool kBlend, bool kMultiply>
 __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
@@ -179,12 +200,41 @@ __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t
     const __m256i alphaFactor = _mm256_set1_epi32(static_cast<int>(m.a)), lane127 = _mm256_set1_epi32(127);
     const __m256i c127 = _mm256_set1_epi16(127);
     const bool masked = MaskedStores();
+    // A translucent blit of a keyed picture: texels of alpha 0 or 255 multiplied by one alpha, so that
+    // every texel drawn has that alpha and the factors of the blend are the same in every lane.
+    const bool oneAlpha = kBlend && kMultiply && alphaOnly && m.a != 0 && m.a != 255;
+    const __m256i oneSa = _mm256_set1_epi16(static_cast<short>(m.a)),
+                  oneDa = _mm256_set1_epi16(static_cast<short>(255 - m.a)),
+                  oneAlphaBits = _mm256_set1_epi32(static_cast<int>(m.a << 24));
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
         __m256i* to = reinterpret_cast<__m256i*>(out + 4 * k);
         __m256i lo = zero, hi = zero;
         bool unpacked = false;
+        if (oneAlpha) {
+            const __m256i texelAlpha = _mm256_and_si256(s, alphaMask);
+            const __m256i clearMask = _mm256_cmpeq_epi32(texelAlpha, zero);
+            const int clear = _mm256_movemask_epi8(clearMask);
+            if ((_mm256_movemask_epi8(_mm256_cmpeq_epi32(texelAlpha, alphaMask)) | clear) == -1) {
+                if (clear == -1) continue;
+                // (a * m.a + 127) / 255 is m.a for a = 255; transparent texels leave their pixels.
+                s = _mm256_or_si256(_mm256_and_si256(s, colorMask), oneAlphaBits);
+                const __m256i kept = _mm256_loadu_si256(to);
+                const __m256i d = kAlphaTarget ? kept : _mm256_or_si256(kept, alphaMask);
+                const __m256i v16[2] = {
+                    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), oneSa),
+                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), oneDa)),
+                    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), oneSa),
+                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), oneDa))};
+                __m256i v = _mm256_packus_epi16(Div255Wide(_mm256_add_epi16(v16[0], c127)),
+                                                Div255Wide(_mm256_add_epi16(v16[1], c127)));
+                if constexpr (!kAlphaTarget) v = _mm256_and_si256(v, colorMask);
+                _mm256_storeu_si256(to,
+                                    _mm256_or_si256(_mm256_and_si256(clearMask, kept), _mm256_andnot_si256(clearMask, v)));
+                continue;
+            }
+        }
         if constexpr (kMultiply) {
             if (alphaOnly) {
                 const __m256i a = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), alphaFactor), lane127);
@@ -251,7 +301,12 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
     int k = 0;
 #if defined(RT_WIDE_ROWS)
     if constexpr (T::kBytes == 4)
-        if (WideRows()) k = WriteGroupsWide<T::kAlpha, kBlend, kMultiply>(row + 4 * x0, src, n, m);
+        if (WideRows()) {
+            if constexpr (kBlend && !kMultiply)
+                if (MaskedStores()) k = WriteKeyedGroupsMasked<T::kAlpha>(row + 4 * x0, src, n);
+            if (n - k >= 8) k += WriteGroupsWide<T::kAlpha, kBlend, kMultiply>(row + 4 * (x0 + k), src + k, n - k, m);
+            if (k == n) return;
+        }
 #endif
 #if defined(__SSE2__)
     if constexpr (T::kBytes == 4) {
@@ -368,6 +423,47 @@ struct Blend16Tables {
     }
 };
 
+#if defined(__SSE2__)
+// The whole groups of eight of a translucent A1R5G5B5 row into the same format: the arithmetic of
+// Blend16Tables::Mix in 16-bit lanes, a texel of alpha 0 leaving its pixel. A 5-bit channel widens to
+// (v * 255 + 15) / 31 = ((v * 255 + 15) * 33826) >> 20 (exact: v * 255 + 15 <= 7920, and 7920 times
+// the error of 33826 / 2^20 against 1 / 31 is below 1 / 31); both divisions by 255 take the exact
+// Div255 of 16-bit numbers. The target's alpha bit becomes alphaBits[its old value]. Returns the
+// pixels written.
+inline int BlendGroups1555(uint16_t* out, const uint16_t* src, int n, uint32_t alpha, const uint32_t (&alphaBits)[2]) {
+    const __m128i c31 = _mm_set1_epi16(31), c255 = _mm_set1_epi16(255), c15 = _mm_set1_epi16(15),
+                  c127 = _mm_set1_epi16(127), widen = _mm_set1_epi16(static_cast<short>(33826)),
+                  reciprocal = _mm_set1_epi16(static_cast<short>(0x8081)),
+                  sa = _mm_set1_epi16(static_cast<short>(alpha)), da = _mm_set1_epi16(static_cast<short>(255 - alpha)),
+                  a0 = _mm_set1_epi16(static_cast<short>(alphaBits[0])),
+                  a1 = _mm_set1_epi16(static_cast<short>(alphaBits[1]));
+    auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 7); };
+    auto expand = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, c255), c15), widen), 4);
+    };
+    auto mix = [&](__m128i t, __m128i d, int shift) {
+        const __m128i s8 = expand(_mm_and_si128(_mm_srli_epi16(t, shift), c31));
+        const __m128i d8 = expand(_mm_and_si128(_mm_srli_epi16(d, shift), c31));
+        const __m128i x = div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s8, sa), _mm_mullo_epi16(d8, da)), c127));
+        return _mm_slli_epi16(div255(_mm_add_epi16(_mm_mullo_epi16(x, c31), c127)), shift);
+    };
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        const __m128i keep = _mm_srai_epi16(t, 15);
+        if (_mm_movemask_epi8(keep) == 0) continue;
+        __m128i* to = reinterpret_cast<__m128i*>(out + k);
+        const __m128i d = _mm_loadu_si128(to);
+        const __m128i dAlpha = _mm_srai_epi16(d, 15);
+        const __m128i v = _mm_or_si128(_mm_or_si128(mix(t, d, 10), mix(t, d, 5)),
+                                       _mm_or_si128(mix(t, d, 0), _mm_or_si128(_mm_and_si128(dAlpha, a1),
+                                                                               _mm_andnot_si128(dAlpha, a0))));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, d)));
+    }
+    return k;
+}
+#endif
+
 template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m) {
     using S = PixelFormat<kTexture>;
@@ -379,7 +475,11 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
         thread_local Blend16Tables<kTexture, kTarget> tables;
         if (tables.alpha != m.a) tables.Build(m.a);
         if (m.a == 0) return;
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#if defined(__SSE2__)
+        if constexpr (kSame && kTexture == D3DFMT_A1R5G5B5) k = BlendGroups1555(out, src, n, m.a, tables.a);
+#endif
+        for (; k < n; ++k) {
             const uint32_t t = src[k];
             if (S::kAlpha && ((t >> S::kLayout.shiftA) & 1) == 0) continue;
             uint16_t d;

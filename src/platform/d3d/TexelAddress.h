@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define RT_WIDE_TEXEL_RUNS 1
+#endif
 
 namespace platform::d3d {
 
@@ -37,6 +41,57 @@ inline int64_t Nearest(double x) {
     return std::llround(x);
 #endif
 }
+
+#if defined(RT_WIDE_TEXEL_RUNS)
+// Eight pixels of a run (see TexelRun) at a time with AVX2: `groups` groups of eight (at most 64) from
+// pixel k on. The fixed-point position s + p * ds is kept as the texel (s >> 28) and the place within
+// it (s mod 2^28) apart. Every lane gets its texel, clamped to the texture when `clamp`; the groups
+// with a lane near a texel edge, or outside the texture when wrapping, come back as bits of the
+// result, for the one-pixel way to redo.
+__attribute__((target("avx2"))) inline uint64_t TexelGroupsWide(int64_t s, int64_t ds, int k, int groups, int size,
+                                                                bool clamp, uint32_t guard, int* out) {
+    constexpr int kShift = 28;
+    constexpr int64_t kTexel = int64_t{1} << kShift;
+    const int64_t s8 = 8 * ds;
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kTexel - 1));
+    const __m256i placeStep = _mm256_set1_epi32(static_cast<int>(s8 & (kTexel - 1)));
+    const __m256i texelStep = _mm256_set1_epi32(static_cast<int>(s8 >> kShift));
+    // In range: (place - guard) <= 2^28 - 2 guard and texel <= size - 1, both as unsigned numbers.
+    const __m256i guards = _mm256_set1_epi32(static_cast<int>(guard)),
+                  span = _mm256_set1_epi32(static_cast<int>(kTexel - 2 * guard)), last = _mm256_set1_epi32(size - 1);
+    auto at = [&](int j) { return s + (k + j) * ds; };
+    __m256i place = _mm256_setr_epi32(static_cast<int>(at(0) & (kTexel - 1)), static_cast<int>(at(1) & (kTexel - 1)),
+                                      static_cast<int>(at(2) & (kTexel - 1)), static_cast<int>(at(3) & (kTexel - 1)),
+                                      static_cast<int>(at(4) & (kTexel - 1)), static_cast<int>(at(5) & (kTexel - 1)),
+                                      static_cast<int>(at(6) & (kTexel - 1)), static_cast<int>(at(7) & (kTexel - 1)));
+    __m256i texel = _mm256_setr_epi32(static_cast<int>(at(0) >> kShift), static_cast<int>(at(1) >> kShift),
+                                      static_cast<int>(at(2) >> kShift), static_cast<int>(at(3) >> kShift),
+                                      static_cast<int>(at(4) >> kShift), static_cast<int>(at(5) >> kShift),
+                                      static_cast<int>(at(6) >> kShift), static_cast<int>(at(7) >> kShift));
+    uint64_t odd = 0;
+    for (int g = 0; g < groups; ++g) {
+        const __m256i placed = _mm256_sub_epi32(place, guards);
+        __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(placed, span), placed);
+        if (clamp) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g),
+                                _mm256_min_epi32(_mm256_max_epi32(texel, _mm256_setzero_si256()), last));
+        } else {
+            inside = _mm256_and_si256(inside, _mm256_cmpeq_epi32(_mm256_min_epu32(texel, last), texel));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g), texel);
+        }
+        odd |= static_cast<uint64_t>(_mm256_movemask_epi8(inside) != -1) << g;
+        place = _mm256_add_epi32(place, placeStep);
+        texel = _mm256_add_epi32(_mm256_add_epi32(texel, texelStep), _mm256_srli_epi32(place, kShift));
+        place = _mm256_and_si256(place, mask);
+    }
+    return odd;
+}
+
+inline bool WideTexelRuns() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
 
 // The texels of a coordinate that moves linearly along a row or a column: out[k] = TexelIndex(base +
 // step * p, size, address) for p = first + k, k < count (first a whole or a half number, so that p is
@@ -73,24 +128,38 @@ inline void TexelRun(double base, double step, int size, DWORD address, double f
             out[k] = AddressTexel(i, size, address);
     };
     int k = 0;
+#if defined(RT_WIDE_TEXEL_RUNS)
+    // Groups with a lane near a texel edge, or outside a wrapped texture, are redone the one-pixel way.
+    if (count >= 16 && WideTexelRuns())
+        while (count - k >= 8) {
+            const int groups = std::min(64, (count - k) / 8);
+            const bool clamp = address == D3DTADDRESS_CLAMP;
+            for (uint64_t odd = TexelGroupsWide(s, ds, k, groups, size, clamp, static_cast<uint32_t>(guard), out); odd;
+                 odd &= odd - 1) {
+                const int from = k + 8 * __builtin_ctzll(odd);
+                for (int j = from; j < from + 8; ++j) one(j, s + j * ds);
+            }
+            k += 8 * groups;
+        }
+#endif
 #if defined(__SSE2__)
     // Four pixels at once in 32-bit lanes: the texel (s >> 28) and the place within it (s mod 2^28)
     // apart, the place carried into the texel as it passes 2^28 (|s| < 2^52, so texels fit). Lanes
     // near an edge or outside the texture take the one-pixel way.
-    if (count >= 8) {
+    if (count - k >= 8) {
         const int64_t s4 = 4 * ds;
         const __m128i mask = _mm_set1_epi32(static_cast<int>(kTexel - 1));
         const __m128i placeStep = _mm_set1_epi32(static_cast<int>(s4 & (kTexel - 1)));
         const __m128i texelStep = _mm_set1_epi32(static_cast<int>(s4 >> (kFraction + 8)));
         const __m128i low = _mm_set1_epi32(static_cast<int>(guard)), high = _mm_set1_epi32(static_cast<int>(kTexel - guard));
         const __m128i zero = _mm_setzero_si128(), last = _mm_set1_epi32(size - 1);
-        __m128i place = _mm_set_epi32(static_cast<int>((s + 3 * ds) & (kTexel - 1)),
-                                      static_cast<int>((s + 2 * ds) & (kTexel - 1)),
-                                      static_cast<int>((s + ds) & (kTexel - 1)), static_cast<int>(s & (kTexel - 1)));
-        __m128i texel = _mm_set_epi32(static_cast<int>((s + 3 * ds) >> (kFraction + 8)),
-                                      static_cast<int>((s + 2 * ds) >> (kFraction + 8)),
-                                      static_cast<int>((s + ds) >> (kFraction + 8)),
-                                      static_cast<int>(s >> (kFraction + 8)));
+        __m128i place = _mm_set_epi32(static_cast<int>((s + (k + 3) * ds) & (kTexel - 1)),
+                                      static_cast<int>((s + (k + 2) * ds) & (kTexel - 1)),
+                                      static_cast<int>((s + (k + 1) * ds) & (kTexel - 1)), static_cast<int>((s + k * ds) & (kTexel - 1)));
+        __m128i texel = _mm_set_epi32(static_cast<int>((s + (k + 3) * ds) >> (kFraction + 8)),
+                                      static_cast<int>((s + (k + 2) * ds) >> (kFraction + 8)),
+                                      static_cast<int>((s + (k + 1) * ds) >> (kFraction + 8)),
+                                      static_cast<int>((s + k * ds) >> (kFraction + 8)));
         for (; k + 4 <= count; k += 4) {
             const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(place, low), _mm_cmpgt_epi32(place, high)),
                                              _mm_or_si128(_mm_cmpgt_epi32(texel, last), _mm_cmplt_epi32(texel, zero)));
