@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         recStage.SetHitTestLevel(2);
         recStage.m_nScrollModeX = 1;
         vecBlock = cVector<cBlockCell>(static_cast<size_t>(STAGE_H + 20) << shift);
-        for (cBlockCell& cell : vecBlock) cell.m_nHit = 0;
-        vecBlock[16 + (14 << shift)].m_nHit = 1;
+        // Every cell starts empty; one solid cell gives the hit conditions something to find.
+        vecBlock[16 + (14 << shift)].Edit().m_nHit = 1;
         return true;
     }();
     (void)ready;

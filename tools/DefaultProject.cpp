@@ -1040,8 +1040,8 @@ const StageSpec kStages[kStageCount] = {
       "XXXXXXXXXXXXXXXXXXXXXXXX  XXXXXXXXXXXXXXXXXX"}},
 };
 
-template <class T>
-void Place(cVector<T>& list, T entry, int x, int y) {
+template <class List, class T>
+void Place(List& list, T entry, int x, int y) {
     entry.m_nX = static_cast<int16_t>(x);
     entry.m_nY = static_cast<int16_t>(y);
     list.push_back(entry);
@@ -1050,7 +1050,7 @@ void Place(cVector<T>& list, T entry, int x, int y) {
 // No placed character carries an item.
 void Place(cVector<cCharaPalette>& list, cCharaPalette entry, int x, int y) {
     entry.m_nCarryItem = -1;
-    Place<cCharaPalette>(list, entry, x, y);
+    Place<cVector<cCharaPalette>, cCharaPalette>(list, entry, x, y);
 }
 
 cStageData MakeStage(int index, const cCommonPalette& pal) {

@@ -116,15 +116,15 @@ int cPlayScene::FindHitCell(const cCharaBase& obj, int x1, int y1, int x2, int y
     // scans meet only plain cells, whose kind is fixed: they are read here without a call, and the
     // kind of the best one is known. A cell with conditions, or past the map, sends the scan from
     // its first point the general way, which tests conditions in the same order as always.
-    const uint32_t* hits = blockHits.Get();
+    const cBlockCell* cells = vecBlock.data();
     const unsigned count = static_cast<unsigned>(vecBlock.size());
     const int side = obj.m_nSide;
     BestCell best;
     const bool plain = ScanPoints(m_scrX, m_scrY, obj, x1, y1, x2, y2).Scan(obj, best, [&](int cell) {
         if (static_cast<unsigned>(cell) >= count) return ScanPoints::kGiveUp;
-        const uint32_t entry = hits[cell];
-        if (entry & cBlockHits::kConditions) return ScanPoints::kGiveUp;
-        return cBlockHits::KindFor(entry, side);
+        const cBlockPalette& entry = cells[cell].Entry();
+        if (entry.HasConditions()) return ScanPoints::kGiveUp;
+        return entry.m_nPassGroup == side ? 0 : entry.m_nHit;
     });
     if (!plain || best.kind < 0) return false;
     out = {best.cell, best.kind};

@@ -81,7 +81,8 @@ bool cPlayScene::TestCondList(const cVector<cCondData>& list, int mode, cCharaBa
 
 bool cPlayScene::TestBlockCond(cBlockCell& cell) {
     // Blocks are tested for the hero.
-    return TestOwnedList(cell.m_vCond, cell.m_nCondMode, cell.m_bCondOnce, cell.m_nCondLatch, HeroOrNull());
+    const cBlockPalette& entry = cell.Entry();
+    return TestOwnedList(entry.m_vCond, entry.m_nCondMode, entry.m_bCondOnce, cell.m_nCondLatch, HeroOrNull());
 }
 
 bool cPlayScene::TestCharaCond(cCharaBase& chara) {
@@ -117,9 +118,9 @@ int cPlayScene::TickTimeLimit(int delta) {
     return 0;
 }
 
-bool cBlockPalette::ExistsInPlay() const {
-    // Every block that play asks is a cell of the block map, which keeps the latch of its conditions.
-    return !lpPlayScene || lpPlayScene->TestBlockCond(static_cast<cBlockCell&>(const_cast<cBlockPalette&>(*this)));
+bool cBlockCell::ExistsInPlay() const {
+    // Asking changes no more of a cell than the latch of its conditions.
+    return !lpPlayScene || lpPlayScene->TestBlockCond(const_cast<cBlockCell&>(*this));
 }
 
 cCharaBase* cPlayScene::HeroOrNull() { return vecHero.empty() ? nullptr : &vecHero[0]; }

@@ -21,8 +21,8 @@ constexpr int kItemCooldownFrames = 60;
 
 // The block under the hero that it stands on: solid for it.
 const cBlockPalette* Footing(const cHero& hero) {
-    const cBlockPalette* cell = hero.m_pGround;
-    return cell && cell->IsSolidFor(hero.m_nSide) != 0 ? cell : nullptr;
+    const cBlockCell* cell = hero.m_pGround;
+    return cell && cell->IsSolidFor(hero.m_nSide) != 0 ? &cell->Entry() : nullptr;
 }
 
 }  // namespace

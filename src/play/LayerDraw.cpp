@@ -204,10 +204,12 @@ void cPlayScene::DrawBlockLayer(DDSURFACEDATA* target, int layer) {
         for (int c = 0; c < DRAWN_COLUMNS; ++c) {
             // Drawing changes no more of a cell than the latch of its conditions.
             const cBlockCell* cell = FindBlockCell(column0 + c, row0 + r);
-            if (!cell || !cell->m_nGraphic || cell->m_nLayer != layer ||
-                !TestBlockCond(const_cast<cBlockCell&>(*cell)) || cell->m_bHidden)
+            if (!cell) continue;
+            const cBlockPalette& block = cell->Entry();
+            if (!block.m_nGraphic || block.m_nLayer != layer || !TestBlockCond(const_cast<cBlockCell&>(*cell)) ||
+                block.m_bHidden)
                 continue;
-            cell->DrawChip(target, 32 * c - (sx & 31), 32 * r - (sy & 31));
+            block.DrawChip(target, 32 * c - (sx & 31), 32 * r - (sy & 31));
         }
     }
     DDEndBatch();

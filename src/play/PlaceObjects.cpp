@@ -21,10 +21,11 @@ constexpr struct {
 // Summons last `tenths` of a second, counted in movement sub-steps.
 int32_t SummonLifetime(int tenths) { return tenths * recStage.m_nHitLevel * 6; }
 
-bool ShowsBlock(cBlockCell& cell) { return cell.m_nGraphic != 0 && lpPlayScene->TestBlockCond(cell); }
+bool ShowsBlock(cBlockCell& cell) { return cell.Entry().m_nGraphic != 0 && lpPlayScene->TestBlockCond(cell); }
 
+// The cell becomes a copy of the block, its own: the cells that showed the same entry keep it.
 void SetBlock(cBlockCell& cell, const cBlockPalette& block) {
-    static_cast<cBlockPalette&>(cell) = block;
+    cell.Edit() = block;
     cell.m_nCondLatch = 0;
 }
 
@@ -154,7 +155,7 @@ void cPlayScene::PutBlock(int x, int y, const cEdShot& settings, const cBlockPal
     const int row = TruncInt(y + 16.5) >> 5;
     cBlockCell* cell = BlockCellAt(column, row);
     if (!cell) return;
-    if (PutProtectFlag() ? cell->m_bFixed != 0 : (ShowsBlock(*cell) && cell->m_bFixed != 0)) return;
+    if (PutProtectFlag() ? cell->Entry().m_bFixed != 0 : (ShowsBlock(*cell) && cell->Entry().m_bFixed != 0)) return;
 
     // A put that would bury a hero or a character the settings protect is taken back, latch and all.
     auto put = [&]() {
@@ -163,12 +164,18 @@ void cPlayScene::PutBlock(int x, int y, const cEdShot& settings, const cBlockPal
             FlagBuriedObjects(*cell, column, row, settings);
             return true;
         }
-        const cBlockCell saved = *cell;
+        // The cell as it was: the entry it shared, or a copy of its own copy, and its latch.
+        const cBlockPalette* shared = cell->OwnsEntry() ? nullptr : &cell->Entry();
+        const cBlockPalette own = shared ? cBlockPalette() : cell->Entry();
+        const int32_t latch = cell->m_nCondLatch;
         SetBlock(*cell, block);
         if (FlagBuriedObjects(*cell, column, row, settings) != 1) return true;
-        *cell = saved;
-        // Marked again, in case a test of the put cell in between brought the copy up to date.
-        blockHits.MarkStale(static_cast<size_t>(column + (row << m_scrX.m_nShift)));
+        if (shared) {
+            cell->Share(*shared);
+        } else {
+            cell->Edit() = own;
+        }
+        cell->m_nCondLatch = latch;
         return false;
     };
     auto erase = [&]() { SetBlock(*cell, recCommonPalette.m_vBlock.At(0)); };

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
@@ -196,25 +197,25 @@ void cPlayScene::SetupStage(int restart, int announce) {
     SetupAxis(m_scrY, 1, VIEW_HEIGHT, stage.m_nHeight, 0, rows, stage.m_nScrollModeY, stage.m_nAutoScrollY,
               stage.m_bScrollLimitT, stage.m_bScrollLimitB, stage.m_nScrollLimitT, stage.m_nScrollLimitB);
 
-    vecBlock.clear();
     try {
-        vecBlock.resize(static_cast<size_t>(rows) << shift);
+        ResetBlockMap(static_cast<size_t>(rows) << shift);
     } catch (const std::bad_alloc&) {
         vecBlock.clear();
         ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
         FatalStop(hMainWnd);
         return;
     }
-    for (cBlockCell& cell : vecBlock) {
-        cell.m_nGraphic = 0;
-        cell.m_nHit = 0;
-        cell.m_bFixed = 0;
+    // The cells placed from one body share the map's copy of it. A body with conditions is never
+    // shared by two placements: each such cell keeps its own latch and the values its tests leave.
+    const cBlockPlaceList& placed = stage.m_vBlockPlace;
+    std::vector<const cBlockPalette*> kept(placed.BodyCount(), nullptr);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const int x = placed.X(i), y = placed.Y(i);
+        if (!stage.IsCellOnMap(x, y)) continue;
+        const cBlockPalette*& body = kept[placed.BodyIndex(i)];
+        if (!body) body = &blockCopies.Keep(placed.Body(i));
+        vecBlock.At(PlacedBlockCell(x, y, shift)).Share(*body);
     }
-    for (const cBlockPalette& block : stage.m_vBlockPlace) {
-        if (!stage.IsCellOnMap(block.m_nX, block.m_nY)) continue;
-        static_cast<cBlockPalette&>(vecBlock.At(PlacedBlockCell(block.m_nX, block.m_nY, shift))) = block;
-    }
-    blockHits.MarkAllStale();
 
     m_nHeroCount = 1;
     // A hero never moves in memory (characters point at it): a fresh vector of its full size.

@@ -3,7 +3,7 @@
 cBootData recBoot;
 
 cBootData::cBootData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
     m_nDrawMode = 1;
 }

@@ -5,7 +5,7 @@
 cWindowData recWindow;
 
 cWindowData::cWindowData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

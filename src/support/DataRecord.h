@@ -14,8 +14,12 @@
 //
 // A class registers in RegisterFields(version): ClearRefs, then AddField1/2/4/8 and AddString in file
 // order; a field that joined the format at version N is registered under `if (version >= N)`, one
-// that left it under `if (version < N)`. The constructor registers for dwDataVersion, calls Clear and
-// then sets the class's defaults.
+// that left it under `if (version < N)`. Registration depends on the version alone, never on a
+// record's values, and every field lies inside the record: so the framework runs RegisterFields once
+// per class and version and keeps what it registered as a table of member offsets (cFieldTable),
+// which every record of the class shares. A record holds only a pointer to the table it was last
+// registered with; Register(version) points it at the class's table for the version. The
+// constructor registers for dwDataVersion, calls Clear and then sets the class's defaults.
 //
 // A class with trailing data overrides Load and Save and reads every trailing item through the
 // checked reader, in the order Save writes it:
@@ -39,16 +43,19 @@
 // such a file, and whatever was not read keeps its value. A class whose own loop depends on what it
 // read (a list with a prefix per element, say) reads its count with file.ReadCount(n, smallest
 // element size) and may stop early on file.Failed().
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "support/RecordFile.h"
 #include "support/cVector.h"
 
 class cDataRecord;
 
-// One registered plain field.
+// One registered plain field of a record, as the framework hands it out.
 struct FIELDREF {
     cDataRecord* lpOwner = nullptr;
     void* lpData = nullptr;  // the field's first element inside the owner
@@ -56,7 +63,7 @@ struct FIELDREF {
     int8_t cbSize = 0;       // bytes per element: 1, 2, 4 or 8
 };
 
-// One registered string (Shift-JIS bytes).
+// One registered string of a record (Shift-JIS bytes).
 struct STRINGREF {
     cDataRecord* lpOwner = nullptr;
     std::string* lpString = nullptr;
@@ -65,16 +72,36 @@ struct STRINGREF {
 // The smallest record body: a field count and a string count, both 0.
 constexpr size_t MIN_BODY_SIZE = 8;
 
+// What one class registers for one data version: its plain fields and strings as offsets from the
+// record's cDataRecord part, in registration order, which is file order. Made once, never changed,
+// kept while the program runs.
+struct FIELDDEF {
+    uint32_t nOffset = 0;
+    int32_t nNum = 0;
+    int8_t cbSize = 0;
+};
+class cFieldTable {
+public:
+    const std::type_info* m_pType = nullptr;
+    uint32_t m_nVersion = 0;
+    std::vector<FIELDDEF> m_vField;
+    std::vector<uint32_t> m_vString;
+    // The same class's table for another version (a chain per class).
+    std::atomic<const cFieldTable*> m_pNext{nullptr};
+};
+
 class cDataRecord {
 public:
     cDataRecord() = default;
-    // A copy never keeps references into the record it came from: each is moved onto the copy.
-    cDataRecord(const cDataRecord& other);
+    // A copy never keeps references into the record it came from: it shares the other record's
+    // table, whose offsets name its own members.
+    cDataRecord(const cDataRecord& other) : m_pFields(other.m_pFields) {}
     cDataRecord& operator=(const cDataRecord& other);
     virtual ~cDataRecord() = default;
 
     // Empty in every class; the assignment calls it on its source record.
     virtual void RegisterFieldsConst(uint32_t version) const {}
+    // The class's registration. The framework calls it through Register, once per class and version.
     virtual void RegisterFields(uint32_t version) {}
     // One record body. A failed read leaves the file failed; fields and strings that were not read
     // keep their values.
@@ -94,7 +121,15 @@ public:
     void CopyFrom(const cDataRecord& other);
     void RemoveCR();
 
+    // The record's fields and strings as registered for `version`.
+    void Register(uint32_t version);
+    size_t FieldCount() const { return m_pFields ? m_pFields->m_vField.size() : 0; }
+    size_t StringCount() const { return m_pFields ? m_pFields->m_vString.size() : 0; }
+    FIELDREF Field(size_t i) const;
+    STRINGREF String(size_t i) const;
+
 protected:
+    // Registration calls, made only inside RegisterFields while the framework registers the record.
     void ClearRefs();
     void AddString(std::string* text);
     template <RecordValue T>
@@ -118,13 +153,13 @@ protected:
         AddField(field, count, 8);
     }
 
-    cVector<FIELDREF> m_vFieldRef;
-    cVector<STRINGREF> m_vStringRef;
-
 private:
     void AddField(void* field, int32_t count, int8_t size);
     void LoadFields(cLoadFile& file);
-    void CopyRefs(const cDataRecord& other);
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+
+    const cFieldTable* m_pFields = nullptr;
 };
 
 // A counted list of sub-records: the int32 count, then each element's body. Loading replaces the list

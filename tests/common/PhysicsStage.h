@@ -87,8 +87,9 @@ public:
     // The block at the stage's own cell (column, row), of hit kind `kind`.
     cBlockCell& Put(int column, int row, int kind = 1) {
         cBlockCell& cell = Cell(column + 10, row + 10);
-        cell.m_nGraphic = 1;
-        cell.m_nHit = static_cast<int8_t>(kind);
+        cBlockPalette& block = cell.Edit();
+        block.m_nGraphic = 1;
+        block.m_nHit = static_cast<int8_t>(kind);
         return cell;
     }
     // The map index of the stage's own cell (column, row).

@@ -64,24 +64,17 @@ PlayStage::PlayStage(int widthBlocks, int heightBlocks, int hitTestLevel)
     scene_->m_vSideChara.assign(SIDE_COUNT, {});
     scene_->m_vSideAttack.assign(SIDE_COUNT, {});
     blocks_.swap(vecBlock);
+    // Every cell starts as the empty block, as stage set-up leaves a cell no block is placed in.
     vecBlock = cVector<cBlockCell>(static_cast<size_t>(heightBlocks + 20) << shift);
-    for (cBlockCell& cell : vecBlock) {
-        cell.m_nGraphic = 0;
-        cell.m_nHit = 0;
-        cell.m_bFixed = 0;
-    }
-    blockHits.MarkAllStale();
 }
 
 PlayStage::~PlayStage() {
     vecBlock.swap(blocks_);
-    blockHits.MarkAllStale();
     lpPlayScene = previous_;
 }
 
 cBlockCell& PlayStage::Cell(int column, int row) {
     const int index = column + (row << scene_->m_scrX.m_nShift);
-    blockHits.MarkStale(static_cast<size_t>(index));
     return vecBlock.At(index);
 }
 

@@ -35,6 +35,8 @@ public:
     cPlayScene& Scene() { return *scene_; }
     // The cell at a map column and row (border included).
     cBlockCell& Cell(int column, int row);
+    // The block that cell shows, to change: the cell's own copy.
+    cBlockPalette& Block(int column, int row) { return Cell(column, row).Edit(); }
 
 private:
     ScopedHitTestLevel level_;

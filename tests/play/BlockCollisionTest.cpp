@@ -29,7 +29,7 @@ struct Block {
 };
 
 void PutAll(PhysicsStage& stage, const std::vector<Block>& blocks) {
-    for (const Block& b : blocks) stage.Cell(b.column, b.row).m_nHit = static_cast<int8_t>(b.kind);
+    for (const Block& b : blocks) stage.Block(b.column, b.row).m_nHit = static_cast<int8_t>(b.kind);
 }
 
 TEST(BlockScanTest, ColumnsPreferTheMostSolidThenTheTopmost) {
@@ -57,7 +57,7 @@ TEST(BlockScanTest, ColumnsPreferTheMostSolidThenTheTopmost) {
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 517, 490, 517, 560), c.cell) << c.name;
         const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 517, 490, 517, 560);
         EXPECT_EQ(hit.cell, c.cell) << c.name;
-        EXPECT_EQ(hit.kind, stage.Cell(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
+        EXPECT_EQ(hit.kind, stage.Block(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
 }
 
@@ -82,13 +82,13 @@ TEST(BlockScanTest, RowsPreferTheMostSolidThenTheNearestToTheMiddle) {
         EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 490), c.cell) << c.name;
         const cPlayScene::cHitCell hit = stage.Scene().FindHit(chara, 512, 490, 591, 490);
         EXPECT_EQ(hit.cell, c.cell) << c.name;
-        EXPECT_EQ(hit.kind, stage.Cell(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
+        EXPECT_EQ(hit.kind, stage.Block(c.cell & 63, c.cell >> 6).m_nHit) << c.name;
     }
     PhysicsStage stage(20, 15, 1, 1);
     StageChara chara(40, 32, 0, 0);
     // Points outside the map are taken at its edge: both ends at x 0 make a column.
-    stage.Cell(0, 15).m_nHit = 1;
-    stage.Cell(0, 16).m_nHit = 2;
+    stage.Block(0, 15).m_nHit = 1;
+    stage.Block(0, 16).m_nHit = 2;
     EXPECT_EQ(stage.Scene().FindHitCell(chara, -50, 490, -8, 521), Index(0, 16));
     // Neither a row nor a column.
     EXPECT_EQ(stage.Scene().FindHitCell(chara, 512, 490, 591, 500), 0);
@@ -104,12 +104,12 @@ TEST(BlockScanTest, BlocksWithConditionsCountOnlyWhileTheirConditionsHold) {
     cond.m_nKind = 1;
     cond.m_nIndex = 1;
     cond.m_nValue = 1;
-    stage.Cell(16, 15).m_nHit = 1;
-    stage.Cell(16, 16).m_nHit = 2;
-    stage.Cell(16, 16).m_vCond = {cond};
-    stage.Cell(17, 15).m_nHit = 1;
-    stage.Cell(18, 15).m_nHit = 2;
-    stage.Cell(18, 15).m_vCond = {cond};
+    stage.Block(16, 15).m_nHit = 1;
+    stage.Block(16, 16).m_nHit = 2;
+    stage.Block(16, 16).m_vCond = {cond};
+    stage.Block(17, 15).m_nHit = 1;
+    stage.Block(18, 15).m_nHit = 2;
+    stage.Block(18, 15).m_vCond = {cond};
     StageChara chara(40, 32, 0, 0);
     chara.m_palDef.m_nScale = 2;
     for (int holds : {0, 1}) {
@@ -128,8 +128,8 @@ TEST(BlockScanTest, AMovingCharactersSideScansAreKeptForItAloneWithinItsStep) {
     PhysicsStage stage(20, 15, 1, 1);
     cPlayScene& scene = stage.Scene();
     // A solid block in column 16 that side 3 passes through.
-    stage.Cell(16, 15).m_nHit = 1;
-    stage.Cell(16, 15).m_nPassGroup = 3;
+    stage.Block(16, 15).m_nHit = 1;
+    stage.Block(16, 15).m_nPassGroup = 3;
     StageChara mover(32, 32, 0, 0);
     StageChara passer(32, 32, 0, 0);
     passer.m_nSide = 3;
@@ -139,7 +139,7 @@ TEST(BlockScanTest, AMovingCharactersSideScansAreKeptForItAloneWithinItsStep) {
     // Another character scanning the same points gets its own answer.
     EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, passer, 517, 490, 517, 500).kind, 0);
     // The next step scans afresh.
-    stage.Cell(16, 15).m_nHit = 0;
+    stage.Block(16, 15).m_nHit = 0;
     ++scene.m_nScanGen;
     EXPECT_EQ(scene.ScanSide(cPlayScene::SCAN_LEFT, mover, 517, 490, 517, 500).kind, 0);
     scene.m_pScanOwner = nullptr;
@@ -239,14 +239,14 @@ TEST(BlockScanTest, CornersAndBlockedCharacters) {
     PhysicsStage stage(20, 15, 1, 1);
     cPlayScene& scene = stage.Scene();
     // The corners in the order (L, T), (R, T), (L, B), (R, B); the first of the most solid.
-    stage.Cell(16, 15).m_nHit = 1;
-    stage.Cell(17, 16).m_nHit = 2;
+    stage.Block(16, 15).m_nHit = 1;
+    stage.Block(17, 16).m_nHit = 2;
     EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 0), Index(17, 16));
-    stage.Cell(17, 15).m_nHit = 2;
+    stage.Block(17, 15).m_nHit = 2;
     EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 0), Index(17, 15));
     // A side that the block lets through.
-    stage.Cell(17, 15).m_nPassGroup = 3;
-    stage.Cell(17, 16).m_nPassGroup = 3;
+    stage.Block(17, 15).m_nPassGroup = 3;
+    stage.Block(17, 16).m_nPassGroup = 3;
     EXPECT_EQ(scene.FindCornerCell(16, 15, 17, 16, 3), Index(16, 15));
 
     StageChara chara(32, 32, 16 * 32 + 8, 15 * 32 + 8);  // cells 16-17 x 15-16
@@ -283,7 +283,7 @@ TEST(WallTest, LeftEdges) {
     for (const PushCase& c : cases) {
         PhysicsStage stage(20, 15, 1, 1);
         recSystem.m_bCompat912 = c.noTouchSpeed;
-        for (int column : c.wall) stage.Cell(column, 12).m_nHit = static_cast<int8_t>(c.kind);
+        for (int column : c.wall) stage.Block(column, 12).m_nHit = static_cast<int8_t>(c.kind);
         StageChara chara(32, 32, c.x, 384);
         chara.m_bComputer = c.computer;
         chara.m_dMoveX = -1;
@@ -308,7 +308,7 @@ TEST(WallTest, RightEdges) {
     for (const PushCase& c : cases) {
         PhysicsStage stage(20, 15, 1, 1);
         recSystem.m_bCompat912 = c.noTouchSpeed;
-        for (int column : c.wall) stage.Cell(column, 12).m_nHit = static_cast<int8_t>(c.kind);
+        for (int column : c.wall) stage.Block(column, 12).m_nHit = static_cast<int8_t>(c.kind);
         StageChara chara(32, 32, c.x, 384);
         chara.m_bComputer = c.computer;
         EXPECT_EQ(stage.Scene().CollideRight(chara), c.result) << c.name;
@@ -339,8 +339,8 @@ TEST(WallTest, WhichEdgeComesFirst) {
     };
     for (const Case& c : cases) {
         PhysicsStage stage(20, 15, 1, 1);
-        stage.Cell(3, 12).m_nHit = 1;
-        stage.Cell(4, 12).m_nHit = 2;
+        stage.Block(3, 12).m_nHit = 1;
+        stage.Block(4, 12).m_nHit = 2;
         StageChara chara(32, 32, 100.5, 384);
         chara.m_bComputer = 0;
         chara.m_bAirborne = c.airborne;
@@ -467,7 +467,7 @@ TEST_F(FloorTest, TheHeroStandsOnTheBlockUnderItsMiddle) {
 TEST(CeilingTest, BumpsAndSqueezes) {
     PhysicsStage stage(20, 15, 1, 1);
     // A ceiling in row 3 (96-127) over a character at y 100.25: down to 128.25.
-    stage.Cell(3, 3).m_nHit = 1;
+    stage.Block(3, 3).m_nHit = 1;
     StageChara chara(32, 32, 96, 100.25);
     chara.m_dSpeedY = -2;
     EXPECT_EQ(stage.Scene().CollideY(chara), 0);
@@ -475,7 +475,7 @@ TEST(CeilingTest, BumpsAndSqueezes) {
     EXPECT_EQ(chara.m_bTouchAbove, 1);
     EXPECT_EQ(chara.m_bHeadBump, 1);
     // A deadly ceiling kills the player.
-    stage.Cell(3, 3).m_nHit = 2;
+    stage.Block(3, 3).m_nHit = 2;
     StageChara player(32, 32, 96, 100.25);
     player.m_bComputer = 0;
     EXPECT_EQ(stage.Scene().CollideTop(player), 2);
@@ -483,15 +483,15 @@ TEST(CeilingTest, BumpsAndSqueezes) {
 
     // Touched from above and below: the floor first (row 4: up to 96), then the ceiling (row 3: down
     // to the next boundary, 128).
-    stage.Cell(3, 3).m_nHit = 1;
-    stage.Cell(3, 4).m_nHit = 1;
+    stage.Block(3, 3).m_nHit = 1;
+    stage.Block(3, 4).m_nHit = 1;
     StageChara squeezed(32, 32, 96, 100);
     EXPECT_EQ(stage.Scene().CollideYBoth(squeezed), 0);
     EXPECT_EQ(squeezed.m_dY, 128);
     EXPECT_EQ(squeezed.m_bTouchBelow + squeezed.m_bTouchAbove, 2);
     EXPECT_EQ(squeezed.m_nGround, Index(3, 4));
     // A deadly floor under the player.
-    stage.Cell(3, 4).m_nHit = 2;
+    stage.Block(3, 4).m_nHit = 2;
     StageChara doomed(32, 32, 96, 100);
     doomed.m_bComputer = 0;
     EXPECT_EQ(stage.Scene().CollideYBoth(doomed), 2);

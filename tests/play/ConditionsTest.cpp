@@ -77,9 +77,9 @@ TEST_F(ConditionsTest, ListModes) {
 TEST_F(ConditionsTest, ABlockWithTheOnceFlagStaysSolidAfterItsConditionHeldOnce) {
     for (int once : {0, 1}) {
         cBlockCell& cell = stage_.Cell(12, 12);
-        cell.m_nHit = 1;
-        cell.m_vCond = {Cond(1, 0, 1, 1)};
-        cell.m_bCondOnce = static_cast<int8_t>(once);
+        cell.Edit().m_nHit = 1;
+        cell.Edit().m_vCond = {Cond(1, 0, 1, 1)};
+        cell.Edit().m_bCondOnce = static_cast<int8_t>(once);
         cell.m_nCondLatch = 0;
         recPlayState.m_vCommonVar.At(1) = 0;
         EXPECT_EQ(cell.IsSolidFor(0), 0) << once;
@@ -94,10 +94,10 @@ TEST_F(ConditionsTest, ABlockTestsItsConditionsEvenForASideThatPassesThrough) {
     // A once-block asked by the side it lets through still latches its condition: asked later by
     // another side, with the condition no longer holding, it stays solid.
     cBlockCell& cell = stage_.Cell(12, 12);
-    cell.m_nHit = 2;
-    cell.m_nPassGroup = 3;
-    cell.m_vCond = {Cond(1, 0, 1, 1)};
-    cell.m_bCondOnce = 1;
+    cell.Edit().m_nHit = 2;
+    cell.Edit().m_nPassGroup = 3;
+    cell.Edit().m_vCond = {Cond(1, 0, 1, 1)};
+    cell.Edit().m_bCondOnce = 1;
     cell.m_nCondLatch = 0;
     recPlayState.m_vCommonVar.At(1) = 1;
     EXPECT_EQ(cell.IsSolidFor(3), 0);
@@ -105,7 +105,7 @@ TEST_F(ConditionsTest, ABlockTestsItsConditionsEvenForASideThatPassesThrough) {
     EXPECT_EQ(cell.IsSolidFor(0), 2);
     EXPECT_EQ(cell.IsSolidFor(3), 0);
     // Without conditions only the pass group decides.
-    cell.m_vCond.clear();
+    cell.Edit().m_vCond.clear();
     EXPECT_EQ(cell.IsSolidFor(1), 2);
     EXPECT_EQ(cell.IsSolidFor(3), 0);
 }

@@ -224,7 +224,7 @@ TEST(DefaultStagesTest, EveryBlockThatHoldsAnItemHandsItToAHeroStandingOnIt) {
         std::vector<std::pair<int, int>> cells;
         for (int row = 0; row < recStage.m_nHeight + 20; ++row)
             for (int column = 0; column < recStage.m_nWidth + 20; ++column)
-                if (const cBlockCell* cell = FindBlockCell(column, row); cell && cell->m_nItemFrom != 0)
+                if (const cBlockCell* cell = FindBlockCell(column, row); cell && cell->Entry().m_nItemFrom != 0)
                     cells.emplace_back(column, row);
         EXPECT_EQ(cells.size(), holding[stage]);
         cHero& hero = play.Hero();

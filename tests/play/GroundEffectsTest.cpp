@@ -34,8 +34,8 @@ TEST(ConveyorTest, ValueTenMovesTheHeroOnePixelPerFrame) {
         PhysicsStage stage(20, 15, 4, 1);
         cHero& hero = stage.MakeHero(5, 5);
         cBlockCell& belt = stage.Put(5, 6);
-        belt.m_nEffect = static_cast<int8_t>(c.effect);
-        belt.m_nEffectValue = 10;
+        belt.Edit().m_nEffect = static_cast<int8_t>(c.effect);
+        belt.Edit().m_nEffectValue = 10;
         Land(stage.Scene(), hero);
         const double x = hero.m_dX;
         // The belt runs in every sub-step: its effect lasts the 4 sub-steps of a frame, and at its
@@ -52,8 +52,8 @@ TEST(ConveyorTest, TheBeltStopsACommandSpeedAgainstIt) {
     PhysicsStage stage(20, 15, 4, 1);
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& belt = stage.Put(5, 6);
-    belt.m_nEffect = GROUND_CONVEYOR_RIGHT;
-    belt.m_nEffectValue = 10;
+    belt.Edit().m_nEffect = GROUND_CONVEYOR_RIGHT;
+    belt.Edit().m_nEffectValue = 10;
     hero.m_pGround = &belt;
     hero.m_dMoveX = -0.5;
     hero.m_dSpeedX = 0.5;
@@ -76,8 +76,8 @@ TEST(SpringTest, ThrowsTheHeroUpAsAJumpHeldToItsApex) {
     testing_support::SoundRecorder sounds;
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& spring = stage.Put(5, 6);
-    spring.m_nEffect = GROUND_SPRING;
-    spring.m_nEffectValue = 0x104;  // a signed byte: 4
+    spring.Edit().m_nEffect = GROUND_SPRING;
+    spring.Edit().m_nEffectValue = 0x104;  // a signed byte: 4
     hero.m_pGround = &spring;
     hero.m_bJumpEnded = 1;
     EXPECT_EQ(stage.Scene().ApplyBlockEffect(hero), 0);
@@ -91,10 +91,10 @@ TEST(SpringTest, ThrowsTheHeroUpAsAJumpHeldToItsApex) {
 
     // An airborne hero, or a block that is not solid for it, does nothing.
     hero.m_dSpeedY = 0;
-    spring.m_nPassGroup = static_cast<uint8_t>(hero.m_nSide);
+    spring.Edit().m_nPassGroup = static_cast<uint8_t>(hero.m_nSide);
     stage.Scene().ApplyBlockEffect(hero);
     EXPECT_EQ(hero.m_dSpeedY, 0);
-    spring.m_nPassGroup = 255;
+    spring.Edit().m_nPassGroup = 255;
     hero.SetMoveForm(2, 0, 0, 0);
     stage.Scene().ApplyBlockEffect(hero);
     EXPECT_EQ(hero.m_dSpeedY, 0);
@@ -105,7 +105,7 @@ TEST(JumpCutTest, TheBlockEndsTheJumpKeyAndOtherGroundRestoresIt) {
     PhysicsStage stage(20, 15, 1, 1);
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& cut = stage.Put(5, 6);
-    cut.m_nEffect = GROUND_JUMP_CUT;
+    cut.Edit().m_nEffect = GROUND_JUMP_CUT;
     hero.m_pGround = &cut;
     stage.Scene().ApplyBlockEffect(hero);
     EXPECT_EQ(hero.m_bJumpEnded, 1);
@@ -120,8 +120,8 @@ TEST(IceTest, TheSpeedGlidesForTheStepsOfAFrame) {
     PhysicsStage stage(20, 15, 2, 1);
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& ice = stage.Put(5, 6);
-    ice.m_nEffect = GROUND_ICE;
-    ice.m_nEffectValue = 50;
+    ice.Edit().m_nEffect = GROUND_ICE;
+    ice.Edit().m_nEffectValue = 50;
     hero.m_pGround = &ice;
     hero.m_dSpeedX = 1.5;
     stage.Scene().ApplyBlockEffect(hero);
@@ -178,8 +178,8 @@ TEST(BlockItemTest, ABlockHandsOutItsItemOnceASecond) {
     recStage.m_vItemPal.resize(items + 1);
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& block = stage.Put(5, 6);
-    block.m_nItemFrom = 2;
-    block.m_nItemIndex = static_cast<int16_t>(items);
+    block.Edit().m_nItemFrom = 2;
+    block.Edit().m_nItemIndex = static_cast<int16_t>(items);
     hero.m_pGround = &block;
     hero.m_nGround = hero.m_nPrevGround = stage.IndexOf(5, 6);
     hero.m_bFalling = 0;
@@ -202,10 +202,10 @@ TEST(BlockItemTest, ABlockHandsOutItsItemOnceASecond) {
     EXPECT_EQ(hero.m_nItemCooldown, 0);
     // No item entry of that number, or an airborne hero: nothing.
     hero.m_bFalling = 0;
-    block.m_nItemIndex = static_cast<int16_t>(items + 1);
+    block.Edit().m_nItemIndex = static_cast<int16_t>(items + 1);
     scene.GiveBlockItem(hero);
     EXPECT_EQ(hero.m_nItemCooldown, 0);
-    block.m_nItemIndex = static_cast<int16_t>(items);
+    block.Edit().m_nItemIndex = static_cast<int16_t>(items);
     hero.SetMoveForm(1, 0, 0, 0);
     scene.GiveBlockItem(hero);
     EXPECT_EQ(hero.m_nItemCooldown, 0);
@@ -230,8 +230,8 @@ TEST(BlockItemTest, TheHandedOutItemRunsItsCommandsAndItsResultEndsTheCallAtOnce
     recStage.m_vItemPal.push_back(kills);
     cHero& hero = stage.MakeHero(5, 5);
     cBlockCell& block = stage.Put(5, 6);
-    block.m_nItemFrom = 2;
-    block.m_nItemIndex = 2;
+    block.Edit().m_nItemFrom = 2;
+    block.Edit().m_nItemIndex = 2;
     hero.m_pGround = &block;
     hero.m_nGround = hero.m_nPrevGround = stage.IndexOf(5, 6);
     hero.m_bFalling = 0;
@@ -241,7 +241,7 @@ TEST(BlockItemTest, TheHandedOutItemRunsItsCommandsAndItsResultEndsTheCallAtOnce
     EXPECT_EQ(hero.m_nItemCooldown, 59);
     // The hero's HP gone: 2 at once, without the wait.
     hero.m_nItemCooldown = 0;
-    block.m_nItemIndex = 3;
+    block.Edit().m_nItemIndex = 3;
     EXPECT_EQ(scene.GiveBlockItem(hero), 2);
     EXPECT_EQ(hero.m_nItemCooldown, 0);
     recStage.m_vItemPal = palette;

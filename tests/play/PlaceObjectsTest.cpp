@@ -68,8 +68,8 @@ protected:
         return out;
     }
     void Solid(int column, int row) {
-        stage_.Cell(column, row).m_nGraphic = 1;
-        stage_.Cell(column, row).m_nHit = 1;
+        stage_.Block(column, row).m_nGraphic = 1;
+        stage_.Block(column, row).m_nHit = 1;
     }
     // The hero's hit box inside map cell (column, row).
     cHero& HeroInCell(int column, int row) {
@@ -239,7 +239,7 @@ TEST_F(PlaceTest, ASummonedCharacterInsideAWallIsNudgedOutOrNotMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (int column = 15; column <= 16; ++column)
-            for (int row = 19; row <= 20; ++row) stage_.Cell(column, row).m_nHit = 0;
+            for (int row = 19; row <= 20; ++row) stage_.Block(column, row).m_nHit = 0;
         for (const auto& wall : c.walls) Solid(wall.first, wall.second);
         listChara.clear();
         Scene().m_vSideChara.assign(SIDE_COUNT, {});
@@ -365,23 +365,23 @@ TEST_F(PlaceTest, PutEraseAndToggleWithProtection) {
         Scene().m_vPutCell.clear();
         recSystem.m_bCompat637 = c.oldProtection;
         cBlockCell& cell = stage_.Cell(PUT_COLUMN, PUT_ROW);
-        cell.m_nGraphic = static_cast<int16_t>(c.graphic);
-        cell.m_nHit = c.graphic ? 1 : 0;
-        cell.m_bFixed = static_cast<int8_t>(c.fixed);
+        cell.Edit().m_nGraphic = static_cast<int16_t>(c.graphic);
+        cell.Edit().m_nHit = c.graphic ? 1 : 0;
+        cell.Edit().m_bFixed = static_cast<int8_t>(c.fixed);
         cell.m_nCondLatch = 1;
         settings_.m_nSummonOptA = static_cast<int8_t>(c.mode);
-        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.m_nHit);
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.Entry().m_nHit);
         Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
-        EXPECT_EQ(cell.m_nGraphic, c.expected);
+        EXPECT_EQ(cell.Entry().m_nGraphic, c.expected);
         // Block collision sees the cell as it now is.
-        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.m_nHit);
+        EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), cell.Entry().m_nHit);
         // A block put or erased starts with its conditions' latch clear.
         EXPECT_EQ(cell.m_nCondLatch, c.expected != c.graphic ? 0 : 1);
         if (c.expected == 7) {
-            EXPECT_EQ(cell.m_nHit, 1);
+            EXPECT_EQ(cell.Entry().m_nHit, 1);
         }
         if (c.expected == 0 && c.graphic) {
-            EXPECT_EQ(cell.m_nHit, 0) << "the common palette's empty block";
+            EXPECT_EQ(cell.Entry().m_nHit, 0) << "the common palette's empty block";
         }
         EXPECT_EQ(Scene().m_vPutCell,
                   c.listed ? cVector<int>{PUT_COLUMN + (PUT_ROW << Scene().m_scrX.m_nShift)} : cVector<int>{});
@@ -398,16 +398,16 @@ TEST_F(PlaceTest, ASecondToggleOnTheSameCellDoesNothing) {
     cBlockCell& cell = stage_.Cell(PUT_COLUMN, PUT_ROW);
     Solid(PUT_COLUMN, PUT_ROW);
     Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
-    EXPECT_EQ(cell.m_nGraphic, 0);
+    EXPECT_EQ(cell.Entry().m_nGraphic, 0);
     // Any point over the same cell is the same cell.
     Scene().PutBlock(PUT_X + 10, PUT_Y - 5, settings_, block_);
-    EXPECT_EQ(cell.m_nGraphic, 0);
+    EXPECT_EQ(cell.Entry().m_nGraphic, 0);
     EXPECT_EQ(Scene().m_vPutCell.size(), 1u);
     // The next cell still toggles once.
     Scene().PutBlock(PUT_X + 32, PUT_Y, settings_, block_);
-    EXPECT_EQ(stage_.Cell(PUT_COLUMN + 1, PUT_ROW).m_nGraphic, 7);
+    EXPECT_EQ(stage_.Block(PUT_COLUMN + 1, PUT_ROW).m_nGraphic, 7);
     Scene().PutBlock(PUT_X + 32, PUT_Y, settings_, block_);
-    EXPECT_EQ(stage_.Cell(PUT_COLUMN + 1, PUT_ROW).m_nGraphic, 7);
+    EXPECT_EQ(stage_.Block(PUT_COLUMN + 1, PUT_ROW).m_nGraphic, 7);
 }
 
 TEST_F(PlaceTest, APutThatWouldBuryAnObjectIsTakenBack) {
@@ -438,8 +438,8 @@ TEST_F(PlaceTest, APutThatWouldBuryAnObjectIsTakenBack) {
         settings_.m_nSummonOptD = static_cast<int8_t>(c.abortChara);
         block_.m_nHit = static_cast<int8_t>(c.blockHit);
         cBlockCell& cell = stage_.Cell(PUT_COLUMN, PUT_ROW);
-        cell.m_nGraphic = 0;
-        cell.m_nHit = 0;
+        cell.Edit().m_nGraphic = 0;
+        cell.Edit().m_nHit = 0;
         cell.m_nCondLatch = 1;
         cHero& hero = HeroInCell(c.heroThere ? PUT_COLUMN : PUT_COLUMN + 3, PUT_ROW);
         hero.m_bDefeated = c.heroDefeated;
@@ -456,7 +456,7 @@ TEST_F(PlaceTest, APutThatWouldBuryAnObjectIsTakenBack) {
         Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
         EXPECT_EQ(CellHitFor(PUT_COLUMN, PUT_ROW, 0), c.undone ? 0 : c.blockHit);
         // Taken back, the cell is the old one with its latch.
-        EXPECT_EQ(cell.m_nGraphic, c.undone ? 0 : 7);
+        EXPECT_EQ(cell.Entry().m_nGraphic, c.undone ? 0 : 7);
         EXPECT_EQ(cell.m_nCondLatch, c.undone ? 1 : 0);
         EXPECT_EQ(hero.m_nChangeWindow, c.heroWindow);
         EXPECT_EQ(chara.m_nChangeWindow, c.charaWindow);
@@ -469,13 +469,13 @@ TEST_F(PlaceTest, AToggleTakenBackStaysUnlisted) {
     cBlockCell& cell = stage_.Cell(PUT_COLUMN, PUT_ROW);
     cHero& hero = HeroInCell(PUT_COLUMN, PUT_ROW);
     Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
-    EXPECT_EQ(cell.m_nGraphic, 0);
+    EXPECT_EQ(cell.Entry().m_nGraphic, 0);
     EXPECT_TRUE(Scene().m_vPutCell.empty());
     // Once the hero has gone, the toggle is tried again.
     hero.m_dX += 96;
     hero.ClampX();
     Scene().PutBlock(PUT_X, PUT_Y, settings_, block_);
-    EXPECT_EQ(cell.m_nGraphic, 7);
+    EXPECT_EQ(cell.Entry().m_nGraphic, 7);
     EXPECT_EQ(Scene().m_vPutCell.size(), 1u);
 }
 
@@ -495,9 +495,9 @@ TEST(PutBlockPlayTest, ASecondToggleDoesNothingAlsoAfterARetry) {
     // The stage's block (5, 12) is map cell (15, 22), whose corner is (480, 704).
     cBlockCell* cell = BlockCellAt(15, 22);
     ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(cell->m_nGraphic, 2);
+    ASSERT_EQ(cell->Entry().m_nGraphic, 2);
     play.Scene()->PutBlock(480, 704, settings, block);
-    EXPECT_EQ(BlockCellAt(15, 22)->m_nGraphic, 0);
+    EXPECT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 0);
 
     // Retry from the pause menu ("リトライ" is one row below the cursor): the stage's block is back.
     platform::ScriptedInput input;
@@ -508,9 +508,9 @@ TEST(PutBlockPlayTest, ASecondToggleDoesNothingAlsoAfterARetry) {
     play.Frames(6);
     ASSERT_EQ(play.Step(), PLAY_READY);
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
-    ASSERT_EQ(BlockCellAt(15, 22)->m_nGraphic, 2);
+    ASSERT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 2);
     play.Scene()->PutBlock(480, 704, settings, block);
-    EXPECT_EQ(BlockCellAt(15, 22)->m_nGraphic, 2);
+    EXPECT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 2);
     EXPECT_EQ(play.Scene()->m_vPutCell.size(), 1u);
 }
 

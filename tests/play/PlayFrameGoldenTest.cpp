@@ -68,7 +68,7 @@ cStageData GoldenStage() {
     // Bricks behind and in front of the characters.
     play_test::PlaceBlock(stage, 8, 12, 2);
     play_test::PlaceBlock(stage, 12, 12, 2);
-    stage.m_vBlockPlace.back().m_nLayer = 1;
+    stage.m_vBlockPlace.Edit(stage.m_vBlockPlace.size() - 1).m_nLayer = 1;
     // The sixteen effects on four rows of characters from the character sheet.
     for (int k = 0; k < 16; ++k) {
         cCharaPalette& c = AddChara(stage, 4 + 3 * (k % 4), 2 + 2 * (k / 4));

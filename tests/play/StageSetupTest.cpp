@@ -42,8 +42,8 @@ TEST(StageSetupTest, AStageOneBlockWideHasRowsOf32Cells) {
     EXPECT_EQ(play.Scene()->m_scrY.m_nCells, 35);
     EXPECT_EQ(vecBlock.size(), 35u * 32u);
     // The floor block (0, 14) lies at column 10, row 24.
-    EXPECT_EQ(vecBlock[10 + (24 << 5)].m_nHit, 1);
-    EXPECT_EQ(vecBlock[11 + (24 << 5)].m_nHit, 0);
+    EXPECT_EQ(vecBlock[10 + (24 << 5)].Entry().m_nHit, 1);
+    EXPECT_EQ(vecBlock[11 + (24 << 5)].Entry().m_nHit, 0);
 }
 
 TEST(StageSetupTest, HitChecksAreSpreadOverTheSubSteps) {
@@ -129,7 +129,7 @@ TEST(StageSetupTest, BlocksCharactersAndItemsPlacedOffTheMapAreNotPlaced) {
     EXPECT_TRUE(listChara.empty());
     // Row 3 of the stage (map row 13) holds no block anywhere.
     int solid = 0;
-    for (int column = 0; column < play.Scene()->m_scrX.m_nStride; ++column) solid += vecBlock[column + (13 << 6)].m_nHit;
+    for (int column = 0; column < play.Scene()->m_scrX.m_nStride; ++column) solid += vecBlock[column + (13 << 6)].Entry().m_nHit;
     EXPECT_EQ(solid, 0);
 }
 

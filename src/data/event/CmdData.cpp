@@ -92,7 +92,7 @@ const cPaletteSizes& ChosenPalette(int choice, const cPaletteSizes& common, cons
 }  // namespace
 
 cCmdData::cCmdData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

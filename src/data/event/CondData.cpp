@@ -70,7 +70,7 @@ bool CompareCond(int op, int32_t left, int32_t right) {
 }
 
 cCondData::cCondData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

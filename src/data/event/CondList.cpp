@@ -3,7 +3,7 @@
 #include <boost/checked_delete.hpp>
 
 cCondList::cCondList() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

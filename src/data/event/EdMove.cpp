@@ -21,7 +21,7 @@ const MigrationStep<cEdMove> kMoveMigrations[] = {
 }  // namespace
 
 cEdMove::cEdMove() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

@@ -29,7 +29,7 @@ const MigrationStep<cEdShot> kShotMigrations[] = {
 }  // namespace
 
 cEdShot::cEdShot() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
     m_bMirrorAngle = 1;
     m_bMirrorOfsX = 1;

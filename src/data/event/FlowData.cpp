@@ -28,7 +28,7 @@ constexpr size_t KEYCOND_MIN_BODY = MIN_BODY_SIZE + 4;
 }  // namespace
 
 cFlowData::cFlowData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -6,7 +6,7 @@ static_assert(cKeyCondData::KEY_NUM == cInputDevice::kDirConditions + cInputDevi
               "a key-input step holds one state per run list of the input device");
 
 cKeyCondData::cKeyCondData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

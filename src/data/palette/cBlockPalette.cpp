@@ -39,7 +39,7 @@ const MigrationStep<Block> kBlockMigrations[] = {
 }  // namespace
 
 cBlockPalette::cBlockPalette() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

@@ -2,8 +2,8 @@
 // A block palette entry: one kind of map block (its graphic, whether and for whom it is solid, what it
 // does to a character standing on it, the item it holds, its drawing layer, a mark and the conditions
 // under which it exists). Entries live in the common palette, the stage block palette and the stage's
-// block placements, where m_nX and m_nY give the entry's cell. The block map of play is made of
-// copies of entries.
+// block placements, where m_nX and m_nY give the entry's cell. The cells of the block map of play
+// show entries.
 //
 // Record body: the registered fields and the name, then int16 m_nX, int16 m_nY, the switches (int32
 // count and bytes) and the conditions (int32 count and bodies).
@@ -34,16 +34,10 @@ public:
     // Clears a held item that does not exist.
     void CheckItemRef();
 
-    // Play's use of a block on the map (defined with play's chip graphics and block map): how solid it
-    // is for an object of `side` (the hit kind, 0 for a side it lets through), and its cell drawn at
-    // (x, y) with its emblem.
-    // Most blocks have no conditions: their answer is read here, without a call, as block collision
-    // asks it for every sampled point of every moving object.
+    // Play's use of a block on the map (defined with play's chip graphics and block map): its cell
+    // drawn at (x, y) with its emblem. How solid a block is in play belongs to its cell, which keeps
+    // the latch of the block's conditions.
     bool HasConditions() const { return !m_vCond.empty(); }
-    int IsSolidFor(int side) const {
-        if (HasConditions() && !ExistsInPlay()) return 0;
-        return m_nPassGroup == side ? 0 : m_nHit;
-    }
     void DrawChip(struct DDSURFACEDATA* target, int x, int y) const;
 
     int16_t m_nX = 0;
@@ -77,8 +71,4 @@ public:
     int16_t m_nItemIndex = 0;
     // A block summon never replaces a fixed block.
     int8_t m_bFixed = 0;
-
-private:
-    // Whether the conditions of this block of the map hold now (the block exists).
-    bool ExistsInPlay() const;
 };

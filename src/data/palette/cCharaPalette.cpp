@@ -130,7 +130,7 @@ int CopyOffset(int n, int16_t step, int16_t offset, int8_t mirror, int dir) {
 }  // namespace
 
 cCharaPalette::cCharaPalette() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

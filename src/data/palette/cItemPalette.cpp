@@ -34,7 +34,7 @@ const MigrationStep<Item> kItemMigrations[] = {
 }  // namespace
 
 cItemPalette::cItemPalette() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

@@ -1,7 +1,7 @@
 #include "data/player/cCarryOver.h"
 
 cCarryOver::cCarryOver() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -11,7 +11,7 @@ constexpr MigrationStep<cClearRecord> tblClearRecordMigration[] = {{759, KeyFrom
 }  // namespace
 
 cClearRecord::cClearRecord() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

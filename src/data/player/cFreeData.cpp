@@ -2,7 +2,7 @@
 
 
 cFreeData::cFreeData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

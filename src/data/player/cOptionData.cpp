@@ -36,7 +36,7 @@ constexpr OPTIONRANGE tblOptionRange[] = {
 }  // namespace
 
 cOptionData::cOptionData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
     m_bJoyScan = 1;
     m_bBgm = 1;

@@ -87,7 +87,7 @@ void PadTo(cVector<T>& list, size_t count) {
 }  // namespace
 
 cPlayState::cPlayState() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Reset(0);
 }
 

@@ -1,7 +1,7 @@
 #include "data/player/cRankingEntry.h"
 
 cRankingEntry::cRankingEntry() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

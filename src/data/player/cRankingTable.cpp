@@ -8,7 +8,7 @@ constexpr size_t MIN_ENTRY_BODY = 4 + 8 + 4 + 4;
 }  // namespace
 
 cRankingTable::cRankingTable() : m_vEntry(RANKING_PLACES) {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -2,7 +2,7 @@
 
 
 cReplayData::cReplayData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

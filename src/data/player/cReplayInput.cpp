@@ -30,7 +30,7 @@ bool IsRunList(const cVector<int16_t>& words, const cVector<int32_t>& runs) {
 }  // namespace
 
 cReplayInput::cReplayInput() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Reset();
 }
 

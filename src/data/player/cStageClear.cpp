@@ -1,7 +1,7 @@
 #include "data/player/cStageClear.h"
 
 cStageClear::cStageClear() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -31,7 +31,7 @@ void FixLives(cPlayState& state, int kind) {
 }  // namespace
 
 cStorySlot::cStorySlot() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -1,7 +1,7 @@
 #include "data/stage/cBackLayer.h"
 
 cBackLayer::cBackLayer() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

@@ -7,7 +7,7 @@ constexpr int BLOCK_SIZE = 32;
 }  // namespace
 
 cScreenArea::cScreenArea() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

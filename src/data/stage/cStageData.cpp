@@ -66,7 +66,7 @@ const MigrationStep<Stage> kStageMigrations[] = {
 }  // namespace
 
 cStageData::cStageData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 
@@ -181,7 +181,7 @@ void cStageData::LoadBody(cLoadFile& file) {
     LoadPaletteList(file, m_vCharaPal, CHARA_MIN_BODY);
     LoadPaletteList(file, m_vItemPal, ITEM_MIN_BODY);
     ResetEmptyEntries(m_vBlockPal, m_vCharaPal, m_vItemPal);
-    LoadPaletteList(file, m_vBlockPlace, BLOCK_MIN_BODY, PLACE_PREFIX);
+    m_vBlockPlace.Load(file);
     LoadPaletteList(file, m_vCharaPlace, CHARA_MIN_BODY, PLACE_PREFIX);
     LoadPaletteList(file, m_vItemPlace, ITEM_MIN_BODY, PLACE_PREFIX);
     LoadRecordList(file, m_vBack, cBackLayer());
@@ -214,7 +214,7 @@ void cStageData::SaveBody(cSaveFile& file, const cStageData& header) {
     SavePaletteList(file, m_vBlockPal);
     SavePaletteList(file, m_vCharaPal);
     SavePaletteList(file, m_vItemPal);
-    SavePaletteList(file, m_vBlockPlace, PLACE_PREFIX);
+    m_vBlockPlace.Save(file);
     SavePaletteList(file, m_vCharaPlace, PLACE_PREFIX);
     SavePaletteList(file, m_vItemPlace, PLACE_PREFIX);
     SaveRecordList(file, head.m_vBack);
@@ -234,7 +234,9 @@ void cStageData::Normalize() {
     // References to the stage palette name this stage's entries, whichever stage is being played.
     const cStagePaletteScope own(*this);
     CheckPaletteRefs(m_vBlockPal, m_vCharaPal, m_vItemPal);
-    CheckPaletteRefs(m_vBlockPlace, m_vCharaPlace, m_vItemPlace);
+    m_vBlockPlace.CheckRefs();
+    cVector<cBlockPalette> noBlocks;
+    CheckPaletteRefs(noBlocks, m_vCharaPlace, m_vItemPlace);
 }
 
 void cStageData::SetHitTestLevel(int32_t level) {

@@ -22,6 +22,7 @@
 #include "data/palette/cCharaPalette.h"
 #include "data/palette/cItemPalette.h"
 #include "data/stage/cBackLayer.h"
+#include "data/stage/cBlockPlaceList.h"
 #include "data/stage/cScreenArea.h"
 #include "data/stage/cVarName.h"
 #include "support/DataRecord.h"
@@ -171,7 +172,7 @@ public:
     cVector<cBlockPalette> m_vBlockPal;
     cVector<cCharaPalette> m_vCharaPal;
     cVector<cItemPalette> m_vItemPal;
-    cVector<cBlockPalette> m_vBlockPlace;
+    cBlockPlaceList m_vBlockPlace;
     cVector<cCharaPalette> m_vCharaPlace;
     cVector<cItemPalette> m_vItemPlace;
     cVector<cBackLayer> m_vBack;

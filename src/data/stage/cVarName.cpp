@@ -1,7 +1,7 @@
 #include "data/stage/cVarName.h"
 
 cVarName::cVarName() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -1,7 +1,7 @@
 #include "data/system/MenuItem.h"
 
 cMenuItem::cMenuItem() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
     m_bEnabled = 1;
 }

@@ -1,7 +1,7 @@
 #include "data/system/RankingConfig.h"
 
 cRankingConfig::cRankingConfig() : m_vResultKind(5) {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

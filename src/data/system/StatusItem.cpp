@@ -1,7 +1,7 @@
 #include "data/system/StatusItem.h"
 
 cStatusItem::cStatusItem() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -43,7 +43,7 @@ void PadFrom(cVector<T>& list, const cVector<T>& defaults, size_t minimum) {
 }  // namespace
 
 cSystemData::cSystemData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

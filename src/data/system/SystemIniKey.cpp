@@ -1,7 +1,7 @@
 #include "data/system/SystemIniKey.h"
 
 cSystemIniKey::cSystemIniKey() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

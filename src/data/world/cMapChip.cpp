@@ -1,7 +1,7 @@
 #include "data/world/cMapChip.h"
 
 cMapChip::cMapChip() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
 }
 

@@ -1,7 +1,7 @@
 #include "data/world/cWorldEvent.h"
 
 cWorldEvent::cWorldEvent() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

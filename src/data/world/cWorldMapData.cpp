@@ -43,7 +43,7 @@ bool HasValidGrid(const cWorldMapData& map) {
 }  // namespace
 
 cWorldMapData::cWorldMapData() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     SetDefaults();
 }
 

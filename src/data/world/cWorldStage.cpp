@@ -15,7 +15,7 @@ constexpr MigrationStep<cWorldStage> tblWorldStageMigration[] = {{209, NoScoreNe
 }  // namespace
 
 cWorldStage::cWorldStage() {
-    RegisterFields(dwDataVersion);
+    Register(dwDataVersion);
     Clear();
     m_nVarNo = 1;
 }

@@ -7,6 +7,7 @@
 #include "data/system/BehaviourSwitches.h"
 #include "game/events/cCmdRun.h"
 #include "game/objects/cShot.h"
+#include "play/BlockMap.h"
 #include "play/PlayObjects.h"
 #include "play/cPlayScene.h"
 #include "data/database/AnimFrame.h"

@@ -14,6 +14,7 @@
 #include "support/cList.h"
 #include "support/cVector.h"
 
+class cBlockCell;
 class cBlockPalette;
 class cShot;
 struct DDSURFACEDATA;
@@ -325,7 +326,7 @@ public:
     int32_t m_bJumpCmd = 0;
     // Sub-steps without ground under the character.
     int32_t m_bJumpCmd2 = 0;
-    cBlockPalette* m_pGround = nullptr;
+    cBlockCell* m_pGround = nullptr;
     int32_t m_nGround = 0;
     int32_t m_nPrevGround = 0;
     int32_t m_nChangeWindow = 0;

@@ -10,6 +10,7 @@
 #include "media/graphics/DDBatch.h"
 #include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSoftPixels.h"
+#include "media/graphics/RotateRows.h"
 
 namespace {
 
@@ -392,12 +393,16 @@ struct RotateRun {
     bool keyed;
 };
 
-template <int kBytes, bool kD3D, bool kBackLayout>
+// The keyed pixels of a turned picture lie in no order a branch can predict, so a keyed row reads
+// the target's pixel too and chooses between the two (a conditional move), the way the keyed rows
+// of a 1:1 blit do.
+template <int kBytes, bool kD3D, bool kBackLayout, bool kKeyed>
 void RotateRow(const DDSoftPixels& px, BYTE* out, const RotateRun& r) {
     const uint32_t transmit = dwTransmit;
     int64_t nx = r.nx, ny = r.ny;
     for (int k = 0; k < r.n; ++k, nx += r.ic, ny += r.is) {
         const BYTE* at = r.image + (ny >> 10) * r.pitch + (nx >> 10) * kBytes;
+        BYTE* to = out + static_cast<ptrdiff_t>(k) * kBytes;
         uint32_t p;
         if constexpr (kBytes == 4)
             std::memcpy(&p, at, 4);
@@ -407,23 +412,35 @@ void RotateRow(const DDSoftPixels& px, BYTE* out, const RotateRun& r) {
             p = *at;
         // Direct3D textures hold their keyed pixels as 0, not as the transparent colour of a 16-bit
         // display: the format's own test keeps them out.
-        if (r.keyed) {
-            if constexpr (kD3D) {
-                if (kBytes == 2 ? (p & 0xA000) == 0 : (p >> 24) == 0) continue;
-            } else if ((kBytes == 4 ? p & 0xFFFFFF : p) == transmit) {
-                continue;
-            }
+        bool keyed = false;
+        if constexpr (kKeyed) {
+            if constexpr (kD3D)
+                keyed = kBytes == 2 ? (p & 0xA000) == 0 : (p >> 24) == 0;
+            else
+                keyed = (kBytes == 4 ? p & 0xFFFFFF : p) == transmit;
         }
         if constexpr (kBackLayout) p = px.ToDstLayout(p);
         if constexpr (kBytes == 4) {
-            std::memcpy(out + 4 * k, &p, 4);
+            uint32_t d;
+            std::memcpy(&d, to, 4);
+            p = keyed ? d : p;
+            std::memcpy(to, &p, 4);
         } else if constexpr (kBytes == 2) {
-            out[2 * k] = static_cast<BYTE>(p);
-            out[2 * k + 1] = static_cast<BYTE>(p >> 8);
+            const uint32_t d = static_cast<uint32_t>(to[0] | to[1] << 8);
+            p = keyed ? d : p;
+            to[0] = static_cast<BYTE>(p);
+            to[1] = static_cast<BYTE>(p >> 8);
         } else {
-            out[k] = static_cast<BYTE>(p);
+            p = keyed ? *to : p;
+            *to = static_cast<BYTE>(p);
         }
     }
+}
+
+template <int kBytes, bool kD3D, bool kBackLayout>
+void RotateRow(const DDSoftPixels& px, BYTE* out, const RotateRun& r) {
+    r.keyed ? RotateRow<kBytes, kD3D, kBackLayout, true>(px, out, r)
+            : RotateRow<kBytes, kD3D, kBackLayout, false>(px, out, r);
 }
 
 }  // namespace
@@ -461,6 +478,7 @@ BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int
     if (ixLo > ixHi || iyLo > iyHi) return TRUE;
     const int64_t nxLo = (ixLo - pivotX) * 1024, nxHi = (ixHi - pivotX + 1) * 1024 - 1;
     const int64_t nyLo = (iyLo - pivotY) * 1024, nyHi = (iyHi - pivotY + 1) * 1024 - 1;
+    static const media::graphics::RotateRowWay rotateWay = media::graphics::WidestRotateRowWay();
     for (int64_t v = va; v <= vb; ++v) {
         int64_t first = ua, last = ub;
         // The u with factor * u + offset in [lo, hi].
@@ -492,7 +510,13 @@ BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int w, int h, int pivotX, int
         if (px.m_bBackLayout)
             RotateRow<2, true, true>(px, out, run);
         else if (px.m_nBpp == 32)
-            px.m_bD3D ? RotateRow<4, true, false>(px, out, run) : RotateRow<4, false, false>(px, out, run);
+            media::graphics::RotateRowPixels(
+                {image, px.m_from.m_nPitch, nx, ny, ic, is, run.n,
+                 flags != 1    ? media::graphics::RotateKey::None
+                 : px.m_bD3D ? media::graphics::RotateKey::Alpha
+                               : media::graphics::RotateKey::Colour,
+                 dwTransmit},
+                out, rotateWay);
         else if (px.m_nBpp == 16)
             px.m_bD3D ? RotateRow<2, true, false>(px, out, run) : RotateRow<2, false, false>(px, out, run);
         else

@@ -434,11 +434,43 @@ void FetchColumns(const uint8_t* row, const int* columns, int n, uint32_t* out) 
 }
 
 template <D3DFORMAT kTexture>
-void FetchTexels(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
+void FetchTexelsOneByOne(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
     using F = PixelFormat<kTexture>;
     const uint8_t* const bits = texture.Bits();
     const size_t pitch = static_cast<size_t>(texture.Pitch());
     for (int k = 0; k < n; ++k) out[k] = F::ToArgb(F::Read(bits + ty[k] * pitch, tx[k]));
+}
+
+#if defined(RT_WIDE_ROWS)
+// Eight 32-bit texels a step through a gather: a turned quad's texels lie anywhere in the texture.
+// Offsets are carried in 32 bits (a texture is far below 2 GB).
+template <D3DFORMAT kTexture>
+__attribute__((target("avx2"))) void FetchTexelsGathered(const PixelBuffer& texture, const int* tx, const int* ty,
+                                                         int n, uint32_t* out) {
+    static_assert(PixelFormat<kTexture>::kBytes == 4);
+    const int* const bits = reinterpret_cast<const int*>(texture.Bits());
+    const __m256i pitch = _mm256_set1_epi32(texture.Pitch());
+    const __m256i alpha = _mm256_set1_epi32(kTexture == D3DFMT_A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tx + k));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ty + k));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), _mm256_slli_epi32(x, 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(_mm256_i32gather_epi32(bits, at, 1), alpha));
+    }
+    FetchTexelsOneByOne<kTexture>(texture, tx + k, ty + k, n - k, out + k);
+}
+#endif
+
+// Texels at the given columns and rows, through a gather where the processor has one (tests turn
+// WideRows off to check the one-by-one way against it).
+template <D3DFORMAT kTexture>
+void FetchTexels(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) {
+#if defined(RT_WIDE_ROWS)
+    if constexpr (PixelFormat<kTexture>::kBytes == 4)
+        if (WideRows()) return FetchTexelsGathered<kTexture>(texture, tx, ty, n, out);
+#endif
+    FetchTexelsOneByOne<kTexture>(texture, tx, ty, n, out);
 }
 
 }  // namespace platform::d3d

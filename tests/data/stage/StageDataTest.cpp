@@ -453,15 +453,59 @@ TEST_F(StageDataTest, DamagedStageFilesFailTheLoad) {
     EXPECT_EQ(LoadStage(stage, bytes), 0);
 }
 
+// Placements of equal blocks share one body; a body with conditions is never shared, and a
+// placement changed on its own leaves the others as they were. The file holds every placement whole.
+TEST_F(StageDataTest, PlacedBlocksShareTheirBodiesAndSaveByteForByte) {
+    cStageData stage;
+    stage.m_nWidth = 20;
+    stage.m_nHeight = 15;
+    cBlockPalette a, b, c;
+    a.m_nGraphic = 1;
+    b.m_nGraphic = 2;
+    c.m_nGraphic = 1;
+    cCondData cond;
+    cond.m_nKind = 1;
+    c.m_vCond = {cond};
+    const struct {
+        const cBlockPalette* block;
+        int x;
+    } order[] = {{&a, 0}, {&a, 1}, {&b, 2}, {&a, 3}, {&c, 4}, {&c, 5}, {&a, 6}};
+    for (const auto& o : order) {
+        cBlockPalette placed = *o.block;
+        placed.m_nX = static_cast<int16_t>(o.x);
+        placed.m_nY = 14;
+        stage.m_vBlockPlace.push_back(placed);
+    }
+    // a, b and each of the two with conditions.
+    EXPECT_EQ(stage.m_vBlockPlace.BodyCount(), 4u);
+    const std::vector<uint8_t> saved = SavedStage(stage);
+    cStageData back;
+    ASSERT_EQ(LoadStage(back, saved), 1);
+    ASSERT_EQ(back.m_vBlockPlace.size(), 7u);
+    EXPECT_EQ(back.m_vBlockPlace.BodyCount(), 4u);
+    EXPECT_EQ(SavedStage(back), saved);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(back.m_vBlockPlace[i].m_nX, order[i].x) << i;
+        EXPECT_EQ(back.m_vBlockPlace[i].m_nY, 14) << i;
+        EXPECT_EQ(back.m_vBlockPlace[i].m_nGraphic, order[i].block->m_nGraphic) << i;
+        EXPECT_EQ(back.m_vBlockPlace[i].m_vCond.size(), order[i].block->m_vCond.size()) << i;
+    }
+    back.m_vBlockPlace.Edit(1).m_nGraphic = 9;
+    EXPECT_EQ(back.m_vBlockPlace[0].m_nGraphic, 1);
+    EXPECT_EQ(back.m_vBlockPlace[1].m_nGraphic, 9);
+    EXPECT_EQ(back.m_vBlockPlace[1].m_nX, 1);
+    EXPECT_EQ(back.m_vBlockPlace[3].m_nGraphic, 1);
+}
+
 TEST_F(StageDataTest, ALargeStageSavesAndLoads) {
     cStageData stage;
     stage.m_nWidth = stage.m_nHeight = 1000;
     // The ground: the bottom ten rows filled.
     stage.m_vBlockPlace.resize(10000);
     for (int i = 0; i < 10000; ++i) {
-        stage.m_vBlockPlace[i].m_nGraphic = 1;
-        stage.m_vBlockPlace[i].m_nX = static_cast<int16_t>(i % 1000);
-        stage.m_vBlockPlace[i].m_nY = static_cast<int16_t>(990 + i / 1000);
+        stage.m_vBlockPlace.Edit(i).m_nGraphic = 1;
+        stage.m_vBlockPlace.Edit(i).m_nX = static_cast<int16_t>(i % 1000);
+        stage.m_vBlockPlace.Edit(i).m_nY = static_cast<int16_t>(990 + i / 1000);
     }
     stage.m_vCharaPlace.resize(10000);
     for (int i = 0; i < 10000; ++i) {

@@ -43,7 +43,7 @@ TEST_F(BlockTriggersTest, LandingAndHeadBumpsFireTheirTriggers) {
 
 TEST_F(BlockTriggersTest, ABlockBesideTheCharacterFiresTheTriggersOfItsSide) {
     // A wall at map column 15, rows 12 and 13.
-    for (int row : {12, 13}) stage_->Cell(15, row).m_nHit = 1;
+    for (int row : {12, 13}) stage_->Block(15, row).m_nHit = 1;
     cChara& left = Watcher();
     left.m_dX = 15 * 32 + 31.5;  // the left edge inside the wall's column
     left.m_dY = 12 * 32;

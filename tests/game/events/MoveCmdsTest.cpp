@@ -287,8 +287,8 @@ TEST_F(MoveCmdsTest, WalkingBackAndForthTurnsAtALedgeAndWhenPushed) {
     };
     for (const Case& c : cases) {
         recSystem.m_bCompat894 = c.ignoreSign;
-        stage_->Cell(10, 12).m_nHit = c.left ? 1 : 0;
-        stage_->Cell(11, 12).m_nHit = c.right ? 1 : 0;
+        stage_->Block(10, 12).m_nHit = c.left ? 1 : 0;
+        stage_->Block(11, 12).m_nHit = c.right ? 1 : 0;
         // Facing fixed: this movement turns the character all the same.
         cChara& chara = MakeMover({Flow(TRIGGER_ALWAYS, {MoveCmd(kGround, kForever, [&](cEdMove& m) {
                                                               m.m_nSpeed = static_cast<int16_t>(c.speed);

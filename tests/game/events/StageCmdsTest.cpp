@@ -250,7 +250,7 @@ TEST_F(StageCmdsTest, AWarpByDirectionAndDistance) {
 TEST_F(StageCmdsTest, AWarpIntoAWallOrOutOfTheAreaIsUndone) {
     // At x 500.5 the hit box covers columns 15-16 of the map (500 / 32, 515 / 32); 32 to the right it
     // covers 16-17. Row 20 (y 640 ... 663).
-    stage_->Cell(17, 20).m_nHit = 1;
+    stage_->Block(17, 20).m_nHit = 1;
     cChara& chara = Place(500.5, 640);
     chara.m_dSpeedY = 3;
     cCmdData right = Warp(0, 3, 2);

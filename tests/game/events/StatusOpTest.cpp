@@ -360,7 +360,7 @@ TEST_F(StatusWarpTest, AWarpIntoAWallOrOutOfTheScrollAreaIsUndone) {
     cChara& walker = MakeChara(400, 400, 0);
     walker.m_dSpeedY = 3;
     // Map cells 15-16 across, 12-13 down for x 504.5: a solid block in cell (16, 12).
-    play_.Cell(16, 12).m_nHit = 1;
+    play_.Block(16, 12).m_nHit = 1;
     SetStatusX(200, &walker, COORD_ABS);
     EXPECT_DOUBLE_EQ(walker.m_dX, 400);
     EXPECT_DOUBLE_EQ(walker.m_dSpeedY, 3);

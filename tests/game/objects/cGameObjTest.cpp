@@ -468,8 +468,8 @@ TEST(GameObjBlockTest, CornerCellsOfTheMapDecideAndCellsOffTheMapAreNotSolid) {
         PlayStage stage(20, 15);
         ASSERT_EQ(vecBlock.size(), 35u * 64u);
         for (const Block& b : c.blocks) {
-            stage.Cell(b.column, b.row).m_nHit = static_cast<int8_t>(b.hit);
-            stage.Cell(b.column, b.row).m_nPassGroup = static_cast<uint8_t>(b.passSide);
+            stage.Block(b.column, b.row).m_nHit = static_cast<int8_t>(b.hit);
+            stage.Block(b.column, b.row).m_nPassGroup = static_cast<uint8_t>(b.passSide);
         }
         cGameObj obj;
         InitObj(obj, 32, c.h);

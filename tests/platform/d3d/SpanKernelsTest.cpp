@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -229,6 +230,47 @@ TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
     // Coordinates too large for the fixed-point run fall back to TexelIndex itself.
     check(3e9, 1e-3, 1024, D3DTADDRESS_WRAP, 0, 50);
     check(0.25, 1e6, 64, D3DTADDRESS_WRAP, -20, 50);
+}
+
+// Texels fetched at scattered columns and rows (a turned quad's), for every count from 1 to 40 (whole
+// groups of eight, partial ones, counts shorter than a group), including the texture's corners and
+// texels whose top byte is 0 or 255: the gathered fetch gives exactly the one-by-one texels, widened
+// as each 32-bit format says, and writes nothing past the count.
+template <D3DFORMAT kFormat>
+void CheckGatheredTexels() {
+    if (!WideRows()) GTEST_SKIP() << "no gather here";
+    constexpr int kW = 37, kH = 23;
+    PixelBuffer texture(kW, kH, 4);
+    std::mt19937 random(45);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint32_t v = static_cast<uint32_t>(random());
+            if (x % 3 == 0) v &= 0x00FFFFFFu;
+            if (y % 3 == 1) v |= 0xFF000000u;
+            std::memcpy(texture.Row(y) + 4 * x, &v, 4);
+        }
+    for (int n = 1; n <= 40; ++n) {
+        std::vector<int> tx(n), ty(n);
+        for (int k = 0; k < n; ++k) {
+            tx[k] = static_cast<int>(random() % kW);
+            ty[k] = static_cast<int>(random() % kH);
+        }
+        tx[0] = 0, ty[0] = 0, tx[n - 1] = kW - 1, ty[n - 1] = kH - 1;
+        std::vector<uint32_t> gathered(n + 8, 0x5A5A5A5Au), oneByOne(n + 8, 0x5A5A5A5Au);
+        FetchTexels<kFormat>(texture, tx.data(), ty.data(), n, gathered.data());
+        FetchTexelsOneByOne<kFormat>(texture, tx.data(), ty.data(), n, oneByOne.data());
+        ASSERT_EQ(gathered, oneByOne) << n;
+        for (int k = 0; k < n; ++k) {
+            uint32_t v;
+            std::memcpy(&v, texture.Row(ty[k]) + 4 * tx[k], 4);
+            ASSERT_EQ(oneByOne[k], kFormat == D3DFMT_A8R8G8B8 ? v : v | 0xFF000000u) << n << " " << k;
+        }
+    }
+}
+
+TEST(FetchTexelsTest, GatheredTexelsAreTheOneByOneTexels) {
+    CheckGatheredTexels<D3DFMT_A8R8G8B8>();
+    CheckGatheredTexels<D3DFMT_X8R8G8B8>();
 }
 
 }  // namespace
