@@ -159,17 +159,44 @@ int cPlayScene::RunMoveStep(int s) {
     return STEP_GO_ON;
 }
 
+namespace mainstep {
+
+// `next` is the character after the one that moves now. Each of the characters ahead gets the next of
+// its dependent loads asked for, whose address the load asked for one character earlier gives: the
+// running commands' data, the running commands, the flow runs, the character itself.
+[[gnu::always_inline]] inline void PrefetchCharaAhead(cPoolList<cChara>& list, cPoolList<cChara>::iterator next) {
+    for (const cFlowRun& run : next->m_vFlowRun) {
+        if (run.m_bRunning && run.m_nCur < static_cast<int>(run.m_vCmdRun.size()))
+            __builtin_prefetch(run.m_vCmdRun[run.m_nCur].m_pCmd);
+    }
+    const auto second = std::next(next);
+    if (second == list.end()) return;
+    for (const cFlowRun& run : second->m_vFlowRun) {
+        if (run.m_bRunning && run.m_nCur < static_cast<int>(run.m_vCmdRun.size()))
+            __builtin_prefetch(run.m_vCmdRun.data() + run.m_nCur);
+    }
+    const auto third = std::next(second);
+    if (third == list.end()) return;
+    __builtin_prefetch(third->m_vFlowRun.data());
+    const auto fourth = std::next(third);
+    if (fourth == list.end()) return;
+    PrefetchListNode(fourth);
+    __builtin_prefetch(&fourth->m_vFlowRun);
+    __builtin_prefetch(&fourth->m_palDef.m_bBlockChara);
+}
+
+}  // namespace mainstep
+
 int cPlayScene::MoveCharas(int blockCharas) {
     // Most stages hold no block character: their walk would pass over every character.
     if (blockCharas && !MayHoldBlockCharas()) return STEP_GO_ON;
     for (auto it = listChara.begin(); it != listChara.end();) {
         const auto node = it++;
         cChara& chara = *node;
-        // The next character's first touch is its flows' triggers: asked for while this one moves.
-        if (it != listChara.end()) {
-            PrefetchListNode(it);
-            __builtin_prefetch(it->m_vFlowRun.data());
-        }
+        // Each character's first touches are three dependent loads: the character, its flow runs, and
+        // their running commands. They are asked for a stage each over the next characters while this
+        // one moves, so that each load was asked for one character earlier than it is needed.
+        if (it != listChara.end()) mainstep::PrefetchCharaAhead(listChara, it);
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
         chara.FireTrigger(TRIGGER_ALWAYS);

@@ -5,10 +5,10 @@
 
 #include "support/CheckedAccess.h"
 
-template <typename T>
-class cVector : public std::vector<T> {
+template <typename T, typename Alloc = std::allocator<T>>
+class cVector : public std::vector<T, Alloc> {
 public:
-    using std::vector<T>::vector;
+    using std::vector<T, Alloc>::vector;
 
     // A bad index is reported, stops the program in order and yields element 0, so that the current
     // frame can finish. An empty vector has no element 0: it yields a spare element of its type

@@ -282,7 +282,7 @@ void cCharaBase::RelinkFlows() {
     }
 }
 
-void cCharaBase::CopyFlowRuns(const cVector<cFlowRun>& runs) {
+void cCharaBase::CopyFlowRuns(const cFlowRunList& runs) {
     if (&runs != &m_vFlowRun) m_vFlowRun = runs;
     RelinkFlows();
 }

@@ -7,6 +7,7 @@
 
 #include "game/events/cCmdRun.h"
 #include "support/cList.h"
+#include "support/cRunArena.h"
 #include "support/cVector.h"
 
 class cCharaBase;
@@ -65,6 +66,10 @@ struct ANIMCUE {
 using CMDBINDING = cVector<int32_t>;
 enum { BIND_KIND = 0, BIND_PARAM = 1, BIND_OP = 2, BIND_SCOPE = 3, BIND_VAR = 4 };
 
+class alignas(64) cFlowRun;
+// A character's flow runs, in the run arena with their command runs.
+using cFlowRunList = cVector<cFlowRun, cRunAllocator<cFlowRun>>;
+
 class alignas(64) cFlowRun {
 public:
     // The members every trigger and every sub-step test for every flow of a character come first,
@@ -79,7 +84,7 @@ public:
     int32_t m_bHalted = 0;
     int32_t m_bFiredThisFrame = 0;
     int32_t m_bStartedThisFrame = 0;
-    cVector<cCmdRun> m_vCmdRun;
+    cVector<cCmdRun, cRunAllocator<cCmdRun>> m_vCmdRun;
     int32_t m_nCur = 0;
     // Steps the flow has been stepped without finishing since it started.
     int32_t m_nFrames = 0;
@@ -92,7 +97,7 @@ public:
     int32_t m_bKeyHeld = 0;
     // The key sequence was complete at the last test; a flow that starts on completion needs it clear.
     int32_t m_bKeyLatch = 0;
-    cVector<ANIMCUE> m_vAnimCue;
+    cVector<ANIMCUE, cRunAllocator<ANIMCUE>> m_vAnimCue;
     // Removed from the character at the end of its flow step.
     int32_t m_bDelete = 0;
     // The first held direction of the input when the flow started (0 none, 1-9).

@@ -231,7 +231,7 @@ public:
     // Points every run at its flow, key conditions and commands again after the flow list changed.
     void RelinkFlows();
     // The runs of a copied character, pointed at this character's own flow list.
-    void CopyFlowRuns(const cVector<cFlowRun>& runs);
+    void CopyFlowRuns(const cFlowRunList& runs);
     // Stops flow i, removes its overlays and erases it from both lists.
     void RemoveFlow(int index);
     // Removes every flow of flow ID `id` (0: all flows); the index of the first one removed, or -1
@@ -303,7 +303,7 @@ public:
     cCharaPalette m_palDef;
     int32_t m_nFlowSerial = 0;
     // One per flow of m_palDef's flow list, in the same order.
-    cVector<cFlowRun> m_vFlowRun;
+    cFlowRunList m_vFlowRun;
     cVector<uint8_t> m_vLetterOn;
     cVector<uint8_t> m_vLetterSet;
     cVector<uint8_t> m_vLetterBlock;
