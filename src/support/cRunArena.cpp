@@ -71,7 +71,7 @@ void* cRunArena::Allocate(std::size_t bytes, std::size_t align) {
 void cRunArena::Release(void* block, std::size_t bytes, std::size_t align) {
     using namespace runarena;
     if (FromHeap(bytes, align)) {
-        ::operator delete(block, bytes, std::align_val_t{align});
+        ::operator delete(block, std::align_val_t{align});
         return;
     }
     std::lock_guard<std::mutex> lock(guard);
