@@ -384,6 +384,72 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
     for (; k < n; ++k) pixel(k);
 }
 
+// The rectangle of a 1:1 blit: `rows` rows of n pixels from `out` on, target rows `pitch` bytes apart;
+// row k takes its texels in place from texture row texRows[k] (texture rows `texPitch` bytes apart,
+// `texels` the first texel of row 0). One call draws every row: a sprite's rows are short, and a
+// call and a choice of kernel per row would cost about as much as drawing it.
+struct RectSpans {
+    uint8_t* out = nullptr;
+    size_t pitch = 0;
+    int rows = 0, n = 0;
+    const uint8_t* texels = nullptr;
+    size_t texPitch = 0;
+    const int* texRows = nullptr;
+};
+
+// Target rows are fetched this many rows before they are drawn: a sprite's rows lie a whole target
+// row apart, which the processor does not foresee, and waiting for each row's memory would cost more
+// than drawing it. The ends of the span alone: a sprite's row lies in one to three cache lines
+// (fetching a middle one as well measured slower).
+constexpr int kRectRowsAhead = 4;
+
+template <int kBytes>
+inline void PrefetchRectRow(const RectSpans& r, int k) {
+    uint8_t* row = r.out + static_cast<size_t>(k) * r.pitch;
+    __builtin_prefetch(row, 1);
+    __builtin_prefetch(row + (r.n - 1) * kBytes, 1);
+}
+
+template <typename Texel>
+inline const Texel* RectTexels(const RectSpans& r, int k) {
+    return reinterpret_cast<const Texel*>(r.texels + static_cast<size_t>(r.texRows[k]) * r.texPitch);
+}
+
+#if defined(RT_WIDE_ROWS)
+// The keyed rows of a rectangle from row k on under masks (see WriteKeyedGroupsMasked); returns the
+// row reached: all of them, or the first with a texel neither transparent nor opaque, which the
+// caller draws whole (redrawing its masked groups writes the same pixels again).
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedRectMasked(const RectSpans& r, int k) {
+    for (; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
+        if (WriteKeyedGroupsMasked<kAlphaTarget>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
+                                                 r.n) != r.n)
+            break;
+    }
+    return k;
+}
+#endif
+
+// Every row of a rectangle as WriteSpan writes it.
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteRect(const RectSpans& r, const StageMultiply& m) {
+    using T = PixelFormat<kTarget>;
+    for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<T::kBytes>(r, k);
+#if defined(RT_WIDE_ROWS)
+    const bool masked = T::kBytes == 4 && kBlend && !kMultiply && WideRows() && MaskedStores();
+#endif
+    for (int k = 0; k < r.rows; ++k) {
+#if defined(RT_WIDE_ROWS)
+        if constexpr (T::kBytes == 4 && kBlend && !kMultiply)
+            if (masked && (k = WriteKeyedRectMasked<T::kAlpha>(r, k)) == r.rows) return;
+#endif
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<T::kBytes>(r, k + kRectRowsAhead);
+        WriteSpan<kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0, RectTexels<uint32_t>(r, k),
+                                              r.n, m);
+    }
+}
+
 // Rows from a 16-bit texture into a 16-bit target when the stage leaves the colour channels alone:
 // the texels are not widened. With no multiplication (the plain blit) an opaque texel is its pixel
 // converted (the same format: itself, since narrowing a widened pixel gives it back) and a transparent
@@ -516,6 +582,17 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
         if (kBlend && (c >> 24) == 0) continue;
         const uint32_t v = kSame && !kMultiply ? t : T::FromArgb(c);
         std::memcpy(out + k, &v, 2);
+    }
+}
+
+// Every row of a rectangle of 16-bit texels as WriteSpan16 writes it.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteRect16(const RectSpans& r, const StageMultiply& m) {
+    for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<2>(r, k);
+    for (int k = 0; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<2>(r, k + kRectRowsAhead);
+        WriteSpan16<kTexture, kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0,
+                                                          RectTexels<uint16_t>(r, k), r.n, m);
     }
 }
 
