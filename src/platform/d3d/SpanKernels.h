@@ -171,7 +171,8 @@ __attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i cle
 // group takes a mask of its length. Stops at the first group with a texel neither transparent nor
 // opaque (a translucent texture) and returns the pixels written.
 template <bool kAlphaTarget>
-__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint8_t* out, const uint32_t* src, int n) {
+__attribute__((target("avx2,avx512f,avx512vl"), always_inline)) inline int KeyedGroupsMasked(uint8_t* out,
+                                                                                            const uint32_t* src, int n) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
     int k = 0;
     for (; k < n; k += 8) {
@@ -184,6 +185,12 @@ __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint
         _mm256_mask_storeu_epi32(out + 4 * k, opaque, s);
     }
     return std::min(k, n);
+}
+
+// The same as a function of its own, for rows drawn one by one (a call into the AVX-512 code).
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint8_t* out, const uint32_t* src, int n) {
+    return KeyedGroupsMasked<kAlphaTarget>(out, src, n);
 }
 
 // The whole groups of eight of a row (see WriteSpan); returns the pixels written.
@@ -423,7 +430,7 @@ template <bool kAlphaTarget>
 __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedRectMasked(const RectSpans& r, int k) {
     for (; k < r.rows; ++k) {
         if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
-        if (WriteKeyedGroupsMasked<kAlphaTarget>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
+        if (KeyedGroupsMasked<kAlphaTarget>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
                                                  r.n) != r.n)
             break;
     }
