@@ -195,7 +195,8 @@ __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint
 
 // The whole groups of eight of a row (see WriteSpan); returns the pixels written.
 template <bool kAlphaTarget, bool kBlend, bool kMultiply>
-__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+__attribute__((target("avx2"), always_inline)) inline int GroupsWide(uint8_t* out, const uint32_t* src, int n,
+                                                                    const StageMultiply& m) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i factors = _mm256_set_epi16(
@@ -286,6 +287,11 @@ __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t
         _mm256_storeu_si256(to, s);
     }
     return k;
+}
+
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+    return GroupsWide<kAlphaTarget, kBlend, kMultiply>(out, src, n, m);
 }
 #endif
 
@@ -438,6 +444,19 @@ __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedRectMasked(const 
 }
 #endif
 
+#if defined(RT_WIDE_ROWS)
+// Rows of whole groups of eight, which WriteSpan gives to WriteGroupsWide alone (no masked keyed
+// groups first), all in one call.
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) void WriteRectWide(const RectSpans& r, const StageMultiply& m) {
+    for (int k = 0; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
+        GroupsWide<kAlphaTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
+                                                    r.n, m);
+    }
+}
+#endif
+
 // Every row of a rectangle as WriteSpan writes it.
 template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteRect(const RectSpans& r, const StageMultiply& m) {
@@ -445,6 +464,8 @@ void WriteRect(const RectSpans& r, const StageMultiply& m) {
     for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<T::kBytes>(r, k);
 #if defined(RT_WIDE_ROWS)
     const bool masked = T::kBytes == 4 && kBlend && !kMultiply && WideRows() && MaskedStores();
+    if constexpr (T::kBytes == 4)
+        if (WideRows() && !masked && r.n % 8 == 0) return WriteRectWide<T::kAlpha, kBlend, kMultiply>(r, m);
 #endif
     for (int k = 0; k < r.rows; ++k) {
 #if defined(RT_WIDE_ROWS)
