@@ -588,35 +588,28 @@ bool HalfwayBetweenPixels(double x) {
     return static_cast<double>(whole) == twice && (whole & 1) != 0;
 }
 
-// A rectangle's target rows are fetched this many rows before they are drawn: a sprite's rows lie a
-// whole target row apart, which the processor does not foresee, and waiting for each row's memory
-// would cost more than drawing it.
-constexpr int kRowsAhead = 4;
-
-void PrefetchSpan(PixelBuffer& target, int py, int left, int right) {
-    uint8_t* row = target.Row(py);
-    const int bpp = target.BytesPerPixel();
-    // The ends of the span: a sprite's row lies in one to three cache lines (fetching a middle one
-    // as well measured slower).
-    __builtin_prefetch(row + left * bpp, 1);
-    __builtin_prefetch(row + right * bpp, 1);
-}
-
 // Pixels a fast row loop takes at once.
 constexpr int kSpanChunk = 512;
 
-template <D3DFORMAT kTarget>
-SpanWriter PickWriter(bool blend, bool multiply) {
-    if (blend) return multiply ? &WriteSpan<kTarget, true, true> : &WriteSpan<kTarget, true, false>;
-    return multiply ? &WriteSpan<kTarget, false, true> : &WriteSpan<kTarget, false, false>;
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+SpanWriter PickWriter(RectWriter& rect) {
+    rect = &WriteRect<kTarget, kBlend, kMultiply>;
+    return &WriteSpan<kTarget, kBlend, kMultiply>;
 }
 
-SpanWriter WriterFor(D3DFORMAT target, bool blend, bool multiply) {
+template <D3DFORMAT kTarget>
+SpanWriter PickWriter(bool blend, bool multiply, RectWriter& rect) {
+    if (blend) return multiply ? PickWriter<kTarget, true, true>(rect) : PickWriter<kTarget, true, false>(rect);
+    return multiply ? PickWriter<kTarget, false, true>(rect) : PickWriter<kTarget, false, false>(rect);
+}
+
+// The row writer, and in `rect` the writer of a whole rectangle that goes with it.
+SpanWriter WriterFor(D3DFORMAT target, bool blend, bool multiply, RectWriter& rect) {
     switch (target) {
-    case D3DFMT_A8R8G8B8: return PickWriter<D3DFMT_A8R8G8B8>(blend, multiply);
-    case D3DFMT_R5G6B5: return PickWriter<D3DFMT_R5G6B5>(blend, multiply);
-    case D3DFMT_A1R5G5B5: return PickWriter<D3DFMT_A1R5G5B5>(blend, multiply);
-    default: return PickWriter<D3DFMT_X8R8G8B8>(blend, multiply);
+    case D3DFMT_A8R8G8B8: return PickWriter<D3DFMT_A8R8G8B8>(blend, multiply, rect);
+    case D3DFMT_R5G6B5: return PickWriter<D3DFMT_R5G6B5>(blend, multiply, rect);
+    case D3DFMT_A1R5G5B5: return PickWriter<D3DFMT_A1R5G5B5>(blend, multiply, rect);
+    default: return PickWriter<D3DFMT_X8R8G8B8>(blend, multiply, rect);
     }
 }
 
@@ -638,29 +631,37 @@ Device::Fetchers FetchersFor(D3DFORMAT texture) {
     return f;
 }
 
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+SpanWriter16 PickWriter16(RectWriter& rect) {
+    rect = &WriteRect16<kTexture, kTarget, kBlend, kMultiply>;
+    return &WriteSpan16<kTexture, kTarget, kBlend, kMultiply>;
+}
+
 template <D3DFORMAT kTexture, D3DFORMAT kTarget>
-SpanWriter16 PickWriter16(bool blend, bool multiply) {
+SpanWriter16 PickWriter16(bool blend, bool multiply, RectWriter& rect) {
     if (blend)
-        return multiply ? &WriteSpan16<kTexture, kTarget, true, true> : &WriteSpan16<kTexture, kTarget, true, false>;
-    return multiply ? &WriteSpan16<kTexture, kTarget, false, true> : &WriteSpan16<kTexture, kTarget, false, false>;
+        return multiply ? PickWriter16<kTexture, kTarget, true, true>(rect)
+                        : PickWriter16<kTexture, kTarget, true, false>(rect);
+    return multiply ? PickWriter16<kTexture, kTarget, false, true>(rect)
+                    : PickWriter16<kTexture, kTarget, false, false>(rect);
 }
 
 template <D3DFORMAT kTexture>
-SpanWriter16 PickWriter16(D3DFORMAT target, bool blend, bool multiply) {
+SpanWriter16 PickWriter16(D3DFORMAT target, bool blend, bool multiply, RectWriter& rect) {
     switch (target) {
-    case D3DFMT_R5G6B5: return PickWriter16<kTexture, D3DFMT_R5G6B5>(blend, multiply);
-    case D3DFMT_A1R5G5B5: return PickWriter16<kTexture, D3DFMT_A1R5G5B5>(blend, multiply);
+    case D3DFMT_R5G6B5: return PickWriter16<kTexture, D3DFMT_R5G6B5>(blend, multiply, rect);
+    case D3DFMT_A1R5G5B5: return PickWriter16<kTexture, D3DFMT_A1R5G5B5>(blend, multiply, rect);
     default: return nullptr;
     }
 }
 
 // The 16-bit row writer for a 16-bit texture and target, when the stage leaves the colour channels
-// as they are; null otherwise.
-SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const StageMultiply& m) {
+// as they are; null otherwise. When not null, `rect` becomes the rectangle writer that goes with it.
+SpanWriter16 Writer16For(D3DFORMAT texture, D3DFORMAT target, bool blend, const StageMultiply& m, RectWriter& rect) {
     if (m.r != 255 || m.g != 255 || m.b != 255) return nullptr;
     switch (texture) {
-    case D3DFMT_R5G6B5: return PickWriter16<D3DFMT_R5G6B5>(target, blend, m.a != 255);
-    case D3DFMT_A1R5G5B5: return PickWriter16<D3DFMT_A1R5G5B5>(target, blend, m.a != 255);
+    case D3DFMT_R5G6B5: return PickWriter16<D3DFMT_R5G6B5>(target, blend, m.a != 255, rect);
+    case D3DFMT_A1R5G5B5: return PickWriter16<D3DFMT_A1R5G5B5>(target, blend, m.a != 255, rect);
     default: return nullptr;
     }
 }
@@ -805,7 +806,7 @@ bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
         f.multiply = StageMultiply{};
         f.table = &StageTableFor(diffuse, renderStates_[D3DRS_TEXTUREFACTOR]);
     }
-    f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity());
+    f.write = WriterFor(renderTarget_->Desc().Format, blend, !f.multiply.Identity(), f.writeRect);
     if (!tex || (f.table && f.table->constant)) {
         // Without a texture the stage reads opaque black, and a stage that reads no texel gives every
         // texel the same result: one colour for the whole triangle.
@@ -817,7 +818,7 @@ bool Device::ChooseFast(uint32_t diffuse, FastDraw& f) {
     f.fetch = FetchersFor(tex->Desc().Format);
     f.direct = tex->Desc().Format == D3DFMT_A8R8G8B8 && !f.table && !f.setAlpha;
     if (!f.table && !f.setAlpha)
-        f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply);
+        f.write16 = Writer16For(tex->Desc().Format, renderTarget_->Desc().Format, blend, f.multiply, f.writeRect);
     spanTexels16_.resize(kSpanChunk);
     f.addressU = samplerStates_[0][D3DSAMP_ADDRESSU];
     f.addressV = samplerStates_[0][D3DSAMP_ADDRESSV];
@@ -967,16 +968,15 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
     counters_.trianglesDrawn += 2;
     if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
         // A 1:1 blit: each row's texels are read in place.
-        const int first = rectColumns_[0];
-        for (int py = top; py < top + kRowsAhead && py <= bottom; ++py) PrefetchSpan(target, py, left, right);
-        for (int py = top; py <= bottom; ++py) {
-            const uint8_t* texRow = f.texture->Row(rectRows_[py - top]);
-            if (py + kRowsAhead <= bottom) PrefetchSpan(target, py + kRowsAhead, left, right);
-            if (f.write16)
-                f.write16(target.Row(py), left, reinterpret_cast<const uint16_t*>(texRow) + first, n, f.multiply);
-            else
-                f.write(target.Row(py), left, reinterpret_cast<const uint32_t*>(texRow) + first, n, f.multiply);
-        }
+        RectSpans r;
+        r.out = target.Row(top) + static_cast<size_t>(left) * target.BytesPerPixel();
+        r.pitch = static_cast<size_t>(target.Pitch());
+        r.rows = bottom - top + 1;
+        r.n = n;
+        r.texels = f.texture->Row(0) + static_cast<size_t>(rectColumns_[0]) * f.texture->BytesPerPixel();
+        r.texPitch = static_cast<size_t>(f.texture->Pitch());
+        r.texRows = rectRows_.data();
+        f.writeRect(r, f.multiply);
         return true;
     }
     // Whether each chunk's columns run forward is the same on every row.

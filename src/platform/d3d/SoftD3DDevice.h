@@ -130,6 +130,8 @@ struct DrawRecord {
 // Writes a row of stage results into a render target of one format (SpanKernels.h).
 using SpanWriter = void (*)(uint8_t* row, int x0, const uint32_t* src, int n, const StageMultiply& m);
 using SpanWriter16 = void (*)(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m);
+// Writes every row of a 1:1 blit's rectangle (SpanKernels.h).
+using RectWriter = void (*)(const RectSpans& r, const StageMultiply& m);
 
 class Device {
 public:
@@ -222,6 +224,8 @@ private:
         bool direct = false;
         // Rows of upright quads from a 16-bit texture into a 16-bit target, when not null.
         SpanWriter16 write16 = nullptr;
+        // The whole rectangle of a 1:1 blit, as `write` (or `write16` when set) would write its rows.
+        RectWriter writeRect = nullptr;
         // Without a texture: the stage's one colour, kSpanChunk times.
         const uint32_t* constant = nullptr;
     };

@@ -171,7 +171,8 @@ __attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i cle
 // group takes a mask of its length. Stops at the first group with a texel neither transparent nor
 // opaque (a translucent texture) and returns the pixels written.
 template <bool kAlphaTarget>
-__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint8_t* out, const uint32_t* src, int n) {
+__attribute__((target("avx2,avx512f,avx512vl"), always_inline)) inline int KeyedGroupsMasked(uint8_t* out,
+                                                                                            const uint32_t* src, int n) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
     int k = 0;
     for (; k < n; k += 8) {
@@ -186,9 +187,16 @@ __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint
     return std::min(k, n);
 }
 
+// The same as a function of its own, for rows drawn one by one (a call into the AVX-512 code).
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedGroupsMasked(uint8_t* out, const uint32_t* src, int n) {
+    return KeyedGroupsMasked<kAlphaTarget>(out, src, n);
+}
+
 // The whole groups of eight of a row (see WriteSpan); returns the pixels written.
 template <bool kAlphaTarget, bool kBlend, bool kMultiply>
-__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+__attribute__((target("avx2"), always_inline)) inline int GroupsWide(uint8_t* out, const uint32_t* src, int n,
+                                                                    const StageMultiply& m) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i factors = _mm256_set_epi16(
@@ -279,6 +287,11 @@ __attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t
         _mm256_storeu_si256(to, s);
     }
     return k;
+}
+
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) int WriteGroupsWide(uint8_t* out, const uint32_t* src, int n, const StageMultiply& m) {
+    return GroupsWide<kAlphaTarget, kBlend, kMultiply>(out, src, n, m);
 }
 #endif
 
@@ -382,6 +395,87 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
     }
 #endif
     for (; k < n; ++k) pixel(k);
+}
+
+// The rectangle of a 1:1 blit: `rows` rows of n pixels from `out` on, target rows `pitch` bytes apart;
+// row k takes its texels in place from texture row texRows[k] (texture rows `texPitch` bytes apart,
+// `texels` the first texel of row 0). One call draws every row: a sprite's rows are short, and a
+// call and a choice of kernel per row would cost about as much as drawing it.
+struct RectSpans {
+    uint8_t* out = nullptr;
+    size_t pitch = 0;
+    int rows = 0, n = 0;
+    const uint8_t* texels = nullptr;
+    size_t texPitch = 0;
+    const int* texRows = nullptr;
+};
+
+// Target rows are fetched this many rows before they are drawn: a sprite's rows lie a whole target
+// row apart, which the processor does not foresee, and waiting for each row's memory would cost more
+// than drawing it. The ends of the span alone: a sprite's row lies in one to three cache lines
+// (fetching a middle one as well measured slower).
+constexpr int kRectRowsAhead = 4;
+
+template <int kBytes>
+inline void PrefetchRectRow(const RectSpans& r, int k) {
+    uint8_t* row = r.out + static_cast<size_t>(k) * r.pitch;
+    __builtin_prefetch(row, 1);
+    __builtin_prefetch(row + (r.n - 1) * kBytes, 1);
+}
+
+template <typename Texel>
+inline const Texel* RectTexels(const RectSpans& r, int k) {
+    return reinterpret_cast<const Texel*>(r.texels + static_cast<size_t>(r.texRows[k]) * r.texPitch);
+}
+
+#if defined(RT_WIDE_ROWS)
+// The keyed rows of a rectangle from row k on under masks (see WriteKeyedGroupsMasked); returns the
+// row reached: all of them, or the first with a texel neither transparent nor opaque, which the
+// caller draws whole (redrawing its masked groups writes the same pixels again).
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedRectMasked(const RectSpans& r, int k) {
+    for (; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
+        if (KeyedGroupsMasked<kAlphaTarget>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
+                                                 r.n) != r.n)
+            break;
+    }
+    return k;
+}
+#endif
+
+#if defined(RT_WIDE_ROWS)
+// Rows of whole groups of eight, which WriteSpan gives to WriteGroupsWide alone (no masked keyed
+// groups first), all in one call.
+template <bool kAlphaTarget, bool kBlend, bool kMultiply>
+__attribute__((target("avx2"))) void WriteRectWide(const RectSpans& r, const StageMultiply& m) {
+    for (int k = 0; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
+        GroupsWide<kAlphaTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint32_t>(r, k),
+                                                    r.n, m);
+    }
+}
+#endif
+
+// Every row of a rectangle as WriteSpan writes it.
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteRect(const RectSpans& r, const StageMultiply& m) {
+    using T = PixelFormat<kTarget>;
+    for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<T::kBytes>(r, k);
+#if defined(RT_WIDE_ROWS)
+    const bool masked = T::kBytes == 4 && kBlend && !kMultiply && WideRows() && MaskedStores();
+    if constexpr (T::kBytes == 4)
+        if (WideRows() && !masked && r.n % 8 == 0) return WriteRectWide<T::kAlpha, kBlend, kMultiply>(r, m);
+#endif
+    for (int k = 0; k < r.rows; ++k) {
+#if defined(RT_WIDE_ROWS)
+        if constexpr (T::kBytes == 4 && kBlend && !kMultiply)
+            if (masked && (k = WriteKeyedRectMasked<T::kAlpha>(r, k)) == r.rows) return;
+#endif
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<T::kBytes>(r, k + kRectRowsAhead);
+        WriteSpan<kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0, RectTexels<uint32_t>(r, k),
+                                              r.n, m);
+    }
 }
 
 // Rows from a 16-bit texture into a 16-bit target when the stage leaves the colour channels alone:
@@ -516,6 +610,17 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
         if (kBlend && (c >> 24) == 0) continue;
         const uint32_t v = kSame && !kMultiply ? t : T::FromArgb(c);
         std::memcpy(out + k, &v, 2);
+    }
+}
+
+// Every row of a rectangle of 16-bit texels as WriteSpan16 writes it.
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void WriteRect16(const RectSpans& r, const StageMultiply& m) {
+    for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<2>(r, k);
+    for (int k = 0; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<2>(r, k + kRectRowsAhead);
+        WriteSpan16<kTexture, kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0,
+                                                          RectTexels<uint16_t>(r, k), r.n, m);
     }
 }
 

@@ -197,6 +197,91 @@ TEST(WriteSpanTest, SixteenBitTexelsGoStraightIntoSixteenBitTargets) {
     }
 }
 
+// A rectangle's rows drawn by one call are the rows WriteSpan draws one by one: keyed rows (masked or
+// not), a row with a translucent texel among keyed ones, texture rows out of order and repeated.
+template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
+void ExpectRectMatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
+    using T = PixelFormat<kTarget>;
+    constexpr int kTexW = 40, kTexH = 6, kRows = 9, kPitchPixels = 50;
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 37), first = static_cast<int>(rng() % (kTexW - n + 1));
+        std::vector<uint32_t> texture(kTexW * kTexH);
+        for (uint32_t& c : texture) c = (rng() % 2 ? 0xFF000000u : 0u) | (rng() & 0xFFFFFF);
+        if (round % 2) texture[rng() % texture.size()] = 0x80000000u | (rng() & 0xFFFFFF);
+        std::vector<int> texRows(kRows);
+        for (int& r : texRows) r = static_cast<int>(rng() % kTexH);
+        std::vector<uint8_t> target(T::kBytes * kPitchPixels * kRows);
+        for (uint8_t& b : target) b = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> expect = target;
+        const int x0 = static_cast<int>(rng() % (kPitchPixels - n + 1));
+        for (int k = 0; k < kRows; ++k)
+            WriteSpan<kTarget, kBlend, kMultiply>(expect.data() + T::kBytes * kPitchPixels * k, x0,
+                                                  texture.data() + kTexW * texRows[k] + first, n, m);
+        RectSpans r;
+        r.out = target.data() + T::kBytes * x0;
+        r.pitch = T::kBytes * kPitchPixels;
+        r.rows = kRows;
+        r.n = n;
+        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first);
+        r.texPitch = 4 * kTexW;
+        r.texRows = texRows.data();
+        WriteRect<kTarget, kBlend, kMultiply>(r, m);
+        ASSERT_EQ(target, expect) << "format " << kTarget << " round " << round;
+    }
+}
+
+template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kMultiply>
+void ExpectRect16MatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
+    constexpr int kTexW = 40, kTexH = 6, kRows = 9, kPitchPixels = 50;
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 37), first = static_cast<int>(rng() % (kTexW - n + 1));
+        std::vector<uint16_t> texture(kTexW * kTexH);
+        for (uint16_t& t : texture) t = static_cast<uint16_t>(rng());
+        std::vector<int> texRows(kRows);
+        for (int& r : texRows) r = static_cast<int>(rng() % kTexH);
+        std::vector<uint8_t> target(2 * kPitchPixels * kRows);
+        for (uint8_t& b : target) b = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> expect = target;
+        const int x0 = static_cast<int>(rng() % (kPitchPixels - n + 1));
+        for (int k = 0; k < kRows; ++k)
+            WriteSpan16<kTexture, kTarget, true, kMultiply>(expect.data() + 2 * kPitchPixels * k, x0,
+                                                            texture.data() + kTexW * texRows[k] + first, n, m);
+        RectSpans r;
+        r.out = target.data() + 2 * x0;
+        r.pitch = 2 * kPitchPixels;
+        r.rows = kRows;
+        r.n = n;
+        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first);
+        r.texPitch = 2 * kTexW;
+        r.texRows = texRows.data();
+        WriteRect16<kTexture, kTarget, true, kMultiply>(r, m);
+        ASSERT_EQ(target, expect) << kTexture << " onto " << kTarget << " round " << round;
+    }
+}
+
+TEST(WriteRectTest, EveryRowIsTheRowWriteSpanWrites) {
+    std::mt19937 rng(45);
+    const StageMultiply half{128, 255, 255, 255};
+#if defined(RT_WIDE_ROWS)
+    const bool masked = MaskedStores();
+    for (bool on : {false, masked}) {
+        MaskedStores() = on;
+#else
+    {
+#endif
+        ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, false>(rng, StageMultiply{});
+        ExpectRectMatchesItsRows<D3DFMT_A8R8G8B8, true, false>(rng, StageMultiply{});
+        ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, true>(rng, half);
+        ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, false, false>(rng, StageMultiply{});
+        ExpectRectMatchesItsRows<D3DFMT_R5G6B5, true, false>(rng, StageMultiply{});
+    }
+#if defined(RT_WIDE_ROWS)
+    MaskedStores() = masked;
+#endif
+    ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5, false>(rng, StageMultiply{});
+    ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, true>(rng, half);
+}
+
 TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> unit(0, 1);
