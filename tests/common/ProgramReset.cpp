@@ -13,6 +13,7 @@
 #include "data/stage/cStageData.h"
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
+#include "media/input/InputDevice.h"
 #include "media/sound/DSound.h"
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
@@ -60,6 +61,9 @@ void ResetWholeProgram() {
     gameMain.m_nFps = 60;
     gameMain.m_nLastBgm = gameMain.m_bLastBgmLoop = 0;
     bAppActive = 1;
+    // The input devices as a fresh process has them: a button latch left set by the last menu read
+    // would swallow the next run's first press.
+    vecInput = cVector<cInputDevice>(1);
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();
     platform::AudioMixer().Clear();

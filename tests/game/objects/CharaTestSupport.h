@@ -53,12 +53,13 @@ class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetProgramState();
+        // Kept before the first change: the defaults and the hit-test level below go with the test too.
+        kept_.emplace();
         lpPlayScene = &scene_;
         FillAxis(scene_.m_scrX, 0, 200);
         FillAxis(scene_.m_scrY, 1, 100);
         recStage.SetDefaults();
         recStage.SetHitTestLevel(4);
-        kept_.emplace();
         recSystem.m_bCompat261 = recSystem.m_bCompat818b = recSystem.m_bCompat831 = recSystem.m_bCompat912 = 0;
     }
     void TearDown() override {
