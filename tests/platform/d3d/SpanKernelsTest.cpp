@@ -138,24 +138,30 @@ TEST(WriteSpanTest, TheFourPixelLoopWritesThePipelinesPixelsToo) {
 }
 #endif
 
-// A keyed picture's texels are transparent or opaque alone: groups of both take the store that leaves
-// the transparent pixels, masked or choosing between texel and target.
-TEST(WriteSpanTest, KeyedTexelsLeaveTheTransparentPixelsEitherWay) {
+// Runs the cases with masked stores off and, where the processor has them, on; the setting comes back.
+template <typename Cases>
+void WithAndWithoutMaskedStores(Cases&& cases) {
 #if defined(RT_WIDE_ROWS)
     const bool masked = MaskedStores();
     for (bool on : {false, masked}) {
         MaskedStores() = on;
+        cases();
+    }
+    MaskedStores() = masked;
 #else
-    {
+    cases();
 #endif
+}
+
+// A keyed picture's texels are transparent or opaque alone: groups of both take the store that leaves
+// the transparent pixels, masked or choosing between texel and target.
+TEST(WriteSpanTest, KeyedTexelsLeaveTheTransparentPixelsEitherWay) {
+    WithAndWithoutMaskedStores([] {
         std::mt19937 rng(24);
         ExpectSpansMatchTheReference<D3DFMT_A8R8G8B8>(rng, true);
         ExpectSpansMatchTheReference<D3DFMT_X8R8G8B8>(rng, true);
         ExpectSpansMatchTheReference<D3DFMT_R5G6B5>(rng, true);
-    }
-#if defined(RT_WIDE_ROWS)
-    MaskedStores() = masked;
-#endif
+    });
 }
 
 // Rows of 16-bit texels into 16-bit targets, for every alpha factor of a translucent blit and none.
@@ -262,22 +268,13 @@ void ExpectRect16MatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
 TEST(WriteRectTest, EveryRowIsTheRowWriteSpanWrites) {
     std::mt19937 rng(45);
     const StageMultiply half{128, 255, 255, 255};
-#if defined(RT_WIDE_ROWS)
-    const bool masked = MaskedStores();
-    for (bool on : {false, masked}) {
-        MaskedStores() = on;
-#else
-    {
-#endif
+    WithAndWithoutMaskedStores([&] {
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_A8R8G8B8, true, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, true>(rng, half);
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, false, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_R5G6B5, true, false>(rng, StageMultiply{});
-    }
-#if defined(RT_WIDE_ROWS)
-    MaskedStores() = masked;
-#endif
+    });
     ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5, false>(rng, StageMultiply{});
     ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, true>(rng, half);
 }
