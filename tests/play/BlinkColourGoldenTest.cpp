@@ -106,8 +106,9 @@ TEST_P(BlinkColourGoldenTest, InvincibleCharactersTakeTheirBlinkingColour) {
         EXPECT_EQ(Wrong(frame, k, coloured ? &colours[a.colour] : nullptr), 0) << "actor " << k;
     }
     // Under Direct3D the colours pulse with every picture: none of them is black after a dozen.
-    if (GetParam().direct3D)
+    if (GetParam().direct3D) {
         for (int n = 1; n <= 9; ++n) EXPECT_NE(colours[n].dwColor & 0xFFFFFF, 0u) << n;
+    }
     testing_support::ExpectMatchesGolden(frame, std::string("play/blink_colours_") + GetParam().name);
 
     // The project's switch off: every character is drawn plain. Under Direct3D the colours have moved
@@ -116,7 +117,9 @@ TEST_P(BlinkColourGoldenTest, InvincibleCharactersTakeTheirBlinkingColour) {
     const std::vector<DDCOLORPAIR> drawn = colours;
     play.Frames(1);
     const platform::Frame plain = Next(colours);
-    if (GetParam().direct3D) EXPECT_NE(colours[1].dwColor, drawn[1].dwColor);
+    if (GetParam().direct3D) {
+        EXPECT_NE(colours[1].dwColor, drawn[1].dwColor);
+    }
     for (int k = 0; k < static_cast<int>(std::size(kActors)); ++k) EXPECT_EQ(Wrong(plain, k, nullptr), 0) << k;
 }
 

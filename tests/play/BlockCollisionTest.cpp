@@ -213,7 +213,9 @@ TEST(BlockScanPlayTest, ABlockAnotherCharactersFlowPutsInASubStepIsSeenByTheNext
             // The stage's cell (8, 13) is map cell (18, 23).
             ASSERT_EQ(CellHitFor(18, 23, 1), 1) << "the block is there after frame 1";
             EXPECT_EQ(chara.m_dX, frame < c.pushedInFrame ? x : pushed) << "frame " << frame;
-            if (frame == c.pushedInFrame) EXPECT_EQ(chara.m_bTouchLeft, 1) << "frame " << frame;
+            if (frame == c.pushedInFrame) {
+                EXPECT_EQ(chara.m_bTouchLeft, 1) << "frame " << frame;
+            }
         }
     }
 }
