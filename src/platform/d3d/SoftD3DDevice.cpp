@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
@@ -941,23 +942,40 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
         counters_.trianglesDrawn += 2;
         return true;
     }
-    const int n = right - left + 1;
+    const int n = right - left + 1, rows = bottom - top + 1;
+    // The texel column of the first pixel; when `forward`, the columns run on one by one from it.
+    int firstColumn = 0;
+    bool forward = false, columnsListed = false;
     if (f.texture) {
         for (const Triangle& each : t)
             if (each.g[4][1] != 0 || each.g[5][0] != 0) return false;
         const int texW = f.texture->Width(), texH = f.texture->Height();
-        rectColumns_.resize(n);
-        TexelRun(t[0].RowBase(4, top), t[0].g[4][0], texW, f.addressU, left, n, rectColumns_.data());
-        if (t[1].RowBase(4, top) != t[0].RowBase(4, top) || t[1].g[4][0] != t[0].g[4][0]) {
-            spanColumns_.resize(std::max(n, kSpanChunk));
-            TexelRun(t[1].RowBase(4, top), t[1].g[4][0], texW, f.addressU, left, n, spanColumns_.data());
-            if (!std::equal(rectColumns_.begin(), rectColumns_.end(), spanColumns_.begin())) return false;
+        const double uBase[2] = {t[0].RowBase(4, top), t[1].RowBase(4, top)};
+        const bool sameColumns = uBase[1] == uBase[0] && t[1].g[4][0] == t[0].g[4][0];
+        // An unscaled blit's columns are known without listing them.
+        int other = -1;
+        forward = TexelRunForward(uBase[0], t[0].g[4][0], texW, left, n, firstColumn) &&
+                  (sameColumns || (TexelRunForward(uBase[1], t[1].g[4][0], texW, left, n, other) && other == firstColumn));
+        if (!forward) {
+            rectColumns_.resize(n);
+            columnsListed = true;
+            TexelRun(uBase[0], t[0].g[4][0], texW, f.addressU, left, n, rectColumns_.data());
+            if (!sameColumns) {
+                spanColumns_.resize(std::max(n, kSpanChunk));
+                TexelRun(uBase[1], t[1].g[4][0], texW, f.addressU, left, n, spanColumns_.data());
+                if (!std::equal(rectColumns_.begin(), rectColumns_.end(), spanColumns_.begin())) return false;
+            }
+            forward = ColumnsRunForward(rectColumns_.data(), n);
+            firstColumn = rectColumns_[0];
         }
-        rectRows_.resize(static_cast<size_t>(bottom - top + 1));
+        rectRows_.resize(static_cast<size_t>(rows));
         // Both triangles start from a corner of the top edge (v[0] and v[2], of one v and one y): with
         // one slope down the quad their rows are the same coordinates.
-        if (t[0].g[5][1] == t[1].g[5][1])
-            TexelRun(v[0].v, t[0].g[5][1], texH, f.addressV, top - v[0].y, bottom - top + 1, rectRows_.data());
+        int firstRow = 0;
+        if (t[0].g[5][1] == t[1].g[5][1] && TexelRunForward(v[0].v, t[0].g[5][1], texH, top - v[0].y, rows, firstRow))
+            std::iota(rectRows_.begin(), rectRows_.end(), firstRow);
+        else if (t[0].g[5][1] == t[1].g[5][1])
+            TexelRun(v[0].v, t[0].g[5][1], texH, f.addressV, top - v[0].y, rows, rectRows_.data());
         else
             for (int py = top; py <= bottom; ++py) {
                 const int texel = TexelIndex(t[0].RowBase(5, py), texH, f.addressV);
@@ -966,24 +984,28 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
             }
     }
     counters_.trianglesDrawn += 2;
-    if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && ColumnsRunForward(rectColumns_.data(), n)) {
+    if (f.texture && n <= kSpanChunk && (f.direct || f.write16) && forward) {
         // A 1:1 blit: each row's texels are read in place.
         RectSpans r;
         r.out = target.Row(top) + static_cast<size_t>(left) * target.BytesPerPixel();
         r.pitch = static_cast<size_t>(target.Pitch());
-        r.rows = bottom - top + 1;
+        r.rows = rows;
         r.n = n;
-        r.texels = f.texture->Row(0) + static_cast<size_t>(rectColumns_[0]) * f.texture->BytesPerPixel();
+        r.texels = f.texture->Row(0) + static_cast<size_t>(firstColumn) * f.texture->BytesPerPixel();
         r.texPitch = static_cast<size_t>(f.texture->Pitch());
         r.texRows = rectRows_.data();
         f.writeRect(r, f.multiply);
         return true;
     }
+    if (f.texture && !columnsListed) {
+        rectColumns_.resize(n);
+        std::iota(rectColumns_.begin(), rectColumns_.end(), firstColumn);
+    }
     // Whether each chunk's columns run forward is the same on every row.
-    bool forward[(4096 + kSpanChunk - 1) / kSpanChunk] = {};
+    bool chunkForward[(4096 + kSpanChunk - 1) / kSpanChunk] = {};
     const bool chunked = n <= 4096;
     for (int x = left; f.texture && chunked && x <= right; x += kSpanChunk)
-        forward[(x - left) / kSpanChunk] =
+        chunkForward[(x - left) / kSpanChunk] =
             ColumnsRunForward(rectColumns_.data() + (x - left), std::min(kSpanChunk, right - x + 1));
     for (int py = top; py <= bottom; ++py) {
         uint8_t* row = target.Row(py);
@@ -995,7 +1017,7 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
             }
             const int* columns = rectColumns_.data() + (x - left);
             DrawRowSpan(f, row, x, count, f.texture->Row(rectRows_[py - top]), columns,
-                        chunked ? forward[(x - left) / kSpanChunk] : ColumnsRunForward(columns, count));
+                        chunked ? chunkForward[(x - left) / kSpanChunk] : ColumnsRunForward(columns, count));
         }
     }
     return true;

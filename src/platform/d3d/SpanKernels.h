@@ -151,7 +151,8 @@ __attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d) {
 // rows a sprite meets cold; without it the target is read and the pixels chosen. Tests turn the
 // masked store off to check the other way too.
 inline bool& MaskedStores() {
-    static bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                         __builtin_cpu_supports("avx512bw");
     return masked;
 }
 
@@ -173,16 +174,16 @@ __attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i cle
 template <bool kAlphaTarget>
 __attribute__((target("avx2,avx512f,avx512vl"), always_inline)) inline int KeyedGroupsMasked(uint8_t* out,
                                                                                             const uint32_t* src, int n) {
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm512_set1_epi32(0x00FFFFFF);
     int k = 0;
-    for (; k < n; k += 8) {
-        const __mmask8 lanes = n - k >= 8 ? 0xFF : static_cast<__mmask8>((1u << (n - k)) - 1);
-        __m256i s = _mm256_maskz_loadu_epi32(lanes, src + k);
-        const __m256i alpha = _mm256_and_si256(s, alphaMask);
-        const __mmask8 opaque = _mm256_cmpeq_epi32_mask(alpha, alphaMask);
-        if ((opaque | _mm256_cmpeq_epi32_mask(alpha, _mm256_setzero_si256())) != 0xFF) break;
-        if constexpr (!kAlphaTarget) s = _mm256_and_si256(s, colorMask);
-        _mm256_mask_storeu_epi32(out + 4 * k, opaque, s);
+    for (; k < n; k += 16) {
+        const __mmask16 lanes = n - k >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (n - k)) - 1);
+        __m512i s = _mm512_maskz_loadu_epi32(lanes, src + k);
+        const __m512i alpha = _mm512_and_si512(s, alphaMask);
+        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(alpha, alphaMask);
+        if ((opaque | _mm512_cmpeq_epi32_mask(alpha, _mm512_setzero_si512())) != 0xFFFF) break;
+        if constexpr (!kAlphaTarget) s = _mm512_and_si512(s, colorMask);
+        _mm512_mask_storeu_epi32(out + 4 * k, opaque, s);
     }
     return std::min(k, n);
 }
@@ -558,6 +559,28 @@ inline int BlendGroups1555(uint16_t* out, const uint16_t* src, int n, uint32_t a
 }
 #endif
 
+#if defined(RT_WIDE_ROWS)
+// A keyed row of 16-bit texels into the same format under masks (AVX-512), 32 pixels at a time: the
+// texels with their alpha bit set are stored, the others leave their pixels unread and unwritten.
+template <int kShiftA>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"), always_inline)) inline void KeyedGroupsMasked16(
+    uint8_t* row, const uint16_t* src, int n) {
+    const __m512i bit = _mm512_set1_epi16(static_cast<short>(1u << kShiftA));
+    uint16_t* out = reinterpret_cast<uint16_t*>(row);
+    for (int k = 0; k < n; k += 32) {
+        const __mmask32 lanes = n - k >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << (n - k)) - 1);
+        const __m512i t = _mm512_maskz_loadu_epi16(lanes, src + k);
+        _mm512_mask_storeu_epi16(out + k, _mm512_test_epi16_mask(t, bit), t);
+    }
+}
+
+template <int kShiftA>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) void WriteKeyedGroupsMasked16(uint8_t* row, const uint16_t* src,
+                                                                                       int n) {
+    KeyedGroupsMasked16<kShiftA>(row, src, n);
+}
+#endif
+
 template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMultiply& m) {
     using S = PixelFormat<kTexture>;
@@ -584,6 +607,10 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
         return;
     }
     int k = 0;
+#if defined(RT_WIDE_ROWS)
+    if constexpr (kSame && !kMultiply && kBlend && S::kAlpha)
+        if (MaskedStores()) return WriteKeyedGroupsMasked16<S::kLayout.shiftA>(row + 2 * x0, src, n);
+#endif
 #if defined(__SSE2__)
     if constexpr (kSame && !kMultiply) {
         for (; k + 8 <= n; k += 8) {
@@ -614,9 +641,24 @@ void WriteSpan16(uint8_t* row, int x0, const uint16_t* src, int n, const StageMu
 }
 
 // Every row of a rectangle of 16-bit texels as WriteSpan16 writes it.
+#if defined(RT_WIDE_ROWS)
+// The keyed rows of a rectangle of 16-bit texels under masks (see KeyedGroupsMasked16), in one call.
+template <int kShiftA>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) void WriteKeyedRectMasked16(const RectSpans& r) {
+    for (int k = 0; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<2>(r, k + kRectRowsAhead);
+        KeyedGroupsMasked16<kShiftA>(r.out + static_cast<size_t>(k) * r.pitch, RectTexels<uint16_t>(r, k), r.n);
+    }
+}
+#endif
+
 template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void WriteRect16(const RectSpans& r, const StageMultiply& m) {
     for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<2>(r, k);
+#if defined(RT_WIDE_ROWS)
+    if constexpr (kTexture == kTarget && kBlend && !kMultiply && PixelFormat<kTexture>::kAlpha)
+        if (MaskedStores()) return WriteKeyedRectMasked16<PixelFormat<kTexture>::kLayout.shiftA>(r);
+#endif
     for (int k = 0; k < r.rows; ++k) {
         if (k + kRectRowsAhead < r.rows) PrefetchRectRow<2>(r, k + kRectRowsAhead);
         WriteSpan16<kTexture, kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0,

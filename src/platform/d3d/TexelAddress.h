@@ -105,19 +105,28 @@ inline bool WideTexelRuns() {
 // k steps it lies within 3 + k / 2 units of the doubles. Wherever it lies further than 16 + 4 count
 // units from a multiple of 256 (a texel edge), both fall in the same texel; the few pixels nearer an
 // edge take TexelIndex itself.
-inline void TexelRun(double base, double step, int size, DWORD address, double first, int count, int* out) {
+constexpr int kRunFraction = 20;
+
+// The fixed-point start s and step ds of a run (see TexelRun); false when its coordinates are too
+// large for it.
+inline bool StartTexelRun(double base, double step, int size, double first, int count, int64_t& s, int64_t& ds) {
     const double reach = std::max(std::abs(first), std::abs(first + count));
     const double bound = 256.0 * size * (std::abs(base) + std::abs(step) * reach) + 1;
-    if (!(bound <= 2147483648.0) || count >= (1 << 16)) {
+    if (!(bound <= 2147483648.0) || count >= (1 << 16)) return false;
+    s = Nearest(((base + step * first) * size * 256.0 + 0.5) * (1 << kRunFraction));
+    ds = Nearest(step * size * 256.0 * (1 << kRunFraction));
+    return true;
+}
+
+inline void TexelRun(double base, double step, int size, DWORD address, double first, int count, int* out) {
+    int64_t s, ds;
+    if (!StartTexelRun(base, step, size, first, count, s, ds)) {
         for (int k = 0; k < count; ++k) out[k] = TexelIndex(base + step * (first + k), size, address);
         return;
     }
-    constexpr int kFraction = 20;
+    constexpr int kFraction = kRunFraction;
     constexpr uint64_t kTexel = uint64_t{1} << (kFraction + 8);
     const uint64_t guard = 16 + 4 * static_cast<uint64_t>(count);
-    const double s0 = (base + step * first) * size * 256.0 + 0.5;
-    int64_t s = Nearest(s0 * (1 << kFraction));
-    const int64_t ds = Nearest(step * size * 256.0 * (1 << kFraction));
     auto one = [&](int k, int64_t at) {
         const int64_t i = at >> (kFraction + 8);
         if ((static_cast<uint64_t>(at) & (kTexel - 1)) - guard > kTexel - 2 * guard)
@@ -175,6 +184,27 @@ inline void TexelRun(double base, double step, int size, DWORD address, double f
     }
 #endif
     for (; k < count; ++k) one(k, s + k * ds);
+}
+
+// Whether TexelRun(base, step, size, address, first, count) gives the texels t, t + 1, ..., t +
+// count - 1 of one texel per pixel inside the texture (an unscaled blit's columns or rows), found
+// without listing them. The run's fixed-point step is then one texel and a drift d (a few units where
+// the texture's size is no power of two), so pixel k lies at (t + k) texels and place p + k d within
+// its texel. Where p and p + (count - 1) d, and so every place between, are far enough from the
+// texel's edges for the run to take them (see TexelRun), and every texel lies inside the texture, the
+// run gives t + k at pixel k. False when the run might give anything else (it may still be such a run).
+inline bool TexelRunForward(double base, double step, int size, double first, int count, int& t) {
+    constexpr int64_t kTexel = int64_t{1} << (kRunFraction + 8);
+    int64_t s, ds;
+    if (count <= 0 || !StartTexelRun(base, step, size, first, count, s, ds)) return false;
+    const int64_t drift = ds - kTexel;
+    if (drift < -kTexel / 2 || drift > kTexel / 2) return false;
+    const int64_t guard = 16 + 4 * static_cast<int64_t>(count);
+    const int64_t place = s & (kTexel - 1), last = place + (count - 1) * drift, i = s >> (kRunFraction + 8);
+    if (std::min(place, last) < guard || std::max(place, last) > kTexel - guard || i < 0 || i + count > size)
+        return false;
+    t = static_cast<int>(i);
+    return true;
 }
 
 }  // namespace platform::d3d

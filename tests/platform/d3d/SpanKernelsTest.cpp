@@ -195,12 +195,14 @@ void ExpectSixteenBitSpansMatchTheReference(std::mt19937& rng) {
 
 TEST(WriteSpanTest, SixteenBitTexelsGoStraightIntoSixteenBitTargets) {
     std::mt19937 rng(16);
-    for (int round = 0; round < 20; ++round) {
-        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>(rng);
-        ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>(rng);
-        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_A1R5G5B5>(rng);
-        ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_R5G6B5>(rng);
-    }
+    WithAndWithoutMaskedStores([&] {
+        for (int round = 0; round < 20; ++round) {
+            ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>(rng);
+            ExpectSixteenBitSpansMatchTheReference<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>(rng);
+            ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_A1R5G5B5>(rng);
+            ExpectSixteenBitSpansMatchTheReference<D3DFMT_R5G6B5, D3DFMT_R5G6B5>(rng);
+        }
+    });
 }
 
 // A rectangle's rows drawn by one call are the rows WriteSpan draws one by one: keyed rows (masked or
@@ -274,6 +276,7 @@ TEST(WriteRectTest, EveryRowIsTheRowWriteSpanWrites) {
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, true>(rng, half);
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, false, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_R5G6B5, true, false>(rng, StageMultiply{});
+        ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, false>(rng, StageMultiply{});
     });
     ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5, false>(rng, StageMultiply{});
     ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, true>(rng, half);
@@ -288,6 +291,10 @@ TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
         for (int k = 0; k < count; ++k)
             ASSERT_EQ(got[k], TexelIndex(base + step * (first + k), size, address))
                 << base << " " << step << " " << size << " " << first << " " << k;
+        // A run found to go on one by one without listing it is the run listed.
+        int t = -1;
+        if (TexelRunForward(base, step, size, first, count, t))
+            for (int k = 0; k < count; ++k) ASSERT_EQ(got[k], t + k) << base << " " << step << " " << size << " " << k;
     };
     const int sizes[] = {1, 3, 32, 64, 100, 256, 640, 1024};
     for (int round = 0; round < 4000; ++round) {
@@ -312,6 +319,31 @@ TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
     // Coordinates too large for the fixed-point run fall back to TexelIndex itself.
     check(3e9, 1e-3, 1024, D3DTADDRESS_WRAP, 0, 50);
     check(0.25, 1e6, 64, D3DTADDRESS_WRAP, -20, 50);
+}
+
+// The columns of an unscaled blit as a quad gives them (corners between pixel centres, coordinates
+// as floats) are found to run on one by one from the blit's first column, whatever the texture's size.
+TEST(TexelRunTest, UnscaledBlitsRunForwardFromTheirFirstColumn) {
+    for (int size : {32, 100, 256, 640, 1000})
+        for (int sx : {0, 5, 31})
+            for (int width : {1, 16, 31})
+                for (int left : {0, 7, 301}) {
+                    if (sx + width > size) continue;
+                    const float u0 = static_cast<float>(sx) / size, u1 = static_cast<float>(sx + width) / size;
+                    const double step = (static_cast<double>(u1) - u0) / width, base = u0 - step * (left - 0.5);
+                    int t = -1;
+                    ASSERT_TRUE(TexelRunForward(base, step, size, left, width, t)) << size << " " << sx << " " << width;
+                    EXPECT_EQ(t, sx);
+                    std::vector<int> listed(width);
+                    TexelRun(base, step, size, D3DTADDRESS_CLAMP, left, width, listed.data());
+                    EXPECT_EQ(listed.front(), sx);
+                    EXPECT_EQ(listed.back(), sx + width - 1);
+                }
+    // Halved, mirrored and out of the texture: not such a run.
+    int t = -1;
+    EXPECT_FALSE(TexelRunForward(0.5 / 64, 0.5 / 64, 64, 0, 16, t));
+    EXPECT_FALSE(TexelRunForward(31.5 / 64, -1.0 / 64, 64, 0, 16, t));
+    EXPECT_FALSE(TexelRunForward(60.5 / 64, 1.0 / 64, 64, 0, 16, t));
 }
 
 // Texels fetched at scattered columns and rows (a turned quad's), for every count from 1 to 40 (whole
