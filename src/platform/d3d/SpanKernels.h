@@ -5,8 +5,8 @@
 // per-pixel path of SoftD3DDevice.cpp computes with PixelPipeline.h and PixelBuffer.h: 16-bit formats
 // go through tables made from ExpandChannel and PackChannel, the divisions by 255 through Div255,
 // which equals x / 255 for every x the pipeline divides. 32-bit rows take eight pixels at a time with
-// AVX2 where the processor has it, four with SSE2 where the compiler targets it; the scalar loops give
-// the same pixels everywhere else.
+// AVX2 where the processor has it, four with SSE2 where the compiler targets it; keyed rows take 16
+// (32 at 16 bits) under the masks of AVX-512; the scalar loops give the same pixels everywhere else.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -167,7 +167,7 @@ __attribute__((target("avx2"))) inline void StoreOpaque(__m256i* to, __m256i cle
     _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(clearMask, d), _mm256_andnot_si256(clearMask, s)));
 }
 
-// A keyed row's groups of eight under masks (AVX-512), without branching on its pixels: the opaque
+// A keyed row sixteen pixels at a time under masks (AVX-512), without branching on its pixels: the opaque
 // texels are stored, the transparent ones leave their pixels unread and unwritten; the last partial
 // group takes a mask of its length. Stops at the first group with a texel neither transparent nor
 // opaque (a translucent texture) and returns the pixels written.
