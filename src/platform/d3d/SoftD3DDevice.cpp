@@ -619,6 +619,7 @@ void PickFetchers(Device::Fetchers& f) {
     f.run = &FetchRun<kTexture>;
     f.columns = &FetchColumns<kTexture>;
     f.texels = &FetchTexels<kTexture>;
+    f.turned = &FetchTurned<kTexture>;
 }
 
 Device::Fetchers FetchersFor(D3DFORMAT texture) {
@@ -902,14 +903,18 @@ void Device::DrawFast(const Triangle& t, const FastDraw& f) {
         const int rowTexel = oneRow ? TexelIndex(vBase, texH, f.addressV) : -1;
         for (int x = left; x <= right; x += kSpanChunk) {
             const int n = std::min(kSpanChunk, right - x + 1);
-            TexelRun(uBase, t.g[4][0], texW, f.addressU, x, n, spanColumns_.data());
             if (oneRow) {
+                TexelRun(uBase, t.g[4][0], texW, f.addressU, x, n, spanColumns_.data());
                 DrawRowSpan(f, row, x, n, f.texture->Row(rowTexel), spanColumns_.data(),
                             ColumnsRunForward(spanColumns_.data(), n));
                 continue;
             }
-            TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
-            f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
+            if (!f.fetch.turned(*f.texture, TurnedRow{uBase, t.g[4][0], vBase, t.g[5][0], f.addressU, f.addressV}, x, n,
+                                spanTexels_.data())) {
+                TexelRun(uBase, t.g[4][0], texW, f.addressU, x, n, spanColumns_.data());
+                TexelRun(vBase, t.g[5][0], texH, f.addressV, x, n, spanRows_.data());
+                f.fetch.texels(*f.texture, spanColumns_.data(), spanRows_.data(), n, spanTexels_.data());
+            }
             ApplyStage(f, spanTexels_.data(), spanTexels_.data(), n);
             f.write(row, x, spanTexels_.data(), n, f.multiply);
         }

@@ -140,6 +140,7 @@ public:
         void (*run)(const uint8_t* row, int first, int step, int n, uint32_t* out) = nullptr;
         void (*columns)(const uint8_t* row, const int* columns, int n, uint32_t* out) = nullptr;
         void (*texels)(const PixelBuffer& texture, const int* tx, const int* ty, int n, uint32_t* out) = nullptr;
+        bool (*turned)(const PixelBuffer& texture, const TurnedRow& t, int first, int n, uint32_t* out) = nullptr;
     };
 
     Device(const D3DPRESENT_PARAMETERS& pp, const D3DCAPS9& caps, std::shared_ptr<VideoMemory> memory);

@@ -14,6 +14,7 @@
 
 #include "platform/PixelBuffer.h"
 #include "platform/d3d/D3DTypes.h"
+#include "platform/d3d/TexelAddress.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -708,6 +709,70 @@ __attribute__((target("avx2"))) void FetchTexelsGathered(const PixelBuffer& text
     FetchTexelsOneByOne<kTexture>(texture, tx + k, ty + k, n - k, out + k);
 }
 #endif
+
+// A row of a turned quad: its texel columns and rows move along it as two runs (see TexelRun).
+struct TurnedRow {
+    double uBase = 0, uStep = 0, vBase = 0, vStep = 0;
+    DWORD addressU = 0, addressV = 0;
+};
+
+#if defined(RT_WIDE_ROWS) && defined(RT_WIDE_TEXEL_RUNS)
+// The texels of pixels first ... first + n - 1 of a turned quad's row in one pass: the columns and
+// rows of the two runs eight lanes at a time, and the texels gathered straight from them. A group
+// with a lane near a texel edge or outside the texture takes each lane's column and row the
+// one-pixel way of the runs (RunTexel), so every texel is the one TexelRun's column and row pick.
+// False, with nothing written, when the coordinates are too large for the runs' fixed point.
+template <D3DFORMAT kTexture>
+__attribute__((target("avx2"))) bool FetchTurnedGathered(const PixelBuffer& texture, const TurnedRow& t, int first,
+                                                         int n, uint32_t* out) {
+    using F = PixelFormat<kTexture>;
+    static_assert(F::kBytes == 4);
+    const int w = texture.Width(), h = texture.Height();
+    int64_t su, dsu, sv, dsv;
+    if (!StartTexelRun(t.uBase, t.uStep, w, first, n, su, dsu) || !StartTexelRun(t.vBase, t.vStep, h, first, n, sv, dsv))
+        return false;
+    const uint64_t guard = RunGuard(n);
+    const uint8_t* const bits = texture.Bits();
+    const size_t pitch = static_cast<size_t>(texture.Pitch());
+    auto one = [&](int k) {
+        const int column = RunTexel(su + k * dsu, guard, t.uBase, t.uStep, first + k, w, t.addressU);
+        const int row = RunTexel(sv + k * dsv, guard, t.vBase, t.vStep, first + k, h, t.addressV);
+        out[k] = F::ToArgb(F::Read(bits + row * pitch, column));
+    };
+    int k = 0;
+    if (n >= 8) {
+        RunLanes u(su, dsu, 0, w, static_cast<uint32_t>(guard)), v(sv, dsv, 0, h, static_cast<uint32_t>(guard));
+        const __m256i pitches = _mm256_set1_epi32(static_cast<int>(pitch));
+        const __m256i alpha = _mm256_set1_epi32(kTexture == D3DFMT_A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
+        for (; k + 8 <= n; k += 8) {
+            const __m256i trusted = _mm256_and_si256(_mm256_and_si256(u.Trusted(), u.InTexture()),
+                                                     _mm256_and_si256(v.Trusted(), v.InTexture()));
+            if (_mm256_movemask_epi8(trusted) == -1) {
+                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(v.texel, pitches), _mm256_slli_epi32(u.texel, 2));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                                    _mm256_or_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), at, 1), alpha));
+            } else {
+                for (int j = k; j < k + 8; ++j) one(j);
+            }
+            u.Advance();
+            v.Advance();
+        }
+    }
+    for (; k < n; ++k) one(k);
+    return true;
+}
+#endif
+
+// The texels of pixels first ... first + n - 1 of a turned quad's row, in one pass where the processor
+// gathers (FetchTurnedGathered); false where the caller lists the columns and rows itself.
+template <D3DFORMAT kTexture>
+bool FetchTurned(const PixelBuffer& texture, const TurnedRow& t, int first, int n, uint32_t* out) {
+#if defined(RT_WIDE_ROWS) && defined(RT_WIDE_TEXEL_RUNS)
+    if constexpr (PixelFormat<kTexture>::kBytes == 4)
+        if (WideRows()) return FetchTurnedGathered<kTexture>(texture, t, first, n, out);
+#endif
+    return false;
+}
 
 // Texels at the given columns and rows, through a gather where the processor has one (tests turn
 // WideRows off to check the one-by-one way against it).

@@ -43,46 +43,66 @@ inline int64_t Nearest(double x) {
 }
 
 #if defined(RT_WIDE_TEXEL_RUNS)
-// Eight pixels of a run (see TexelRun) at a time with AVX2: `groups` groups of eight (at most 64) from
-// pixel k on. The fixed-point position s + p * ds is kept as the texel (s >> 28) and the place within
-// it (s mod 2^28) apart. Every lane gets its texel, clamped to the texture when `clamp`; the groups
-// with a lane near a texel edge, or outside the texture when wrapping, come back as bits of the
-// result, for the one-pixel way to redo.
-__attribute__((target("avx2"))) inline uint64_t TexelGroupsWide(int64_t s, int64_t ds, int k, int groups, int size,
-                                                                bool clamp, uint32_t guard, int* out) {
-    constexpr int kShift = 28;
-    constexpr int64_t kTexel = int64_t{1} << kShift;
-    const int64_t s8 = 8 * ds;
-    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kTexel - 1));
-    const __m256i placeStep = _mm256_set1_epi32(static_cast<int>(s8 & (kTexel - 1)));
-    const __m256i texelStep = _mm256_set1_epi32(static_cast<int>(s8 >> kShift));
-    // In range: (place - guard) <= 2^28 - 2 guard and texel <= size - 1, both as unsigned numbers.
-    const __m256i guards = _mm256_set1_epi32(static_cast<int>(guard)),
-                  span = _mm256_set1_epi32(static_cast<int>(kTexel - 2 * guard)), last = _mm256_set1_epi32(size - 1);
-    auto at = [&](int j) { return s + (k + j) * ds; };
-    __m256i place = _mm256_setr_epi32(static_cast<int>(at(0) & (kTexel - 1)), static_cast<int>(at(1) & (kTexel - 1)),
-                                      static_cast<int>(at(2) & (kTexel - 1)), static_cast<int>(at(3) & (kTexel - 1)),
-                                      static_cast<int>(at(4) & (kTexel - 1)), static_cast<int>(at(5) & (kTexel - 1)),
-                                      static_cast<int>(at(6) & (kTexel - 1)), static_cast<int>(at(7) & (kTexel - 1)));
-    __m256i texel = _mm256_setr_epi32(static_cast<int>(at(0) >> kShift), static_cast<int>(at(1) >> kShift),
-                                      static_cast<int>(at(2) >> kShift), static_cast<int>(at(3) >> kShift),
-                                      static_cast<int>(at(4) >> kShift), static_cast<int>(at(5) >> kShift),
-                                      static_cast<int>(at(6) >> kShift), static_cast<int>(at(7) >> kShift));
-    uint64_t odd = 0;
-    for (int g = 0; g < groups; ++g) {
-        const __m256i placed = _mm256_sub_epi32(place, guards);
-        __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(placed, span), placed);
-        if (clamp) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g),
-                                _mm256_min_epi32(_mm256_max_epi32(texel, _mm256_setzero_si256()), last));
-        } else {
-            inside = _mm256_and_si256(inside, _mm256_cmpeq_epi32(_mm256_min_epu32(texel, last), texel));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g), texel);
+// Eight pixels of a run (see TexelRun) in 32-bit lanes with AVX2, from pixel k on: the fixed-point
+// position s + p * ds is kept as the texel (s >> 28) and the place within it (s mod 2^28) apart, the
+// place carried into the texel as it passes 2^28 (|s| < 2^52, so texels fit).
+struct RunLanes {
+    static constexpr int kShift = 28;
+    static constexpr int64_t kTexel = int64_t{1} << kShift;
+    __m256i place, texel, placeStep, texelStep, guards, span, last;
+    __attribute__((target("avx2"), always_inline)) RunLanes(int64_t s, int64_t ds, int k, int size, uint32_t guard) {
+        const int64_t s8 = 8 * ds;
+        placeStep = _mm256_set1_epi32(static_cast<int>(s8 & (kTexel - 1)));
+        texelStep = _mm256_set1_epi32(static_cast<int>(s8 >> kShift));
+        guards = _mm256_set1_epi32(static_cast<int>(guard));
+        span = _mm256_set1_epi32(static_cast<int>(kTexel - 2 * guard));
+        last = _mm256_set1_epi32(size - 1);
+        alignas(32) int places[8], texels[8];
+        for (int j = 0; j < 8; ++j) {
+            const int64_t at = s + (k + j) * ds;
+            places[j] = static_cast<int>(at & (kTexel - 1));
+            texels[j] = static_cast<int>(at >> kShift);
         }
-        odd |= static_cast<uint64_t>(_mm256_movemask_epi8(inside) != -1) << g;
+        place = _mm256_load_si256(reinterpret_cast<const __m256i*>(places));
+        texel = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
+    }
+    // Lanes far enough from a texel edge for the run's texel to be TexelIndex's: (place - guard) <=
+    // 2^28 - 2 guard as unsigned numbers.
+    __attribute__((target("avx2"), always_inline)) __m256i Trusted() const {
+        const __m256i placed = _mm256_sub_epi32(place, guards);
+        return _mm256_cmpeq_epi32(_mm256_min_epu32(placed, span), placed);
+    }
+    // Lanes whose texel lies inside the texture (0 <= texel <= size - 1 as unsigned numbers).
+    __attribute__((target("avx2"), always_inline)) __m256i InTexture() const {
+        return _mm256_cmpeq_epi32(_mm256_min_epu32(texel, last), texel);
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i Clamped() const {
+        return _mm256_min_epi32(_mm256_max_epi32(texel, _mm256_setzero_si256()), last);
+    }
+    __attribute__((target("avx2"), always_inline)) void Advance() {
         place = _mm256_add_epi32(place, placeStep);
         texel = _mm256_add_epi32(_mm256_add_epi32(texel, texelStep), _mm256_srli_epi32(place, kShift));
-        place = _mm256_and_si256(place, mask);
+        place = _mm256_and_si256(place, _mm256_set1_epi32(static_cast<int>(kTexel - 1)));
+    }
+};
+
+// `groups` groups of eight pixels of a run (at most 64) from pixel k on. Every lane gets its texel,
+// clamped to the texture when `clamp`; the groups with a lane near a texel edge, or outside the
+// texture when wrapping, come back as bits of the result, for the one-pixel way to redo.
+__attribute__((target("avx2"))) inline uint64_t TexelGroupsWide(int64_t s, int64_t ds, int k, int groups, int size,
+                                                                bool clamp, uint32_t guard, int* out) {
+    RunLanes lanes(s, ds, k, size, guard);
+    uint64_t odd = 0;
+    for (int g = 0; g < groups; ++g) {
+        __m256i inside = lanes.Trusted();
+        if (clamp) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g), lanes.Clamped());
+        } else {
+            inside = _mm256_and_si256(inside, lanes.InTexture());
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * g), lanes.texel);
+        }
+        odd |= static_cast<uint64_t>(_mm256_movemask_epi8(inside) != -1) << g;
+        lanes.Advance();
     }
     return odd;
 }
@@ -118,6 +138,21 @@ inline bool StartTexelRun(double base, double step, int size, double first, int 
     return true;
 }
 
+// How near a texel edge (in units of 2^-20 texel) a run of `count` pixels may not trust its own
+// position (see TexelRun).
+inline uint64_t RunGuard(int count) { return 16 + 4 * static_cast<uint64_t>(count); }
+
+// The texel of pixel p of a run at fixed-point position `at`: the run's own where it lies far enough
+// from a texel edge, TexelIndex's otherwise.
+inline int RunTexel(int64_t at, uint64_t guard, double base, double step, double p, int size, DWORD address) {
+    constexpr uint64_t kTexel = uint64_t{1} << (kRunFraction + 8);
+    const int64_t i = at >> (kRunFraction + 8);
+    if ((static_cast<uint64_t>(at) & (kTexel - 1)) - guard > kTexel - 2 * guard)
+        return TexelIndex(base + step * p, size, address);
+    if (static_cast<uint64_t>(i) < static_cast<uint64_t>(size)) return static_cast<int>(i);
+    return AddressTexel(i, size, address);
+}
+
 inline void TexelRun(double base, double step, int size, DWORD address, double first, int count, int* out) {
     int64_t s, ds;
     if (!StartTexelRun(base, step, size, first, count, s, ds)) {
@@ -126,16 +161,8 @@ inline void TexelRun(double base, double step, int size, DWORD address, double f
     }
     constexpr int kFraction = kRunFraction;
     constexpr uint64_t kTexel = uint64_t{1} << (kFraction + 8);
-    const uint64_t guard = 16 + 4 * static_cast<uint64_t>(count);
-    auto one = [&](int k, int64_t at) {
-        const int64_t i = at >> (kFraction + 8);
-        if ((static_cast<uint64_t>(at) & (kTexel - 1)) - guard > kTexel - 2 * guard)
-            out[k] = TexelIndex(base + step * (first + k), size, address);
-        else if (static_cast<uint64_t>(i) < static_cast<uint64_t>(size))
-            out[k] = static_cast<int>(i);
-        else
-            out[k] = AddressTexel(i, size, address);
-    };
+    const uint64_t guard = RunGuard(count);
+    auto one = [&](int k, int64_t at) { out[k] = RunTexel(at, guard, base, step, first + k, size, address); };
     int k = 0;
 #if defined(RT_WIDE_TEXEL_RUNS)
     // Groups with a lane near a texel edge, or outside a wrapped texture, are redone the one-pixel way.
@@ -199,7 +226,7 @@ inline bool TexelRunForward(double base, double step, int size, double first, in
     if (count <= 0 || !StartTexelRun(base, step, size, first, count, s, ds)) return false;
     const int64_t drift = ds - kTexel;
     if (drift < -kTexel / 2 || drift > kTexel / 2) return false;
-    const int64_t guard = 16 + 4 * static_cast<int64_t>(count);
+    const int64_t guard = static_cast<int64_t>(RunGuard(count));
     const int64_t place = s & (kTexel - 1), last = place + (count - 1) * drift, i = s >> (kRunFraction + 8);
     if (std::min(place, last) < guard || std::max(place, last) > kTexel - guard || i < 0 || i + count > size)
         return false;

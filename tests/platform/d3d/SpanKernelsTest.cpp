@@ -387,4 +387,55 @@ TEST(FetchTexelsTest, GatheredTexelsAreTheOneByOneTexels) {
     CheckGatheredTexels<D3DFMT_X8R8G8B8>();
 }
 
+// A turned row's texels fetched in one pass are the texels at the columns and rows of its two runs,
+// listed: turned by every angle and scaled, pixel centres on texel edges (a quarter turn of an even
+// picture puts them there), wrapped and clamped, leaving the texture, in short rows and long ones.
+template <D3DFORMAT kFormat>
+void CheckTurnedTexels(int w, int h) {
+    PixelBuffer texture(w, h, 4);
+    std::mt19937 random(static_cast<uint32_t>(w * 131 + h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = static_cast<uint32_t>(random());
+            std::memcpy(texture.Row(y) + 4 * x, &v, 4);
+        }
+    std::uniform_real_distribution<double> unit(0, 1);
+    int fetched = 0;
+    for (int round = 0; round < 600; ++round) {
+        const double angle = round % 4 == 0 ? (round / 4 % 4) * 1.5707963267948966 : unit(random) * 6.283185307179586;
+        const double scale = round % 3 == 0 ? 1 : 0.25 + unit(random) * 3;
+        TurnedRow t;
+        t.uStep = std::cos(angle) / scale / w;
+        t.vStep = std::sin(angle) / scale / h;
+        const int first = static_cast<int>(random() % 600) - 100;
+        const int n = round % 5 == 0 ? 512 : 1 + static_cast<int>(random() % 80);
+        // The middle pixel where a texel begins (the coordinate that sampling rounds to its edge, at
+        // which the run's fixed point and the doubles of TexelIndex may part), or anywhere near the
+        // texture.
+        const double middle = first + n / 2;
+        const bool edge = round % 5 != 1;
+        const double u = edge ? (static_cast<int>(random() % (2 * w)) - w / 2 - 1.0 / 512) / w : unit(random) * 1.5 - 0.25;
+        const double v = edge ? (static_cast<int>(random() % (2 * h)) - h / 2 - 1.0 / 512) / h : unit(random) * 1.5 - 0.25;
+        t.uBase = u - t.uStep * middle;
+        t.vBase = v - t.vStep * middle;
+        t.addressU = random() % 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        t.addressV = random() % 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        std::vector<int> columns(n), rows(n);
+        TexelRun(t.uBase, t.uStep, w, t.addressU, first, n, columns.data());
+        TexelRun(t.vBase, t.vStep, h, t.addressV, first, n, rows.data());
+        std::vector<uint32_t> expect(n + 8, 0x5A5A5A5Au), got(n + 8, 0x5A5A5A5Au);
+        FetchTexelsOneByOne<kFormat>(texture, columns.data(), rows.data(), n, expect.data());
+        if (!FetchTurned<kFormat>(texture, t, first, n, got.data())) continue;
+        ++fetched;
+        ASSERT_EQ(got, expect) << w << " x " << h << " round " << round;
+    }
+    if (WideRows()) EXPECT_EQ(fetched, 600);
+}
+
+TEST(FetchTexelsTest, TurnedRowsFetchTheTexelsOfTheirListedColumnsAndRows) {
+    CheckTurnedTexels<D3DFMT_A8R8G8B8>(64, 32);
+    CheckTurnedTexels<D3DFMT_X8R8G8B8>(37, 23);
+    CheckTurnedTexels<D3DFMT_A8R8G8B8>(640, 480);
+}
+
 }  // namespace
