@@ -48,9 +48,7 @@ const cItemPalette* ItemOf(const cShot& shot) {
     return GetItemPaletteEntry(shot.m_setShot.m_nItemPalette, shot.m_setShot.m_nItem);
 }
 
-bool HasHit(const cShot& shot, const cCharaBase* chara) {
-    return std::find(shot.m_listHit.begin(), shot.m_listHit.end(), chara) != shot.m_listHit.end();
-}
+bool HasHit(const cShot& shot, const cCharaBase* chara) { return shot.m_listHit.Contains(chara); }
 
 // Whether an attack can hit the character at all, whatever attack it is.
 bool Hittable(const cCharaBase& q) {
@@ -149,6 +147,20 @@ namespace {
 // Below this many characters a side's list is walked whole: the grid would cost more than it saves.
 constexpr size_t GRID_MIN_CHARAS = 8;
 
+// The near characters that the grid finds are tested one after another, and each test's first touch
+// of its character would wait for memory: their list nodes, then the parts of them that the tests
+// read, are asked for all together before the first test.
+[[gnu::always_inline]] inline void PrefetchHitTests(const std::vector<cHitGrid::Node>& near) {
+    for (const cHitGrid::Node node : near) PrefetchListNode(node);
+    for (const cHitGrid::Node node : near) {
+        const cCharaBase& q = **node;
+        __builtin_prefetch(&q.m_bPresent);
+        __builtin_prefetch(&q.m_bDefeated);
+        __builtin_prefetch(&q.m_palDef.m_nInvincible);
+        __builtin_prefetch(&q.m_rcBody);
+    }
+}
+
 // Whether the attack hits the character now, before anything happens: the tests that have no effect.
 bool ShotTouches(const cShot& shot, const cCharaBase& q, bool acts) {
     if (!Hittable(q) || !RectsOverlap(q.m_rcBody, shot.m_rcHit) || HasHit(shot, &q)) return false;
@@ -171,6 +183,7 @@ int cPlayScene::HitCharas(cShot& shot, int side, bool& vanish) {
         cHitGrid& grid = m_aHitGrid[static_cast<size_t>(side)];
         if (!grid.IsCurrent(m_nHitChanges)) grid.Build(charas, m_nHitChanges);
         grid.Query(shot.m_rcHit, m_vHitNear);
+        PrefetchHitTests(m_vHitNear);
         bool hit = false;
         for (const cHitGrid::Node node : m_vHitNear) {
             if (!ShotTouches(shot, **node, acts)) continue;

@@ -8,6 +8,7 @@
 #include "data/event/EdShot.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cGameObj.h"
+#include "game/objects/cHitList.h"
 #include "support/cList.h"
 #include "support/cPoolList.h"
 #include "support/cVector.h"
@@ -92,9 +93,8 @@ public:
     int32_t m_bFinished = 0;
     int32_t m_bTellOwner = 0;
     cCharaBase* m_pOwner = nullptr;
-    // Characters this attack has hit already, in the order hit. Every touch of a character tests it,
-    // so it is kept in one block rather than in list nodes.
-    cVector<cCharaBase*> m_listHit;
+    // Characters this attack has hit already, in the order hit.
+    cHitList m_listHit;
     uint8_t m_byOwnerFlowId = 0;
     cEdShot m_setShot;
     int32_t m_nOwnerId = 0;

@@ -2,7 +2,9 @@
 // the sword's frames beside its owner, its clamps and block test, and the shot list's upkeep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "PhysicsStage.h"
 #include "data/database/cDatabase.h"
@@ -357,6 +359,20 @@ TEST_F(SwordTest, ASwordWhoseOwnerWasRemovedEndsInTheNextStep) {
     cShot& sword = Swing();
     sword.m_nOwnerId = 77;
     EXPECT_EQ(sword.UpdateMotion(), 1);
+}
+
+// The characters an attack has hit: kept in the order hit, whatever their addresses, and each found
+// again (and no other) among many, as a piercing attack through a crowd collects them.
+TEST(HitListTest, KeepsTheOrderHitAndFindsEveryCharacterHit) {
+    std::vector<cCharaBase> crowd(300);
+    std::vector<cCharaBase*> order;
+    for (size_t i = 0; i < crowd.size(); i += 2) order.push_back(&crowd[(i * 7919) % crowd.size()]);
+    cHitList hits;
+    for (cCharaBase* c : order) hits.push_back(c);
+    EXPECT_EQ(std::vector<cCharaBase*>(hits.begin(), hits.end()), order);
+    for (const cCharaBase& c : crowd)
+        EXPECT_EQ(hits.Contains(&c), std::find(order.begin(), order.end(), &c) != order.end()) << &c - crowd.data();
+    EXPECT_FALSE(cHitList().Contains(&crowd[0]));
 }
 
 }  // namespace
