@@ -55,7 +55,13 @@ void cHitGrid::Build(cList<cCharaBase*>& charas, uint32_t changes) {
 bool cHitGrid::TakeEntries(cList<cCharaBase*>& charas) {
     bool same = true;
     size_t k = 0;
+    // The characters lie wherever they were made: each one's rectangle is asked for a few characters
+    // before it is read.
+    constexpr int kAhead = 4;
+    auto ahead = charas.begin();
+    for (int i = 0; i < kAhead && ahead != charas.end(); ++i) ++ahead;
     for (auto it = charas.begin(); it != charas.end(); ++it) {
+        if (ahead != charas.end()) __builtin_prefetch(&(*ahead++)->m_rcBody);
         const HITRECT& rc = (*it)->m_rcBody;
         // A rectangle with an undefined edge overlaps nothing.
         if (HasNaN(rc.dLeft, rc.dTop, rc.dRight, rc.dBottom)) continue;
