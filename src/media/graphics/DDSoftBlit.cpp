@@ -5,10 +5,6 @@
 #include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSoftPixels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The source weight of the tint per level: the hardware blend factor, and the software one.
@@ -40,38 +36,65 @@ void AlphaDirect3D(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy,
 // DirectDraw at 32 bits, a row at a time: a source pixel of the transparent colour is left out
 // (flags 1), one over the transparent colour is copied, any other pixel becomes the mean of the two,
 // each channel rounded down, keeping the destination's fourth byte. The mean of two bytes is their
-// common bits plus half their differing ones: (a & b) + ((a ^ b) >> 1).
+// common bits plus half their differing ones: (a & b) + ((a ^ b) >> 1), which never carries into the
+// next byte.
+uint32_t MeanPixel(uint32_t s, uint32_t d, uint32_t key, int flags) {
+    if (flags == 1 && (s & 0xFFFFFF) == key) return d;
+    if ((d & 0xFFFFFF) == key) return s;
+    const uint32_t mean = (s & d) + (((s ^ d) >> 1) & 0x7F7F7F7Fu);
+    return (d & 0xFF000000u) | (mean & 0x00FFFFFFu);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight pixels at once in the compiler's own vectors: the same operations as MeanPixel, each lane
+// choosing by masks. Compiled once for the baseline and once for AVX2, which the processor's
+// abilities choose between when the program runs.
+using MeanLanes = uint32_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline int MeanLanesRow(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
+    const MeanLanes color = MeanLanes{} + 0x00FFFFFFu, half = MeanLanes{} + 0x7F7F7F7Fu;
+    const MeanLanes keys = MeanLanes{} + key, sourceKeys = flags == 1 ? keys : MeanLanes{} + 0xFFFFFFFFu;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        MeanLanes s, d;
+        std::memcpy(&s, in + 4 * i, sizeof s);
+        std::memcpy(&d, out + 4 * i, sizeof d);
+        const MeanLanes mean = (s & d) + (((s ^ d) >> 1) & half);
+        MeanLanes r = (d & ~color) | (mean & color);
+        const MeanLanes dKeyed = reinterpret_cast<MeanLanes>((d & color) == keys);
+        r = (dKeyed & s) | (~dKeyed & r);
+        // Without flags 1 no source is left out: its colour (24 bits) never equals all ones.
+        const MeanLanes sKeyed = reinterpret_cast<MeanLanes>((s & color) == sourceKeys);
+        r = (sKeyed & d) | (~sKeyed & r);
+        std::memcpy(out + 4 * i, &r, sizeof r);
+    }
+    return i;
+}
+
+int MeanRowBaseline(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
+    return MeanLanesRow(out, in, n, key, flags);
+}
+
+__attribute__((target("avx2"))) int MeanRowWide(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
+    return MeanLanesRow(out, in, n, key, flags);
+}
+#endif
+
 void AlphaDirectDraw32(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy, int flags) {
     const uint32_t key = dwTransmit;
-    auto mix = [key, flags](uint32_t s, uint32_t d) {
-        if (flags == 1 && (s & 0xFFFFFF) == key) return d;
-        if ((d & 0xFFFFFF) == key) return s;
-        const uint32_t mean = (s & d) + (((s ^ d) >> 1) & 0x7F7F7F7Fu);
-        return (d & 0xFF000000u) | (mean & 0x00FFFFFFu);
-    };
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const auto lanes = __builtin_cpu_supports("avx2") ? &MeanRowWide : &MeanRowBaseline;
+#endif
     px.WalkRows(x, y, w, h, sx, sy, [&](BYTE* out, const BYTE* in, int n) {
         int i = 0;
-#if defined(__SSE2__)
-        const __m128i color = _mm_set1_epi32(0x00FFFFFF), keys = _mm_set1_epi32(static_cast<int>(key));
-        const __m128i halfMask = _mm_set1_epi32(0x7F7F7F7F), noKey = _mm_set1_epi32(flags == 1 ? 0 : -1);
-        for (; i + 4 <= n; i += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * i));
-            const __m128i mean = _mm_add_epi8(_mm_and_si128(s, d),
-                                              _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(s, d), 1), halfMask));
-            __m128i r = _mm_or_si128(_mm_andnot_si128(color, d), _mm_and_si128(color, mean));
-            const __m128i dKeyed = _mm_cmpeq_epi32(_mm_and_si128(d, color), keys);
-            r = _mm_or_si128(_mm_and_si128(dKeyed, s), _mm_andnot_si128(dKeyed, r));
-            const __m128i sKeyed = _mm_andnot_si128(noKey, _mm_cmpeq_epi32(_mm_and_si128(s, color), keys));
-            r = _mm_or_si128(_mm_and_si128(sKeyed, d), _mm_andnot_si128(sKeyed, r));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), r);
-        }
+#if defined(__GNUC__) && defined(__x86_64__)
+        i = lanes(out, in, n, key, flags);
 #endif
         for (; i < n; ++i) {
             uint32_t s, d;
             std::memcpy(&s, in + 4 * i, 4);
             std::memcpy(&d, out + 4 * i, 4);
-            d = mix(s, d);
+            d = MeanPixel(s, d, key, flags);
             std::memcpy(out + 4 * i, &d, 4);
         }
     });

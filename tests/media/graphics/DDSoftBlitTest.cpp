@@ -247,7 +247,7 @@ TEST_F(EffectTest, ChangeColorFromWhiteIsTheHardwareAlphaOfTheColour) {
     EXPECT_EQ(TexelOf(tinted, 0, 0), 0xFF2040FFu) << "level 255 leaves the picture";
 }
 
-// DirectDraw's 32-bit translucent blit takes rows four pixels at a time: random pictures with the
+// DirectDraw's 32-bit translucent blit takes rows eight pixels at a time: random pictures with the
 // transparent colour on both sides (and fourth bytes that must survive), with and without the
 // source key, partly off both surfaces, against the mean of every pixel worked out here.
 TEST_F(EffectTest, DirectDrawTranslucentRowsMixEveryPixel) {
