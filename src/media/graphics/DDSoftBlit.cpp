@@ -45,10 +45,10 @@ uint32_t MeanPixel(uint32_t s, uint32_t d, uint32_t key, int flags) {
     return (d & 0xFF000000u) | (mean & 0x00FFFFFFu);
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__)
 // Eight pixels at once in the compiler's own vectors: the same operations as MeanPixel, each lane
-// choosing by masks. Compiled once for the baseline and once for AVX2, which the processor's
-// abilities choose between when the program runs.
+// choosing by masks. Compiled once for the baseline and, on x86-64, once for AVX2, which the
+// processor's abilities choose between when the program runs.
 using MeanLanes = uint32_t __attribute__((vector_size(32)));
 
 [[gnu::always_inline]] inline int MeanLanesRow(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
@@ -75,19 +75,23 @@ int MeanRowBaseline(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
     return MeanLanesRow(out, in, n, key, flags);
 }
 
+#if defined(__x86_64__)
 __attribute__((target("avx2"))) int MeanRowWide(BYTE* out, const BYTE* in, int n, uint32_t key, int flags) {
     return MeanLanesRow(out, in, n, key, flags);
 }
+#endif
 #endif
 
 void AlphaDirectDraw32(DDSoftPixels& px, int x, int y, int w, int h, int sx, int sy, int flags) {
     const uint32_t key = dwTransmit;
 #if defined(__GNUC__) && defined(__x86_64__)
     static const auto lanes = __builtin_cpu_supports("avx2") ? &MeanRowWide : &MeanRowBaseline;
+#elif defined(__GNUC__)
+    constexpr auto lanes = &MeanRowBaseline;
 #endif
     px.WalkRows(x, y, w, h, sx, sy, [&](BYTE* out, const BYTE* in, int n) {
         int i = 0;
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__)
         i = lanes(out, in, n, key, flags);
 #endif
         for (; i < n; ++i) {
