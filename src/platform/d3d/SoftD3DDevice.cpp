@@ -951,6 +951,9 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
     // The texel column of the first pixel; when `forward`, the columns run on one by one from it.
     int firstColumn = 0;
     bool forward = false, columnsListed = false;
+    // When `rowsForward`, the texel rows run on one by one from firstRow; otherwise rectRows_ lists them.
+    int firstRow = 0;
+    bool rowsForward = false;
     if (f.texture) {
         for (const Triangle& each : t)
             if (each.g[4][1] != 0 || each.g[5][0] != 0) return false;
@@ -976,9 +979,8 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
         rectRows_.resize(static_cast<size_t>(rows));
         // Both triangles start from a corner of the top edge (v[0] and v[2], of one v and one y): with
         // one slope down the quad their rows are the same coordinates.
-        int firstRow = 0;
         if (t[0].g[5][1] == t[1].g[5][1] && TexelRunForward(v[0].v, t[0].g[5][1], texH, top - v[0].y, rows, firstRow))
-            std::iota(rectRows_.begin(), rectRows_.end(), firstRow);
+            rowsForward = true;
         else if (t[0].g[5][1] == t[1].g[5][1])
             TexelRun(v[0].v, t[0].g[5][1], texH, f.addressV, top - v[0].y, rows, rectRows_.data());
         else
@@ -996,9 +998,9 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
         r.pitch = static_cast<size_t>(target.Pitch());
         r.rows = rows;
         r.n = n;
-        r.texels = f.texture->Row(0) + static_cast<size_t>(firstColumn) * f.texture->BytesPerPixel();
+        r.texels = f.texture->Row(rowsForward ? firstRow : 0) + static_cast<size_t>(firstColumn) * f.texture->BytesPerPixel();
         r.texPitch = static_cast<size_t>(f.texture->Pitch());
-        r.texRows = rectRows_.data();
+        r.texRows = rowsForward ? nullptr : rectRows_.data();
         f.writeRect(r, f.multiply);
         return true;
     }
@@ -1006,6 +1008,7 @@ bool Device::DrawRectangle(const Vertex (&v)[4]) {
         rectColumns_.resize(n);
         std::iota(rectColumns_.begin(), rectColumns_.end(), firstColumn);
     }
+    if (rowsForward) std::iota(rectRows_.begin(), rectRows_.end(), firstRow);
     // Whether each chunk's columns run forward is the same on every row.
     bool chunkForward[(4096 + kSpanChunk - 1) / kSpanChunk] = {};
     const bool chunked = n <= 4096;

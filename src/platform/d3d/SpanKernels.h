@@ -401,7 +401,7 @@ void WriteSpan(uint8_t* row, int x0, const uint32_t* src, int n, const StageMult
 
 // The rectangle of a 1:1 blit: `rows` rows of n pixels from `out` on, target rows `pitch` bytes apart;
 // row k takes its texels in place from texture row texRows[k] (texture rows `texPitch` bytes apart,
-// `texels` the first texel of row 0). One call draws every row: a sprite's rows are short, and a
+// `texels` the first texel of row 0), or, without texRows, from the k-th row after `texels`. One call draws every row: a sprite's rows are short, and a
 // call and a choice of kernel per row would cost about as much as drawing it.
 struct RectSpans {
     uint8_t* out = nullptr;
@@ -427,7 +427,8 @@ inline void PrefetchRectRow(const RectSpans& r, int k) {
 
 template <typename Texel>
 inline const Texel* RectTexels(const RectSpans& r, int k) {
-    return reinterpret_cast<const Texel*>(r.texels + static_cast<size_t>(r.texRows[k]) * r.texPitch);
+    const size_t row = r.texRows ? static_cast<size_t>(r.texRows[k]) : static_cast<size_t>(k);
+    return reinterpret_cast<const Texel*>(r.texels + row * r.texPitch);
 }
 
 #if defined(RT_WIDE_ROWS)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -206,11 +207,12 @@ TEST(WriteSpanTest, SixteenBitTexelsGoStraightIntoSixteenBitTargets) {
 }
 
 // A rectangle's rows drawn by one call are the rows WriteSpan draws one by one: keyed rows (masked or
-// not), a row with a translucent texel among keyed ones, texture rows out of order and repeated.
+// not), a row with a translucent texel among keyed ones, texture rows out of order and repeated, or
+// running on from the first.
 template <D3DFORMAT kTarget, bool kBlend, bool kMultiply>
 void ExpectRectMatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
     using T = PixelFormat<kTarget>;
-    constexpr int kTexW = 40, kTexH = 6, kRows = 9, kPitchPixels = 50;
+    constexpr int kTexW = 40, kTexH = 12, kRows = 9, kPitchPixels = 50;
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + static_cast<int>(rng() % 37), first = static_cast<int>(rng() % (kTexW - n + 1));
         std::vector<uint32_t> texture(kTexW * kTexH);
@@ -218,6 +220,9 @@ void ExpectRectMatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
         if (round % 2) texture[rng() % texture.size()] = 0x80000000u | (rng() & 0xFFFFFF);
         std::vector<int> texRows(kRows);
         for (int& r : texRows) r = static_cast<int>(rng() % kTexH);
+        // Every fourth round the rows run on one by one, given as no table but the first row.
+        const bool consecutive = round % 4 == 3;
+        if (consecutive) std::iota(texRows.begin(), texRows.end(), static_cast<int>(rng() % (kTexH - kRows + 1)));
         std::vector<uint8_t> target(T::kBytes * kPitchPixels * kRows);
         for (uint8_t& b : target) b = static_cast<uint8_t>(rng());
         std::vector<uint8_t> expect = target;
@@ -230,9 +235,9 @@ void ExpectRectMatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
         r.pitch = T::kBytes * kPitchPixels;
         r.rows = kRows;
         r.n = n;
-        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first);
+        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first + (consecutive ? kTexW * texRows[0] : 0));
         r.texPitch = 4 * kTexW;
-        r.texRows = texRows.data();
+        r.texRows = consecutive ? nullptr : texRows.data();
         WriteRect<kTarget, kBlend, kMultiply>(r, m);
         ASSERT_EQ(target, expect) << "format " << kTarget << " round " << round;
     }
@@ -240,13 +245,16 @@ void ExpectRectMatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
 
 template <D3DFORMAT kTexture, D3DFORMAT kTarget, bool kMultiply>
 void ExpectRect16MatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
-    constexpr int kTexW = 40, kTexH = 6, kRows = 9, kPitchPixels = 50;
+    constexpr int kTexW = 40, kTexH = 12, kRows = 9, kPitchPixels = 50;
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + static_cast<int>(rng() % 37), first = static_cast<int>(rng() % (kTexW - n + 1));
         std::vector<uint16_t> texture(kTexW * kTexH);
         for (uint16_t& t : texture) t = static_cast<uint16_t>(rng());
         std::vector<int> texRows(kRows);
         for (int& r : texRows) r = static_cast<int>(rng() % kTexH);
+        // Every fourth round the rows run on one by one, given as no table but the first row.
+        const bool consecutive = round % 4 == 3;
+        if (consecutive) std::iota(texRows.begin(), texRows.end(), static_cast<int>(rng() % (kTexH - kRows + 1)));
         std::vector<uint8_t> target(2 * kPitchPixels * kRows);
         for (uint8_t& b : target) b = static_cast<uint8_t>(rng());
         std::vector<uint8_t> expect = target;
@@ -259,9 +267,9 @@ void ExpectRect16MatchesItsRows(std::mt19937& rng, const StageMultiply& m) {
         r.pitch = 2 * kPitchPixels;
         r.rows = kRows;
         r.n = n;
-        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first);
+        r.texels = reinterpret_cast<const uint8_t*>(texture.data() + first + (consecutive ? kTexW * texRows[0] : 0));
         r.texPitch = 2 * kTexW;
-        r.texRows = texRows.data();
+        r.texRows = consecutive ? nullptr : texRows.data();
         WriteRect16<kTexture, kTarget, true, kMultiply>(r, m);
         ASSERT_EQ(target, expect) << kTexture << " onto " << kTarget << " round " << round;
     }
