@@ -448,6 +448,48 @@ __attribute__((target("avx2,avx512f,avx512vl"))) int WriteKeyedRectMasked(const 
 #endif
 
 #if defined(RT_WIDE_ROWS)
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"), always_inline)) inline __m512i Div255Masked(__m512i x) {
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The rows of a translucent blit of a keyed picture (texels of alpha 0 or 255 multiplied by one
+// alpha) from row k on, under masks (AVX-512), sixteen pixels at a time: a texel of alpha 0 leaves its
+// pixel unread and unwritten, one of alpha 255 takes the alpha and is blended as GroupsWide blends it.
+// Returns the row reached: all of them, or the first with a texel of another alpha, whose pixels from
+// `x` on are left to the caller.
+template <bool kAlphaTarget>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int WriteTranslucentRectMasked(const RectSpans& r, int k,
+                                                                                        uint32_t alpha, int& x) {
+    const __m512i zero = _mm512_setzero_si512(), c127 = _mm512_set1_epi16(127);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u)), colorMask = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i sa = _mm512_set1_epi16(static_cast<short>(alpha)), da = _mm512_set1_epi16(static_cast<short>(255 - alpha));
+    const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(alpha << 24));
+    for (; k < r.rows; ++k) {
+        if (k + kRectRowsAhead < r.rows) PrefetchRectRow<4>(r, k + kRectRowsAhead);
+        uint8_t* out = r.out + static_cast<size_t>(k) * r.pitch;
+        const uint32_t* src = RectTexels<uint32_t>(r, k);
+        for (x = 0; x < r.n; x += 16) {
+            const __mmask16 lanes = r.n - x >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (r.n - x)) - 1);
+            const __m512i s = _mm512_maskz_loadu_epi32(lanes, src + x);
+            const __m512i texelAlpha = _mm512_and_si512(s, alphaMask);
+            const __mmask16 opaque = _mm512_mask_cmpeq_epi32_mask(lanes, texelAlpha, alphaMask);
+            if ((opaque | _mm512_mask_cmpeq_epi32_mask(lanes, texelAlpha, zero)) != lanes) return k;
+            if (opaque == 0) continue;
+            __m512i d = _mm512_maskz_loadu_epi32(opaque, out + 4 * x);
+            if constexpr (!kAlphaTarget) d = _mm512_or_si512(d, alphaMask);
+            const __m512i t = _mm512_or_si512(_mm512_and_si512(s, colorMask), alphaBits);
+            const __m512i lo = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(t, zero), sa),
+                                                _mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), da));
+            const __m512i hi = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(t, zero), sa),
+                                                _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), da));
+            __m512i v = _mm512_packus_epi16(Div255Masked(_mm512_add_epi16(lo, c127)), Div255Masked(_mm512_add_epi16(hi, c127)));
+            if constexpr (!kAlphaTarget) v = _mm512_and_si512(v, colorMask);
+            _mm512_mask_storeu_epi32(out + 4 * x, opaque, v);
+        }
+    }
+    return k;
+}
+
 // Rows of whole groups of eight, which WriteSpan gives to WriteGroupsWide alone (no masked keyed
 // groups first), all in one call.
 template <bool kAlphaTarget, bool kBlend, bool kMultiply>
@@ -467,13 +509,25 @@ void WriteRect(const RectSpans& r, const StageMultiply& m) {
     for (int k = 0; k < kRectRowsAhead && k < r.rows; ++k) PrefetchRectRow<T::kBytes>(r, k);
 #if defined(RT_WIDE_ROWS)
     const bool masked = T::kBytes == 4 && kBlend && !kMultiply && WideRows() && MaskedStores();
+    // A translucent blit of a keyed picture: one alpha for every texel drawn (see GroupsWide).
+    const bool oneAlpha = T::kBytes == 4 && kBlend && kMultiply && WideRows() && MaskedStores() && m.r == 255 &&
+                          m.g == 255 && m.b == 255 && m.a != 0 && m.a != 255;
     if constexpr (T::kBytes == 4)
-        if (WideRows() && !masked && r.n % 8 == 0) return WriteRectWide<T::kAlpha, kBlend, kMultiply>(r, m);
+        if (WideRows() && !masked && !oneAlpha && r.n % 8 == 0) return WriteRectWide<T::kAlpha, kBlend, kMultiply>(r, m);
 #endif
     for (int k = 0; k < r.rows; ++k) {
 #if defined(RT_WIDE_ROWS)
         if constexpr (T::kBytes == 4 && kBlend && !kMultiply)
             if (masked && (k = WriteKeyedRectMasked<T::kAlpha>(r, k)) == r.rows) return;
+        if constexpr (T::kBytes == 4 && kBlend && kMultiply)
+            if (oneAlpha) {
+                int x = 0;
+                if ((k = WriteTranslucentRectMasked<T::kAlpha>(r, k, m.a, x)) == r.rows) return;
+                // The row's pixels from the first group with a texel of another alpha on.
+                WriteSpan<kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, x,
+                                                      RectTexels<uint32_t>(r, k) + x, r.n - x, m);
+                continue;
+            }
 #endif
         if (k + kRectRowsAhead < r.rows) PrefetchRectRow<T::kBytes>(r, k + kRectRowsAhead);
         WriteSpan<kTarget, kBlend, kMultiply>(r.out + static_cast<size_t>(k) * r.pitch, 0, RectTexels<uint32_t>(r, k),

@@ -282,6 +282,7 @@ TEST(WriteRectTest, EveryRowIsTheRowWriteSpanWrites) {
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_A8R8G8B8, true, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, true, true>(rng, half);
+        ExpectRectMatchesItsRows<D3DFMT_A8R8G8B8, true, true>(rng, half);
         ExpectRectMatchesItsRows<D3DFMT_X8R8G8B8, false, false>(rng, StageMultiply{});
         ExpectRectMatchesItsRows<D3DFMT_R5G6B5, true, false>(rng, StageMultiply{});
         ExpectRect16MatchesItsRows<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, false>(rng, StageMultiply{});
