@@ -147,10 +147,11 @@ __attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d) {
         _mm256_set1_epi16(127)));
 }
 
-// Eight results of which some are transparent and the rest opaque (a keyed picture): the opaque ones
+// Results of which some are transparent and the rest opaque (a keyed picture): the opaque ones
 // replace their pixels. A masked store (AVX-512) leaves the others without reading the target, whose
-// rows a sprite meets cold; without it the target is read and the pixels chosen. Tests turn the
-// masked store off to check the other way too.
+// rows a sprite meets cold; without it the target is read and the pixels chosen. The same switch
+// chooses the other AVX-512 loops (sixteen-lane texel runs and gathers). Tests turn it off to check
+// the other way too.
 inline bool& MaskedStores() {
     static bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
                          __builtin_cpu_supports("avx512bw");
@@ -772,48 +773,89 @@ struct TurnedRow {
 };
 
 #if defined(RT_WIDE_ROWS) && defined(RT_WIDE_TEXEL_RUNS)
-// The texels of pixels first ... first + n - 1 of a turned quad's row in one pass: the columns and
+// The two runs of a turned row from pixel `first` on, for `n` pixels, in the fixed point of TexelRun.
+struct TurnedRuns {
+    int64_t su = 0, dsu = 0, sv = 0, dsv = 0;
+    uint64_t guard = 0;
+    int first = 0;
+    // False when the coordinates are too large for the runs' fixed point.
+    bool Start(const PixelBuffer& texture, const TurnedRow& t, int first_, int n) {
+        first = first_;
+        guard = RunGuard(n);
+        return StartTexelRun(t.uBase, t.uStep, texture.Width(), first, n, su, dsu) &&
+               StartTexelRun(t.vBase, t.vStep, texture.Height(), first, n, sv, dsv);
+    }
+    // Pixel k's texel the one-pixel way of the runs (RunTexel), as TexelRun's column and row pick it.
+    template <D3DFORMAT kTexture>
+    uint32_t Texel(const PixelBuffer& texture, const TurnedRow& t, int k) const {
+        using F = PixelFormat<kTexture>;
+        const int column = RunTexel(su + k * dsu, guard, t.uBase, t.uStep, first + k, texture.Width(), t.addressU);
+        const int row = RunTexel(sv + k * dsv, guard, t.vBase, t.vStep, first + k, texture.Height(), t.addressV);
+        return F::ToArgb(F::Read(texture.Bits() + row * static_cast<size_t>(texture.Pitch()), column));
+    }
+};
+
+// The texels of a turned row's groups of eight pixels from pixel 0 on in one pass: the columns and
 // rows of the two runs eight lanes at a time, and the texels gathered straight from them. A group
-// with a lane near a texel edge or outside the texture takes each lane's column and row the
-// one-pixel way of the runs (RunTexel), so every texel is the one TexelRun's column and row pick.
+// with a lane near a texel edge or outside the texture takes each lane the one-pixel way, so every
+// texel is the one TexelRun's column and row pick. Returns the pixels written.
+template <D3DFORMAT kTexture>
+__attribute__((target("avx2"))) int TurnedGroups8(const PixelBuffer& texture, const TurnedRow& t, const TurnedRuns& runs,
+                                                  int n, uint32_t* out) {
+    const uint32_t guard = static_cast<uint32_t>(runs.guard);
+    RunLanes u(runs.su, runs.dsu, 0, texture.Width(), guard), v(runs.sv, runs.dsv, 0, texture.Height(), guard);
+    const __m256i pitches = _mm256_set1_epi32(texture.Pitch());
+    const __m256i alpha = _mm256_set1_epi32(kTexture == D3DFMT_A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i trusted = _mm256_and_si256(_mm256_and_si256(u.Trusted(), u.InTexture()),
+                                                 _mm256_and_si256(v.Trusted(), v.InTexture()));
+        if (_mm256_movemask_epi8(trusted) == -1) {
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(v.texel, pitches), _mm256_slli_epi32(u.texel, 2));
+            const __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture.Bits()), at, 1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(texels, alpha));
+        } else {
+            for (int j = k; j < k + 8; ++j) out[j] = runs.Texel<kTexture>(texture, t, j);
+        }
+        u.Advance();
+        v.Advance();
+    }
+    return k;
+}
+
+// The same sixteen lanes at a time with AVX-512, where the gather weighs less against the lanes' work.
+template <D3DFORMAT kTexture>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int TurnedGroups16(const PixelBuffer& texture,
+                                                                              const TurnedRow& t,
+                                                                              const TurnedRuns& runs, int n,
+                                                                              uint32_t* out) {
+    const uint32_t guard = static_cast<uint32_t>(runs.guard);
+    RunLanes16 u(runs.su, runs.dsu, texture.Width(), guard), v(runs.sv, runs.dsv, texture.Height(), guard);
+    const __m512i pitches = _mm512_set1_epi32(texture.Pitch());
+    const __m512i alpha = _mm512_set1_epi32(kTexture == D3DFMT_A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        if ((u.Trusted() & v.Trusted()) == 0xFFFF) {
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(v.texel, pitches), _mm512_slli_epi32(u.texel, 2));
+            _mm512_storeu_si512(out + k, _mm512_or_si512(_mm512_i32gather_epi32(at, texture.Bits(), 1), alpha));
+        } else {
+            for (int j = k; j < k + 16; ++j) out[j] = runs.Texel<kTexture>(texture, t, j);
+        }
+        u.Advance();
+        v.Advance();
+    }
+    return k;
+}
+
+// A turned row's texels in one pass, the groups by `groups` and the pixels after them one by one.
 // False, with nothing written, when the coordinates are too large for the runs' fixed point.
 template <D3DFORMAT kTexture>
-__attribute__((target("avx2"))) bool FetchTurnedGathered(const PixelBuffer& texture, const TurnedRow& t, int first,
-                                                         int n, uint32_t* out) {
-    using F = PixelFormat<kTexture>;
-    static_assert(F::kBytes == 4);
-    const int w = texture.Width(), h = texture.Height();
-    int64_t su, dsu, sv, dsv;
-    if (!StartTexelRun(t.uBase, t.uStep, w, first, n, su, dsu) || !StartTexelRun(t.vBase, t.vStep, h, first, n, sv, dsv))
-        return false;
-    const uint64_t guard = RunGuard(n);
-    const uint8_t* const bits = texture.Bits();
-    const size_t pitch = static_cast<size_t>(texture.Pitch());
-    auto one = [&](int k) {
-        const int column = RunTexel(su + k * dsu, guard, t.uBase, t.uStep, first + k, w, t.addressU);
-        const int row = RunTexel(sv + k * dsv, guard, t.vBase, t.vStep, first + k, h, t.addressV);
-        out[k] = F::ToArgb(F::Read(bits + row * pitch, column));
-    };
-    int k = 0;
-    if (n >= 8) {
-        RunLanes u(su, dsu, 0, w, static_cast<uint32_t>(guard)), v(sv, dsv, 0, h, static_cast<uint32_t>(guard));
-        const __m256i pitches = _mm256_set1_epi32(static_cast<int>(pitch));
-        const __m256i alpha = _mm256_set1_epi32(kTexture == D3DFMT_A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
-        for (; k + 8 <= n; k += 8) {
-            const __m256i trusted = _mm256_and_si256(_mm256_and_si256(u.Trusted(), u.InTexture()),
-                                                     _mm256_and_si256(v.Trusted(), v.InTexture()));
-            if (_mm256_movemask_epi8(trusted) == -1) {
-                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(v.texel, pitches), _mm256_slli_epi32(u.texel, 2));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                                    _mm256_or_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), at, 1), alpha));
-            } else {
-                for (int j = k; j < k + 8; ++j) one(j);
-            }
-            u.Advance();
-            v.Advance();
-        }
-    }
-    for (; k < n; ++k) one(k);
+bool FetchTurnedGathered(int (*groups)(const PixelBuffer&, const TurnedRow&, const TurnedRuns&, int, uint32_t*),
+                         const PixelBuffer& texture, const TurnedRow& t, int first, int n, uint32_t* out) {
+    static_assert(PixelFormat<kTexture>::kBytes == 4);
+    TurnedRuns runs;
+    if (!runs.Start(texture, t, first, n)) return false;
+    for (int k = groups(texture, t, runs, n, out); k < n; ++k) out[k] = runs.Texel<kTexture>(texture, t, k);
     return true;
 }
 #endif
@@ -824,7 +866,9 @@ template <D3DFORMAT kTexture>
 bool FetchTurned(const PixelBuffer& texture, const TurnedRow& t, int first, int n, uint32_t* out) {
 #if defined(RT_WIDE_ROWS) && defined(RT_WIDE_TEXEL_RUNS)
     if constexpr (PixelFormat<kTexture>::kBytes == 4)
-        if (WideRows()) return FetchTurnedGathered<kTexture>(texture, t, first, n, out);
+        if (WideRows())
+            return FetchTurnedGathered<kTexture>(MaskedStores() ? &TurnedGroups16<kTexture> : &TurnedGroups8<kTexture>,
+                                                 texture, t, first, n, out);
 #endif
     return false;
 }

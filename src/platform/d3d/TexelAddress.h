@@ -86,6 +86,39 @@ struct RunLanes {
     }
 };
 
+// Sixteen pixels of a run from pixel 0 on with AVX-512, as RunLanes keeps eight; the lanes' tests
+// come as masks: a lane is trusted when its place lies far enough from a texel edge and its texel
+// inside the texture.
+struct RunLanes16 {
+    static constexpr int kShift = RunLanes::kShift;
+    static constexpr int64_t kTexel = RunLanes::kTexel;
+    __m512i place, texel, placeStep, texelStep, guards, span, last;
+    __attribute__((target("avx2,avx512f,avx512vl,avx512bw"), always_inline)) RunLanes16(int64_t s, int64_t ds, int size,
+                                                                                        uint32_t guard) {
+        const int64_t s16 = 16 * ds;
+        placeStep = _mm512_set1_epi32(static_cast<int>(s16 & (kTexel - 1)));
+        texelStep = _mm512_set1_epi32(static_cast<int>(s16 >> kShift));
+        guards = _mm512_set1_epi32(static_cast<int>(guard));
+        span = _mm512_set1_epi32(static_cast<int>(kTexel - 2 * guard));
+        last = _mm512_set1_epi32(size - 1);
+        alignas(64) int places[16], texels[16];
+        for (int j = 0; j < 16; ++j) {
+            places[j] = static_cast<int>((s + j * ds) & (kTexel - 1));
+            texels[j] = static_cast<int>((s + j * ds) >> kShift);
+        }
+        place = _mm512_load_si512(places);
+        texel = _mm512_load_si512(texels);
+    }
+    __attribute__((target("avx2,avx512f,avx512vl,avx512bw"), always_inline)) __mmask16 Trusted() const {
+        return _mm512_cmple_epu32_mask(_mm512_sub_epi32(place, guards), span) & _mm512_cmple_epu32_mask(texel, last);
+    }
+    __attribute__((target("avx2,avx512f,avx512vl,avx512bw"), always_inline)) void Advance() {
+        place = _mm512_add_epi32(place, placeStep);
+        texel = _mm512_add_epi32(_mm512_add_epi32(texel, texelStep), _mm512_srli_epi32(place, kShift));
+        place = _mm512_and_si512(place, _mm512_set1_epi32(static_cast<int>(kTexel - 1)));
+    }
+};
+
 // `groups` groups of eight pixels of a run (at most 64) from pixel k on. Every lane gets its texel,
 // clamped to the texture when `clamp`; the groups with a lane near a texel edge, or outside the
 // texture when wrapping, come back as bits of the result, for the one-pixel way to redo.

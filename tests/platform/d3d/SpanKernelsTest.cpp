@@ -441,10 +441,13 @@ void CheckTurnedTexels(int w, int h) {
     if (WideRows()) EXPECT_EQ(fetched, 600);
 }
 
+// Sixteen lanes at a time under AVX-512 (with masked stores) and eight with AVX2.
 TEST(FetchTexelsTest, TurnedRowsFetchTheTexelsOfTheirListedColumnsAndRows) {
-    CheckTurnedTexels<D3DFMT_A8R8G8B8>(64, 32);
-    CheckTurnedTexels<D3DFMT_X8R8G8B8>(37, 23);
-    CheckTurnedTexels<D3DFMT_A8R8G8B8>(640, 480);
+    WithAndWithoutMaskedStores([] {
+        CheckTurnedTexels<D3DFMT_A8R8G8B8>(64, 32);
+        CheckTurnedTexels<D3DFMT_X8R8G8B8>(37, 23);
+        CheckTurnedTexels<D3DFMT_A8R8G8B8>(640, 480);
+    });
 }
 
 }  // namespace
