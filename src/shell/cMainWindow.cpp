@@ -5,6 +5,7 @@
 #include "data/DataPath.h"
 #include "data/database/cDatabase.h"
 #include "data/player/cOptionData.h"
+#include "data/player/cPlayState.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
 #include "data/system/SystemData.h"
@@ -43,8 +44,6 @@ std::atomic<int> bNameEntryDone{0};
 std::atomic<int> bBgmUpdateDone{0};
 std::atomic<int> bBgmPlayerChanged{0};
 std::atomic<int> bReplaySaveDone{0};
-std::atomic<int> nStageBgm{0};
-std::atomic<int> bStageBgmLoop{0};
 std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit{nullptr};
 REPLAYFILECALLS callsReplayFile;
 
@@ -134,15 +133,16 @@ void PlayMenuBgm(int slot) {
     bgmMain.Play(0, slot, recSystem.m_vMenuBgmLoop.At(slot), 0, 1);
 }
 
+// The request has put the track and its loop switch into the play state; the game thread waits while
+// the switch is read here.
 void PlayStageBgm(int track) {
-    nStageBgm = track;
     if (track == 0) {
         bgmMain.Stop();
         return;
     }
     const cBgmData& bgm = recDatabase.m_vBgm.At(track);
     bgmMain.SetEntry(BGM_STAGE_SLOT, bgm.m_strFile.c_str(), bgm.m_nVolume);
-    bgmMain.Play(0, BGM_STAGE_SLOT, bStageBgmLoop, 0, 1);
+    bgmMain.Play(0, BGM_STAGE_SLOT, recPlayState.m_nStageBgmParam, 0, 1);
 }
 
 // The music player follows the music option: released when it is off, started when it is on.

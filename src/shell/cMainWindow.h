@@ -50,10 +50,6 @@ extern std::atomic<int> bBgmUpdateDone;
 extern std::atomic<int> bBgmPlayerChanged;
 extern std::atomic<int> bReplaySaveDone;
 
-// The stage's music track and loop switch of the last stage music request (music slot 6).
-extern std::atomic<int> nStageBgm;
-extern std::atomic<int> bStageBgmLoop;
-
 // The play scene's quit flag, set when a close stops a running interlude. The play scene installs the
 // setter on the game thread while it exists and the window thread calls it, so it is a plain function
 // held atomically; the argument is the new value.

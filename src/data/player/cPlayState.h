@@ -105,7 +105,7 @@ public:
     int32_t m_bSeries = 0;
     int32_t m_nNextArea = 0;
     int32_t m_nStageBgm = 0;
-    int32_t m_nStageBgmParam = 0;
+    int32_t m_nStageBgmParam = 0;   // the loop switch of that stage music
     int32_t m_nMapState = 0;        // the walker's facing: 0 down, 1 up, 2 left, 3 right
     int32_t m_bMapReturn = 0;
     int32_t m_nMapPrevX = 0;

@@ -39,7 +39,8 @@ enum {
 // The character and screen effect commands: the run mode and the loop.
 enum { RUN_MODE = 1, RUN_LOOP = 2 };
 enum { COLOR_MODE = 4, COLOR_FLASH = 6, COLOR_REPEAT = 7 };
-enum { BGM_VOLUME = 1 };
+// The music command's second value is the stage music's loop switch.
+enum { BGM_LOOP = 1 };
 enum { SHOW_ON = 0, SHOW_OFF = 1, SHOW_TOGGLE = 2 };
 constexpr int ZOOM_NONE = 100;
 
@@ -270,7 +271,7 @@ int CmdSound(cCharaBase* chara, cCmdData* cmd) {
 }
 
 int CmdBgm(cCharaBase*, cCmdData* cmd) {
-    RequestStageBgm(cmd->Param(TABLE_ENTRY), cmd->Param(BGM_VOLUME));
+    RequestStageBgm(cmd->Param(TABLE_ENTRY), cmd->Param(BGM_LOOP));
     return 0;
 }
 

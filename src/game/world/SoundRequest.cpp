@@ -17,8 +17,8 @@ int RequestDataSe(int n) {
     return RequestSe(number + DATA_SE_BASE);
 }
 
-void RequestStageBgm(int entry, int volume) {
+void RequestStageBgm(int entry, int loop) {
     recPlayState.m_nStageBgm = entry;
-    recPlayState.m_nStageBgmParam = volume;
+    recPlayState.m_nStageBgmParam = loop;
     platform::SendWindowMessage(hMainWnd, WM_PLAYBGM, BGM_STAGE_SLOT, entry);
 }

@@ -25,6 +25,7 @@ constexpr int DATA_SE_BASE = 16;
 int RequestSe(int slot);
 // A sound of the project's sound table; 0 is none.
 int RequestDataSe(int n);
-// Plays music entry `entry` of the project's music table as the stage's music (0 stops the music) and
-// keeps it with its volume in the play state.
-void RequestStageBgm(int entry, int volume);
+// Plays music entry `entry` of the project's music table as the stage's music (0 stops the music);
+// the music loops while `loop` is not 0. Both are kept in the play state, where the window thread
+// reads the loop switch.
+void RequestStageBgm(int entry, int loop);
