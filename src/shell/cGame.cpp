@@ -217,14 +217,15 @@ void ShowLoadingScreen() {
 
 namespace {
 
-// A lost surface comes back; one loaded from a bitmap is flagged and loaded again at the current
-// depth. false when that load fails.
+// A lost surface comes back without its picture when it lives in video memory: it is flagged, so
+// that the owner of one the program draws (a menu page, a message) draws it again, and one loaded
+// from a bitmap is loaded again at the current depth. false when that load fails.
 template <class Surfaces>
 bool RestoreGroup(Surfaces& surfaces) {
     for (DDSURFACEDATA& sd : surfaces) {
         if (!IsLost(sd)) continue;
         DirectDrawSurface(sd)->Restore();
-        if (sd.szFile.empty() || sd.szFile == "E") continue;
+        if (sd.nDDMemory != 0) continue;
         sd.bReload = 1;
         if (!DDReloadBitmap(&sd, nBpp)) return false;
     }

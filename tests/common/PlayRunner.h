@@ -41,6 +41,8 @@ public:
     void SetInput(const platform::ScriptedInput& script);
     // Runs n frame ticks, serving the window's messages after each.
     void Frames(int n);
+    // Serves the window's messages that wait, as the window thread does between frames.
+    void ServeWindow();
     // Runs frame ticks until the play scene is in `step` (at most `limit` frames); true when it is.
     bool FramesUntilStep(int step, int limit);
 
@@ -67,7 +69,6 @@ protected:
     bool Start(const std::string& commandLine, int showState);
 
 private:
-    void ServeWindow();
     // The game kind of a play mode with its ranking switch, as the title sets them.
     static void SetPlayMode(int playMode);
 

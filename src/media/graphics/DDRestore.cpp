@@ -38,6 +38,12 @@ int DDRestoreSurface() {
         WriteDebugLog("DDではDDRestoreSurfaceは未対応");
         return 1;
     }
+    // A device that was not lost keeps everything: released textures come back only through a reset,
+    // which such a device refuses, so the program would go on drawing into nothing.
+    if (lpDevice && lpDevice->TestCooperativeLevel() == D3D_OK) {
+        WriteDebugLog("Restore Out");
+        return 1;
+    }
     for (DDSURFACEDATA* sd : lstD3DSurface) {
         if (!sd->lpDT || sd->lpDT->nMemType == DTMEMORYTYPE_SYSTEM) continue;
         sd->lpDT->lpTexture.reset();

@@ -214,6 +214,7 @@ void Font::DrawFullChar(DDSURFACEDATA* sd, int px, int py, std::string_view ch, 
             const bool clip = m_bClip;
             m_bClip = true;
             m_rcClip = RECT{cell.x, cell.y, cell.x + m_nCellW, cell.y + m_nCellH};
+            // Text drawn straight onto a render target puts the character at the cell's corner.
             if (renderTarget)
                 DrawShadowed(&atlas.m_sdAtlas, cell.x, cell.y, ch);
             else
@@ -296,7 +297,9 @@ void Font::DrawViaWork(DDSURFACEDATA* target, int x, int y, const std::string& t
     int w = 0, h = 0;
     MeasureText(text, w, h);
     DDFillRect(&m_sdWork, 0, 0, w, h, 0);
-    DrawLines(&m_sdWork, 0, 0, text, skipLower, lpDTCon != nullptr);
+    // The target is no render target (a system-memory texture, or any DirectDraw surface): a new
+    // character goes into the atlas by the glyph step, centred in its cell when the font centres.
+    DrawLines(&m_sdWork, 0, 0, text, skipLower, false);
     DDBlt(target, x, y, w, h, &m_sdWork, 0, 0, BLT_KEYED);
     DrawLowerOverlay(target, x, y, text);
 }

@@ -35,6 +35,13 @@ TEST_F(RestoreTest, Direct3DDeviceComesBackOnceItCanBeReset) {
     const uint32_t panelTexel = TexelOf(window, 7, 7);
     const auto before = Draw([&] { cached.TextOut(&BackBuffer, 10, 10, "復旧テスト ok"); });
 
+    EXPECT_EQ(DDRestoreSurface(), 1) << "nothing was lost";
+    EXPECT_EQ(LinesOfLastRestore(), (std::vector<std::string>{"Restore In", "Restore Out"}));
+    EXPECT_TRUE(target.lpDT->lpTexture) << "nothing is released";
+    EXPECT_EQ(target.bReload, 0);
+    EXPECT_EQ(lpDevice->Counters().reset, 0);
+    EXPECT_EQ(Differences(before, Draw([&] { cached.TextOut(&BackBuffer, 10, 10, "復旧テスト ok"); })), 0);
+
     lpDevice->LoseDevice();
     EXPECT_EQ(DDRestoreSurface(), 0);
     EXPECT_EQ(LinesOfLastRestore(),

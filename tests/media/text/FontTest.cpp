@@ -80,6 +80,45 @@ TEST_P(FontLayoutTest, CachedGlyphsMatchTheFontsOwn) {
     EXPECT_NE(atlas.Find("漢"), nullptr) << "added when it was first drawn";
 }
 
+TEST_P(FontLayoutTest, ACentredCharacterFirstDrawnIntoASystemMemorySurfaceIsCentredInItsCell) {
+    // A 16-pixel font in cells of 24; the character is not in the fixed set, so the cached font puts it
+    // into its atlas when it first draws it, and the plain one draws it with the font each time.
+    Font cached, centred, corner;
+    MakeFont(cached, 1, false, 24, 16);
+    MakeFont(centred, 0, false, 24, 16);
+    MakeFont(corner, 0, false, 24, 16);
+    cached.m_bCenter = centred.m_bCenter = 1;
+    ASSERT_EQ(cached.m_lpFastFont->Find("漢"), nullptr);
+    DDSURFACEDATA memory;
+    ASSERT_TRUE(DDCreateSurface(&memory, 64, 40, 1, 1, DTMEMORYTYPE_SYSTEM, 0, 0));
+    auto drawn = [&](Font& font) {
+        return Draw([&] {
+            DDFillRect(&memory, 0, 0, 64, 40, 0);
+            font.TextOut(&memory, 8, 4, "漢");
+            DDBlt(&BackBuffer, 100, 100, 64, 40, &memory, 0, 0, BLT_KEYED);
+        });
+    };
+    const auto fromAtlas = drawn(cached);
+    EXPECT_NE(cached.m_lpFastFont->Find("漢"), nullptr);
+    const auto inCell = drawn(centred);
+    const auto atCorner = drawn(corner);
+    EXPECT_EQ(Differences(fromAtlas, inCell), 0);
+    // The character is 16 wide (its advance) and the font 16 high: centred in a 24 x 24 cell it
+    // stands (24 / 2 - 16 / 2, 24 / 2 - 16 / 2) = (4, 4) from where it stands uncentred.
+    platform::font::GlyphFont& glyphs = *(lpDTCon ? centred.lpFont : centred.m_hFont);
+    ASSERT_EQ(glyphs.LineWidth("漢"), 16);
+    ASSERT_EQ(glyphs.Height(), 16);
+    EXPECT_GT(Ink(atCorner, 100, 100, 64, 40), 20);
+    int moved = 0;
+    for (int y = 100; y < 140; ++y)
+        for (int x = 100; x < 164; ++x) {
+            const bool inside = x - 4 >= 100 && y - 4 >= 100;
+            moved += inCell.At(x, y) != (inside ? atCorner.At(x - 4, y - 4) : atCorner.At(0, 0));
+        }
+    EXPECT_EQ(moved, 0);
+    DDReleaseSurface(&memory);
+}
+
 TEST_P(FontLayoutTest, LowercaseStripReplacesTheFontsLetters) {
     Font font;
     MakeFont(font, 0, true);
