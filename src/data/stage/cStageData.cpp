@@ -165,6 +165,9 @@ void cStageData::SetDefaults() {
 }
 
 void cStageData::Load(cLoadFile& file) {
+    // Entries that inherit from the stage palette take this stage's entries as they are loaded, also
+    // when this is not the stage being played (a replay's stage image read while another stage is).
+    const cStagePaletteScope own(*this);
     SetDefaults();
     LoadBody(file);
     RunMigrations(*this, kStageMigrations, dwFileVersion);
