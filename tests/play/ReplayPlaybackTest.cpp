@@ -1,7 +1,8 @@
 // Replays are played back through the same frame logic: a scripted play of the default project's
 // first stage, its hero walking and jumping by key-driven flows, saved when the play ends, plays back
-// to the same pictures and the same positions frame by frame, in the same run and in a fresh one. And
-// the replay play list moves from one replay to the next.
+// to the same pictures and the same positions frame by frame, in the same run and in a fresh one; so
+// does a play of a stage whose hero takes everything from the stage's own palette, after another stage
+// was played. And the replay play list moves from one replay to the next.
 #include <gtest/gtest.h>
 
 #include <cstring>
