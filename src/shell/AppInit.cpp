@@ -173,7 +173,11 @@ int CreateProgramFonts() {
 
 void LoadPlayerFiles() {
     for (cInputDevice& device : vecInput) device.SetDefaultButtons();
-    if (!LoadKeyConfig(strDataPath[DP_KEYCONFIG], &KeyConfig)) SetDefaultKeyConfig(&KeyConfig);
+    if (LoadKeyConfig(strDataPath[DP_KEYCONFIG], &KeyConfig)) {
+        ReportMissingKeyDevices(strDataPath[DP_KEYCONFIG], KeyConfig, vecInput.size());
+    } else {
+        SetDefaultKeyConfig(&KeyConfig);
+    }
     recFree.LoadFromFile(strDataPath[DP_FREEFILE]);
     recReplay.LoadFromFile(strDataPath[DP_REPLAYFILE]);
     recOption.LoadFromFile(strDataPath[DP_OPTIONFILE]);

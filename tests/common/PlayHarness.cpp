@@ -64,6 +64,10 @@ void PlaceBlock(cStageData& stage, int x, int y, int graphic) {
 void WriteReplay(const std::string& path, int seed, int frames, int32_t lives) {
     cStageData stage = MakeStage(20, 15, 3, 10);
     stage.m_bShowReady = 0;
+    WriteReplay(path, stage, seed, frames, lives);
+}
+
+void WriteReplay(const std::string& path, cStageData stage, int seed, int frames, int32_t lives) {
     stage.Normalize();
     cStageData pristine = stage;
     pristine.FreeRecordVector();

@@ -21,6 +21,8 @@ void PlaceBlock(cStageData& stage, int x, int y, int graphic);
 // A replay file of `frames` frames without input on a small stage (MakeStage(20, 15, 3, 10), no
 // ready word), with its own random seed and the play starting with `lives` lives.
 void WriteReplay(const std::string& path, int seed, int frames, int32_t lives);
+// The same on the stage given.
+void WriteReplay(const std::string& path, cStageData stage, int seed, int frames, int32_t lives);
 
 // The temporary folder comes first among the harness's parts, so that the program has stopped
 // before the folder goes.

@@ -14,6 +14,7 @@
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
 #include "media/input/InputDevice.h"
+#include "media/input/KeyConfig.h"
 #include "media/sound/DSound.h"
 #include "platform/DisplayHost.h"
 #include "platform/Presenter.h"
@@ -64,6 +65,7 @@ void ResetWholeProgram() {
     // The input devices as a fresh process has them: a button latch left set by the last menu read
     // would swallow the next run's first press.
     vecInput = cVector<cInputDevice>(1);
+    SetDefaultKeyConfig(&KeyConfig);
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();
     platform::AudioMixer().Clear();

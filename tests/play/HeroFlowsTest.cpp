@@ -13,6 +13,7 @@
 #include "game/objects/cHero.h"
 #include "platform/Keyboard.h"
 #include "play/cPlayScene.h"
+#include "support/Log.h"
 
 namespace {
 
@@ -99,6 +100,34 @@ TEST(HeroFlowsTest, TheHeroWalksIntoAWallJumpsAndFallsIntoAPitByItsFlows) {
     // The jump ran its 12 steps; the walking flows start afresh in every frame.
     EXPECT_FALSE(h.m_vFlowRun.At(2).m_bRunning);
     EXPECT_EQ(h.m_nLastBlockSide, 0);
+}
+
+// The authoring tool writes all 19 states of a key condition; a stage file may store fewer. The keys
+// it leaves out are not tested: a step stored as {not tested, not tested, pressed} walks the hero
+// right while right is held, 2 pixels a frame, and play goes on.
+TEST(HeroFlowsTest, AKeyConditionStoredWithFewerStatesTestsOnlyThoseItHolds) {
+    PlayHarness play;
+    cStageData stage = play_test::MakeStage(20, 15, 3, 13);
+    stage.m_bShowReady = 0;
+    stage.m_nHitTestLevel = 1;
+    cFlowData flow = KeyFlow(kKeyRight, 1, Walk(3));
+    flow.m_vKeyCond.At(0).m_vKey.resize(kKeyRight + 1);
+    stage.m_vCharaPlace.At(0).m_vFlow.push_back(flow);
+    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+    const double x = play.Hero().m_dX;
+    platform::ScriptedInput input;
+    input.Hold(platform::VK_RIGHT, 0, 10);
+    play.SetInput(input);
+    play.Frames(10);
+    EXPECT_EQ(play.Step(), PLAY_MAIN);
+    EXPECT_EQ(play.Hero().m_dX, x + 20);
+    EXPECT_EQ(bForceQuit.load(), 0);
+    EXPECT_EQ(play.ClosesPosted(), 0u);
+    const cVector<int8_t>& loaded = recStage.m_vCharaPlace.At(0).m_vFlow.At(0).m_vKeyCond.At(0).m_vKey;
+    cVector<int8_t> expected(19, KEYCOND_NOT_TESTED);
+    expected[kKeyRight] = KEYCOND_PRESSED;
+    EXPECT_EQ(loaded, expected);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Replays are played back through the same frame logic: a scripted play of the default project's
 // first stage, its hero walking and jumping by key-driven flows, saved when the play ends, plays back
-// to the same pictures and the same positions frame by frame, in the same run and in a fresh one. And
-// the replay play list moves from one replay to the next.
+// to the same pictures and the same positions frame by frame, in the same run and in a fresh one; so
+// does a play of a stage whose hero takes everything from the stage's own palette, after another stage
+// was played. And the replay play list moves from one replay to the next.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "DiskFreeProbe.h"
 #include "HeroFlows.h"
 #include "PlayHarness.h"
+#include "data/palette/PaletteInherit.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayData.h"
@@ -25,8 +27,11 @@
 #include "platform/LocalTime.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFileList.h"
+#include "scenes/cReplaySelectScene.h"
+#include "scenes/cTitleScene.h"
 #include "shell/cGame.h"
 #include "shell/ui/DialogManager.h"
+#include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
 
 namespace {
@@ -142,9 +147,29 @@ cStageData Meadow() {
     return stage;
 }
 
-RecordedPlay RecordPlay(PlayHarness& play) {
+// A stage whose hero is placed as entry 1 of the stage palette (source 2) and takes everything from
+// it: its graphic, its hit points and its flows (walking towards `walk`, 2 left or 3 right, while
+// right is held, and jumping on button 1). The placed entry's own values are MakeStage's hero: graphic
+// 1, 10 hit points, no flows.
+cStageData InheritingStage(int graphic, int hp, int walk) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 13);
+    cCharaPalette entry = stage.m_vCharaPlace.At(0);
+    entry.m_nX = entry.m_nY = 0;
+    entry.m_nGraphic = static_cast<int16_t>(graphic);
+    entry.m_nMaxHp = hp;
+    entry.m_bFixDir = 0;
+    entry.m_vFlow.push_back(KeyFlow(kKeyRight, 1, Walk(walk)));
+    entry.m_vFlow.push_back(KeyFlow(KEYCOND_BUTTON1, 0, Jump()));
+    stage.m_vCharaPal.push_back(entry);
+    cCharaPalette& placed = stage.m_vCharaPlace.At(0);
+    placed.m_nInheritFrom = PAL_STAGE;
+    placed.m_nInheritIndex = 1;
+    placed.m_vInherit.Fill(1);
+    return stage;
+}
+
+RecordedPlay RecordPlay(PlayHarness& play, cStageData stage) {
     RecordedPlay recorded;
-    cStageData stage = Meadow();
     EXPECT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     recSystem.m_bSpacePause = 1;
     EXPECT_EQ(recOption.m_nReplayAutoSave, 2) << "System.ini asks for the automatic save of every play";
@@ -166,10 +191,15 @@ RecordedPlay RecordPlay(PlayHarness& play) {
     return recorded;
 }
 
-std::map<int, FrameState> PlayBack(PlayHarness& play, const std::string& name) {
-    EXPECT_TRUE(play.StartReplay("user_data\\rpl4\\" + name));
+// The replay that has just been started, from its first frame of play to its end.
+std::map<int, FrameState> PlayedBack(PlayHarness& play) {
     EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
     return PlayFrames(play, kPlayFrames + 10, [] { return false; });
+}
+
+std::map<int, FrameState> PlayBack(PlayHarness& play, const std::string& name) {
+    EXPECT_TRUE(play.StartReplay("user_data\\rpl4\\" + name));
+    return PlayedBack(play);
 }
 
 void ExpectSameFrames(const std::map<int, FrameState>& recorded, const std::map<int, FrameState>& played) {
@@ -202,7 +232,7 @@ TEST_F(ReplayPlaybackTest, AScriptedPlayReplaysFrameByFrameInTheSameRunAndInAFre
     {
         PlayHarness play;
         AskForAutomaticSaves(play);
-        recorded = RecordPlay(play);
+        recorded = RecordPlay(play, Meadow());
         ASSERT_FALSE(recorded.file.empty());
         // The player's keys moved the hero: the picture changed through the play (it stays the same
         // while the hero stands).
@@ -246,6 +276,89 @@ TEST_F(ReplayPlaybackTest, F1SavesThePlaySoFarThroughTheReplaySaveQuestionAndTha
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "2024_0305_070809_Test.rpl4_967");
     ExpectSameFrames(recorded, PlayBack(play, files[0].filename()));
+}
+
+// Key `vk` held for one frame, then released for one.
+void Tap(PlayHarness& play, int vk) {
+    platform::ScriptedInput input;
+    input.Hold(vk, 0, 1);
+    play.SetInput(input);
+    play.Frames(2);
+}
+
+bool RunUntil(PlayHarness& play, int scene, int step) {
+    return play.FramesUntil(
+        [&] {
+            cScene* current = gameMain.GetScene(scene);
+            return gameMain.m_nScene == scene && current && current->m_nStep == step;
+        },
+        600);
+}
+
+// A replay file brings its stage whole: a hero placed as an entry of the stage's own palette takes
+// that entry's graphic, hit points and flows from the replay's stage, not from the stage played
+// before, whether the replay is opened from the replay list after a play of another stage or comes
+// next in the play list after a replay of another stage.
+TEST_F(ReplayPlaybackTest, AHeroThatInheritsFromTheStagePalettePlaysBackAfterAnotherStage) {
+    RecordedPlay recorded;
+    {
+        PlayHarness play;
+        AskForAutomaticSaves(play);
+        recorded = RecordPlay(play, InheritingStage(1, 30, 3));
+        ASSERT_FALSE(recorded.file.empty());
+    }
+    // The other stage's hero is entry 1 of its own palette too: another graphic, more hit points and
+    // walking the other way.
+    const cStageData other = InheritingStage(2, 90, 2);
+    {
+        SCOPED_TRACE("from the replay list after a play of another stage");
+        PlayHarness play;
+        play.WriteSettings("Direct3D=1\nWindowMode=1\nShowFps=0\nReplay_AutomaticSave=0\nExit\n");
+        testing_support::WriteBytes(fs::path("user_data/rpl4") / recorded.name, recorded.file);
+        cStageData stage = other;
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        recSystem.m_bSpacePause = 1;
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        EXPECT_EQ(play.Hero().m_nHP, 90);
+        play.SetInput(Script());
+        play.Frames(60);
+        // The pause menu's "しゅうりょう" leads to the title, whose replay entry opens the list.
+        Tap(play, platform::VK_SPACE);
+        Tap(play, platform::VK_UP);
+        Tap(play, 'Z');
+        ASSERT_TRUE(RunUntil(play, SCENE_TITLE, cTitleScene::STEP_MENU));
+        while (csrMenu.m_pCur->nRow < cTitleScene::ENTRY_REPLAY) Tap(play, platform::VK_DOWN);
+        ASSERT_EQ(csrMenu.m_pCur->nRow, cTitleScene::ENTRY_REPLAY);
+        Tap(play, 'Z');
+        ASSERT_TRUE(RunUntil(play, SCENE_REPLAY, cReplaySelectScene::STEP_LIST));
+        ASSERT_EQ(vecReplayFile.size(), 1u);
+        Tap(play, 'Z');
+        ASSERT_TRUE(play.FramesUntil([] { return gameMain.m_nScene == SCENE_PLAY && lpPlayScene; }, 100));
+        ExpectSameFrames(recorded.frames, PlayedBack(play));
+    }
+    {
+        SCOPED_TRACE("next in the play list after a replay of another stage");
+        PlayHarness play;
+        AskForAutomaticSaves(play);
+        testing_support::WriteBytes(fs::path("user_data/rpl4") / recorded.name, recorded.file);
+        WriteReplay("user_data\\rpl4\\other.rpl4_967", other, 5, 30, 3);
+        for (const std::string& name : {std::string("other.rpl4_967"), recorded.name}) {
+            REPLAYLISTENTRY entry;
+            entry.strPath = "user_data\\rpl4\\" + name;
+            entry.strName = name;
+            vecReplayFile.push_back(entry);
+        }
+        recReplay.m_nReplayRow = 0;
+        ASSERT_TRUE(play.StartReplay("user_data\\rpl4\\other.rpl4_967"));
+        recOption.m_nReplayOrder = 0;
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        EXPECT_EQ(play.Hero().m_nHP, 90);
+        // 30 recorded frames, then the frame that finds the recording at its end.
+        play.Frames(31);
+        ASSERT_EQ(play.Step(), PLAY_READY);
+        ASSERT_EQ(recStage.m_strFileName, "user_data\\rpl4\\" + recorded.name);
+        ExpectSameFrames(recorded.frames, PlayedBack(play));
+    }
 }
 
 class ReplayListTest : public ::testing::Test {

@@ -1,7 +1,13 @@
 // Stage set-up on small stages started through the program: the block map, the hit-check schedule,
-// the time limit, characters defeated before the first frame, and what a restart restores.
+// the sub-steps of a hit-test level no tool writes, the time limit, characters defeated before the
+// first frame, and what a restart restores.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "HeroFlows.h"
 #include "PlayHarness.h"
 #include "data/player/cPlayState.h"
 #include "data/stage/LoadStageForPlay.h"
@@ -11,6 +17,7 @@
 #include "game/world/PlayObjects.h"
 #include "platform/Keyboard.h"
 #include "play/cPlayScene.h"
+#include "support/Log.h"
 
 namespace {
 
@@ -68,6 +75,52 @@ TEST(StageSetupTest, HitChecksAreSpreadOverTheSubSteps) {
         play.Frames(1);
         const cVector<int>& schedule = play.Scene()->m_vHitCheck;
         EXPECT_EQ(std::vector<int>(schedule.begin(), schedule.end()), c.expected) << c.level << " " << c.checks;
+    }
+}
+
+// The authoring tool writes hit-test levels 1-19; a damaged stage file or a shared replay may hold any
+// level. From 20 on a frame runs the 20 sub-steps of level 20, its speed limit 6 x 20 = 120: a hero
+// falling from row 2 and walking right by a flow of its own stands where it stands at level 20 after
+// every frame, played from a stage file and from a replay's stage image.
+TEST(StageSetupTest, AHitTestLevelAbove20PlaysAsLevel20FromAStageFileAndFromAReplay) {
+    struct Position {
+        double x, y;
+        bool operator==(const Position&) const = default;
+    };
+    const auto walked = [](int level, bool replay) {
+        SCOPED_TRACE(testing::Message() << "level " << level << (replay ? " in a replay" : " in a stage file"));
+        PlayHarness play;
+        cStageData stage = play_test::MakeStage(20, 15, 3, 2);
+        stage.m_bShowReady = 0;
+        stage.m_nHitTestLevel = level;
+        stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::AlwaysFlow(hero_flows::Walk(3)));
+        if (replay) {
+            std::filesystem::create_directories("user_data/rpl4");
+            play_test::WriteReplay("user_data\\rpl4\\level.rpl4_967", stage, 1, 40, 3);
+            EXPECT_TRUE(play.StartReplay("user_data\\rpl4\\level.rpl4_967"));
+        } else {
+            EXPECT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        }
+        EXPECT_TRUE(play.FramesUntilStep(PLAY_MAIN, 200));
+        std::vector<Position> positions;
+        for (int frame = 1; frame <= 30; ++frame) {
+            play.Frames(1);
+            EXPECT_EQ(play.Step(), PLAY_MAIN) << "frame " << frame;
+            positions.push_back({play.Hero().m_dX, play.Hero().m_dY});
+        }
+        EXPECT_EQ(recStage.m_nHitTestLevel, level) << "the stored level is kept";
+        EXPECT_EQ(recStage.m_nHitLevel, 20);
+        EXPECT_EQ(play.Scene()->m_vHitCheck.size(), 20u);
+        // Gravity 0.4 a frame squared takes it down some 0.4 x 30^2 / 2 = 180 pixels in 30 frames, short
+        // of the floor 12 rows (384 pixels) below.
+        EXPECT_GT(positions.back().y - positions.front().y, 150);
+        EXPECT_GT(positions.back().x, positions.front().x);
+        EXPECT_EQ(bForceQuit.load(), 0);
+        return positions;
+    };
+    for (const bool replay : {false, true}) {
+        const std::vector<Position> level20 = walked(20, replay);
+        for (const int level : {100000000, INT32_MAX}) EXPECT_EQ(walked(level, replay), level20) << level;
     }
 }
 

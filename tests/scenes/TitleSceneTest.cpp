@@ -12,6 +12,7 @@
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
 #include "game/world/SoundRequest.h"
+#include "media/input/KeyConfig.h"
 #include "media/graphics/DDFill.h"
 #include "platform/BmpReader.h"
 #include "platform/HostPath.h"
@@ -132,6 +133,32 @@ TEST_F(TitleSceneTest, AHeldDirectionRepeatsAfter18FramesEvery6) {
     Tap(menu_test::KEY_DOWN);
     Tap(menu_test::KEY_DOWN);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 0);
+}
+
+// The player's key configuration, read at start-up: down on the K key, up on input device 5, which
+// the program does not have. K moves the cursor; the up key, and nothing else, moves it up no more;
+// the report names the assignment that is not used.
+TEST_F(TitleSceneTest, TheKeyConfigurationDrivesTheMenuAndAnAssignmentToAMissingDeviceIsReported) {
+    KEYCONFIG config;
+    SetDefaultKeyConfig(&config);
+    config.aAssign[2] = KEYASSIGN{5, 1024};
+    config.aAssign[3] = KEYASSIGN{KEYASSIGN_KEYBOARD, 'K'};
+    config.bEnable = 1;
+    std::vector<uint8_t> bytes(KEYCONFIG_FILE_SIZE);
+    EncodeKeyConfig(config, bytes.data());
+    testing_support::WriteBytes("user_data/KeyConfig.dat", bytes);
+    StartAtTitleMenu();
+    std::vector<std::string> lines;
+    for (const std::string& line : testing_support::SplitLines(testing_support::ReadText("Report_Game.txt")))
+        if (line.find("KeyConfig") != std::string::npos) lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "user_data\\KeyConfig.dat の「上」は存在しない入力デバイス 5 に割り当てられているため、使われません。"});
+    Tap('K');
+    Tap('K');
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 2);
+    Tap(menu_test::KEY_UP);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 2);
+    EXPECT_EQ(bForceQuit.load(), 0);
 }
 
 TEST_F(TitleSceneTest, AHeldDecideActsOnce) {

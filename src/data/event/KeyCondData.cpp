@@ -18,6 +18,8 @@ void cKeyCondData::Load(cLoadFile& file) {
     cDataRecord::Load(file);
     // A count of 0 keeps the states the step had.
     file.ReadValuesOrKeep<int8_t>(m_vKey);
+    // Play tests all 19 keys: the keys a short list leaves out are not tested.
+    if (m_vKey.size() < static_cast<size_t>(KEY_NUM)) m_vKey.resize(KEY_NUM, KEYCOND_NOT_TESTED);
 }
 
 void cKeyCondData::Save(cSaveFile& file) {

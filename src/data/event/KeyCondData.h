@@ -21,6 +21,8 @@ public:
 
     cKeyCondData();
     void RegisterFields(uint32_t version) override;
+    // A step stored with fewer than KEY_NUM states gets the missing ones as not tested; a longer list
+    // is kept as stored.
     void Load(cLoadFile& file) override;
     void Save(cSaveFile& file) override;
     // Cleared, with a state (0, not tested) for every key.

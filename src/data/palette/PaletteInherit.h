@@ -2,8 +2,8 @@
 // How block, character and item palette entries take properties from other entries, and how they
 // find the entries they name. An entry names a source entry by (m_nInheritFrom, m_nInheritIndex):
 // source 1 is the matching list of the common palette recCommonPalette, source 2 the matching stage
-// palette of recStage, whichever record the entry itself belongs to, except that a stage checking or
-// writing its own entries names its own palettes (cStagePaletteScope). One switch per property group
+// palette of recStage, whichever record the entry itself belongs to, except that a stage loading,
+// checking or writing its own entries names its own palettes (cStagePaletteScope). One switch per property group
 // (m_vInherit) says which groups come from the source. The inheritance is resolved once, when the
 // entry is loaded, against the lists as they stand at that moment: palettes are loaded in index
 // order into lists that already hold default entries, so an entry that names a later entry of its
@@ -28,8 +28,8 @@ class cStageData;
 enum { PAL_NONE = 0, PAL_COMMON = 1, PAL_STAGE = 2 };
 
 // While one lives, source 2 names the palettes of `stage` on this thread instead of recStage's: a
-// stage checks and writes its own entries against its own palettes, so that a stage saved while
-// another is being played keeps its references to its own entries. Scopes nest.
+// stage loads, checks and writes its own entries against its own palettes, so that a stage read or
+// saved while another is being played takes and keeps its references to its own entries. Scopes nest.
 class cStagePaletteScope {
 public:
     explicit cStagePaletteScope(const cStageData& stage);

@@ -165,6 +165,9 @@ void cStageData::SetDefaults() {
 }
 
 void cStageData::Load(cLoadFile& file) {
+    // Entries that inherit from the stage palette take this stage's entries as they are loaded, also
+    // when this is not the stage being played (a replay's stage image read while another stage is).
+    const cStagePaletteScope own(*this);
     SetDefaults();
     LoadBody(file);
     RunMigrations(*this, kStageMigrations, dwFileVersion);
@@ -243,12 +246,15 @@ void cStageData::SetHitTestLevel(int32_t level) {
     m_nHitTestLevel = level;
     // Levels 11-19 trade sub-steps for speed: the speed limit of level 10 in fewer sub-steps.
     const bool fast = level >= 11 && level <= 19;
-    // At least one sub-step: a stored level of 0 or below would run none and divide by zero.
-    const int32_t b = std::max(fast ? level - 10 : level, 1);
+    // At least one sub-step: a stored level of 0 or below would run none and divide by zero. The
+    // authoring tool writes levels 1-19; 20, the highest level the table takes, also runs 20 sub-steps,
+    // and a damaged or hostile file's higher level runs no more than that, so that a frame's work and
+    // the counts of sub-steps it multiplies stay bounded.
+    const int32_t b = std::clamp(fast ? level - 10 : level, 1, MAX_HIT_LEVEL);
     m_nHitLevel = b;
     m_dHitLevel = b;
-    m_nHitLevel6 = WrapMul(6, b);
-    m_nHitLevel8 = WrapMul(8, b);
+    m_nHitLevel6 = 6 * b;
+    m_nHitLevel8 = 8 * b;
     m_dHitLevelSq = static_cast<double>(b) * b;
     m_dSpeedLimit = fast ? 60.0 : 6.0 * b;
     m_dSpeedStep = m_dSpeedLimit / b;

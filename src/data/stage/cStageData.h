@@ -35,6 +35,8 @@ constexpr size_t SHOW_RESULT_COUNT = 5;
 // The view of play in blocks.
 constexpr int VIEW_COLUMNS = 20;
 constexpr int VIEW_ROWS = 15;
+// The most movement sub-steps a frame runs, whatever hit-test level a file stores.
+constexpr int32_t MAX_HIT_LEVEL = 20;
 
 // Play's block map holds the stage's map from column and row 10 on: a placed block goes into cell
 // (column + 10) + ((row + 10) << width shift), a placed character or item is centred on pixel
@@ -64,7 +66,8 @@ public:
     // and variable names of `header` around the palettes and placements of this stage.
     void SaveReplayImage(cSaveFile& file, const cStageData& header);
 
-    // Stores the hit-test level and derives the values that movement and collision read.
+    // Stores the hit-test level and derives the values that movement and collision read: levels 11-19
+    // run level - 10 sub-steps, any other level that many, from 1 to MAX_HIT_LEVEL.
     void SetHitTestLevel(int32_t level);
     // The index in m_vCharaPlace of the first player-operated character with a graphic; -1 none.
     int32_t FindHero() const;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "media/input/InputDevice.h"
 #include "platform/HostPath.h"
 #include "platform/Keyboard.h"
+#include "support/Log.h"
 
 KEYCONFIG KeyConfig;
 
@@ -37,12 +39,21 @@ void Decode(const uint8_t* bytes, KEYCONFIG& config) {
 // a count from the file outside that would read past the assignments.
 int32_t UsableAssignCount(int32_t n) { return std::clamp(n, 4, 12); }
 
+bool NamesMissingDevice(const KEYASSIGN& assign, size_t deviceCount) {
+    return assign.nDevice != KEYASSIGN_KEYBOARD &&
+           (assign.nDevice < 0 || static_cast<size_t>(assign.nDevice) >= deviceCount);
+}
+
 // An assignment naming a device that does not exist is simply not held.
 bool Held(const cVector<cInputDevice>& devices, const KEYASSIGN& assign, const platform::KeyStates& keys) {
     if (assign.nDevice == KEYASSIGN_KEYBOARD) return keys.IsDown(assign.wCode);
-    if (assign.nDevice < 0 || static_cast<size_t>(assign.nDevice) >= devices.size()) return false;
+    if (NamesMissingDevice(assign, devices.size())) return false;
     return devices[assign.nDevice].IsButtonDown(&assign);
 }
+
+// The assignments by their place in the record, as the key configuration names them.
+const char* const kAssignNames[12] = {"左", "右", "上", "下", "ボタン1", "ボタン2",
+                                      "ボタン3", "ボタン4", "ボタン5", "ボタン6", "ボタン7", "ボタン8"};
 
 }  // namespace
 
@@ -81,6 +92,18 @@ void SetDefaultKeyConfig(KEYCONFIG* config) {
 
 bool IsKeyAssignDown(const cVector<cInputDevice>& devices, const KEYASSIGN* assign) {
     return Held(devices, *assign, platform::TakeKeyboardSnapshot());
+}
+
+void ReportMissingKeyDevices(std::string_view path, const KEYCONFIG& config, size_t deviceCount) {
+    if (!config.bEnable) return;
+    const std::string file(path);
+    const int32_t used = UsableAssignCount(config.nAssign);
+    for (int i = 0; i < used; ++i) {
+        const KEYASSIGN& assign = config.aAssign[i];
+        if (!NamesMissingDevice(assign, deviceCount)) continue;
+        WriteReportF("%s の「%s」は存在しない入力デバイス %d に割り当てられているため、使われません。", file.c_str(),
+                     kAssignNames[i], static_cast<int>(assign.nDevice));
+    }
 }
 
 int PollKeyConfig(cVector<cInputDevice>& devices) {

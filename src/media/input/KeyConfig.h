@@ -41,6 +41,9 @@ int LoadKeyConfig(std::string_view path, KEYCONFIG* config);
 void SetDefaultKeyConfig(KEYCONFIG* config);
 
 bool IsKeyAssignDown(const cVector<cInputDevice>& devices, const KEYASSIGN* assign);
+// An assignment in use that names an input device beyond the `deviceCount` devices is never held;
+// each one of an enabled configuration gets a report line naming it, the file and the device.
+void ReportMissingKeyDevices(std::string_view path, const KEYCONFIG& config, size_t deviceCount);
 
 // Builds every device's state from KeyConfig; 0 (and nothing done) when it is not enabled.
 int PollKeyConfig(cVector<cInputDevice>& devices);

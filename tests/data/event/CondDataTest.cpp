@@ -166,6 +166,17 @@ TEST_F(CondDataTest, KeyInputStepStates) {
     ASSERT_EQ(LoadBody(DATA_VERSION, RecordBytes().I32(0).I32(0).I32(0).bytes, kept), 1);
     EXPECT_EQ(kept.m_vKey.size(), 19u);
     EXPECT_EQ(kept.m_vKey[4], 1);
+
+    // A shorter list gets the keys it leaves out as not tested, also on a step that had no states.
+    cKeyCondData shortStep;
+    ASSERT_EQ(LoadBody(DATA_VERSION, RecordBytes().I32(0).I32(0).I32(3).U8(2).U8(0).U8(1).bytes, shortStep), 1);
+    cVector<int8_t> padded(19, 0);
+    padded[0] = 2;
+    padded[2] = 1;
+    EXPECT_EQ(shortStep.m_vKey, padded);
+    cKeyCondData none;
+    ASSERT_EQ(LoadBody(DATA_VERSION, RecordBytes().I32(0).I32(0).I32(0).bytes, none), 1);
+    EXPECT_EQ(none.m_vKey, cVector<int8_t>(19, 0));
 }
 
 }  // namespace

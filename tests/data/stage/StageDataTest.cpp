@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "StageTestSupport.h"
 #include "data/palette/PaletteInherit.h"
 #include "data/stage/cStageData.h"
@@ -296,6 +298,8 @@ TEST_F(StageDataTest, HitTestLevels) {
         {19, 9, 60.0, 54, 72}, {1, 1, 6.0, 6, 8},     {20, 20, 120.0, 120, 160},
         // Levels of 0 and below still run one sub-step and divide by nothing else.
         {0, 1, 6.0, 6, 8},     {-4, 1, 6.0, 6, 8},
+        // Above 20 (no level the authoring tool writes) a frame runs the 20 sub-steps of level 20.
+        {21, 20, 120.0, 120, 160}, {100000000, 20, 120.0, 120, 160}, {INT32_MAX, 20, 120.0, 120, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

@@ -183,3 +183,20 @@ TEST_F(KeyConfigTest, AnAssignmentToAMissingDeviceIsNotHeld) {
     EXPECT_FALSE(IsKeyAssignDown(devices, &KeyConfig.aAssign[0]));
     EXPECT_TRUE(IsKeyAssignDown(devices, &KeyConfig.aAssign[3]));
 }
+
+TEST_F(KeyConfigTest, EachAssignmentInUseToAMissingDeviceIsReportedByName) {
+    // Left on device 1, right on device -1, button 1 on device 9 and button 5 on device 3, six in use:
+    // button 5 is past them and never read.
+    LoadFile(KeyConfigBytes({{1, 256}, {-1, 512}, {8, 'I'}, {0, 2048}, {9, 1}, {8, 'Z'}, {8, 'X'}, {8, 'C'}, {3, 4}},
+                            6, 1, 1));
+    ReportMissingKeyDevices("user_data\\KeyConfig.dat", KeyConfig, devices.size());
+    EXPECT_EQ(testing_support::ReadText("report.txt"),
+              "user_data\\KeyConfig.dat の「左」は存在しない入力デバイス 1 に割り当てられているため、使われません。\r\n"
+              "user_data\\KeyConfig.dat の「右」は存在しない入力デバイス -1 に割り当てられているため、使われません。\r\n"
+              "user_data\\KeyConfig.dat の「ボタン1」は存在しない入力デバイス 9 に割り当てられているため、使われません。\r\n");
+    // A configuration that is not enabled is never read.
+    ASSERT_EQ(CreateReport("report.txt"), 1);
+    KeyConfig.bEnable = 0;
+    ReportMissingKeyDevices("user_data\\KeyConfig.dat", KeyConfig, devices.size());
+    EXPECT_EQ(testing_support::ReadText("report.txt"), "");
+}
