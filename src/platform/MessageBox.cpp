@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "platform/Headless.h"
+#include "platform/SdlMessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
@@ -18,6 +20,7 @@ std::mutex boxMutex;
 std::deque<int> answers;
 std::vector<ShownMessageBox> shown;
 std::atomic<UnshownBoxSink> unshownSink{nullptr};
+std::atomic<bool> englishLabels{false};
 
 int DefaultAnswer(UINT type) {
     switch (type & 0xF) {
@@ -36,58 +39,27 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
         answer = answers.front();
         answers.pop_front();
     }
-    shown.push_back({std::string(text), std::string(caption), type, answer});
+    const SdlMessageBox box(text, caption, type, englishLabels.load());
+    std::vector<std::string> buttons;
+    for (int i = 0; i < box.Data().numbuttons; ++i) buttons.emplace_back(box.Data().buttons[i].text);
+    shown.push_back({std::string(text), std::string(caption), type, answer, std::move(buttons)});
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str(),
                  answer);
     return answer;
 }
 
 int ShowReal(std::string_view text, std::string_view caption, UINT type) {
-    std::string utext = SjisToUtf8(text), ucaption = SjisToUtf8(caption);
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    // SDL lays the buttons out in the order given; the Windows order is kept.
-    switch (type & 0xF) {
-        case MB_OKCANCEL:
-            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
-            break;
-        case MB_YESNO:
-            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"}};
-            break;
-        case MB_YESNOCANCEL:
-            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-                       {0, IDNO, "No"},
-                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
-            break;
-        default:
-            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
-            break;
-    }
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    switch (type & 0xF0) {
-        case MB_ICONERROR: flags = SDL_MESSAGEBOX_ERROR; break;
-        case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
-        default: break;
-    }
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.title = ucaption.c_str();
-    data.message = utext.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
+    const SdlMessageBox box(text, caption, type, englishLabels.load());
     // The Escape key's answer (No, Cancel or OK) changes nothing and loses nothing: the one a box
     // closed without a button gets, and the one a box that nobody saw must get, since a Yes would
     // quit, overwrite or copy for a player who was never asked.
-    int escape = IDOK;
-    for (const SDL_MessageBoxButtonData& button : buttons)
-        if (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) escape = button.buttonid;
+    const int escape = box.EscapeAnswer();
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    if (SDL_ShowMessageBox(&box.Data(), &pressed) != 0) {
         if (UnshownBoxSink sink = unshownSink.load()) {
             sink(text, caption);
         } else {
-            std::fprintf(stderr, "[message box not shown] %s: %s\n", ucaption.c_str(), utext.c_str());
+            std::fprintf(stderr, "[message box not shown] %s: %s\n", box.Data().title, box.Data().message);
         }
         return escape;
     }
@@ -108,6 +80,8 @@ int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT t
 }
 
 void SetUnshownBoxSink(UnshownBoxSink sink) { unshownSink.store(sink); }
+
+void SetMessageBoxEnglish(bool english) { englishLabels.store(english); }
 
 void QueueMessageBoxAnswer(int answer) {
     std::lock_guard<std::mutex> lock(boxMutex);

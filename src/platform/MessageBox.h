@@ -14,6 +14,10 @@ namespace platform {
 // standard error without one, and answered as the Escape key answers it: No, Cancel or OK.
 int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
 
+// The buttons of the system boxes read as on a Japanese system ("はい", "いいえ", "キャンセル", "OK"),
+// or in English when the settings turn the program's dialogs to English.
+void SetMessageBoxEnglish(bool english);
+
 // Where a box that could not be shown is told (Shift-JIS texts as given); nullptr puts standard
 // error back.
 using UnshownBoxSink = void (*)(std::string_view text, std::string_view caption);
@@ -30,6 +34,8 @@ struct ShownMessageBox {
     std::string caption;
     UINT type = 0;
     int answer = 0;
+    // The buttons' labels as a shown box would have them (UTF-8), in their order.
+    std::vector<std::string> buttons;
 };
 std::vector<ShownMessageBox> ShownMessageBoxes();
 void ClearShownMessageBoxes();

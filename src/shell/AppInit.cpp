@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
 #include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
 #include "shell/App.h"
 #include "shell/ColorOption.h"
 #include "shell/SystemIni.h"
@@ -74,6 +75,7 @@ void ReadSettings() {
         WriteReportErrorF("System.ini の読み込みに失敗しました！");
         SetSystemIniDefaults(iniSystem, recSystem.m_vIniKey);
     }
+    platform::SetMessageBoxEnglish(iniSystem.nEnglish != 0);
     const INIOVERRIDE& replayOn = iniSystem.replay[INI_REPLAY_ON];
     if (replayOn.bSet) {
         recSystem.m_bReplayRecord = replayOn.nValue;

@@ -108,7 +108,7 @@ int SaveReplay(const std::string& path, int which) {
 }
 
 int SaveReplayAs(int which) {
-    const cReplayInput& play = which == 1 ? recPrevReplayInput : recReplayInput;
+    const cReplayInput& play = ReplayInputOf(which);
     std::string path;
     if (callsReplayFile.pfnMakeReplayFileName) {
         callsReplayFile.pfnMakeReplayFileName(path, recStage.m_strFileName, play.m_bCleared);

@@ -83,6 +83,7 @@ void ResetProgramState() {
     platform::SetHeadless(true);
     platform::ClearMessageBoxAnswers();
     platform::ClearShownMessageBoxes();
+    platform::SetMessageBoxEnglish(false);
     platform::ResetWindowMessages();
     ui::ClearDialogScripts();
     UnhookKeyboard();

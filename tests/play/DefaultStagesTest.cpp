@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,63 @@ TEST(DefaultStagesTest, F1AndF2SaveTheCurrentAndThePreviousPlayInStoryChallengeA
             EXPECT_EQ(asked, 1) << key;
             EXPECT_EQ(DefaultStagesReplayCount(), before + 1) << key;
         }
+    }
+}
+
+// The replay files in the replay folder, by name.
+std::set<std::string> DefaultStagesReplayNames() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("user_data/rpl4", error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// F1 after a play has ended asks with the replay-save question, whose Enter takes the name that tells
+// what the play was: right after the castle's clear the cleared name, after a story's miss in the
+// valley (the spikes two columns ahead) the other one.
+TEST(DefaultStagesTest, AfterAClearOrAMissEnterInTheReplayQuestionSavesUnderTheMatchingName) {
+    const struct {
+        int play;  // among default_plays::StagePlays()
+        int mode;
+        bool clear;  // played to its clear by its recording, else into its first harm by holding right
+        int step;    // where F1 is pressed
+        const char* ending;
+    } cases[] = {
+        {2, PLAY_MODE_FREE, true, PLAY_STAGEEND, "_CLEAR_.rpl4_967"},
+        {4, PLAY_MODE_NEW, false, PLAY_CONTINUE, "_c02-1.rpl4_967"},
+    };
+    for (const auto& c : cases) {
+        const default_plays::StagePlay& recording = default_plays::StagePlays()[c.play];
+        SCOPED_TRACE(recording.file);
+        PlayHarness play;
+        play.WriteSettings(kSettings);
+        ASSERT_TRUE(play.StartPlayFile(default_plays::StagePath(recording), c.mode));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+        play.SetInput(default_plays::Input(c.clear ? recording.keys
+                                                   : std::vector<default_plays::KeyHold>{{platform::VK_RIGHT, 0, 60}}));
+        ASSERT_TRUE(play.FramesUntilStep(c.step, recording.clearFrame + 200));
+        play.Frames(5);
+        const std::set<std::string> before = DefaultStagesReplayNames();
+        std::string focused;
+        ui::QueueDialogScript({ui::CallWith([&](HWND d) {
+                                   const HWND focus = ui::GetFocus();
+                                   for (int id : {1011, 1002, 1001})
+                                       if (ui::GetDlgItem(d, id) == focus) focused = std::to_string(id);
+                               }),
+                               ui::PressKey(platform::VK_RETURN)});
+        play.SetInput(default_plays::Input({{platform::VK_F1, 0, 1}}));
+        play.Frames(2);
+        EXPECT_EQ(focused, c.clear ? "1011" : "1002");
+        std::vector<std::string> added;
+        for (const std::string& name : DefaultStagesReplayNames())
+            if (!before.count(name)) added.push_back(name);
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_TRUE(EndsWith(added[0], c.ending)) << added[0];
     }
 }
 

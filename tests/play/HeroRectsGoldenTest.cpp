@@ -1,8 +1,8 @@
-// The display of the hero's rectangles over its picture: outlines (display 1) and filled boxes
-// (display 2) of the hit box, the attack, item and body rectangles, each at its place in the hero's
-// cell, largest first, in the colour of its choice stepping through its group of four palette
-// entries; in 8-bit DirectDraw with the palette blinking by itself, in the colour as chosen. Checked at
-// worked pixels and against the pictures kept under tests/fixtures/play.
+// The display of the hero's rectangles over its picture: filled boxes (the stage's display setting 1,
+// "表示する") and frames alone (2, "枠のみ表示") of the hit box, the attack, item and body rectangles,
+// each at its place in the hero's cell, largest first, in the colour of its choice stepping through its
+// group of four palette entries; in 8-bit DirectDraw with the palette blinking by itself, in the colour
+// as chosen. Checked at worked pixels and against the pictures kept under tests/fixtures/play.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +36,10 @@ const Rect kRects[] = {
     {DEBUGRECT_ATTACK, 2, 2, 2},
     {DEBUGRECT_BODY, 10, 12, 3},
 };
+
+// The stage's display settings as the authoring tool stores them.
+constexpr int kShown = 1;      // "表示する"
+constexpr int kFrameOnly = 2;  // "枠のみ表示"
 
 cStageData RectStage(int mode) {
     cStageData stage = play_test::MakeStage(20, 15, 9, 13);
@@ -78,8 +82,8 @@ protected:
     play_test::PlayHarness play;
 };
 
-TEST_P(HeroRectsGoldenTest, OutlinesOfTheFourRectangles) {
-    Play(DEBUGRECT_OUTLINE);
+TEST_P(HeroRectsGoldenTest, FramesOnlyShowTheOutlinesOfTheFourRectangles) {
+    Play(kFrameOnly);
     int counts[4];
     play.Frames(20);
     const platform::Frame frame = Next(counts);
@@ -100,8 +104,8 @@ TEST_P(HeroRectsGoldenTest, OutlinesOfTheFourRectangles) {
     testing_support::ExpectMatchesGolden(frame, std::string("play/hero_rects_outline_") + GetParam().name);
 }
 
-TEST_P(HeroRectsGoldenTest, FilledBoxesLargestFirst) {
-    Play(DEBUGRECT_FILLED);
+TEST_P(HeroRectsGoldenTest, ShownRectanglesAreFilledBoxesLargestFirst) {
+    Play(kShown);
     // Largest first: attack 28 x 30, hit box 20 x 28, item 8 x 20, body 12 x 8.
     const cHero& hero = play.Hero();
     ASSERT_EQ(hero.m_vDebugRect.size(), 4u);
@@ -136,7 +140,7 @@ TEST(HeroRectsPaletteTest, WithThePaletteBlinkingTheChosenColourIsDrawn) {
     // 8 bits take the blend table of the player's colour option 0.
     std::filesystem::create_directories("bmp/hbt");
     testing_support::WriteBytes("bmp/hbt/hbt00.dat", std::vector<uint8_t>(kBlendTableSize, 0));
-    cStageData stage = RectStage(DEBUGRECT_FILLED);
+    cStageData stage = RectStage(kShown);
     ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
     recSystem.m_bColourCycle = 1;

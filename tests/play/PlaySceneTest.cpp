@@ -12,6 +12,7 @@
 #include "platform/BmpReader.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
 #include "play/CommandMenu.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
@@ -379,3 +380,46 @@ TEST(PlayScenePointerTest, TheRulesSeeTheSceneThePointerNamesAndNothingOnceItIsG
     EXPECT_EQ(lpPlayWorld, nullptr);
     lpPlayScene = previous;
 }
+
+namespace {
+
+// Closing the window during a play asks whether to quit, in the language of the settings: its text
+// and its buttons' labels. No keeps the play.
+TEST(PlayQuitQuestionTest, TheQuestionAndItsButtonsAreInTheLanguageOfTheSettings) {
+    const struct {
+        const char* settings;
+        const char* text;
+        const char* caption;
+        std::vector<std::string> buttons;  // UTF-8
+    } cases[] = {
+        {"Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n",
+         "終了しますか？\n",
+         "終了確認",
+         {reinterpret_cast<const char*>(u8"はい"), reinterpret_cast<const char*>(u8"いいえ")}},
+        {"Direct3D=1\nWindowMode=1\nShowFps=0\nEnglish=1\nExit\n",
+         "Would you like to quit?\n",
+         "End confirmation",
+         {"Yes", "No"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        PlayHarness play;
+        play.WriteSettings(c.settings);
+        cStageData stage = play_test::MakeStage(20, 15, 3, 10);
+        stage.m_bShowReady = 0;
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+        platform::ClearShownMessageBoxes();
+        platform::QueueMessageBoxAnswer(IDNO);
+        platform::SendWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+        const std::vector<platform::ShownMessageBox> boxes = platform::ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+        play.Frames(1);
+        EXPECT_EQ(play.Step(), PLAY_MAIN);
+    }
+}
+
+}  // namespace

@@ -98,3 +98,5 @@ void cReplayInput::Reset() {
     m_dwFileVersion = DATA_VERSION;
     m_nDirPos = m_nButtonPos = m_nDirCount = m_nButtonCount = 0;
 }
+
+cReplayInput& ReplayInputOf(int which) { return which == PLAY_PREVIOUS ? recPrevReplayInput : recReplayInput; }

@@ -67,3 +67,8 @@ public:
 
 extern cReplayInput recReplayInput;
 extern cReplayInput recPrevReplayInput;
+
+// The plays a replay can be saved of: the current play and the one before it.
+enum { PLAY_CURRENT = 0, PLAY_PREVIOUS = 1 };
+// The recording of that play.
+cReplayInput& ReplayInputOf(int which);

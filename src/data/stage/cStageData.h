@@ -136,7 +136,8 @@ public:
     // 1 aligned to the bottom of the 32-pixel cell, 0 centred.
     int32_t m_bHeroBodyBottom = 1, m_bHeroBodyFlyBottom = 0;
     int32_t m_bHeroCharaBottom = 1, m_bHeroCharaFlyBottom = 0;
-    // Boxes drawn over the hero (body and three hit boxes): 0 not drawn, 1 outlines, 2 filled boxes; colours 0-7.
+    // Boxes drawn over the hero (body and three hit boxes): 0 not drawn, 1 filled boxes, 2 frames only;
+    // colours 0-7.
     int32_t m_nHeroBoxShow[4] = {};
     int32_t m_nHeroBoxColor[4] = {};
     // Characters' boxes: body (walking, flying), against characters (walking, flying), against shots.

@@ -1,6 +1,7 @@
 #include "game/events/Expression.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/world/PlayObjects.h"
 #include "game/world/cPlayWorld.h"
 #include "support/MathConst.h"
+#include "support/Log.h"
 #include "support/MesBox.h"
 #include "support/NumberFormat.h"
 #include "support/Random.h"
@@ -119,6 +121,26 @@ int FindSysWord(const std::string& word) {
 int Fail() {
     bExprError = 1;
     return 0;
+}
+
+// One text can fail many times over: each argument of a call is evaluated before the call finds its
+// argument count wrong, and a stage file may nest thousands of calls. An evaluation shows its first
+// failure in a box; the later ones go to the report alone, so that a player is not made to close a
+// box for each.
+bool bExprBoxShown = false;
+
+void ExprErrorF(const char* format, ...) RT_PRINTF(1, 2);
+void ExprErrorF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = StrFormatV(format, args);
+    va_end(args);
+    if (bExprBoxShown) {
+        WriteReport(text);
+        return;
+    }
+    bExprBoxShown = true;
+    ErrorBox(text);
 }
 
 // The object a prefix names; false when it names a target that is not set (or no hero exists).
@@ -229,7 +251,7 @@ bool Tokenise(const std::string& text, cCharaBase* chara, cVector<cExprToken>& t
             if (obj >= 0) {
                 prefix = obj;
             } else if (!completed) {
-                ErrorBoxF("オブジェクト \"%s.\" が認識できません！", word.c_str());
+                ExprErrorF("オブジェクト \"%s.\" が認識できません！", word.c_str());
                 return false;
             }
             word.clear();
@@ -323,7 +345,7 @@ bool Operate(int op, const cExprToken& l, const cExprToken& r, const std::string
     switch (op) {
     case OP_ASSIGN: {
         if (!l.m_pTarget) {
-            ErrorBoxF("代入先が不正です！");
+            ExprErrorF("代入先が不正です！");
             return false;
         }
         v = b;
@@ -338,7 +360,7 @@ bool Operate(int op, const cExprToken& l, const cExprToken& r, const std::string
     case OP_DIV:
     case OP_MOD:
         if (b == 0) {
-            ErrorBoxF("0除算が行われました！(%s)", text.c_str());
+            ExprErrorF("0除算が行われました！(%s)", text.c_str());
             return false;
         }
         // In 64 bits the smallest int divided by -1 does not trap; it wraps back to itself.
@@ -429,7 +451,7 @@ private:
         EXPRLEVEL& level = levels_.back();
         const size_t close = match_[p_];
         if (close == std::string::npos) {
-            ErrorBoxF("\")\"が見つかりません！");
+            ExprErrorF("\")\"が見つかりません！");
             End(Fail());
             return;
         }
@@ -505,7 +527,7 @@ private:
         const EXPRLEVEL call = std::move(levels_.back());
         levels_.pop_back();
         if (call.args.size() != 2) {
-            ErrorBoxF("関数 %s の引数が不正です！", tblExprFunc[FUNC_RAND]);
+            ExprErrorF("関数 %s の引数が不正です！", tblExprFunc[FUNC_RAND]);
             End(Fail());
             return;
         }
@@ -568,6 +590,7 @@ int EvalParentheses(const std::string& text, cCharaBase* chara) { return cExprPa
 
 int EvalExpression(const std::string& text, cCharaBase* chara) {
     bExprError = 0;
+    bExprBoxShown = false;
     const int hp = chara ? chara->m_nHP : 0;
     const int sp = chara ? chara->m_nSP : 0;
     const int maxHp = chara ? chara->m_palDef.m_nMaxHp : 0;

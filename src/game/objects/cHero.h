@@ -22,7 +22,9 @@ struct DEBUGRECT {
     int32_t nBlink = 0;  // 0-31
 };
 enum { DEBUGRECT_HIT_BOX = 0, DEBUGRECT_ATTACK = 1, DEBUGRECT_ITEM = 2, DEBUGRECT_BODY = 3 };
-enum { DEBUGRECT_HIDDEN = 0, DEBUGRECT_OUTLINE = 1, DEBUGRECT_FILLED = 2 };
+// The stage's display settings of the rectangles, as the authoring tool labels them: 0 "表示しない",
+// 1 "表示する" (a filled box), 2 "枠のみ表示" (its frame only).
+enum { DEBUGRECT_HIDDEN = 0, DEBUGRECT_FILLED = 1, DEBUGRECT_OUTLINE = 2 };
 
 // The sight shapes of the hero's entry: the whole view, a circle or a square around the hero, or one
 // ahead of it.

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int LAST_NUMBERED_NAME = 999;
 enum { AUTOSAVE_NEVER, AUTOSAVE_CLEARED, AUTOSAVE_ALL };
-enum { PLAY_CURRENT, PLAY_PREVIOUS };
 
 // The replay's name part: the stage's own name or its file's name. Only what follows the last
 // separator counts, so that a name from the project never leads out of the replay folder.
@@ -41,8 +40,6 @@ std::string ReplayBaseName(const std::string& stageFile) {
     if (recSystem.m_nReplayNameStyle != 1) RemoveExtension(base);
     return base;
 }
-
-const cReplayInput& RecordOf(int which) { return which == PLAY_PREVIOUS ? recPrevReplayInput : recReplayInput; }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ int MakeReplayFileName(std::string& out, const std::string& stageFile, int clear
 }
 
 int SaveReplayOfPlay(const std::string& path, int which) {
-    cReplayInput& input = which == PLAY_PREVIOUS ? recPrevReplayInput : recReplayInput;
+    cReplayInput& input = ReplayInputOf(which);
     cPlayState& snapshot = which == PLAY_PREVIOUS ? recPrevPlayStart : recPlayStart;
     if (input.SaveReplayFile(path, recStage, recStageOrg, snapshot)) return 1;
     // Replays are never overwritten, so a full set of numbered names leaves no file to write; the
@@ -126,7 +123,7 @@ int PollReplaySaveKeys() {
     } else {
         return 0;
     }
-    if (RecordOf(which).m_vDir.empty()) {
+    if (ReplayInputOf(which).m_vDir.empty()) {
         if (nReplayKeyCooldown == 0) {
             RequestSe(SE_REFUSED);
             nReplayKeyCooldown = REPLAY_KEY_COOLDOWN;

@@ -1,5 +1,6 @@
 #include "shell/ui/cReplaySaveDialog.h"
 
+#include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
 #include "shell/ReplayFileCalls.h"
 #include "shell/SystemIni.h"
@@ -88,6 +89,9 @@ void cReplaySaveDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     // A choice without a name could only save nowhere.
     m_btnCleared.Enable(!strReplayClearedPath.empty());
     m_btnNotCleared.Enable(!strReplayNotClearedPath.empty());
+    // Enter saves the play under the name that tells what it was: the cleared one after a clear.
+    const cCtrlButton& matching = ReplayInputOf(which).m_bCleared ? m_btnCleared : m_btnNotCleared;
+    if (ui::IsWindowEnabled(matching.m_hWnd)) ui::SetFocus(matching.m_hWnd);
 }
 
 void cReplaySaveDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

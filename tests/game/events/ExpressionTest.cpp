@@ -14,6 +14,12 @@ namespace {
 using status_test::StatusTest;
 using Texts = std::vector<std::string>;
 
+std::string Repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
 class ExpressionTest : public StatusTest {
 protected:
     void SetUp() override {
@@ -190,6 +196,54 @@ TEST_F(ExpressionTest, TrickyTextsKeepTheirValuesMessagesAndDraws) {
         CrtSrand(1);
         for (int i = 0; i < c.draws; ++i) CrtRand();
         EXPECT_EQ(next, CrtRand());
+    }
+    ClearReport();
+}
+
+// A text can fail many times over: each argument is evaluated before its call finds the count wrong,
+// so nested calls of one argument each fail once per call. The player is shown the first failure of
+// the evaluation; each later one is a line of the report, and the evaluation fails as one failure
+// makes it fail.
+TEST_F(ExpressionTest, AnEvaluationShowsItsFirstFailureAndReportsTheOthers) {
+    auto nestedCalls = [](int calls) { return "C1 = " + Repeat("rand(", calls) + "1" + std::string(calls, ')'); };
+    auto lines = [](const std::string& line, int count) { return Repeat(line + "\r\n", count); };
+    const std::string badCall = "関数 rand の引数が不正です！";
+    const struct {
+        std::string text;
+        int c1;  // C1 starts at 5
+        int c2;  // C2 starts at 7
+        Texts boxes;
+        std::string report;
+    } cases[] = {
+        {"C1 = rand(1)", 5, 7, {badCall}, ""},
+        // The innermost call fails with its one argument, and each call around it gets that failure's
+        // 0 as its one argument.
+        {nestedCalls(3), 5, 7, {badCall}, lines(badCall, 2)},
+        {nestedCalls(300), 5, 7, {badCall}, lines(badCall, 299)},
+        // Beyond a thousand calls the calls inside the thousandth fail silently: the thousand around
+        // them fail each, once.
+        {nestedCalls(30000), 5, 7, {badCall}, lines(badCall, 999)},
+        // Failures of different kinds, in the order the text is read: the first group, the second
+        // group (whose assignment is not made), then the call that ends the whole text.
+        {"C1 = (1 / 0) + (C2 = 4 / 0) + rand(1)",
+         5,
+         7,
+         {"0除算が行われました！(1 / 0)"},
+         "0除算が行われました！(C2 = 4 / 0)\r\n" + badCall + "\r\n"},
+        // The next evaluation shows its first failure again.
+        {"C1 = (abc.hp) + rand(2)", 5, 7, {"オブジェクト \"abc.\" が認識できません！"}, badCall + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        ClearReport();
+        Common(1) = 5;
+        Common(2) = 7;
+        EXPECT_EQ(EvalExpression(c.text, self_), 0);
+        EXPECT_EQ(bExprError, 1);
+        EXPECT_EQ(Common(1), c.c1);
+        EXPECT_EQ(Common(2), c.c2);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(Report(), c.report);
     }
     ClearReport();
 }

@@ -13,6 +13,9 @@
 #include "platform/Presenter.h"
 #include "platform/d3d/SoftD3DDevice.h"
 
+// The file keeps its names to itself: the unity build compiles it with its neighbours.
+namespace fast_quads_test {
+
 using namespace platform::d3d;
 
 namespace {
@@ -209,3 +212,5 @@ const Depth kDepths[] = {
 INSTANTIATE_TEST_SUITE_P(Depths, FastQuadsTest, ::testing::ValuesIn(kDepths), DepthName);
 
 }  // namespace
+
+}  // namespace fast_quads_test

@@ -8,6 +8,9 @@
 #include "platform/d3d/D3DX.h"
 #include "platform/d3d/SoftD3DDevice.h"
 
+// The file keeps its names to itself: the unity build compiles it with its neighbours.
+namespace soft_d3d_device_test {
+
 using namespace platform::d3d;
 
 namespace {
@@ -501,3 +504,5 @@ TEST_F(SoftD3DTest, SixteenBitBackBuffersArePresentedWidenedByTheirLayout) {
                 ASSERT_EQ(f.At(x, y), platform::ExpandArgb(px.Get(x, y), layout) & 0xFFFFFF) << format << " " << x << "," << y;
     }
 }
+
+}  // namespace soft_d3d_device_test

@@ -12,6 +12,9 @@
 #include "platform/d3d/SpanKernels.h"
 #include "platform/d3d/TexelAddress.h"
 
+// The file keeps its names to itself: the unity build compiles it with its neighbours.
+namespace span_kernels_test {
+
 using namespace platform;
 using namespace platform::d3d;
 
@@ -451,3 +454,5 @@ TEST(FetchTexelsTest, TurnedRowsFetchTheTexelsOfTheirListedColumnsAndRows) {
 }
 
 }  // namespace
+
+}  // namespace span_kernels_test

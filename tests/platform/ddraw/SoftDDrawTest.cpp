@@ -8,6 +8,9 @@
 #include "platform/Presenter.h"
 #include "platform/ddraw/SoftDDraw.h"
 
+// The file keeps its names to itself: the unity build compiles it with its neighbours.
+namespace soft_ddraw_test {
+
 using namespace platform::ddraw;
 
 namespace {
@@ -321,3 +324,5 @@ TEST_F(SoftDDrawTest, ThePrimaryRowsGiveTheFrameOfThePerPixelPath) {
         primary.reset();
     }
 }
+
+}  // namespace soft_ddraw_test

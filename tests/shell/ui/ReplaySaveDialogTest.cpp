@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "DialogFixture.h"
+#include "data/player/cReplayInput.h"
 #include "shell/ui/cReplaySaveDialog.h"
 
 namespace {
@@ -103,6 +104,43 @@ TEST_F(ReplaySaveTest, EachButtonAnswersWithItsProposal) {
         EXPECT_TRUE(shown.clearedEnabled);
         EXPECT_TRUE(shown.notClearedEnabled);
     }
+}
+
+// Enter chooses the name that tells what the play was: the cleared one for a play that ended in a
+// clear, the other one for a play that did not, for the current and for the previous play.
+TEST_F(ReplaySaveTest, EnterSavesUnderTheNameThatMatchesThePlay) {
+    const std::string cleared = "\\game\\user_data\\rpl4\\Stage1_CLEAR_.rpl4_967";
+    const std::string notCleared = "\\game\\user_data\\rpl4\\Stage1.rpl4_967";
+    struct {
+        int which;
+        int currentCleared, previousCleared;
+        int focused;
+        const std::string& path;
+    } const cases[] = {
+        {0, 1, 0, 1011, cleared},
+        {0, 0, 1, 1002, notCleared},
+        {1, 0, 1, 1011, cleared},
+        {1, 1, 0, 1002, notCleared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "play " << c.which << ", cleared " << c.currentCleared << " and "
+                                        << c.previousCleared);
+        nReplaySaveWhich = c.which;
+        recReplayInput.m_bCleared = c.currentCleared;
+        recPrevReplayInput.m_bCleared = c.previousCleared;
+        result = "untouched";
+        HWND focused = nullptr, expected = nullptr;
+        Shown shown;
+        EXPECT_EQ(Run(shown, {ui::CallWith([&](HWND d) {
+                                  focused = ui::GetFocus();
+                                  expected = ui::GetDlgItem(d, c.focused);
+                              }),
+                              ui::PressKey(VK_RETURN)}),
+                  1);
+        EXPECT_EQ(focused, expected);
+        EXPECT_EQ(result, c.path);
+    }
+    recReplayInput.m_bCleared = recPrevReplayInput.m_bCleared = 0;
 }
 
 // Without a stage file no name can be proposed: a choice would save nowhere, so neither save button
