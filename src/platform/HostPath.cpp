@@ -267,7 +267,8 @@ int OpenRegularFile(const fs::path& host, int flags, FileOpen* outcome) {
     if (fd < 0) {
         const int error = errno;
         struct stat st {};
-        const bool deadLink = (error == ENOENT || error == ELOOP) && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        const bool deadLink =
+            (error == ENOENT || error == ELOOP) && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         const bool notRegular = deadLink || error == EISDIR || error == ENXIO;
         return refuse(notRegular ? FileOpen::NotRegular : FileOpen::Failed);
     }

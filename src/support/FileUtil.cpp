@@ -127,7 +127,8 @@ bool FileExists(const std::string& path) {
 int SetFileReadOnly(const std::string& path) { return platform::SetReadOnlyFile(platform::ToHostPath(path)) ? 1 : 0; }
 
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write) {
-    // A FIFO among the replays is never waited on, and a folder is no file to be opened.
+    // Only a regular file: a FIFO is never waited on for a writer, and a folder is no file here, as
+    // Windows opens none this way.
     const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_RDONLY);
     if (fd < 0) return 0;
     struct statx st {};

@@ -283,6 +283,7 @@ TEST_F(ReplaySelectSceneTest, AFifoAmongTheReplaysIsListedWithoutADateAndNeverWa
     ASSERT_EQ(::mkfifo("user_data/rpl4/a_pipe.rpl4_967", 0600), 0);
     const FifoWatch watch("user_data/rpl4/a_pipe.rpl4_967");
     OpenList([] { recReplay.m_nReplaySort = REPLAY_SORT_DATE_UP; });
+    EXPECT_FALSE(watch.Released()) << "the list waited on the FIFO until the test opened its other end";
     // Oldest first: no date comes before any.
     ASSERT_EQ(ListedNames(), (std::vector<std::string>{"a_pipe.rpl4_967", "b_good.rpl4_967"}));
     EXPECT_EQ(vecReplayFile[0].nDate, 0);
@@ -295,7 +296,7 @@ TEST_F(ReplaySelectSceneTest, AFifoAmongTheReplaysIsListedWithoutADateAndNeverWa
     Tap(menu_test::KEY_FIFTH);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_DECIDE});
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_pipe.rpl4_967", "b_good.rpl4_967"}));
-    EXPECT_FALSE(watch.Released()) << "a reader waited on the FIFO until the test opened its other end";
+    EXPECT_FALSE(watch.Released()) << "the choice or the refresh waited on the FIFO";
 }
 
 TEST_F(ReplaySelectSceneTest, TheListOpensOnTheRememberedReplayWhileItIsStillOnItsRow) {

@@ -109,7 +109,8 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
     thLoad.Exit();
 
     if (!stage.m_bLoadOk) {
-        TellStageFailure(StrFormat("ステージファイル %s の読み込みに失敗しました！", stage.m_strFileName.c_str()));
+        const char* const file = stage.m_strFileName.c_str();
+        TellStageFailure(StrFormat("ステージファイル %s の読み込みに失敗しました！", file));
         return 0;
     }
     if (!stage.HasHero()) {
