@@ -261,11 +261,16 @@ int OpenRegularFile(const fs::path& host, int flags, FileOpen* outcome) {
     };
     if (host.empty()) return refuse(FileOpen::Failed);
     const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    // O_NOFOLLOW's refusal of a link at the name, and a FIFO or socket that cannot be opened for
-    // writing without a reader.
+    // Something that is there but no regular file: a folder opened for writing, a FIFO or socket
+    // that cannot be opened for writing without a reader, O_NOFOLLOW's link, and a link that leads
+    // nowhere (to a missing name, or round in a loop).
     if (fd < 0) {
-        const bool link = (flags & O_NOFOLLOW) && errno == ELOOP;
-        return refuse(link || errno == ENXIO ? FileOpen::NotRegular : FileOpen::Failed);
+        const int error = errno;
+        struct stat st {};
+        const bool deadLink =
+            (error == ENOENT || error == ELOOP) && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        const bool notRegular = deadLink || error == EISDIR || error == ENXIO;
+        return refuse(notRegular ? FileOpen::NotRegular : FileOpen::Failed);
     }
     struct stat st {};
     const bool stated = ::fstat(fd, &st) == 0;

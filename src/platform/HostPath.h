@@ -34,8 +34,9 @@ enum class FileOpen { Opened, NotRegular, Failed };
 // open(2) of a host path that must name a regular file, without waiting on anything else: a FIFO is
 // seen for what it is before anything blocks on it, and a device (/dev/zero) or a folder is turned
 // away before it is read. `flags` are open's access and creation flags; with O_NOFOLLOW a link at the
-// name counts as no regular file, and its target is never touched. The descriptor (blocking again),
-// or -1 with the outcome in `outcome` when given.
+// name counts as no regular file, and its target is never touched; so does a link that leads to no
+// file (its target missing, or links round in a loop) and a folder opened for writing. The descriptor
+// (blocking again), or -1 with the outcome in `outcome` when given.
 int OpenRegularFile(const std::filesystem::path& host, int flags, FileOpen* outcome = nullptr);
 
 // fopen of a stored path. The 't' of a C text mode is dropped: the program writes its own "\r\n".

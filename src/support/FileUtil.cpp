@@ -127,8 +127,9 @@ bool FileExists(const std::string& path) {
 int SetFileReadOnly(const std::string& path) { return platform::SetReadOnlyFile(platform::ToHostPath(path)) ? 1 : 0; }
 
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write) {
-    fs::path host = platform::ToHostPath(path);
-    int fd = ::open(host.c_str(), O_RDONLY);
+    // Only a regular file: a FIFO is never waited on for a writer, and a folder is no file here, as
+    // Windows opens none this way.
+    const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_RDONLY);
     if (fd < 0) return 0;
     struct statx st {};
     int r = ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st);

@@ -15,7 +15,7 @@ bool FileExists(const std::string& path);
 // Sets the read-only attribute of a file; 0 when the file is missing or keeps its write permission.
 int SetFileReadOnly(const std::string& path);
 // Creation, last-access and last-write times as Windows file times (100 ns since 1601); any of the
-// outputs may be null. 0 when the file cannot be opened.
+// outputs may be null. 0 when the file cannot be opened or is no regular file.
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write);
 // Deletes the folder and everything in it; stops with 0 at the first entry that cannot be deleted
 // (a read-only file among them). 0 when the folder cannot be listed.

@@ -19,11 +19,7 @@ std::atomic<HWND> hMainWnd{nullptr};
 
 namespace {
 
-// Lines end in CR LF, as the Windows text mode writes them, so that existing tools read the files.
-void PutLine(FILE* f, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fwrite("\r\n", 1, 2, f);
-}
+void PutLine(FILE* f, const std::string& text) { PutText(f, text + '\n'); }
 
 // The report is the program's own file: a link put in its place is never followed (its target would
 // be overwritten with the report) and a FIFO there is never waited on.
@@ -42,6 +38,16 @@ int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
 }
 
 }  // namespace
+
+void PutText(FILE* f, std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    std::fwrite(out.data(), 1, out.size(), f);
+}
 
 void SetDebugLog(int enable, const std::string& path) {
     bDebugMode = enable;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/Types.h"
 #include "support/StrFormat.h"
@@ -21,6 +22,10 @@ extern std::string szReportPath;
 extern std::atomic<int> bForceQuit;
 // The main window, set by the shell once it exists and cleared when it is destroyed.
 extern std::atomic<HWND> hMainWnd;
+
+// Writes text as a Windows text-mode file holds it: every LF, also one inside a line, as CR LF, so
+// that existing tools read the debug log and the report.
+void PutText(FILE* f, std::string_view text);
 
 void SetDebugLog(int enable, const std::string& path);
 void WriteDebugLog(const std::string& text);

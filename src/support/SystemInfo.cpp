@@ -15,8 +15,7 @@ namespace {
 constexpr double kMegabyte = 1048576.0;
 constexpr size_t kOsNameMax = 255;
 
-// The report opened once for a block of lines, written as a text-mode file is (LF as CR LF), so the
-// lines match those of the report's own writers.
+// The report opened once for a block of lines, written as its own writers write it.
 class ReportFile {
 public:
     ReportFile() : f_(OpenReport()) {}
@@ -32,12 +31,7 @@ public:
         va_start(args, format);
         std::string text = StrFormatV(format, args);
         va_end(args);
-        std::string out;
-        for (char c : text) {
-            if (c == '\n') out += '\r';
-            out += c;
-        }
-        std::fwrite(out.data(), 1, out.size(), f_);
+        PutText(f_, text);
     }
 
 private:

@@ -2,9 +2,16 @@
 // orders on the third button, the refresh, the refusals, a damaged replay and a replay that plays.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "Eventually.h"
 #include "MenuHarness.h"
 #include "TestSupport.h"
 #include "data/BitmapTable.h"
@@ -40,6 +47,41 @@ std::vector<std::string> ListedNames() {
     for (const REPLAYLISTENTRY& entry : vecReplayFile) names.push_back(entry.strName);
     return names;
 }
+
+// Keeps a test from hanging on a FIFO that the code under test opens for reading and so waits on
+// for a writer: once the waiting limit has passed, the watch opens the FIFO's other end (which
+// succeeds only while a reader has it open) and so lets every such reader go on, and remembers that
+// it had to.
+class FifoWatch {
+public:
+    explicit FifoWatch(std::string path)
+        : path_(std::move(path)), thread_([this] {
+              if (testing_support::Eventually([this] { return stop_.load(); })) return;
+              while (!stop_) {
+                  const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) {
+                      ::close(fd);
+                      released_ = true;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~FifoWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+
+    // Whether a reader waited on the FIFO until the watch let it go.
+    bool Released() const { return released_; }
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    std::thread thread_;
+};
 
 class ReplaySelectSceneTest : public MenuTest {
 protected:
@@ -231,6 +273,30 @@ TEST_F(ReplaySelectSceneTest, ADamagedReplayIsRefusedAndTheListStaysThenAGoodOne
     EXPECT_EQ(gameMain.m_nPrevScene, SCENE_REPLAY);
     ASSERT_TRUE(play().FramesUntilStep(PLAY_MAIN, 200));
     EXPECT_EQ(bForceQuit.load(), 0);
+}
+
+// A FIFO among the replays is a name of the folder like any other and is listed, without a date since
+// it is no file to take one from; nothing waits on it for a writer: not the list, which reads the
+// times of its entries, nor the choice of it, which is refused as a replay that cannot be read.
+TEST_F(ReplaySelectSceneTest, AFifoAmongTheReplaysIsListedWithoutADateAndNeverWaitedOn) {
+    Replay("b_good.rpl4_967", 1, 1);
+    ASSERT_EQ(::mkfifo("user_data/rpl4/a_pipe.rpl4_967", 0600), 0);
+    const FifoWatch watch("user_data/rpl4/a_pipe.rpl4_967");
+    OpenList([] { recReplay.m_nReplaySort = REPLAY_SORT_DATE_UP; });
+    EXPECT_FALSE(watch.Released()) << "the list waited on the FIFO until the test opened its other end";
+    // Oldest first: no date comes before any.
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"a_pipe.rpl4_967", "b_good.rpl4_967"}));
+    EXPECT_EQ(vecReplayFile[0].nDate, 0);
+    EXPECT_EQ(vecReplayFile[0].nTime, 0);
+    EXPECT_GT(vecReplayFile[1].nDate, 20000101);
+
+    Tap(menu_test::KEY_DECIDE);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_REFUSED});
+    EXPECT_EQ(CurrentStep(), cReplaySelectScene::STEP_LIST);
+    Tap(menu_test::KEY_FIFTH);
+    EXPECT_EQ(play().TakeSounds(), std::vector<int>{SE_DECIDE});
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_pipe.rpl4_967", "b_good.rpl4_967"}));
+    EXPECT_FALSE(watch.Released()) << "the choice or the refresh waited on the FIFO";
 }
 
 TEST_F(ReplaySelectSceneTest, TheListOpensOnTheRememberedReplayWhileItIsStillOnItsRow) {

@@ -31,7 +31,10 @@ TEST_F(LogTest, ReportLinesAreExactBytesWithCrLf) {
     EXPECT_EQ(WriteReportF("App : ver %s", "967"), 1);
     EXPECT_EQ(WriteReport("100%s"), 1);
     EXPECT_EQ(WriteReportF("%s", "表示"), 1);
-    EXPECT_EQ(ReadText("Report_Game.txt"), "App : ver 967\r\n100%s\r\n\x95\x5C\x8E\xA6\r\n");
+    // A line break inside a text is written as the text mode writes it, like the line's end.
+    EXPECT_EQ(WriteReport("first\nsecond\n"), 1);
+    EXPECT_EQ(ReadText("Report_Game.txt"),
+              "App : ver 967\r\n100%s\r\n\x95\x5C\x8E\xA6\r\nfirst\r\nsecond\r\n\r\n");
 }
 
 TEST_F(LogTest, CreateReportTruncatesAndDeletedReportStaysGone) {
@@ -63,7 +66,7 @@ TEST_F(LogTest, TheReportIsOnlyEverARegularFileOfItsOwn) {
         {"a link to a file", [] { fs::create_symlink("victim.txt", "report.txt"); }, platform::FileOpen::NotRegular},
         {"a dangling link", [] { fs::create_symlink("nowhere.txt", "report.txt"); }, platform::FileOpen::NotRegular},
         {"a FIFO", [] { ASSERT_EQ(::mkfifo("report.txt", 0644), 0); }, platform::FileOpen::NotRegular},
-        {"a folder", [] { fs::create_directory("report.txt"); }, platform::FileOpen::Failed},
+        {"a folder", [] { fs::create_directory("report.txt"); }, platform::FileOpen::NotRegular},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,7 +184,7 @@ TEST_F(LogTest, ABoxThatCannotBeShownChangesNothingAndIsTold) {
         const std::string told = testing::internal::GetCapturedStderr();
         const std::string line = "メッセージボックスを表示できませんでした！（終了確認）\n終了しますか？\n";
         EXPECT_EQ(told, platform::SjisToUtf8(line) + "\n");
-        expectedReport += line + "\r\n";
+        expectedReport += "メッセージボックスを表示できませんでした！（終了確認）\r\n終了しますか？\r\n\r\n";
     }
     EXPECT_EQ(ReadText("report.txt"), expectedReport);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << "no headless answer stood in";

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "DefaultProject.h"
@@ -124,6 +126,46 @@ protected:
     }
 
     std::vector<std::string> Report() { return testing_support::SplitLines(ReadText("Report_Game.txt")); }
+
+    // The program itself, headless, started in the run folder with `args`, its standard error kept.
+    // It runs until it ends by itself or `endWhen` holds, when SIGTERM ends it; so does a program that
+    // does neither within the waiting limit, so that a start that should end fails the test instead
+    // of hanging it.
+    struct ProgramRun {
+        bool endedByItself = false;
+        int status = 0;
+        std::string told;  // standard error
+    };
+    static ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool()>& endWhen = [] {
+        return false;
+    }) {
+        args.insert(args.begin(), {GAME_PROGRAM, "--headless"});
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ProgramRun run;
+        const pid_t child = fork();
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return run;
+        }
+        if (child == 0) {
+            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, 2);
+            ::execv(GAME_PROGRAM, argv.data());
+            _exit(127);
+        }
+        testing_support::Eventually([&] {
+            run.endedByItself = run.endedByItself || ::waitpid(child, &run.status, WNOHANG) == child;
+            return run.endedByItself || endWhen();
+        });
+        if (!run.endedByItself) {
+            ::kill(child, SIGTERM);
+            ::waitpid(child, &run.status, 0);
+        }
+        run.told = ReadText("stderr.txt");
+        return run;
+    }
 
     testing_support::TempFolder folder;
 };
@@ -346,6 +388,137 @@ TEST_F(StartUpTest, AMissingSystemBitmapEndsTheStartWithTheLoadersMessage) {
     EXPECT_EQ(bStarted.load(), 0);
 }
 
+// A start that fails ends cleanly: the failure's lines close the report, a line break inside a text
+// written as the text mode writes it like each line's end, the program returns 0, the lock is given
+// back and nothing of the player's is saved. The data folder cannot be made without default\ or when
+// the player says No; a database table of a newer version is refused with the second line that says so.
+TEST_F(StartUpTest, AStartThatFailsEndsCleanlyWithItsReportLinesInCrLf) {
+    const std::string dataFailure = "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
+    const std::string newer = "data\\database\\AnimeSet.dat の読み込みに失敗しました！\n"
+                              "実行ファイル(.exe)より上位のバージョンのファイルは使用できません。";
+    const std::string question = "データが存在しません！デフォルトデータを作成しますか？\n";
+    struct FailureCase {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::string> boxes;
+        std::string reportEnd;
+    };
+    const FailureCase cases[] = {
+        {"a database table newer than the program",
+         [] {
+             fs::copy("default", "data", fs::copy_options::recursive);
+             // The version that begins every record file: one past the program's.
+             std::vector<uint8_t> table = testing_support::ReadBytes("data/database/AnimeSet.dat");
+             table[0] = (DATA_VERSION + 1) & 0xFF;
+             table[1] = (DATA_VERSION + 1) >> 8;
+             testing_support::WriteBytes("data/database/AnimeSet.dat", table);
+         },
+         {newer, "データベースの読み込みに失敗…"},
+         "data\\database\\AnimeSet.dat の読み込みに失敗しました！\r\n"
+         "実行ファイル(.exe)より上位のバージョンのファイルは使用できません。\r\n"
+         "データベースの読み込みに失敗…\r\n"},
+        {"the player says No to the default data",
+         [] { platform::QueueMessageBoxAnswer(IDNO); },
+         {question, dataFailure},
+         "「data」フォルダの作成に失敗…\r\n「default」フォルダに問題がある可能性があります。\r\n"},
+        {"no default folder",
+         [] { fs::remove_all("default"); },
+         {dataFailure},
+         "「data」フォルダの作成に失敗…\r\n「default」フォルダに問題がある可能性があります。\r\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        fs::remove_all("data");
+        fs::remove_all("user_data");
+        c.prepare();
+
+        EXPECT_EQ(AppMain("", 1), 0);
+
+        std::vector<std::string> boxes;
+        for (const platform::ShownMessageBox& box : platform::ShownMessageBoxes()) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.boxes);
+        const std::string report = ReadText("Report_Game.txt");
+        EXPECT_EQ(report.rfind("App : ver 967\r\n", 0), 0u) << report;
+        ASSERT_GE(report.size(), c.reportEnd.size());
+        EXPECT_EQ(report.substr(report.size() - c.reportEnd.size()), c.reportEnd);
+        for (size_t i = report.find('\n'); i != std::string::npos; i = report.find('\n', i + 1))
+            EXPECT_EQ(report[i - 1], '\r') << "a bare line feed at " << i;
+        EXPECT_EQ(bStarted.load(), 0);
+        EXPECT_EQ(ReadText("game.lock"), "") << "the lock was given back";
+        EXPECT_FALSE(fs::exists(".rt-copy-data"));
+        EXPECT_FALSE(fs::exists("user_data/Free.dat"));
+        EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+        EXPECT_FALSE(fs::exists("user_data/Window.dat"));
+    }
+    EXPECT_FALSE(fs::exists("data")) << "no data folder was made";
+}
+
+// A link in default\ that leads to no file (its target gone, or links round in a loop) is no regular
+// file: the first start leaves it out with a line in the report and copies the rest of the project.
+TEST_F(StartUpTest, ALinkToNothingInTheDefaultProjectIsLeftOutAndTheCopyGoesOn) {
+    fs::create_symlink("Gone.dat", "default/Dangling.dat");
+    fs::create_symlink("Loop2.dat", "default/database/Loop1.dat");
+    fs::create_symlink("Loop1.dat", "default/database/Loop2.dat");
+    platform::QueueMessageBoxAnswer(IDYES);
+
+    EXPECT_EQ(Run(3), 0);
+
+    std::vector<std::string> left;
+    for (const std::string& line : Report())
+        if (line.find("失敗") != std::string::npos || line.find("コピー") != std::string::npos) left.push_back(line);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{
+                        "default\\Dangling.dat は通常のファイルではないためコピーしませんでした！",
+                        "default\\database\\Loop1.dat は通常のファイルではないためコピーしませんでした！",
+                        "default\\database\\Loop2.dat は通常のファイルではないためコピーしませんでした！",
+                    }));
+    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+    EXPECT_GE(platform::GetPresenter().FramesPresented(), 3u);
+    EXPECT_EQ(testing_support::ReadBytes("data/System.dat"), testing_support::ReadBytes("default/System.dat"));
+    for (const char* name : {"data/Dangling.dat", "data/database/Loop1.dat", "data/database/Loop2.dat"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+}
+
+// A test play of a stage that is damaged (its trailer wrong) or cannot be read (nothing between its
+// version and its trailer) ends with the loader's box, and the report keeps the same line.
+TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    const std::vector<uint8_t> stage = testing_support::ReadBytes("data/stg4/Stage1.stg4_967");
+    std::vector<uint8_t> damaged = stage;
+    damaged.back() ^= 1;
+    std::vector<uint8_t> cut(stage.begin(), stage.begin() + 4);
+    cut.insert(cut.end(), stage.end() - 4, stage.end());
+    struct StageCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string line;
+    };
+    const StageCase cases[] = {
+        {"Damaged.stg4_967", damaged, "ステージファイル data\\stg4\\Damaged.stg4_967 が破損しています！"},
+        {"Cut.stg4_967", cut, "ステージファイル data\\stg4\\Cut.stg4_967 の読み込みに失敗しました！"},
+    };
+    const std::string notices = (fs::current_path() / "notices.txt").string();
+    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
+    for (const StageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        fs::remove("notices.txt");
+        testing_support::WriteBytes(fs::path("data/stg4") / c.name, c.bytes);
+
+        EXPECT_EQ(AppMain(std::string("data\\stg4\\") + c.name, TEST_PLAY_SHOW_STATE), 0);
+
+        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(platform::ShownMessageBoxes()[0].text, c.line);
+        const std::string report = ReadText("Report_Game.txt");
+        ASSERT_GE(report.size(), c.line.size() + 2);
+        EXPECT_EQ(report.substr(report.size() - c.line.size() - 2), c.line + "\r\n");
+        EXPECT_EQ(bStarted.load(), 0);
+        EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 0\n");
+    }
+    unsetenv("RT_EDITOR_NOTICE_FILE");
+}
+
 // The benchmark and the tests run the program several times in one process: a run must not find
 // what the run before it left behind.
 TEST_F(StartUpTest, ARunAfterAFailedStartStartsAfresh) {
@@ -419,20 +592,46 @@ TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
     EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 1\n");
 }
 
-TEST_F(StartUpTest, AReportThatCannotBeCreatedIsToldBeforeTheEnd) {
-    fs::create_directory("Report_Game.txt");  // a folder where the report should go
+// A folder under the name of the report or of the lock is no file of the program's: the program ends
+// with the message that names the reason, before anything else is started, and leaves the folder and
+// the report of a copy that may be running alone.
+TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage) {
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
-    const std::string text = report + " を作成できません！";
+    const std::string reason = "\nその名前のリンクか、ファイル以外のものがあります。";
+    const std::string runningReport = "App : ver 967\r\nthe running copy's line\r\n";
+    struct FolderCase {
+        const char* name;
+        std::string shown;
+    };
+    const FolderCase cases[] = {
+        {"Report_Game.txt", report + " を作成できません！" + reason},
+        {"game.lock", "game.lock を作成できません！" + reason},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Report_Game.txt");
+        fs::remove_all("game.lock");
+        fs::create_directory(c.name);
+        const bool lock = std::string(c.name) == "game.lock";
+        if (lock) testing_support::WriteText("Report_Game.txt", runningReport);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(AppMain("", 1), 0);
-    const std::string told = testing::internal::GetCapturedStderr();
+        const ProgramRun run = RunProgram({});
 
-    EXPECT_EQ(told.substr(0, told.find('\n') + 1), platform::SjisToUtf8(text) + "\n");
-    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, text);
-    EXPECT_FALSE(fs::exists("game.lock")) << "nothing else was started";
+        EXPECT_TRUE(run.endedByItself) << "the program ran on";
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        // Said on standard error, then in the box (headless: written there too, answered OK).
+        EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> 1\n"));
+        EXPECT_TRUE(fs::is_directory(c.name));
+        EXPECT_TRUE(fs::is_empty(c.name));
+        EXPECT_FALSE(fs::exists("data")) << "nothing else was started";
+        EXPECT_FALSE(fs::exists("user_data"));
+        if (lock) {
+            EXPECT_EQ(ReadText("Report_Game.txt"), runningReport);
+        } else {
+            EXPECT_FALSE(fs::exists("game.lock"));
+        }
+    }
 }
 
 // The report and the lock are the program's own files: a link under either name is not followed (its
@@ -568,27 +767,11 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
     const std::string last = "「none.stg4」の読み込みに失敗しました！";
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, 2);
-        ::execl(GAME_PROGRAM, GAME_PROGRAM, "--headless", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    EXPECT_TRUE(testing_support::Eventually([&] {
-        ended = ended || ::waitpid(child, &status, WNOHANG) == child;
-        return ended || Has(Report(), last);
-    }));
-    const bool running = !ended;
-    if (running) {
-        ::kill(child, SIGTERM);
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-    }
-    EXPECT_TRUE(running) << "the program ended by itself with status " << status;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    bool reached = false;
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    EXPECT_TRUE(reached);
+    EXPECT_FALSE(run.endedByItself) << "the program ended by itself with status " << run.status;
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
 
     const std::vector<std::string> report = Report();
     ASSERT_FALSE(report.empty());

@@ -40,6 +40,13 @@ void TakeHeader(cStageData& header, const cStageData& stage) {
     header.FreeRecordVector();
 }
 
+// Why a stage does not play: a box for the player and a line in the report, which keeps it after a
+// test play or a start has ended with the box.
+void TellStageFailure(const std::string& text) {
+    WriteReport(text);
+    ErrorBox(text);
+}
+
 }  // namespace
 
 int PumpThreadMessages() {
@@ -57,7 +64,7 @@ int CheckStageFile(const char* path) {
     // A file too short for its header, or newer than the program, fails in the load itself.
     if (!hasHeader || version > dwDataVersion || version < TRAILER_CHECK_VERSION) return 1;
     if (tail == STAGE_TRAILER) return 1;
-    ErrorBoxF("ステージファイル %s が破損しています！", path);
+    TellStageFailure(StrFormat("ステージファイル %s が破損しています！", path));
     FatalStop(hMainWnd.load());
     return 0;
 }
@@ -102,11 +109,12 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
     thLoad.Exit();
 
     if (!stage.m_bLoadOk) {
-        ErrorBoxF("ステージファイル %s の読み込みに失敗しました！", stage.m_strFileName.c_str());
+        const char* const file = stage.m_strFileName.c_str();
+        TellStageFailure(StrFormat("ステージファイル %s の読み込みに失敗しました！", file));
         return 0;
     }
     if (!stage.HasHero()) {
-        ErrorBox("主人公が配置されていないのでプレイできません！");
+        TellStageFailure("主人公が配置されていないのでプレイできません！");
         FatalStop(hMainWnd.load());
         return 0;
     }

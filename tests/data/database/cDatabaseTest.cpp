@@ -124,7 +124,7 @@ TEST_F(DatabaseLoadTest, NewerTableIsRefusedWithItsOwnMessage) {
     WriteTableFile(DP_BGM, TableFileBytes(968, 0));
     EXPECT_EQ(recDatabase.Load(), 0);
     EXPECT_EQ(Report(),
-              "data\\database\\Bgm.dat の読み込みに失敗しました！\n"
+              "data\\database\\Bgm.dat の読み込みに失敗しました！\r\n"
               "実行ファイル(.exe)より上位のバージョンのファイルは使用できません。\r\n");
 }
 

@@ -9,17 +9,18 @@ namespace {
 
 using namespace wave_bytes;
 
-const std::string kBadFile = "wave\\a.wav の読み込みに失敗しました…\n不正なファイルです。";
+// The report's bytes: its one line, whose line break inside is written as its end is.
+const std::string kBadFile = "wave\\a.wav の読み込みに失敗しました…\r\n不正なファイルです。\r\n";
 const std::string kBadFormat =
     "wave\\a.wav の読み込みに失敗しました…。対応していない形式か、不正なwavファイルです。本ソフトではWave拡張"
-    "フォーマットが無効かつ非圧縮のPCM形式のみ再生できます。";
+    "フォーマットが無効かつ非圧縮のPCM形式のみ再生できます。\r\n";
 
 struct WaveCase {
     const char* name;
     std::vector<uint8_t> file;
     bool loads;
     int32_t size;        // data bytes taken
-    std::string report;  // the report's lines after the first
+    std::string report;  // the report's bytes
 };
 
 std::vector<uint8_t> Samples(size_t n) {
@@ -74,7 +75,7 @@ TEST_P(WaveFileTest, ReadsOrRefusesWithItsLine) {
     testing_support::WriteBytes("wave/a.wav", c.file);
     WAVEDATA wave;
     ASSERT_EQ(ReadWaveFile("wave\\a.wav", wave), c.loads);
-    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), c.report.empty() ? "" : c.report + "\r\n");
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), c.report);
     if (!c.loads) return;
     EXPECT_EQ(wave.nSize, c.size);
     ASSERT_EQ(wave.lpData.size(), static_cast<size_t>(c.size));
