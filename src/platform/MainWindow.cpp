@@ -120,6 +120,9 @@ bool VideoReady() {
     static const bool ready = [] {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // As on Windows, the click that activates the window reaches it too: SDL would drop a click that
+        // comes with the focus, as one pressed while the program starts up does.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         // Without joysticks the program still runs; their events simply never come.
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
