@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -59,6 +60,8 @@ std::optional<int> NumberAfter(const std::string& text, const std::string& label
     return value;
 }
 
+constexpr const char* kLeakSuppressions = "lsan-suppressions.txt";
+
 // The program itself, started in the test's folder on the virtual display.
 class Game {
 public:
@@ -70,6 +73,9 @@ public:
             ::setenv("DISPLAY", display.Name().c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "x11", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // In the sanitizer build: the D-Bus library that SDL uses on a desktop keeps a buffer to
+            // the end of the process.
+            ::setenv("LSAN_OPTIONS", ("suppressions=" + (fs::current_path() / kLeakSuppressions).string()).c_str(), 1);
             ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -199,6 +205,7 @@ protected:
             ASSERT_TRUE(testing_support::ProgramOnPath(tool)) << tool << " is missing: scripts/bootstrap installs it";
         DefaultProjectTest::SetUp();
         fs::copy_file(RUN_SETTINGS_FILE, "System.ini", fs::copy_options::overwrite_existing);
+        testing_support::WriteText(kLeakSuppressions, "leak:libdbus-1.so\n");
     }
     void TearDown() override {
         if (HasFailure()) std::cerr << testing_support::ReadText("game-stderr.txt");
