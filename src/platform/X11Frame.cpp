@@ -13,7 +13,7 @@ namespace {
 
 // A window manager that takes the request answers at once; one that announced it and never answers
 // costs the start this much.
-constexpr auto kAnswerLimit = std::chrono::seconds(1);
+constexpr auto kAnswerLimit = std::chrono::seconds(2);
 
 // SDL loads Xlib itself; its functions are taken from that same library, so that the program needs no
 // X library of its own and runs where there is none.
