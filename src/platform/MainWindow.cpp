@@ -18,10 +18,17 @@
 #include "platform/SdlDisplayHost.h"
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
+#include "platform/X11Frame.h"
 #include "platform/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
 struct PlatformWindow {
+    // The thickness of each side of a frame.
+    struct Sides {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Sides&) const = default;
+    };
+
     platform::WindowProcedure procedure;
     DWORD style = 0;
     std::string title;  // Shift-JIS
@@ -36,7 +43,14 @@ struct PlatformWindow {
     LPARAM toldOrigin = 0;
     WPARAM toldSizeKind = platform::SIZE_RESTORED;
     LPARAM toldSize = 0;
+    // The frame the window's outer size was last told with (the window manager's, under SDL).
+    Sides toldFrame;
     SDL_Window* sdl = nullptr;
+    // SDL: the window has been put on the screen. Until then what SDL tells of its position depends on
+    // SDL's version and on whether the window manager told its frame yet: the frame corner asked for
+    // is kept here and given to SDL when the window is first shown.
+    bool shown = false;
+    POINT hiddenCorner{};
     platform::FrameWindow view;
     // The window system took the window away (NoteDisplayLoss), and its close was queued.
     bool lost = false;
@@ -55,9 +69,7 @@ constexpr int kScrollBar = 17;
 // waits in the queue.
 enum class Delivery { Send, Queue };
 
-struct Sides {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
+using Sides = PlatformWindow::Sides;
 
 std::atomic<PlatformWindow*> currentWindow{nullptr};
 // The messages made from window events, taken before the posted ones (window thread only).
@@ -108,6 +120,9 @@ bool VideoReady() {
     static const bool ready = [] {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // As on Windows, the click that activates the window reaches it too: SDL would drop a click that
+        // comes with the focus, as one pressed while the program starts up does.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         // Without joysticks the program still runs; their events simply never come.
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
@@ -154,6 +169,14 @@ Sides FrameOf(DWORD style) {
     return s;
 }
 
+// The sides of the frame the window manager draws around the SDL window, as SDL last learnt them: 0
+// without a window manager, and before it told them.
+Sides Borders(const PlatformWindow& w) {
+    Sides s;
+    if (!w.sdl || SDL_GetWindowBordersSize(w.sdl, &s.top, &s.left, &s.bottom, &s.right) != 0) return Sides{};
+    return s;
+}
+
 bool Iconic(const PlatformWindow& w) {
     return w.sdl ? (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_MINIMIZED) != 0 : w.iconic;
 }
@@ -162,22 +185,58 @@ bool Zoomed(const PlatformWindow& w) {
     return w.sdl ? (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_MAXIMIZED) != 0 : w.zoomed;
 }
 
-// Under SDL the frame is the window manager's: the outer rectangle is the client area.
-RECT OuterRect(const PlatformWindow& w) {
-    if (!w.sdl) return w.outer;
+// SDL places and reports the client area; the window manager's frame lies around it.
+RECT SdlClientRect(const PlatformWindow& w) {
     SDL_Rect r{};
-    SDL_GetWindowPosition(w.sdl, &r.x, &r.y);
     SDL_GetWindowSize(w.sdl, &r.w, &r.h);
+    if (w.shown) {
+        SDL_GetWindowPosition(w.sdl, &r.x, &r.y);
+    } else {
+        const Sides b = Borders(w);
+        r.x = w.hiddenCorner.x + b.left;
+        r.y = w.hiddenCorner.y + b.top;
+    }
     return ToRect(r);
 }
 
+RECT OuterRect(const PlatformWindow& w) {
+    if (!w.sdl) return w.outer;
+    const RECT client = SdlClientRect(w);
+    const Sides b = Borders(w);
+    return RECT{client.left - b.left, client.top - b.top, client.right + b.right, client.bottom + b.bottom};
+}
+
 RECT ClientOnScreen(const PlatformWindow& w) {
+    if (w.sdl) return SdlClientRect(w);
     RECT outer = OuterRect(w);
     Sides f = FrameOf(w.style);
     RECT r{outer.left + f.left, outer.top + f.top, outer.right - f.right, outer.bottom - f.bottom};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     return r;
+}
+
+// Moves the SDL window's frame corner to x, y. SDL takes the client's position and moves the window by
+// the frame it knows of; a window manager places a window that it has not yet framed by its frame
+// corner, so this holds whether SDL knows the frame yet or not.
+void MoveSdlFrame(PlatformWindow& w, int x, int y) {
+    const Sides b = Borders(w);
+    SDL_SetWindowPosition(w.sdl, x + b.left, y + b.top);
+}
+
+void PlaceSdlWindow(PlatformWindow& w, int x, int y, int clientWidth, int clientHeight) {
+    if (w.shown)
+        MoveSdlFrame(w, x, y);
+    else
+        w.hiddenCorner = POINT{x, y};
+    SDL_SetWindowSize(w.sdl, std::max(clientWidth, 1), std::max(clientHeight, 1));
+}
+
+// The first showing puts the window where it was placed while hidden.
+void PutOnScreen(PlatformWindow& w) {
+    if (w.shown) return;
+    MoveSdlFrame(w, w.hiddenCorner.x, w.hiddenCorner.y);
+    w.shown = true;
 }
 
 void Deliver(PlatformWindow& w, Delivery how, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -200,9 +259,12 @@ void TellPlacement(PlatformWindow& w, Delivery how) {
     bool iconic = Iconic(w);
     WPARAM kind = iconic ? SIZE_MINIMIZED : Zoomed(w) ? SIZE_MAXIMIZED : SIZE_RESTORED;
     LPARAM size = iconic ? 0 : MAKELPARAM(client.right - client.left, client.bottom - client.top);
-    if (kind != w.toldSizeKind || size != w.toldSize) {
+    // A frame the window manager drew or changed changes the outer size the window code reckons with.
+    const Sides frame = Borders(w);
+    if (kind != w.toldSizeKind || size != w.toldSize || frame != w.toldFrame) {
         w.toldSizeKind = kind;
         w.toldSize = size;
+        w.toldFrame = frame;
         Deliver(w, how, WM_SIZE, kind, size);
     }
 }
@@ -389,6 +451,7 @@ void TranslateWindowEvent(PlatformWindow& w, const SDL_WindowEvent& e, bool& sho
             Deliver(w, Delivery::Queue, WM_PAINT, 0, 0);
             showFrame = true;
             break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -488,6 +551,9 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
         w.sdl = nullptr;
         return false;
     }
+    // After the renderer, which may have made the window anew.
+    LearnX11Frame(w.sdl);
+    w.hiddenCorner = POINT{x, y};
     windowThread = std::this_thread::get_id();
     WatchX11Window(w.sdl);
     // The input method composes only while a text field has the focus; SDL starts with it on.
@@ -512,6 +578,23 @@ void CloseSdlWindow(PlatformWindow& w) {
     w.sdl = nullptr;
 }
 
+// Under SDL the window manager draws the main window's frame: its sides stand for the frame metrics,
+// so that the window code's arithmetic (caption and frame above, the frame on the other sides) adds
+// up to that frame. Before the main window exists, and without a window manager, they are all 0.
+int WindowManagerMetric(SystemMetric metric) {
+    const PlatformWindow* w = currentWindow.load();
+    const Sides b = w ? Borders(*w) : Sides{};
+    const int frameY = std::min(b.top, b.bottom);
+    switch (metric) {
+        case SM_CYCAPTION: return b.top - frameY;
+        case SM_CXDLGFRAME:
+        case SM_CXFRAME: return b.left;
+        case SM_CYDLGFRAME:
+        case SM_CYFRAME: return frameY;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 int GetSystemMetrics(SystemMetric metric) {
@@ -520,7 +603,7 @@ int GetSystemMetrics(SystemMetric metric) {
         if (metric == SM_CXFULLSCREEN) return work.right - work.left;
         return work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION);
     }
-    if (Real()) return 0;
+    if (Real()) return WindowManagerMetric(metric);
     switch (metric) {
         case SM_CXVSCROLL:
         case SM_CYHSCROLL: return kScrollBar;
@@ -553,6 +636,9 @@ HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style
         DestroyMainWindow(raw);
         return nullptr;
     }
+    // The window manager's frame, when it is known already, makes the window larger than the outer
+    // size it was created with: the window code learns it as on any change of the frame.
+    TellPlacement(*raw, Delivery::Send);
     return raw;
 }
 
@@ -587,6 +673,7 @@ void ShowMainWindow(HWND hwnd, int command) {
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
     if (w->sdl) {
+        if (command != SW_HIDE) PutOnScreen(*w);
         switch (command) {
             case SW_HIDE: SDL_HideWindow(w->sdl); break;
             case SW_MINIMIZE:
@@ -651,8 +738,8 @@ bool MoveWindow(HWND hwnd, int x, int y, int outerWidth, int outerHeight) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return false;
     if (w->sdl) {
-        SDL_SetWindowPosition(w->sdl, x, y);
-        SDL_SetWindowSize(w->sdl, std::max(outerWidth, 1), std::max(outerHeight, 1));
+        const Sides f = FrameOf(w->style);
+        PlaceSdlWindow(*w, x, y, outerWidth - f.left - f.right, outerHeight - f.top - f.bottom);
     } else {
         w->outer = RECT{x, y, x + std::max(outerWidth, 0), y + std::max(outerHeight, 0)};
     }
@@ -669,7 +756,10 @@ void SetWindowStyle(HWND hwnd, DWORD style) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->style = style;
-    if (w->sdl) ApplySdlStyle(*w);
+    if (!w->sdl) return;
+    ApplySdlStyle(*w);
+    // The window manager may draw another frame around a window that can be resized.
+    if (!w->shown) LearnX11Frame(w->sdl);
 }
 
 bool IsIconic(HWND hwnd) {

@@ -5,10 +5,10 @@
 // window messages below, ahead of the messages other threads posted; keys and joysticks also go to the
 // key-state table and the joystick table on the way.
 //
-// Positions are those of the window's outer top-left corner on the desktop. Under SDL the window
-// manager draws the frame outside what the program knows of, so the real window reports frame metrics
-// of 0 and its outer size is its client size; the headless window reports the classic Windows
-// metrics, so that the window code's frame arithmetic is exercised in tests.
+// Positions are those of the window's outer top-left corner on the desktop, as on Windows. Under SDL
+// the window manager draws the frame: the real window reports the frame's sides as its frame metrics
+// (all 0 without a window manager) and its outer rectangle is the frame's; the headless window reports
+// the classic Windows metrics, so that the window code's frame arithmetic is exercised in tests.
 #include <string>
 #include <string_view>
 
@@ -87,7 +87,10 @@ constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 // System metrics the frame arithmetic uses. The headless window answers with classic Windows at
 // 96 dpi: caption 19, sizing frame 4, dialog frame 3, scroll bars 17 pixels; SM_CXFULLSCREEN and
-// SM_CYFULLSCREEN are the work area less the caption. Under SDL every frame part is 0.
+// SM_CYFULLSCREEN are the work area less the caption. Under SDL they are the sides of the frame the
+// window manager draws around the main window: either frame is its left side and the smaller of its
+// top and bottom sides, the caption the rest of its top side, and scroll bars 0; before the main window
+// exists, and without a window manager, every frame part is 0.
 enum SystemMetric {
     SM_CXVSCROLL = 2,
     SM_CYHSCROLL = 3,
@@ -102,7 +105,8 @@ enum SystemMetric {
 int GetSystemMetrics(SystemMetric metric);
 
 // Creates the window, hidden, with its outer rectangle; `style` decides whether the user may resize
-// it (WS_THICKFRAME). The window procedure gets WM_CREATE before this returns. Headless (or when SDL
+// it (WS_THICKFRAME). The window procedure gets WM_CREATE before this returns, and then WM_SIZE when
+// the window manager's frame was learnt meanwhile (the outer rectangle grows by it). Headless (or when SDL
 // cannot open a window, which then fails) no real window exists and the handle still works for every
 // call below. One main window at a time; null on failure.
 HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure);

@@ -166,13 +166,20 @@ bool QuitNeedsQuestion(const cMainWindow& window) {
            !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd);
 }
 
-// The window's placement for the next start, in the window modes only.
+// The window's placement for the next start, in the window modes only. What the window system last
+// reported of a window it took away (minimised, without a size) is no place the player left it: such a
+// window is stored as it last was on the screen.
 void SaveWindowPlacement(cMainWindow& window) {
-    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd || IsIconic(window.m_hWnd)) return;
-    int x = window.m_nX;
-    int y = window.m_nY;
-    window.GetWindowPos(x, y);
-    recWindow.Set(x, y, window.m_rcClient.right, window.m_rcClient.bottom, IsZoomed(window.m_hWnd) ? 1 : 0);
+    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd) return;
+    if (IsMainWindowLost(window.m_hWnd)) {
+        const WINDOWPLACE& shown = window.m_LastShown;
+        if (!shown.bValid) return;
+        recWindow.Set(shown.x, shown.y, shown.width, shown.height, shown.bMaximized);
+    } else {
+        if (IsIconic(window.m_hWnd)) return;
+        const WINDOWPLACE now = window.GetPlacement();
+        recWindow.Set(now.x, now.y, now.width, now.height, now.bMaximized);
+    }
     recWindow.SaveToFile(strDataPath[DP_WINDOW]);
 }
 
@@ -225,6 +232,8 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     switch (msg) {
     case WM_CREATE:
         m_bCreated = 1;
+        m_LastShown = WINDOWPLACE();
+        NoteShownPlacement();
         return 0;
     case WM_DESTROY:
         WriteDebugLog("WM_DESTROY");
@@ -236,6 +245,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_MOVE:
     case WM_SIZE:
+        NoteShownPlacement();
         // The window object has followed the window. The picture is 640 x 480 wherever the window is
         // and however large: the window thread scales it, so DirectDraw keeps presenting to the same
         // place of its primary surface.
@@ -303,6 +313,24 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+WINDOWPLACE cMainWindow::GetPlacement() const {
+    WINDOWPLACE p;
+    p.bValid = 1;
+    p.x = m_nX;
+    p.y = m_nY;
+    GetWindowPos(p.x, p.y);
+    p.width = m_rcClient.right;
+    p.height = m_rcClient.bottom;
+    p.bMaximized = m_hWnd && IsZoomed(m_hWnd) ? 1 : 0;
+    return p;
+}
+
+void cMainWindow::NoteShownPlacement() {
+    if (!m_hWnd || IsIconic(m_hWnd) || IsMainWindowLost(m_hWnd) || m_rcClient.right <= 0 || m_rcClient.bottom <= 0)
+        return;
+    m_LastShown = GetPlacement();
+}
+
 int cMainWindow::OnIdle() {
     if (bReqOpenStage.exchange(0)) {
         SendWindowMessage(m_hWnd, WM_OPENSTAGE, 0, 0);
@@ -314,9 +342,11 @@ int cMainWindow::OnIdle() {
     return 1;
 }
 
+// The frame counts: a window whose caption or lower edge lies off the desktop does not fit.
 int cMainWindow::GetMaxScale() const {
     const RECT work = GetWorkArea();
-    return std::min(static_cast<int>(work.right) / SCALE_WIDTH, static_cast<int>(work.bottom) / SCALE_HEIGHT);
+    return std::min(static_cast<int>(work.right - m_nFrameW) / SCALE_WIDTH,
+                    static_cast<int>(work.bottom - m_nFrameH) / SCALE_HEIGHT);
 }
 
 int cMainWindow::GetScale() const {
@@ -333,8 +363,9 @@ void cMainWindow::SetScale(int n) {
     const RECT work = GetWorkArea();
     const int w = SCALE_WIDTH * n;
     const int h = SCALE_HEIGHT * n;
-    const int x = KeepOnWorkArea(outer.left + client.right / 2 - SCALE_WIDTH / 2 * n, w, work.right);
-    const int y = KeepOnWorkArea(outer.top, h, work.bottom);
+    // The whole window, frame and caption included, is kept on the desktop.
+    const int x = KeepOnWorkArea(outer.left + client.right / 2 - SCALE_WIDTH / 2 * n, w + m_nFrameW, work.right);
+    const int y = KeepOnWorkArea(outer.top, h + m_nFrameH, work.bottom);
     SetClientSizeAt(x, y, w, h);
 }
 

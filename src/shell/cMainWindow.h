@@ -10,6 +10,16 @@
 
 #include "shell/ui/cWindow.h"
 
+// Where the main window is: its frame's top-left corner, its client size and whether it is maximised.
+struct WINDOWPLACE {
+    int bValid = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int bMaximized = 0;
+};
+
 class cMainWindow : public cWindow {
 public:
     LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -18,14 +28,21 @@ public:
 
     // Serves at most one raised request flag; always 1.
     int OnIdle();
-    // The largest whole multiple of 640 x 480 that fits the work area.
+    // The largest whole multiple of 640 x 480 that fits the work area with the window's frame.
     int GetMaxScale() const;
     int GetScale() const;
     void SetScale(int n);
     // The largest scale, centred on the desktop.
     void SetMaxScale();
 
+    WINDOWPLACE GetPlacement() const;
+    // Notes the placement while the window is on the screen (not minimised, not taken away).
+    void NoteShownPlacement();
+
     int m_bCreated = 0;
+    // The placement the window last had on the screen: what closing stores for a window that the
+    // window system took away.
+    WINDOWPLACE m_LastShown;
     // A close stopped a running interlude: the close the play scene then sends again is the one the
     // player already asked for, so it is not questioned a second time.
     int m_bInterludeStopped = 0;

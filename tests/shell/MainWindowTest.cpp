@@ -128,6 +128,43 @@ TEST_F(MainWindowTest, RightClicksCycleTheWholeScalesThatFitTheWorkArea) {
     EXPECT_EQ(wndMain.GetScale(), 2);
 }
 
+// A right click changes the scale and keeps the whole window, caption and frame included, on the work
+// area; the largest scale counts the frame. The headless frame of the main window is the classic one:
+// 3 pixels on each side and a 19-pixel caption, so its outer size is 640 n + 6 by 480 n + 25.
+TEST_F(MainWindowTest, AScaleChangeKeepsTheWholeWindowOnTheWorkArea) {
+    const struct {
+        const char* name;
+        RECT work;
+        int x, y;  // the 1x window's corner before the click
+        int maxScale, scale;
+        RECT after;
+    } cases[] = {
+        // (1920 - 6) / 640 = 2 and (1040 - 25) / 480 = 2. x = 1500 + 320 - 640 = 1180, and
+        // 1180 + 1286 passes 1920: 1920 - 1286 = 634; 700 + 985 passes 1040: 1040 - 985 = 55.
+        {"TwiceOnALargeDesktop", {0, 0, 1920, 1040}, 1500, 700, 2, 2, {634, 55, 1920, 1040}},
+        // (960 - 25) / 480 = 1: 2x does not fit under the caption; the cycle stays at 1x, and
+        // 700 + 646 passes 1280, 500 + 505 passes 960.
+        {"NoRoomForTwiceUnderTheCaption", {0, 0, 1280, 960}, 700, 500, 1, 1, {634, 455, 1280, 960}},
+        // A window larger than the work area keeps its caption on it.
+        {"LargerThanTheWorkArea", {0, 0, 640, 480}, 100, 100, 0, 1, {0, 0, 646, 505}},
+    };
+    for (const auto& c : cases) {
+        SetHeadlessDesktop(HeadlessDesktop{c.work, c.work, {0, 0}});
+        wndMain.SetClientSize(640, 480);
+        wndMain.MoveTo(c.x, c.y);
+        Pump();
+        EXPECT_EQ(wndMain.GetMaxScale(), c.maxScale) << c.name;
+        InjectWindowEvent(InjectedEvent::RightClick);
+        Pump();
+        RECT rc;
+        ASSERT_TRUE(GetWindowRect(wndMain.m_hWnd, rc));
+        EXPECT_EQ((std::vector<LONG>{rc.left, rc.top, rc.right, rc.bottom}),
+                  (std::vector<LONG>{c.after.left, c.after.top, c.after.right, c.after.bottom}))
+            << c.name;
+        EXPECT_EQ(wndMain.GetScale(), c.scale) << c.name;
+    }
+}
+
 TEST_F(MainWindowTest, ClosingOnTheTitleStopsTheThreadsInOrderAndDestroysTheWindow) {
     PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(Pump());
@@ -216,6 +253,26 @@ TEST_F(MainWindowTest, AWindowTakenAwayClosesAsACloseDoesWithoutAsking) {
     EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
     const std::vector<std::string> expected = {"WM_CLOSE 成功！", "thPause.Exit()", "thGame.Exit()", "WM_DESTROY"};
     EXPECT_EQ(DebugLines(), expected);
+}
+
+// What the window system reports of a window it takes away (here: minimised first, as SDL reports a
+// window destroyed from outside) is no place the player left it: the placement the window last had on
+// the screen is stored.
+TEST_F(MainWindowTest, AWindowTakenAwayStoresWhereItLastWasOnTheScreen) {
+    std::filesystem::create_directories("user_data");
+    dwDataVersion = DATA_VERSION;
+    bStarted = 1;
+    MoveWindow(wndMain.m_hWnd, 120, 40, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom);
+    Pump();
+    InjectWindowEvent(InjectedEvent::Minimize);
+    Pump();
+    NoteDisplayLoss(DisplayLoss::Window);
+    EXPECT_TRUE(Pump());
+    // The data version 967, five fields: x 120, y 40, 640 x 480, not maximised; no strings.
+    const std::vector<uint8_t> expected = {0xC7, 0x03, 0, 0, 5, 0, 0, 0, 120, 0, 0, 0, 40, 0, 0, 0,
+                                           0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), expected);
+    dwDataVersion = 0;
 }
 
 int WaitForQuit(void*) {

@@ -1,5 +1,7 @@
 #include "shell/ui/cWindow.h"
 
+#include <algorithm>
+
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "shell/ui/DialogManager.h"
@@ -51,8 +53,8 @@ int cMouseState::Update(int flags) {
 }
 
 int KeepOnWorkArea(int pos, int size, int edge) {
-    if (pos < 0) return 0;
-    return pos + size >= edge ? edge - size : pos;
+    if (pos >= 0 && pos + size >= edge) pos = edge - size;
+    return std::max(pos, 0);
 }
 
 void cWindow::Reset() {

@@ -34,7 +34,8 @@ struct cMouseState {
 };
 
 // A position on one axis of the work area for a window of `size`: a negative one becomes 0, one whose
-// window would reach the far edge `edge` (or pass it) is moved back to end there.
+// window would reach the far edge `edge` (or pass it) is moved back to end there. A window larger than
+// the work area starts at 0, so that its caption stays on the desktop.
 int KeepOnWorkArea(int pos, int size, int edge);
 
 // No position is requested for ApplyPlacement.

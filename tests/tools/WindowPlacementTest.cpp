@@ -1,0 +1,288 @@
+// The main window's placement over three starts of the real program on a virtual 1280 x 960 desktop,
+// with a window manager that draws frames (openbox) and without one. The window comes back where the
+// player left it; user_data\Window.dat holds the frame's top-left corner and the client size, as the
+// Windows program writes them; the first start takes the largest whole scale that fits the desktop
+// with the frame; after a scale change by the right button the whole window, frame included, lies on
+// the desktop.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "DefaultProjectFixture.h"
+#include "Eventually.h"
+#include "TestSupport.h"
+#include "VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::VirtualDisplay;
+
+constexpr int kDesktopWidth = 1280;
+constexpr int kDesktopHeight = 960;
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
+}
+
+// The sides of the frame the window manager draws around the client area (all 0 without one).
+struct Sides {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Looks a condition up again every 20 ms: each look runs an X tool.
+bool Eventually(const std::function<bool()>& done) {
+    return testing_support::Eventually(done, [] { ::usleep(20000); });
+}
+
+// The first number after `label` in a tool's output.
+std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream in(text.substr(at + label.size()));
+    int value = 0;
+    if (!(in >> value)) return std::nullopt;
+    return value;
+}
+
+constexpr const char* kLeakSuppressions = "lsan-suppressions.txt";
+
+// The program itself, started in the test's folder on the virtual display.
+class Game {
+public:
+    explicit Game(const VirtualDisplay& display) : display_(display) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int err = ::open("game-stderr.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (err >= 0) ::dup2(err, 2);
+            ::setenv("DISPLAY", display.Name().c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // In the sanitizer build: the D-Bus library that SDL uses on a desktop keeps a buffer to
+            // the end of the process.
+            ::setenv("LSAN_OPTIONS", ("suppressions=" + (fs::current_path() / kLeakSuppressions).string()).c_str(), 1);
+            ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Game() {
+        if (pid_ > 0) testing_support::EndChild(pid_);
+    }
+
+    // Waits until the program's window is on the screen and, under a window manager, in its frame.
+    bool WaitForWindow(bool framed) {
+        return Eventually([&] {
+            std::istringstream ids(display_.Run("xdotool search --onlyvisible --pid " + std::to_string(pid_)));
+            if (!(ids >> window_)) return false;
+            return !framed || (Reparented() && FrameSides().has_value());
+        });
+    }
+
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    std::optional<Sides> FrameSides() const {
+        std::string text = OnWindow("xprop -id", " _NET_FRAME_EXTENTS");
+        const size_t at = text.find(" = ");
+        if (at == std::string::npos) return std::nullopt;
+        std::replace(text.begin(), text.end(), ',', ' ');
+        std::istringstream values(text.substr(at + 3));
+        Sides s;
+        if (!(values >> s.left >> s.right >> s.top >> s.bottom)) return std::nullopt;
+        return s;
+    }
+
+    // The client area on the desktop.
+    std::optional<Box> ClientArea() const {
+        const std::string info = OnWindow("xwininfo -id");
+        const auto x = NumberAfter(info, "Absolute upper-left X:");
+        const auto y = NumberAfter(info, "Absolute upper-left Y:");
+        const auto w = NumberAfter(info, "Width:");
+        const auto h = NumberAfter(info, "Height:");
+        if (!x || !y || !w || !h) return std::nullopt;
+        return Box{*x, *y, *w, *h};
+    }
+
+    // Waits until the client area is `expected` (SDL and the window manager may take a few moves to
+    // get there); the area as it then is.
+    std::optional<Box> ClientAreaOnceItIs(const Box& expected) const {
+        Eventually([&] { return ClientArea() == expected; });
+        return ClientArea();
+    }
+
+    // What a player does: move the window by its frame, right-click into the part of the client area
+    // that is on the desktop, close it with Escape.
+    void MoveFrameTo(int x, int y) const {
+        OnWindow("xdotool windowmove", " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void RightClick() const {
+        const std::optional<Box> c = ClientArea();
+        ASSERT_TRUE(c.has_value());
+        const int x = (std::max(c->x, 0) + std::min(c->x + c->width, kDesktopWidth)) / 2;
+        const int y = (std::max(c->y, 0) + std::min(c->y + c->height, kDesktopHeight)) / 2;
+        display_.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+    }
+    void PressEscape() const { OnWindow("xdotool windowfocus --sync", " key Escape"); }
+
+    // The exit status once the program has ended; -1 when it does not end.
+    int ExitCode() {
+        int status = 0;
+        bool ended = Eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    // A tool run on the program's window: `tool` ends with the option that names the window, `rest`
+    // follows the window's id.
+    std::string OnWindow(const std::string& tool, const std::string& rest = "") const {
+        return display_.Run(tool + " " + window_ + rest);
+    }
+
+    // The window manager has put the window into its frame window.
+    bool Reparented() const {
+        const std::string tree = OnWindow("xwininfo -children -id");
+        const size_t at = tree.find("Parent window id:");
+        return at != std::string::npos && tree.substr(at, tree.find('\n', at) - at).find("(the root window)") == std::string::npos;
+    }
+
+    const VirtualDisplay& display_;
+    pid_t pid_ = -1;
+    std::string window_;
+};
+
+// The whole window, frame included, lies on the desktop.
+bool OnDesktop(const std::optional<Box>& client, const Sides& f) {
+    return client && client->x - f.left >= 0 && client->y - f.top >= 0 &&
+           client->x + client->width + f.right <= kDesktopWidth && client->y + client->height + f.bottom <= kDesktopHeight;
+}
+
+// user_data\Window.dat as the Windows program writes it: the data version, the field count, the
+// frame's corner, the client size, not maximised, no strings.
+std::vector<uint8_t> WindowRecord(int x, int y, int width, int height) {
+    std::vector<uint8_t> bytes;
+    for (int32_t v : {static_cast<int32_t>(DATA_VERSION), 5, x, y, width, height, 0, 0})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return bytes;
+}
+
+struct PlacementCase {
+    const char* name;
+    bool windowManager;
+    // The first start's scale: 2 x 640 x 480 fills the 1280 x 960 desktop, and a title bar does not fit.
+    int firstScale;
+    // The third start: a right click on a 1x window whose frame's corner is at 200, 150 goes to 2x when
+    // that fits: x = 200 + 640 / 2 - 640 is below 0 and 150 + 960 reaches the bottom, so the window
+    // goes to 0, 0; otherwise the cycle comes back to 1x where the window was.
+    int thirdScale;
+    int thirdX, thirdY;
+};
+
+const PlacementCase kCases[] = {
+    {"WithWindowManager", true, 1, 1, 200, 150},
+    {"WithoutWindowManager", false, 2, 2, 0, 0},
+};
+
+class WindowPlacementTest : public DefaultProjectTest, public ::testing::WithParamInterface<PlacementCase> {
+protected:
+    void SetUp() override {
+        if (!testing_support::ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
+            ASSERT_TRUE(testing_support::ProgramOnPath(tool)) << tool << " is missing: scripts/bootstrap installs it";
+        DefaultProjectTest::SetUp();
+        fs::copy_file(RUN_SETTINGS_FILE, "System.ini", fs::copy_options::overwrite_existing);
+        testing_support::WriteText(kLeakSuppressions, "leak:libdbus-1.so\n");
+    }
+    void TearDown() override {
+        if (HasFailure()) std::cerr << testing_support::ReadText("game-stderr.txt");
+        DefaultProjectTest::TearDown();
+    }
+};
+
+TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepItOnTheDesktop) {
+    const PlacementCase& c = GetParam();
+    VirtualDisplay display(kDesktopWidth, kDesktopHeight);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    if (c.windowManager) ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+
+    // Start 1, without Window.dat: the largest whole scale that fits with the frame, centred.
+    Sides f;
+    int leftX = 0, leftY = 0;
+    {
+        Game game(display);
+        ASSERT_TRUE(game.WaitForWindow(c.windowManager));
+        if (c.windowManager) f = game.FrameSides().value();
+        const int frameW = f.left + f.right;
+        const int frameH = f.top + f.bottom;
+        const int n = c.firstScale;
+        const Box first{(kDesktopWidth - 640 * n - frameW) / 2 + f.left, (kDesktopHeight - 480 * n - frameH) / 2 + f.top,
+                        640 * n, 480 * n};
+        EXPECT_EQ(game.ClientAreaOnceItIs(first), first);
+        EXPECT_TRUE(OnDesktop(game.ClientArea(), f));
+
+        // Moved partly off the desktop, a right click (to 1x in both cases) brings the whole window,
+        // frame included, back onto it, against the bottom right corner.
+        game.MoveFrameTo(900, 700);
+        ASSERT_EQ(game.ClientAreaOnceItIs({900 + f.left, 700 + f.top, 640 * n, 480 * n}),
+                  (Box{900 + f.left, 700 + f.top, 640 * n, 480 * n}));
+        game.RightClick();
+        leftX = kDesktopWidth - 640 - frameW;
+        leftY = kDesktopHeight - 480 - frameH;
+        const Box clamped{leftX + f.left, leftY + f.top, 640, 480};
+        EXPECT_EQ(game.ClientAreaOnceItIs(clamped), clamped);
+        EXPECT_TRUE(OnDesktop(game.ClientArea(), f));
+        game.PressEscape();
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), WindowRecord(leftX, leftY, 640, 480));
+
+    // Start 2: where it was left, to the pixel; then the player moves it.
+    {
+        Game game(display);
+        ASSERT_TRUE(game.WaitForWindow(c.windowManager));
+        const Box back{leftX + f.left, leftY + f.top, 640, 480};
+        EXPECT_EQ(game.ClientAreaOnceItIs(back), back);
+        game.MoveFrameTo(200, 150);
+        ASSERT_EQ(game.ClientAreaOnceItIs({200 + f.left, 150 + f.top, 640, 480}),
+                  (Box{200 + f.left, 150 + f.top, 640, 480}));
+        game.PressEscape();
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), WindowRecord(200, 150, 640, 480));
+
+    // Start 3: where it was moved; a right click, and the place the scale change gave is stored.
+    {
+        Game game(display);
+        ASSERT_TRUE(game.WaitForWindow(c.windowManager));
+        const Box moved{200 + f.left, 150 + f.top, 640, 480};
+        EXPECT_EQ(game.ClientAreaOnceItIs(moved), moved);
+        game.RightClick();
+        const int s = c.thirdScale;
+        const Box third{c.thirdX + f.left, c.thirdY + f.top, 640 * s, 480 * s};
+        EXPECT_EQ(game.ClientAreaOnceItIs(third), third);
+        EXPECT_TRUE(OnDesktop(game.ClientArea(), f));
+        game.PressEscape();
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"),
+              WindowRecord(c.thirdX, c.thirdY, 640 * c.thirdScale, 480 * c.thirdScale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowPlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
