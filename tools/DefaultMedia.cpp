@@ -481,16 +481,17 @@ void DrawSkyScene(Canvas& c, int hills) {
     c.Rect(0, c.h - c.h / 8, c.w, c.h / 8, BROWN);
 }
 
-// The title panel: the game's name lettered large, the hero beside it.
+// The title panel above y 160, where the program draws the save slots over the picture (the menu
+// starts at y 240): the game's name lettered large, the hero beside it, and under them the keys of
+// the menus.
 void DrawTitle(Canvas& c) {
     DrawSkyScene(c, LEAF);
-    c.Rect(120, 80, 400, 120, NAVY);
-    c.Frame(120, 80, 400, 120, FRAME);
-    c.Frame(124, 84, 392, 112, YELLOW);
-    c.Pattern(144, 108, kHeroStand, {BLACK, RED, NAVY, SKIN}, 4);
-    LetterOrFail(LetterCentred(c, 216, 84, 296, 112, {20, 2, YELLOW, BLACK}, "ちいさな冒険"));
-    // The keys of the menus, between the title panel and the menu the program draws from y 240.
-    LetterOrFail(LetterCentred(c, 0, 204, c.w, 32, {16, 1, WHITE, NAVY}, "Ｚ：決定　Ｘ：もどる　Ｅｓｃ：終了"));
+    c.Rect(120, 36, 400, 120, NAVY);
+    c.Frame(120, 36, 400, 120, FRAME);
+    c.Frame(124, 40, 392, 112, YELLOW);
+    c.Pattern(144, 52, kHeroStand, {BLACK, RED, NAVY, SKIN}, 4);
+    LetterOrFail(LetterCentred(c, 216, 44, 296, 80, {20, 2, YELLOW, BLACK}, "ちいさな冒険"));
+    LetterOrFail(LetterCentred(c, 128, 120, 384, 28, {16, 1, WHITE, NAVY}, "Ｚ：決定　Ｘ：もどる　Ｅｓｃ：終了"));
 }
 
 void DrawLoading(Canvas& c) {
