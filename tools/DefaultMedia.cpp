@@ -32,6 +32,9 @@ enum Colour {
     FRAME = 240, TEXT = 241,
 };
 constexpr int Ramp(int hue, int shade) { return 16 + hue * 16 + shade; }
+constexpr int MENU_BACK = Ramp(0, 0);
+// The sea around the world map (its fill colour), and the shallow water of its sea chips.
+constexpr int DEEP_SEA = Ramp(7, 6);
 
 uint32_t Rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
 
@@ -54,6 +57,11 @@ std::vector<uint32_t> Palette() {
     std::copy(plain, plain + 16, p.begin());
     for (int hue = 0; hue < 12; ++hue)
         for (int shade = 0; shade < 16; ++shade) p[Ramp(hue, shade)] = HueColour(hue, shade);
+    // Entry 16 is the colour the program clears the screens without a picture to (the story menu and
+    // its save slots, and the one frame between a scene's fade-out and the next one's fade-in): the
+    // sea around the world map, whose sub-screen that menu is, darker, so that the frame between two
+    // fades passes as a shade of them.
+    p[MENU_BACK] = p[Ramp(7, 4)];
     for (int i = 0; i < 32; ++i) p[208 + i] = HueColour(i / 4 * 3 % 12, 6 + i % 4 * 2);
     p[FRAME] = Rgb(200, 208, 248);
     p[TEXT] = Rgb(255, 255, 255);
@@ -395,11 +403,13 @@ void DrawDebugFont(Canvas& c) { Digits(c, 0, 0, 8, 1, WHITE); }
 // (0, 32); the life icon and the ranking's cursor at (0, 48) and (16, 48); the world-map walker, two
 // frames each, facing down at (0, 64), up at (64, 64), right at (0, 96) and left at (64, 96).
 void DrawAccessory(Canvas& c) {
-    const Sprite arrow = {"a.......", "aa......", "aba.....", "abba....", "abbba...", "abba....", "aba.....", "aa......"};
-    c.Pattern(0, 0, arrow, {BLACK, YELLOW}, 4);
-    c.Pattern(64, 0, arrow, {BLACK, YELLOW}, 2);
-    c.Frame(80, 0, 16, 16, YELLOW);
-    c.Frame(81, 1, 14, 14, ORANGE);
+    // The cursors stand in the first cell of a menu's row, against the panel's left border: each keeps
+    // a few pixels of its cell clear on every side, and more towards the text after it.
+    const Sprite arrow = {"a....", "aa...", "aba..", "abba.", "aba..", "aa...", "a...."};
+    c.Pattern(9, 5, arrow, {BLACK, YELLOW}, 3);
+    c.Pattern(64 + 3, 1, arrow, {BLACK, YELLOW}, 2);
+    const Sprite diamond = {"..a..", ".aba.", "abbba", ".aba.", "..a.."};
+    c.Pattern(80 + 3, 3, diamond, {BLACK, ORANGE}, 2);
     c.Pattern(96, 0, {"...aaaa...", "..abbbba..", ".abbccbba.", "abbcbbbbba", "abbbbbbbba", "abbbbbbbba", ".abbbbbba.",
                       "..abbbba..", "...abba...", "..aaaaaa.."},
               {BLACK, YELLOW, WHITE}, 3);
@@ -418,7 +428,8 @@ void DrawAccessory(Canvas& c) {
     c.Pattern(48, 32, drop, {BLACK, SKY, WHITE}, 2);
     c.Pattern(64, 32, head, {BLACK, RED, WHITE, SKIN}, 2);
     c.Pattern(0, 48, head, {BLACK, RED, WHITE, SKIN}, 2);
-    c.Pattern(16, 48, arrow, {BLACK, WHITE}, 2);
+    // The ranking's cursor stands a pixel left of its panel, at the table's own left edge.
+    c.Pattern(16 + 4, 48 + 1, arrow, {BLACK, WHITE}, 2);
     const std::vector<int> hero = {BLACK, RED, NAVY, SKIN};
     const std::vector<int> back = {BLACK, RED, NAVY, SKIN, BROWN};
     c.Pattern(0, 64, kHeroStand, hero);
@@ -470,14 +481,17 @@ void DrawSkyScene(Canvas& c, int hills) {
     c.Rect(0, c.h - c.h / 8, c.w, c.h / 8, BROWN);
 }
 
-// The title panel: the game's name lettered large, the hero beside it.
+// The title panel above y 160, where the program draws the save slots over the picture (the menu
+// starts at y 240): the game's name lettered large, the hero beside it, and under them the keys of
+// the menus.
 void DrawTitle(Canvas& c) {
     DrawSkyScene(c, LEAF);
-    c.Rect(120, 80, 400, 120, NAVY);
-    c.Frame(120, 80, 400, 120, FRAME);
-    c.Frame(124, 84, 392, 112, YELLOW);
-    c.Pattern(144, 108, kHeroStand, {BLACK, RED, NAVY, SKIN}, 4);
-    LetterOrFail(LetterCentred(c, 216, 84, 296, 112, {20, 2, YELLOW, BLACK}, "ちいさな冒険"));
+    c.Rect(120, 36, 400, 120, NAVY);
+    c.Frame(120, 36, 400, 120, FRAME);
+    c.Frame(124, 40, 392, 112, YELLOW);
+    c.Pattern(144, 52, kHeroStand, {BLACK, RED, NAVY, SKIN}, 4);
+    LetterOrFail(LetterCentred(c, 216, 44, 296, 80, {20, 2, YELLOW, BLACK}, "ちいさな冒険"));
+    LetterOrFail(LetterCentred(c, 128, 120, 384, 28, {16, 1, WHITE, NAVY}, "Ｚ：決定　Ｘ：もどる　Ｅｓｃ：終了"));
 }
 
 void DrawLoading(Canvas& c) {
@@ -517,13 +531,16 @@ void DrawWords(Canvas& c) {
     Digits(c, 8, 160 + 4, 32, 4, WHITE);
 }
 
-// World-map chips, 32 x 32, five to a row: grass, road, sea, mountain (as the map's chips number them).
+// World-map chips, 32 x 32, five to a row: grass, road, shallow water, mountain and the open sea, which
+// is left transparent so that the map's background picture shows through it (as the map's chips
+// number them).
 void DrawWorldChips(Canvas& c) {
     c.Rect(0, 0, 32, 32, Ramp(4, 8));
     for (int i = 0; i < 6; ++i) c.Rect(4 + i * 5, 6 + (i * 7) % 20, 2, 3, Ramp(4, 5));
     c.Rect(32, 0, 32, 32, Ramp(4, 8));
     c.Rect(32, 10, 32, 12, Ramp(1, 11));
-    c.Rect(64, 0, 32, 32, Ramp(7, 6));
+    // The shallow water that rings the island, lighter than the open sea beyond.
+    c.Rect(64, 0, 32, 32, Ramp(7, 8));
     for (int i = 0; i < 4; ++i) c.Rect(68 + i * 7, 8 + i * 5, 5, 1, Ramp(7, 11));
     c.Rect(96, 0, 32, 32, Ramp(4, 8));
     for (int j = 0; j < 24; ++j) c.Rect(112 - j / 2, 4 + j, j + 1, 1, j < 6 ? WHITE : Ramp(1, 6));
@@ -540,8 +557,22 @@ void DrawWorldEvents(Canvas& c) {
     }
 }
 
+// The world map's background, the open sea: broad swells running diagonally in the map's fill colour
+// and a shade deeper, crossed by little crests scattered over it.
 void DrawWorldBack(Canvas& c) {
-    for (int y = 0; y < c.h; ++y) c.Rect(0, y, c.w, 1, Ramp(7, 4 + y * 4 / c.h));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) c.Set(x, y, (x + 2 * y) / 96 % 2 ? Ramp(7, 5) : DEEP_SEA);
+    uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    for (int y = 0; y < c.h; y += 40)
+        for (int x = 0; x < c.w; x += 48) {
+            const int cx = x + next(36), cy = y + next(32);
+            c.Rect(cx, cy, 6, 1, Ramp(7, 10));
+            c.Rect(cx + 6, cy + 1, 4, 1, Ramp(7, 9));
+        }
 }
 
 // The layout the program reads palettes from: eight rows of the transparent colour (its top-left
@@ -550,8 +581,51 @@ void DrawPaletteGrid(Canvas& c) {
     for (int i = 0; i < 256; ++i) c.Set(i % 16, 8 + i / 16, i);
 }
 
+// Every empty pixel of the cell (x, y, w, h) beside a drawn one, left, right, above or below,
+// becomes the outline colour.
+void Outline(Canvas& c, int x, int y, int w, int h, int outline) {
+    const Canvas drawn = c;
+    auto filled = [&](int i, int j) {
+        return i >= x && j >= y && i < x + w && j < y + h && drawn.px[static_cast<size_t>(j) * c.w + i] != KEY;
+    };
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (!filled(i, j) && (filled(i - 1, j) || filled(i + 1, j) || filled(i, j - 1) || filled(i, j + 1)))
+                c.Set(i, j, outline);
+}
+
+// The sword's two frames facing right, 32 x 32 each, the grip where the hero's hand is (row 22 of
+// its cell, which the sword's frames overlap by 10 pixels): raised at 45 degrees, then struck forward.
+void DrawSwordRight(Canvas& c) {
+    // Raised: the grip from (4, 27) up to the guard at (8, 23), the blade on to the tip at (28, 3).
+    for (int i = 0; i < 4; ++i) c.Rect(4 + i, 27 - i, 2, 1, BROWN);
+    c.Rect(2, 28, 2, 2, ORANGE);
+    for (int k = -3; k <= 3; ++k) c.Rect(8 + k, 23 + k, 2, 1, YELLOW);
+    for (int i = 0; i < 19; ++i) {
+        c.Set(10 + i, 21 - i, WHITE);
+        c.Set(11 + i, 21 - i, GREY);
+        if (i < 18) c.Set(10 + i, 20 - i, WHITE);
+    }
+    Outline(c, 0, 0, 32, 32, BLACK);
+    // Forward: the grip along row 22, the guard upright, the blade to a point at the cell's end.
+    c.Rect(32 + 1, 21, 2, 3, ORANGE);
+    c.Rect(32 + 3, 22, 5, 2, BROWN);
+    c.Rect(32 + 8, 17, 2, 11, YELLOW);
+    c.Rect(32 + 10, 21, 18, 1, WHITE);
+    c.Rect(32 + 10, 22, 18, 2, GREY);
+    c.Rect(32 + 28, 21, 1, 2, WHITE);
+    c.Set(32 + 29, 22, GREY);
+    Outline(c, 32, 0, 32, 32, BLACK);
+}
+
+// The sword bitmap of a facing: the frames facing left are those facing right, each mirrored in its
+// cell.
 void DrawSword(Canvas& c, bool left) {
-    for (int i = 0; i < 24; ++i) c.Rect(left ? 28 - i : 4 + i, 14, 1, 4, i < 4 ? BROWN : GREY);
+    DrawSwordRight(c);
+    if (!left) return;
+    const Canvas right = c;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) c.Set(x, y, right.px[static_cast<size_t>(y) * c.w + (x / 32 * 32 + 31 - x % 32)]);
 }
 
 // The boss's own bitmap: cell k at (k x 32, 0), the frames numbered as on the character sheets.
@@ -609,9 +683,9 @@ std::vector<Picture> Pictures() {
         {"bmp\\Word.bmp", 320, 192, DrawWords},
         {"bmp\\WorldMapChip.bmp", 160, 32, DrawWorldChips},
         {"bmp\\WorldEvent.bmp", 64, 96, DrawWorldEvents},
-        {"bmp\\WorldBack.bmp", 640, 480, DrawWorldBack},
-        {"bmp\\sword\\SwordL.bmp", 32, 32, [](Canvas& c) { DrawSword(c, true); }},
-        {"bmp\\sword\\SwordR.bmp", 32, 32, [](Canvas& c) { DrawSword(c, false); }},
+        {"bmp\\WorldBack.bmp", kWorldBackWidth, kWorldBackHeight, DrawWorldBack},
+        {"bmp\\sword\\SwordL.bmp", 64, 32, [](Canvas& c) { DrawSword(c, true); }},
+        {"bmp\\sword\\SwordR.bmp", 64, 32, [](Canvas& c) { DrawSword(c, false); }},
         {"bmp\\chara_sp\\Boss.bmp", 128, 32, DrawBoss},
         {"bmp\\effect\\Explosion.bmp", 128, 32, DrawExplosion},
         {"bmp\\picture\\Sign.bmp", 160, 96, DrawSign},

@@ -174,12 +174,19 @@ cDatabase MakeDatabase() {
     sword.m_strName = "剣";
     sword.m_strBmpL = "bmp\\sword\\SwordL.bmp";
     sword.m_strBmpR = "bmp\\sword\\SwordR.bmp";
-    cSwordFrame swing;
-    swing.m_nWidth = 32;
-    swing.m_nHeight = 32;
-    swing.m_nOfsX = 24;
-    swing.m_nTime = 2;
-    sword.m_vFrame.assign(1, swing);
+    // Two frames of a swing, each a 32 x 32 cell of the sword bitmaps: raised for a tenth of a second,
+    // then struck forward for two. Each stands in front of the hero, overlapping it by 10 pixels so
+    // that the grip is in its hand.
+    sword.m_vFrame.clear();
+    for (int f = 0; f < 2; ++f) {
+        cSwordFrame frame;
+        frame.m_nSrcX = 32 * f;
+        frame.m_nWidth = 32;
+        frame.m_nHeight = 32;
+        frame.m_nOfsX = 10;
+        frame.m_nTime = f + 1;
+        sword.m_vFrame.push_back(frame);
+    }
     db.m_vSwordType.push_back(sword);
 
     db.m_vBmpCharaExc[1].m_strName = "ボス";
@@ -261,23 +268,56 @@ bool WriteDatabase() {
 
 // ---- system data ------------------------------------------------------------------------------------
 
+// The result kinds a stage tallies, shows at its end and ranks, and the screen text of the first's label.
+enum { RESULT_SCORE, RESULT_TIME_LEFT, RESULT_CLEAR_TIME, RESULT_HP_LEFT, RESULT_SP_LEFT };
+constexpr int TEXT_FIRST_RESULT = 5;
+
 // The row of a face in the font-face table.
 int FontFaceRow(const char* face) {
     return static_cast<int>(std::find(tblFontFace, tblFontFace + FONT_FACE_COUNT, face) - tblFontFace);
 }
 
-// What the options' help says about the keys of this project, in lines that fit the screen.
+// What the options' help says: the keys of this project, then the keys that save replays and enter
+// rankings, in lines that fit the screen. The letters are full-width, as wide as the cells the texts
+// are laid out in.
 const char kOptionHelp[] =
-    "「手動登録」のときは、ステージクリア時に\r\n"
-    "F3キーでランキングに登録できます。\r\n"
+    "【キー操作】\r\n"
+    "↑↓←→：移動　Ｚ：決定・ジャンプ\r\n"
+    "Ｘ：もどる・ショット　Ｃ：剣\r\n"
+    "スペース：ポーズ　Ｅｓｃ：ゲーム終了\r\n"
+    "ワールドマップでＸ：セーブのメニュー\r\n"
     "\r\n"
-    "リプレイは自動保存の設定に関係なく、\r\n"
-    "F1・F2キーでも保存できます。\r\n"
-    "F1キー:今回のプレイを保存\r\n"
-    "F2キー:1つ前のプレイを保存\r\n"
+    "Ｆ１・Ｆ２キーでリプレイを保存できます。\r\n"
+    "Ｆ１：今回のプレイ　Ｆ２：１つ前のプレイ\r\n"
+    "「手動登録」のときはステージクリア時に\r\n"
+    "Ｆ３キーでランキングに登録できます。\r\n"
     "\r\n"
     "「リプレイ自動送り」はリプレイ再生で\r\n"
     "メッセージが次に進むまでの秒数です。";
+
+// A full-width blank, as wide as a character cell of the texts' font.
+constexpr const char* kBlank = "　";
+
+// The texts the menus draw in panels as wide as their longest line, its first character at the
+// panel's left edge or after the cursor's cell: the texts get a blank cell after them (and before
+// them where nothing else stands at the left edge), so that none touches its panel's border.
+void PadMenuTexts(cSystemData& sys) {
+    // The texts of the questions (10-18), the pause menu (19-25) and the question after a miss (26-27).
+    constexpr int TEXT_SCORE = 2, TEXT_NO_SLOT = 16, TEXT_CONTINUE_LAST = 27;
+    for (int t = TEXT_CONFIRM; t <= TEXT_CONTINUE_LAST; ++t) {
+        std::string& text = sys.m_vText.At(t);
+        text = t == TEXT_NO_SLOT ? kBlank + text + kBlank : text + kBlank;
+    }
+    // The score and total panels hold the label and the number: a blank before the label, and the
+    // total's also one between the two (the map's score panel stays narrow enough to keep left of the
+    // ranking beside it).
+    sys.m_vText.At(TEXT_SCORE) = kBlank + sys.m_vText.At(TEXT_SCORE);
+    sys.m_vText.At(TEXT_TOTAL) = kBlank + sys.m_vText.At(TEXT_TOTAL) + kBlank;
+    // The story menu's panel is a cell wider than its longest entry. The title's entries stay as they
+    // are: they are also the captions of the pages they lead to, centred by their length, and their
+    // own panel is wider than they are.
+    for (cMenuItem& item : sys.m_vStoryMenu) item.m_strText += kBlank;
+}
 
 bool WriteSystem() {
     cSystemData sys;
@@ -307,6 +347,24 @@ bool WriteSystem() {
     // The options' labels end before the column of their values; the help fits the screen.
     sys.m_vOptionMenu.At(cOptionScene::ITEM_REPLAY_MSGWAIT).m_strText = "リプレイ自動送り";
     sys.m_strOptionHelp = kOptionHelp;
+    // The world map's question over the walker is short enough to stay left of the ranking beside it.
+    sys.m_vText.At(TEXT_CONFIRM) = "挑戦する";
+    sys.m_vText.At(TEXT_CONFIRM + 1) = "やめる";
+    // What is left at the end of a stage, in kana: "残" spills a pixel of its shadow below its cell when
+    // the glyphs are drawn one by one, onto the border of the result panel.
+    sys.m_vText.At(TEXT_FIRST_RESULT + RESULT_TIME_LEFT) = "のこり時間";
+    sys.m_vText.At(TEXT_FIRST_RESULT + RESULT_HP_LEFT) = "のこりＨＰ";
+    sys.m_vText.At(TEXT_FIRST_RESULT + RESULT_SP_LEFT) = "のこりＳＰ";
+    PadMenuTexts(sys);
+    // The challenge list's stages are "★1", "★2", ...: a label of one character keeps the column of
+    // best scores left of the ranking the third button shows beside the list.
+    sys.m_vText.At(TEXT_STAGE) = "★";
+    // No stage fills the hero's SP: the status bar leaves its gauge out and no game kind ranks what
+    // is left of it.
+    sys.m_vStatusItem.At(STATUS_ITEM_SP).m_bShow = 0;
+    for (cRankingConfig& mode : sys.m_vModeSetting) mode.m_vResultKind.At(RESULT_SP_LEFT) = 0;
+    // The story's lives are unlimited: the map does not show them.
+    sys.m_bMapShowLives = 0;
     if (!Settle(sys, DefaultPath(DP_SYSTEM))) return false;
     recSystem = sys;
     return true;
@@ -314,21 +372,33 @@ bool WriteSystem() {
 
 // ---- world map --------------------------------------------------------------------------------------
 
-// Chips by letter: grass, road, water, mountain (the last two block the walker).
+// Chips by letter: grass, road, the shallow water around the island, mountains and the open sea (the
+// last three block the walker). The open sea's chip is see-through: its cells show the map's
+// background picture, the sea that also fills every view of the map beyond its right and bottom edges.
+// The island lies far enough right and down that no view of it reaches past the map's left or top edge.
 const char* const kWorldRows[] = {
-    "~~~~~~~~~~~~~~~~",
-    "~..........^^^.~",
-    "~.1=====2..^^^.~",
-    "~.......=......~",
-    "~.^^....=====3.~",
-    "~.^^...........~",
-    "~~~~~~~~~~~~~~~~",
+    "########################",
+    "########################",
+    "########################",
+    "########################",
+    "########################",
+    "########################",
+    "########~~~~~~~~~~~~~~~~",
+    "########~..........^^^.~",
+    "########~.1=====2..^^^.~",
+    "########~.......=......~",
+    "########~.^^....=====3.~",
+    "########~.^^...........~",
+    "########~~~~~~~~~~~~~~~~",
 };
+
+static_assert(std::size(kWorldRows) == kWorldMapHeight);
 
 int WorldChip(char c) {
     switch (c) {
         case '~': return 2;
         case '^': return 3;
+        case '#': return 4;
         case '=': return 1;
         default: return c >= '1' && c <= '3' ? 1 : 0;
     }
@@ -336,17 +406,18 @@ int WorldChip(char c) {
 
 bool WriteWorldMap() {
     cWorldMapData map;
-    const int height = static_cast<int>(std::size(kWorldRows));
-    const int width = static_cast<int>(std::string(kWorldRows[0]).size());
+    const int height = kWorldMapHeight;
+    const int width = kWorldMapWidth;
     map.SetSize(width, height);
     map.m_strName = "ちいさな島";
-    // Around the map the sea of the chip bitmap (hue ramp 7, shade 6 of the palette).
+    // The sea of its background picture (hue ramp 7, shade 6 of the palette), which no view leaves
+    // uncovered.
     map.m_nBackColor = 16 + 7 * 16 + 6;
     map.m_bBackPicture = 1;
     map.m_strBackPicture = "bmp\\WorldBack.bmp";
     map.m_vChip.clear();
-    const char* const chipNames[] = {"草原", "道", "海", "山"};
-    for (int i = 0; i < 4; ++i) {
+    const char* const chipNames[] = {"草原", "道", "浅瀬", "山", "海"};
+    for (int i = 0; i < 5; ++i) {
         cMapChip chip;
         chip.m_strName = chipNames[i];
         chip.m_nGraphic = i;
@@ -354,6 +425,10 @@ bool WriteWorldMap() {
         map.m_vChip.push_back(chip);
     }
     const char* const titles[] = {"ステージ1 草原", "ステージ2 洞窟", "ステージ3 城"};
+    // The captions over the walker, in panels as wide as themselves centred on it: the stage's number
+    // (the one on its icon) and its place between blank cells, narrow enough to stay left of the
+    // ranking that the third button shows beside the walker.
+    const char* const captions[] = {"　１　草原　", "　２　洞窟　", "　３　城　"};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const char c = kWorldRows[y][x];
@@ -377,7 +452,7 @@ bool WriteWorldMap() {
             stage.m_bReplay = 1;
             // Every clear goes back to the map, where the story is saved: the last one too.
             stage.m_nAfterLastWorld = ALW_NONE;
-            stage.m_strTitle = titles[n];
+            stage.m_strTitle = captions[n];
             stage.m_strStageFile = StageBaseFile(n);
             map.m_vEvent.push_back(event);
         }
@@ -872,13 +947,17 @@ cCharaPalette MakeBoss() {
 // The stages in the order of kStageFiles.
 enum { STAGE_MEADOW, STAGE_CAVE, STAGE_CASTLE, STAGE_COIN_HILL, STAGE_SPIKE_VALLEY, STAGE_TURRET_FORT };
 
-// A message in the middle of the screen, on the font's window panel, for two seconds.
-cCmdData CentreMessage(const char* text) {
+// A message in the middle of the screen, on the font's window panel, for `tenths` tenths of a second.
+// The panel is as wide as the longest line: each line gets a blank cell either side.
+cCmdData CentreMessage(const char* text, int tenths = 20) {
     cCmdData message = Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE},
                                          {MSG_TIME_MODE, DURATION_BY_TIME},
-                                         {MSG_TIME, 20},
+                                         {MSG_TIME, tenths},
                                          {MSG_WINDOW, 1}});
-    message.m_strText = text;
+    // A line feed is never the second byte of a Shift-JIS character.
+    std::string padded = kBlank;
+    for (const char* c = text; *c; ++c) padded += *c == '\n' ? kBlank + std::string("\n") + kBlank : std::string(1, *c);
+    message.m_strText = padded + kBlank;
     return message;
 }
 
@@ -895,7 +974,12 @@ std::vector<cFlowData> StageHeroFlows(int stage) {
                                   {PICTURE_SCALE, 100},
                                   {PICTURE_TIME_MODE, DURATION_BY_TIME},
                                   {PICTURE_TIME, 30}});
-        return {Flow(TRIGGER_ALWAYS, {sign, CentreMessage("Zでジャンプ、Xでショット\n旗を目指そう！"), StopThisFlow()})};
+        // The keys of play, for five seconds, where the player looks first.
+        return {Flow(TRIGGER_ALWAYS, {sign,
+                                      CentreMessage("←→で移動、Ｚでジャンプ\nＸでショット、Ｃで剣\n"
+                                                    "スペースでポーズ\n旗を目指そう！",
+                                                    50),
+                                      StopThisFlow()})};
     }
     case STAGE_CAVE:
         return {Flow(TRIGGER_BEFORE_START,
@@ -1063,6 +1147,9 @@ cStageData MakeStage(int index, const cCommonPalette& pal) {
     stage.m_nBgmParam = 1;
     stage.m_bTimeLimit = spec.timeLimit > 0;
     if (spec.timeLimit > 0) stage.m_nTimeLimit = spec.timeLimit;
+    // The results a stage shows: no time left where no time runs out, and never the SP no stage fills.
+    stage.m_vShowResult.At(RESULT_TIME_LEFT) = spec.timeLimit > 0;
+    stage.m_vShowResult.At(RESULT_SP_LEFT) = 0;
     stage.m_vBack.At(0).m_nFillColor = spec.backColor;
     if (index == STAGE_CASTLE) {
         // The red of the boss's anger, hidden until the boss shows it.

@@ -16,6 +16,14 @@ constexpr int kChallengeStages = 3;
 constexpr int kStageCount = kStoryStages + kChallengeStages;
 extern const char* const kStageFiles[kStageCount];
 
+// The world map's size in cells. The map scene shows the 20 x 15 cells around the walker, which
+// stands in the view's cell (9, 7), and lays its background picture from the map's top-left corner:
+// the picture reaches the right and bottom edges of every view of the map.
+constexpr int kWorldMapWidth = 24;
+constexpr int kWorldMapHeight = 13;
+constexpr int kWorldBackWidth = 640 + 32 * (kWorldMapWidth - 10 > 0 ? kWorldMapWidth - 10 : 0);
+constexpr int kWorldBackHeight = 480 + 32 * (kWorldMapHeight - 8 > 0 ? kWorldMapHeight - 8 : 0);
+
 // Writes default\: the ten database tables, System.dat, WorldMap.dat, CommonPalette.cplt4 and the
 // six stages. Each file is settled: written, read back through its class and written again, so
 // that a load and save of it reproduces its bytes. Leaves recDatabase, recSystem and

@@ -41,8 +41,8 @@ cCmdData State(int flag, int value) {
     return Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, flag}, {STATE_VALUE, value}});
 }
 
-// The default project's sword (type 1): one frame of 32 x 32 for 2 tenths, in front of its owner and
-// 24 pixels back towards it.
+// The default project's sword (type 1): two frames of 32 x 32, for 1 and 2 tenths, in front of its
+// owner and 10 pixels back towards it.
 cCmdData Sword() {
     return ShotCmd(CMD_SWORD, [](cEdShot& s) {
         s.m_nMoveType = 1;
@@ -81,11 +81,11 @@ TEST(ActionCommandsGoldenTest, SwordSummonsVanishingTransparencyAGiantAndATurn) 
     const platform::Frame frame = play.LastFrame();
     const uint32_t back = Rgb(16);
 
-    // The sword in front of the slime at (160, 64) facing left: x = 160 - 32 + 24 = 152, y = 64.
+    // The sword in front of the slime at (160, 64) facing left: x = 160 - 32 + 10 = 138, y = 64.
     const cPoolList<cShot>& shots = play.Scene()->m_listShot;
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots.front().m_bIsShot, 0);
-    EXPECT_EQ(shots.front().m_rcScreen[0], 152);
+    EXPECT_EQ(shots.front().m_rcScreen[0], 138);
     EXPECT_EQ(shots.front().m_rcScreen[1], 64);
     // One block below its summoner, centred on it: the bat below the one at (480, 288) at (480, 320),
     // 12 blocks right of the hero; the coin below the one at (416, 64) at (416, 96).

@@ -110,7 +110,8 @@ TEST_F(PlaySceneTest, InReplayPlaybackWithAnEmptyPlayListThePauseMenuOffersNoRep
     const cVector<cMenuItem>& menu = play.Scene()->m_vPauseItem;
     const int expected[PAUSE_ITEM_COUNT] = {1, 1, 1, 0, 0, 0, 0};
     for (int i = 0; i < PAUSE_ITEM_COUNT; ++i) EXPECT_EQ(menu[i].m_bEnabled, expected[i]) << i;
-    EXPECT_EQ(menu[1].m_strText, "つづける");
+    // Text 20 of the default project, with the blank cell it keeps before its panel's border.
+    EXPECT_EQ(menu[1].m_strText, "つづける　");
     EXPECT_EQ(cCmd::GetCmdNum(csrMenu.m_pCur->nRow, menu), 1);
     // The cursor stands on the second row of the menu centred on x = 320 at y = 272.
     EXPECT_EQ(csrMenu.m_pCur->nY, 272 + 16);

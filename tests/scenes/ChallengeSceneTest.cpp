@@ -94,11 +94,11 @@ TEST_F(ChallengeSceneTest, ThePageWithOneStageOpen) {
         large.DrawWindow(&BackBuffer, 1, 1, 638, 478);
         // "チャレンジ": 5 characters centred on 320 in 32-pixel cells.
         large.TextOut(&BackBuffer, 320 - 16 * 5, 32, "チャレンジ");
-        large.TextOut(&BackBuffer, 64, 160, "ワールド1");
-        // The best value stands at 32 x 4 ("ワールド") + 192 = 320, its heading a row above; 320 + 32 x 5
+        large.TextOut(&BackBuffer, 64, 160, "★1");
+        // The best value stands at 32 x 1 ("★") + 192 = 224, its heading a row above; 224 + 32 x 5
         // ("ハイスコア") stays inside the picture.
-        large.TextOut(&BackBuffer, 320, 128, "ハイスコア");
-        large.TextOut(&BackBuffer, 320, 160, "0");
+        large.TextOut(&BackBuffer, 224, 128, "ハイスコア");
+        large.TextOut(&BackBuffer, 224, 160, "0");
         // The hand at x 32 on the first row.
         DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, BLT_KEYED);
     });
@@ -132,8 +132,8 @@ TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueH
         Font& large = fontMain[2];
         large.DrawWindow(&BackBuffer, 1, 1, 638, 478);
         large.TextOut(&BackBuffer, 240, 32, "チャレンジ");
-        large.TextOut(&BackBuffer, 64, 160, "ワールド1");
-        large.TextOut(&BackBuffer, 320, 160, "0");
+        large.TextOut(&BackBuffer, 64, 160, "★1");
+        large.TextOut(&BackBuffer, 224, 160, "0");
         recRanking.Draw(&BackBuffer, 352, 108, recPlayState.m_nRankingKind, -1);
         DDBlt(&BackBuffer, 32, 160, 32, 32, &sdBitmap[BMP_ACCESSORY], 0, 0, BLT_KEYED);
     });
@@ -221,16 +221,16 @@ TEST_F(ChallengeSceneTest, AfterAClearedStageTheListComesBackWhereItWasWithTheCl
     EXPECT_EQ(csrMenu.m_pCur->nRow, 11);
     EXPECT_EQ(ChallengeList()->m_nTop, 2);
     // The hand on the last row shown, y = 160 + 32 x 9, and stage 12's clear symbol at
-    // 32 x (4 + 4) = 256 on that row.
+    // 32 x (1 ("★") + 4) = 160 on that row.
     EXPECT_EQ(csrMenu.m_pCur->nY, 448);
     const platform::Frame shown = play().LastFrame();
     const platform::Frame expected = DrawnAlone([] {
         fontMain[2].DrawWindow(&BackBuffer, 1, 1, 638, 478);
-        DDBlt(&BackBuffer, 256, 448, 32, 32, &sdBitmap[BMP_ACCESSORY], 96, 0, BLT_KEYED);
+        DDBlt(&BackBuffer, 160, 448, 32, 32, &sdBitmap[BMP_ACCESSORY], 96, 0, BLT_KEYED);
     });
-    EXPECT_EQ(Region(shown, 256, 448, 32, 32), Region(expected, 256, 448, 32, 32));
+    EXPECT_EQ(Region(shown, 160, 448, 32, 32), Region(expected, 160, 448, 32, 32));
     // The row above (stage 11) has none.
-    EXPECT_EQ(Region(shown, 256, 416, 32, 32), Region(expected, 256, 416, 32, 32));
+    EXPECT_EQ(Region(shown, 160, 416, 32, 32), Region(expected, 160, 416, 32, 32));
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST_F(DefaultGameTest, AStoryFromTheTitleThroughTheThreeStagesSavedToASlotAndCo
     EXPECT_EQ(Pause(), (PauseEntries{1, 1, 0, 0, 0, 0, 0}));
     Tap(KEY_CANCEL);
     ClearStage(0);
-    // The map's walker stands on stage 1 at (2, 2); stage 2 lies six cells right, stage 3 two cells
-    // down from it and five right. The walker stops on a stage that asks first: decide, "ステージに挑む".
+    // The map's walker stands on stage 1 at (10, 8); stage 2 lies six cells right, stage 3 two cells
+    // down from it and five right. The walker stops on a stage that asks first: decide, "挑戦する".
     const struct {
         int stage;
         std::vector<std::pair<int, int>> walk;
@@ -127,8 +127,8 @@ TEST_F(DefaultGameTest, AStoryFromTheTitleThroughTheThreeStagesSavedToASlotAndCo
     }
     ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP, 400));
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(recPlayState.m_vStageSwitch.At(s), 1) << "stage " << s;
-    EXPECT_EQ(csrMenu.m_pCur->nCol, 13);
-    EXPECT_EQ(csrMenu.m_pCur->nRow, 4);
+    EXPECT_EQ(csrMenu.m_pCur->nCol, 21);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 10);
 
     // The story menu's "セーブ" into the second slot ("セーブする" above "やっぱりやめる"), then
     // "タイトルへ", "タイトルへ戻る".
@@ -155,8 +155,8 @@ TEST_F(DefaultGameTest, AStoryFromTheTitleThroughTheThreeStagesSavedToASlotAndCo
     EXPECT_EQ(recPlayState.m_nSaveSlot, 1);
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(recPlayState.m_vStageSwitch.At(s), 1) << "stage " << s;
     EXPECT_EQ(recPlayState.m_vClearRecord.size(), 3u);
-    EXPECT_EQ(csrMenu.m_pCur->nCol, 13);
-    EXPECT_EQ(csrMenu.m_pCur->nRow, 4);
+    EXPECT_EQ(csrMenu.m_pCur->nCol, 21);
+    EXPECT_EQ(csrMenu.m_pCur->nRow, 10);
     // A cleared stage may be tried again: now the pause menu offers the retry and the map.
     Tap(KEY_DECIDE);
     Tap(KEY_UP);

@@ -192,13 +192,14 @@ TEST_F(StoryMenuSceneTest, TheTotalScoreShowsUnderTheMenu) {
         recPlayState.RecordClearScore("data\\stg4\\Stage1.", "data\\stg4\\Stage1.", 0, 0, 0, 1234);
     });
     ASSERT_EQ(recPlayState.m_nTotalScore, 1234);
-    // "トータルスコア" (7 characters) and 4 digits: a panel 16 * 11 = 176 wide and 16 high at (264, 260).
+    // "　トータルスコア　" (the default project keeps a blank cell either side of the label: 9 characters)
+    // and 4 digits: a panel 16 * 13 = 208 wide and 16 high at (264, 260).
     const platform::Frame shown = play().LastFrame();
     DDClearSurface(&BackBuffer, 16);
-    fontMain[1].DrawWindow(&BackBuffer, 264, 260, 176, 16);
-    fontMain[1].TextOut(&BackBuffer, 264, 260, "トータルスコア1234");
+    fontMain[1].DrawWindow(&BackBuffer, 264, 260, 208, 16);
+    fontMain[1].TextOut(&BackBuffer, 264, 260, "　トータルスコア　1234");
     gameMain.Present();
-    EXPECT_EQ(Region(shown, 263, 259, 178, 18), Region(play().LastFrame(), 263, 259, 178, 18));
+    EXPECT_EQ(Region(shown, 263, 259, 210, 18), Region(play().LastFrame(), 263, 259, 210, 18));
     play().Frames(1);
     EXPECT_EQ(Story()->m_nStep, cStoryMenuScene::STEP_MENU);
 }

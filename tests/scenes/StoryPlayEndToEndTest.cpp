@@ -54,7 +54,7 @@ TEST_F(StoryPlayEndToEndTest, ANewStoryClearsItsFirstStageAndIsSavedInTheFirstSl
     Tap(menu_test::KEY_DECIDE);
     ASSERT_EQ(recPlayState.m_nSaveSlot, 0);
     ASSERT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP));
-    // The walker starts on stage 1: decide, "ステージに挑む".
+    // The walker starts on stage 1: decide, "挑戦する".
     Tap(menu_test::KEY_DECIDE);
     Tap(menu_test::KEY_UP);
     Tap(menu_test::KEY_DECIDE);

@@ -2,14 +2,15 @@
 // that bar the way, entering a stage and coming back, the walker's animation, the lives panel and the
 // ranking display.
 //
-// The default map (16 x 7), with the walker starting on stage 1 at (2, 2):
-//   ~~~~~~~~~~~~~~~~      ~ sea and ^ mountains block the walker
-//   ~..........^^^.~
-//   ~.1=====2..^^^.~      1, 2, 3: the three stages
-//   ~.......=......~
-//   ~.^^....=====3.~
-//   ~.^^...........~
-//   ~~~~~~~~~~~~~~~~
+// The default map (24 x 13), with the walker starting on stage 1 at (10, 8); its top six rows and
+// left eight columns are open sea:
+//   ########~~~~~~~~~~~~~~~~      # open sea, ~ shallow water and ^ mountains block the walker
+//   ########~..........^^^.~
+//   ########~.1=====2..^^^.~      1, 2, 3: the three stages
+//   ########~.......=......~
+//   ########~.^^....=====3.~
+//   ########~.^^...........~
+//   ########~~~~~~~~~~~~~~~~
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,8 +41,8 @@ using menu_test::Region;
 using menu_test::SceneAs;
 namespace fs = std::filesystem;
 
-constexpr int kStartX = 2;
-constexpr int kStartY = 2;
+constexpr int kStartX = 10;
+constexpr int kStartY = 8;
 constexpr const char* kStage1 = "data\\stg4\\Stage1.stg4";
 
 cWorldMapScene* Map() { return SceneAs<cWorldMapScene>(SCENE_WORLDMAP); }
@@ -127,7 +128,7 @@ TEST_F(WorldMapSceneTest, AStageThatBarsTheWayAsksAtOnceAndWithdrawingStepsBack)
     EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_CONFIRM);
     EXPECT_EQ(recPlayState.m_nMapX, kStartX + 1);
     EXPECT_EQ(Map()->m_bStageLoaded, 1);
-    // The question starts on "やっぱりやめる", the second of the two rows under (x, 260).
+    // The question starts on "やめる", the second of the two rows under (x, 260).
     const int x = recSystem.CenterMenuX(304, 10, 2, 1);
     EXPECT_EQ(csrMenu.m_pCur->nRow, 1);
     EXPECT_EQ(csrMenu.m_pCur->nX, x);
@@ -210,6 +211,8 @@ TEST_F(WorldMapSceneTest, TheLivesPanelShowsInfinityForUnlimitedLives) {
         SCOPED_TRACE(c.text);
         Restart();
         EnterMap([&] {
+            // The default project, whose story has unlimited lives, does not show them.
+            recSystem.m_bMapShowLives = 1;
             recSystem.m_vUnlimitedLives.At(GK_STORY) = c.unlimited;
             recSystem.m_vStartLives.At(GK_STORY) = c.startLives;
         });

@@ -120,12 +120,14 @@ TEST_F(RankingDrawTest, NoHintWhenTheGameKindRanksOneKind) {
     EXPECT_EQ(drawn.pixels, expected.pixels);
 }
 
-// The results box of the stage end. Labels of the default project: 5 "スコア" (3 characters), 6
-// "残り時間" (4), 7 "クリア時間" (5), 8 "残りHP" (4), 9 "残りSP" (4).
+// The results box of the stage end. Labels of a new project: 5 "スコア" (3 characters), 6 "残り時間"
+// (4), 7 "クリア時間" (5), 8 "残りHP" (4), 9 "残りSP" (4).
 class ResultSummaryTest : public RankingDrawTest {
 protected:
     void SetUp() override {
         RankingDrawTest::SetUp();
+        const cSystemData fresh;
+        for (int t = 5; t <= 9; ++t) recSystem.m_vText.At(t) = fresh.m_vText.At(t);
         gameMain.m_nGameKind = GK_FREE;
         bDirectPlay = 0;
         recStage.m_vShowResult.assign(RANKING_KIND_COUNT, 1);
