@@ -18,6 +18,9 @@
 #include "platform/HostPath.h"
 #include "platform/Sjis.h"
 #include "platform/font/GlyphFont.h"
+#include "media/graphics/DDBlendTable.h"
+#include "shell/ColorOption.h"
+#include "support/StrFormat.h"
 
 namespace default_project {
 namespace {
@@ -37,6 +40,10 @@ constexpr int MENU_BACK = Ramp(0, 0);
 constexpr int DEEP_SEA = Ramp(7, 6);
 
 uint32_t Rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
+// The player's colour options, each with its blend table.
+constexpr int kColorOptions = 24;
+std::string BlendTablePath(int option) { return StrFormat("bmp\\hbt\\hbt%02d.dat", option); }
 
 uint32_t HueColour(int hue, int shade) {
     const double h = hue * 30.0, l = (shade + 1) / 17.0;
@@ -798,6 +805,36 @@ const char* const kOggPath = "bgm\\Boss.ogg";
 
 bool (*keepFile)(const std::string& storedPath) = nullptr;
 
+// The blend table of one colour option, which 8-bit DirectDraw mode reads whole: entry a * 256 + b is
+// the palette entry whose colour in that option's palette lies nearest to the even mix of a and b. The
+// mix is only ever one of the entries that keep their colour: not the transparent entry 0, not the
+// blinking groups 208-239, not entry 255 that the display sets.
+std::vector<uint8_t> BlendTable(const std::vector<uint32_t>& projectPalette, int option) {
+    PALETTEENTRY pal[256];
+    for (int i = 0; i < 256; ++i)
+        pal[i] = PALETTEENTRY{static_cast<BYTE>(projectPalette[i] >> 16), static_cast<BYTE>(projectPalette[i] >> 8),
+                              static_cast<BYTE>(projectPalette[i])};
+    ColorOptionPalette(option, pal);
+    std::vector<int> steady;
+    for (int i = 1; i < 255; ++i)
+        if (i < 208 || i > 239) steady.push_back(i);
+    std::vector<uint8_t> table(kBlendTableSize);
+    for (int a = 0; a < 256; ++a) {
+        for (int b = a; b < 256; ++b) {
+            const int r = pal[a].peRed + pal[b].peRed, g = pal[a].peGreen + pal[b].peGreen,
+                      bl = pal[a].peBlue + pal[b].peBlue;
+            int best = steady[0], bestDistance = INT32_MAX;
+            for (int i : steady) {
+                const int dr = 2 * pal[i].peRed - r, dg = 2 * pal[i].peGreen - g, db = 2 * pal[i].peBlue - bl;
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) best = i, bestDistance = distance;
+            }
+            table[a * 256 + b] = table[b * 256 + a] = static_cast<uint8_t>(best);
+        }
+    }
+    return table;
+}
+
 void Put(const std::string& storedPath, const std::vector<uint8_t>& bytes) {
     if (keepFile && keepFile(storedPath)) return;
     std::string host = storedPath;
@@ -825,6 +862,7 @@ bool WriteMediaFiles() {
         const Picture& p = pictures[i];
         Put(SheetPath(p, i), testing_support::MakeBmp({p.width, p.height, 8, canvases[i].px, palette}));
     }
+    for (int option = 0; option < kColorOptions; ++option) Put(BlendTablePath(option), BlendTable(palette, option));
     for (const Effect& e : kEffects) Put(e.path, Synthesise(e));
     for (const Tune& t : kTunes) Put(t.path, Midi(t));
     // A low drone for the boss, long enough to hear it loop.
@@ -836,6 +874,7 @@ std::vector<std::string> MediaFiles() {
     std::vector<std::string> files;
     const std::vector<Picture> pictures = Pictures();
     for (size_t i = 0; i < pictures.size(); ++i) files.push_back(SheetPath(pictures[i], i));
+    for (int option = 0; option < kColorOptions; ++option) files.push_back(BlendTablePath(option));
     for (const Effect& e : kEffects) files.push_back(e.path);
     for (const Tune& t : kTunes) files.push_back(t.path);
     files.push_back(kOggPath);

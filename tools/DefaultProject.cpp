@@ -920,7 +920,7 @@ cCharaPalette MakeBoss() {
             Cmd(CMD_STATUS2, {{STATE_SUBJECT, 0}, {STATE_FLAG, STATE_INVINCIBLE_FLAG}, {STATE_VALUE, value}}));
     };
     boss.m_vFlow.push_back(Flow(TRIGGER_ALWAYS,
-                                {EntryCmd(CMD_BGM, BGM_BOSS), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
+                                {EntryCmd(CMD_BGM, BGM_BOSS, {{BGM_LOOP, 1}}), EntryCmd(CMD_ANIME_SET, SET_BOSS_ANGRY),
                                  SummonCmd(CMD_SUMMON_CHARA, 2, 0), angry,
                                  Alongside(Cmd(CMD_BACKGROUND, {{BACK_LAYER, 2}, {BACK_SHOW, SHOW_LAYER}})),
                                  invincible(1), leap, StopThisFlow()},

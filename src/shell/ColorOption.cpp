@@ -83,6 +83,17 @@ bool PaletteBlinks() { return lpDDCon && nBpp == 8 && recSystem.m_bColourCycle; 
 
 DWORD BlinkGroupColour(DWORD colour, int count) { return PaletteBlinks() ? colour : colour + (count >> 3); }
 
+void ColorOptionPalette(int n, PALETTEENTRY* palette) {
+    if (n <= 11) {
+        if (n > 0) DDCyclePalette(palette, OPTION_FIRST, OPTION_LAST, OPTION_BLOCK * n, 1, palette);
+        return;
+    }
+    PALETTEENTRY block[OPTION_BLOCK];
+    const int source = OPTION_BLOCK * (n - 11);
+    std::copy(palette + source, palette + source + OPTION_BLOCK, block);
+    for (int b = 0; b < OPTION_BLOCKS; ++b) std::copy(block, block + OPTION_BLOCK, palette + OPTION_FIRST + OPTION_BLOCK * b);
+}
+
 int ApplyColorOption(int n) {
     if (!IsPaletteMode()) return 1;
     const std::string file = StrFormat("bmp\\hbt\\hbt%s.dat", StrFormat("%02d", n).c_str());
@@ -94,14 +105,7 @@ int ApplyColorOption(int n) {
         WriteDebugLog("DDLoadPaletteFromFile失敗");
         return 0;
     }
-    if (n <= 11) {
-        if (n > 0) DDCyclePalette(palCur, OPTION_FIRST, OPTION_LAST, OPTION_BLOCK * n, 1, palCur);
-    } else {
-        PALETTEENTRY block[OPTION_BLOCK];
-        const int source = OPTION_BLOCK * (n - 11);
-        std::copy(palCur + source, palCur + source + OPTION_BLOCK, block);
-        for (int b = 0; b < OPTION_BLOCKS; ++b) std::copy(block, block + OPTION_BLOCK, palCur + OPTION_FIRST + OPTION_BLOCK * b);
-    }
+    ColorOptionPalette(n, palCur);
     std::copy(palCur, palCur + 256, palBase);
     // Entry 255 keeps what the display set.
     if (lpDDPal) lpDDPal->SetEntries(0, 0, 255, palBase);

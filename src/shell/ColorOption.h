@@ -16,6 +16,10 @@ bool PaletteBlinks();
 // A colour of the blinking groups (208 + 4c) as it is drawn at a count of 0-31: unchanged while the
 // palette blinks by itself, otherwise one step further in its group of four every 8 counts.
 DWORD BlinkGroupColour(DWORD colour, int count);
+// Turns the project palette (256 entries, as loaded from its bitmap) into the variant of colour option
+// n (0 to 23): options 1 to 11 rotate the twelve colour blocks from entry 16, options 12 to 23 repeat
+// one of them over all twelve.
+void ColorOptionPalette(int n, PALETTEENTRY* palette);
 // n is the option's colour (0 to 23). 1 on success and outside 8-bit DirectDraw mode.
 int ApplyColorOption(int n);
 // One frame of the blinking colours.

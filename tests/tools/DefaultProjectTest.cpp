@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "BmpFixture.h"
 #include "DefaultProject.h"
@@ -22,11 +23,13 @@
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
 #include "game/events/cFlowRun.h"
+#include "media/graphics/DDBlendTable.h"
 #include "media/input/InputDevice.h"
 #include "media/music/cSmf.h"
 #include "media/sound/WaveFile.h"
 #include "platform/BmpReader.h"
 #include "platform/MessageBox.h"
+#include "shell/ColorOption.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/Log.h"
 
@@ -128,6 +131,26 @@ TEST_F(DefaultProjectTest, EveryMediaFileReadsBack) {
             EXPECT_EQ(wave.wfx.nSamplesPerSec, 22050u);
             EXPECT_EQ(wave.wfx.wBitsPerSample, 16);
             EXPECT_GT(wave.nSize, 1000);
+        } else if (ext == "dat") {
+            // A blend table: the mix of two colours is the same either way round, is never the
+            // transparent entry, a blinking entry or the display's entry 255, and a steady colour
+            // mixed with itself keeps its colour.
+            const std::vector<uint8_t> table = ReadBytes(Host(path));
+            ASSERT_EQ(table.size(), kBlendTableSize) << path;
+            platform::Bitmap pal;
+            ASSERT_TRUE(platform::LoadBmpFile("bmp\\plt\\Palette.bmp", pal));
+            PALETTEENTRY colours[256];
+            std::copy(pal.colorTable.begin(), pal.colorTable.end(), colours);
+            ColorOptionPalette(std::stoi(path.substr(path.size() - 6, 2)), colours);
+            auto rgb = [&](int i) { return std::tuple(colours[i].peRed, colours[i].peGreen, colours[i].peBlue); };
+            for (int a = 0; a < 256; ++a) {
+                for (int b = 0; b < 256; ++b) {
+                    const int mix = table[a * 256 + b];
+                    ASSERT_EQ(mix, table[b * 256 + a]) << path << " " << a << " " << b;
+                    ASSERT_TRUE(mix != 0 && mix != 255 && (mix < 208 || mix > 239)) << path << " " << a << " " << b;
+                }
+                if (a != 0 && a != 255 && (a < 208 || a > 239)) ASSERT_EQ(rgb(table[a * 257]), rgb(a)) << path << " " << a;
+            }
         } else if (ext == "mid") {
             cSmf smf(path.c_str());
             EXPECT_FALSE(smf.m_pImage.empty()) << path;

@@ -34,6 +34,7 @@
 #include "platform/BmpReader.h"
 #include "platform/DisplayHost.h"
 #include "platform/MainWindow.h"
+#include "media/graphics/DDBlendTable.h"
 #include "platform/MessageBox.h"
 #include "platform/HostPath.h"
 #include "platform/Presenter.h"
@@ -222,6 +223,22 @@ TEST_F(StartUpTest, DirectDrawInAWindowShowsTheSamePicture) {
 
     EXPECT_EQ(lpDTCon, nullptr);
     ExpectLoadingPicture();
+}
+
+// Full screen under DirectDraw draws the palette project at 8 bits, which takes the blend table of the
+// player's colour option from the bundled media.
+TEST_F(StartUpTest, DirectDrawInFullScreenTakesTheBundledBlendTable) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    testing_support::WriteText("System.ini", "Direct3D=0\nWindowMode=0\nExit\n");
+
+    EXPECT_EQ(Run(5), 0);
+
+    EXPECT_EQ(lpDTCon, nullptr);
+    EXPECT_EQ(bWindowed, 0);
+    EXPECT_EQ(nColorDepth, 8);
+    EXPECT_EQ(std::vector<uint8_t>(byBlendTable, byBlendTable + kBlendTableSize),
+              testing_support::ReadBytes("bmp/hbt/hbt00.dat"));
+    EXPECT_EQ(platform::ShownMessageBoxes().size(), 0u);
 }
 
 // The settings file the build puts into the run folder: a window, and no frame-rate panel over the

@@ -141,6 +141,8 @@ enum { GRAPHIC_SOURCE = 0, GRAPHIC_NUMBER = 1, GRAPHIC_OFFSET = 2 };
 enum { TABLE_ENTRY = 0 };
 // CMD_ANIME: playing mode.
 enum { ANIME_MODE = 1 };
+// CMD_BGM: whether the piece plays on from its start when it ends (non-zero) or once.
+enum { BGM_LOOP = 1 };
 // CMD_EFFECT: placement (tblPicturePos), coordinates, offsets in pixels, scale in percent, waiting.
 enum { EFFECT_POS = 1, EFFECT_X = 2, EFFECT_Y = 3, EFFECT_OFS_X = 4, EFFECT_OFS_Y = 5, EFFECT_SCALE = 7, EFFECT_WAIT = 8 };
 // CMD_PICTURE: placement (tblPicturePos), coordinates, offsets in pixels, scale in percent, how long it

@@ -39,8 +39,6 @@ enum {
 // The character and screen effect commands: the run mode and the loop.
 enum { RUN_MODE = 1, RUN_LOOP = 2 };
 enum { COLOR_MODE = 4, COLOR_FLASH = 6, COLOR_REPEAT = 7 };
-// The music command's second value is the stage music's loop switch.
-enum { BGM_LOOP = 1 };
 enum { SHOW_ON = 0, SHOW_OFF = 1, SHOW_TOGGLE = 2 };
 constexpr int ZOOM_NONE = 100;
 
