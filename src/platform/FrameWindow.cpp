@@ -1,9 +1,48 @@
 #include "platform/FrameWindow.h"
 
+#include <SDL2/SDL_opengl.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// OpenGL implementations that rasterise on the processor, as their GL_RENDERER strings name them:
+// Mesa's llvmpipe, softpipe and swrast ("Software Rasterizer"), Google's SwiftShader, the OpenGL 1.1
+// that Windows has without a display driver ("GDI Generic") and Apple's software renderer. A
+// hardware driver may name LLVM too (radeonsi: "AMD Radeon ... (navi23, LLVM 15.0.6, ...)"), so the
+// names are matched whole.
+constexpr std::string_view kSoftwareGl[] = {"llvmpipe",    "softpipe",    "Software Rasterizer",
+                                            "swrast",      "SwiftShader", "GDI Generic",
+                                            "Apple Software Renderer"};
+
+bool NamesSoftwareGl(std::string_view glRenderer) {
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    for (std::string_view name : kSoftwareGl)
+        if (std::search(glRenderer.begin(), glRenderer.end(), name.begin(), name.end(), same) != glRenderer.end())
+            return true;
+    return false;
+}
+
+// The GL_RENDERER string of an OpenGL renderer just made for the window: SDL's OpenGL renderers make
+// their context current on the thread that creates them.
+const char* GlRendererOf(SDL_Window* window, const SDL_RendererInfo& info) {
+    if (std::strncmp(info.name, "opengl", 6) != 0) return nullptr;
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != window) return nullptr;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+}
+
+}  // namespace
 
 SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScaling scaling) {
     if (outW <= 0 || outH <= 0 || frameW <= 0 || frameH <= 0) return SDL_Rect{0, 0, 0, 0};
@@ -20,12 +59,41 @@ SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScali
     return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
+PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRenderer) {
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED))
+        return PresentPath::WindowSurface;
+    return glRenderer && NamesSoftwareGl(glRenderer) ? PresentPath::WindowSurface : PresentPath::Renderer;
+}
+
 bool FrameWindow::Attach(SDL_Window* window, int frameWidth, int frameHeight) {
+    if (!Attach(window, PresentPath::Renderer, frameWidth, frameHeight))
+        return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        ChoosePresentPath(info, GlRendererOf(window, info)) == PresentPath::Renderer)
+        return true;
+    // A window is drawn by a renderer or through its surface, never by both: the renderer goes first
+    // (Attach detaches), and comes back when the window has no surface to give.
+    return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight) ||
+           Attach(window, PresentPath::Renderer, frameWidth, frameHeight);
+}
+
+bool FrameWindow::Attach(SDL_Window* window, PresentPath path, int frameWidth, int frameHeight) {
     Detach();
+    // The window's surface is to be the window system's own picture: without this SDL would make it a
+    // texture of an accelerated renderer, the very cost the surface is taken to avoid. SDL reads the
+    // setting when it makes the first window surface, which may be the software renderer's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+    return path == PresentPath::Renderer ? AttachRenderer(window) : AttachSurface(window);
+}
+
+bool FrameWindow::AttachRenderer(SDL_Window* window) {
     renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frameWidth_, frameHeight_);
     if (!texture_) {
         Detach();
         return false;
@@ -33,8 +101,12 @@ bool FrameWindow::Attach(SDL_Window* window, int frameWidth, int frameHeight) {
     // Pixels stay sharp at every scale, as on the original 640 x 480 display.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     window_ = window;
-    frameWidth_ = frameWidth;
-    frameHeight_ = frameHeight;
+    return true;
+}
+
+bool FrameWindow::AttachSurface(SDL_Window* window) {
+    if (!SDL_GetWindowSurface(window)) return false;
+    window_ = window;
     return true;
 }
 
@@ -46,10 +118,7 @@ FrameScaling FrameWindow::Scaling() const {
 void FrameWindow::Detach() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    hasFrame_ = false;
+    Abandon();
 }
 
 void FrameWindow::Abandon() {
@@ -60,12 +129,21 @@ void FrameWindow::Abandon() {
 }
 
 bool FrameWindow::ShowNewestFrame(Presenter& presenter) {
-    if (!renderer_) return false;
-    if (presenter.TakeNewestFrame(frame_) && frame_.width == frameWidth_ && frame_.height == frameHeight_) {
-        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    if (!window_) return false;
+    if (presenter.TakeNewestFrame(taken_) && taken_.width == frameWidth_ && taken_.height == frameHeight_) {
+        std::swap(frame_, taken_);
+        if (renderer_) SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
         hasFrame_ = true;
     }
     if (!hasFrame_) return false;
+    if (renderer_)
+        ShowOnRenderer();
+    else
+        ShowOnSurface();
+    return true;
+}
+
+void FrameWindow::ShowOnRenderer() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_Rect dest = FrameDestination(outW, outH, frameWidth_, frameHeight_, Scaling());
@@ -73,7 +151,37 @@ bool FrameWindow::ShowNewestFrame(Presenter& presenter) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
     SDL_RenderPresent(renderer_);
-    return true;
+}
+
+void FrameWindow::ShowOnSurface() {
+    // SDL makes the window a new surface when its size has changed.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const SDL_Rect d = FrameDestination(surface->w, surface->h, frameWidth_, frameHeight_, Scaling());
+    const SDL_Rect around[] = {{0, 0, surface->w, d.y},
+                               {0, d.y + d.h, surface->w, surface->h - (d.y + d.h)},
+                               {0, d.y, d.x, d.h},
+                               {d.x + d.w, d.y, surface->w - (d.x + d.w), d.h}};
+    SDL_FillRects(surface, around, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (d.w > 0 && d.h > 0 && SDL_LockSurface(surface) == 0) {
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
+        const uint32_t format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888) {
+            scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_, pixels, surface->pitch, d.x,
+                          d.y, d.w, d.h);
+        } else {
+            // Another depth or channel order: scaled as it is, then converted.
+            staging_.resize(static_cast<size_t>(d.w) * d.h);
+            scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_,
+                          reinterpret_cast<uint8_t*>(staging_.data()), d.w * 4, 0, 0, d.w, d.h);
+            SDL_ConvertPixels(d.w, d.h, SDL_PIXELFORMAT_RGB888, staging_.data(), d.w * 4, format,
+                              pixels + static_cast<size_t>(d.y) * surface->pitch +
+                                  static_cast<size_t>(d.x) * surface->format->BytesPerPixel,
+                              surface->pitch);
+        }
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace platform
