@@ -3,6 +3,7 @@
 // server's picture of the window is the frame, doubled.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -56,12 +57,16 @@ public:
             ++earlierUses_;
         }
         display_.emplace("DISPLAY", display);
+        // Without a session bus, D-Bus would start one for the display (dbus-launch --autolaunch) when
+        // SDL's input method support asks for it, and leave it running after the test.
+        bus_.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         driver_.emplace("SDL_VIDEODRIVER", "x11");
         started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     ~X11Video() {
         if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         driver_.reset();
+        bus_.reset();
         display_.reset();
         if (earlierUses_ == 0) return;
         ScopedEnv driver("SDL_VIDEODRIVER", earlierDriver_);
@@ -74,7 +79,7 @@ public:
 private:
     std::string earlierDriver_;
     int earlierUses_ = 0;
-    std::optional<ScopedEnv> display_, driver_;
+    std::optional<ScopedEnv> display_, bus_, driver_;
     bool started_ = false;
 };
 
