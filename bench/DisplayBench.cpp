@@ -239,7 +239,8 @@ void BM_ScaleFrameToWindow(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        scaler.Scale(frame.data(), 640, 480, 640, reinterpret_cast<uint8_t*>(surface.data()), w * 4, 0, 0, w, h);
+        scaler.Scale(frame.data(), 640, 480, 640, reinterpret_cast<uint8_t*>(surface.data()), w * 4, 0, 0, w, h,
+                     platform::RowSpan{0, 480});
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
         total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();

@@ -33,9 +33,9 @@ void FrameScaler::ScaleRow(const uint32_t* in, uint32_t* out, int width, int w) 
     for (; i < w; ++i) out[i] = in[columns[i]];
 }
 
-void FrameScaler::Scale(const uint32_t* pixels, int width, int height, int pitch, uint8_t* out, int outPitch, int x,
-                        int y, int w, int h) {
-    if (width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
+RowSpan FrameScaler::Scale(const uint32_t* pixels, int width, int height, int pitch, uint8_t* out, int outPitch,
+                           int x, int y, int w, int h, RowSpan from) {
+    if (width <= 0 || height <= 0 || w <= 0 || h <= 0) return {};
     if (columnsSource_ != width || columnsDest_ != w) {
         columns_.resize(static_cast<size_t>(w));
         for (int i = 0; i < w; ++i) columns_[static_cast<size_t>(i)] = NearestSourceIndex(i, width, w);
@@ -44,18 +44,22 @@ void FrameScaler::Scale(const uint32_t* pixels, int width, int height, int pitch
     }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     uint8_t* first = out + static_cast<size_t>(y) * outPitch + static_cast<size_t>(x) * 4;
+    RowSpan drawn{h, h};
     int previous = -1;
     for (int j = 0; j < h; ++j) {
-        uint8_t* row = first + static_cast<size_t>(j) * outPitch;
         const int source = NearestSourceIndex(j, height, h);
-        if (source == previous) {
+        if (source < from.top) continue;
+        if (source >= from.bottom) break;
+        uint8_t* row = first + static_cast<size_t>(j) * outPitch;
+        if (source == previous)
             std::memcpy(row, row - outPitch, rowBytes);
-        } else {
-            uint32_t* target = reinterpret_cast<uint32_t*>(row);
-            ScaleRow(pixels + static_cast<size_t>(source) * pitch, target, width, w);
-        }
+        else
+            ScaleRow(pixels + static_cast<size_t>(source) * pitch, reinterpret_cast<uint32_t*>(row), width, w);
+        if (previous < 0) drawn.top = j;
+        drawn.bottom = j + 1;
         previous = source;
     }
+    return drawn.top < drawn.bottom ? drawn : RowSpan{};
 }
 
 }  // namespace platform

@@ -14,12 +14,20 @@ namespace platform {
 // The source index that destination index i of a span of destSize takes from one of sourceSize.
 int NearestSourceIndex(int i, int sourceSize, int destSize);
 
+// Rows from top to bottom - 1.
+struct RowSpan {
+    int top = 0;
+    int bottom = 0;
+};
+
 class FrameScaler {
 public:
     // Scales the picture (width x height, `pitch` pixels a row) onto the rectangle (x, y, w, h) of
-    // `out`, whose rows lie `outPitch` bytes apart; the rectangle lies wholly inside `out`.
-    void Scale(const uint32_t* pixels, int width, int height, int pitch, uint8_t* out, int outPitch, int x, int y,
-               int w, int h);
+    // `out`, whose rows lie `outPitch` bytes apart; the rectangle lies wholly inside `out`. Only the
+    // rectangle's rows that show the picture's rows `from` are drawn; they are returned (counted from
+    // the rectangle's top).
+    RowSpan Scale(const uint32_t* pixels, int width, int height, int pitch, uint8_t* out, int outPitch, int x, int y,
+                  int w, int h, RowSpan from);
 
 private:
     void ScaleRow(const uint32_t* in, uint32_t* out, int width, int w) const;

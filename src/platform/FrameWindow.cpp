@@ -42,6 +42,20 @@ const char* GlRendererOf(SDL_Window* window, const SDL_RendererInfo& info) {
     return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
 }
 
+// The rows from the first to the last in which two pictures of the same size differ; none when they
+// are the same.
+RowSpan ChangedRows(const Frame& before, const Frame& after) {
+    const size_t rowBytes = static_cast<size_t>(after.width) * 4;
+    auto same = [&](int y) {
+        const size_t at = static_cast<size_t>(y) * after.width;
+        return std::memcmp(&before.pixels[at], &after.pixels[at], rowBytes) == 0;
+    };
+    RowSpan changed{0, after.height};
+    while (changed.top < changed.bottom && same(changed.top)) ++changed.top;
+    while (changed.bottom > changed.top && same(changed.bottom - 1)) --changed.bottom;
+    return changed;
+}
+
 }  // namespace
 
 SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScaling scaling) {
@@ -107,7 +121,25 @@ bool FrameWindow::AttachRenderer(SDL_Window* window) {
 bool FrameWindow::AttachSurface(SDL_Window* window) {
     if (!SDL_GetWindowSurface(window)) return false;
     window_ = window;
+    windowId_ = SDL_GetWindowID(window);
+    repaint_ = true;
+    SDL_AddEventWatch(WatchWindowEvents, this);
     return true;
+}
+
+int FrameWindow::WatchWindowEvents(void* view, SDL_Event* event) {
+    auto* self = static_cast<FrameWindow*>(view);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != self->windowId_) return 1;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: self->repaint_ = true; break;
+        default: break;
+    }
+    return 1;
 }
 
 FrameScaling FrameWindow::Scaling() const {
@@ -122,6 +154,9 @@ void FrameWindow::Detach() {
 }
 
 void FrameWindow::Abandon() {
+    // SDL's list of watches is SDL's own, which outlives any display.
+    if (windowId_) SDL_DelEventWatch(WatchWindowEvents, this);
+    windowId_ = 0;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -130,16 +165,23 @@ void FrameWindow::Abandon() {
 
 bool FrameWindow::ShowNewestFrame(Presenter& presenter) {
     if (!window_) return false;
+    RowSpan changed{0, frameHeight_};
     if (presenter.TakeNewestFrame(taken_) && taken_.width == frameWidth_ && taken_.height == frameHeight_) {
+        if (renderer_)
+            SDL_UpdateTexture(texture_, nullptr, taken_.pixels.data(), taken_.width * 4);
+        else if (hasFrame_)
+            changed = ChangedRows(frame_, taken_);
         std::swap(frame_, taken_);
-        if (renderer_) SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
         hasFrame_ = true;
+    } else {
+        // The last frame again: the window asks for all of it.
+        repaint_ = true;
     }
     if (!hasFrame_) return false;
     if (renderer_)
         ShowOnRenderer();
     else
-        ShowOnSurface();
+        ShowOnSurface(changed);
     return true;
 }
 
@@ -153,35 +195,49 @@ void FrameWindow::ShowOnRenderer() {
     SDL_RenderPresent(renderer_);
 }
 
-void FrameWindow::ShowOnSurface() {
-    // SDL makes the window a new surface when its size has changed.
+void FrameWindow::ShowOnSurface(RowSpan changed) {
+    // SDL makes the window a new surface when its size has changed; one it keeps is marked as ours once
+    // drawn.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const SDL_Rect d = FrameDestination(surface->w, surface->h, frameWidth_, frameHeight_, Scaling());
-    const SDL_Rect around[] = {{0, 0, surface->w, d.y},
-                               {0, d.y + d.h, surface->w, surface->h - (d.y + d.h)},
-                               {0, d.y, d.x, d.h},
-                               {d.x + d.w, d.y, surface->w - (d.x + d.w), d.h}};
-    SDL_FillRects(surface, around, 4, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (d.w > 0 && d.h > 0 && SDL_LockSurface(surface) == 0) {
+    const bool whole = repaint_.exchange(false) || surface->userdata != this || !SDL_RectEquals(&d, &shownAt_);
+    if (whole) {
+        changed = RowSpan{0, frameHeight_};
+        const SDL_Rect around[] = {{0, 0, surface->w, d.y},
+                                   {0, d.y + d.h, surface->w, surface->h - (d.y + d.h)},
+                                   {0, d.y, d.x, d.h},
+                                   {d.x + d.w, d.y, surface->w - (d.x + d.w), d.h}};
+        SDL_FillRects(surface, around, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    RowSpan drawn;
+    if (changed.top < changed.bottom && d.w > 0 && d.h > 0 && SDL_LockSurface(surface) == 0) {
         auto* pixels = static_cast<uint8_t*>(surface->pixels);
         const uint32_t format = surface->format->format;
         if (format == SDL_PIXELFORMAT_RGB888) {
-            scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_, pixels, surface->pitch, d.x,
-                          d.y, d.w, d.h);
+            drawn = scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_, pixels,
+                                  surface->pitch, d.x, d.y, d.w, d.h, changed);
         } else {
             // Another depth or channel order: scaled as it is, then converted.
             staging_.resize(static_cast<size_t>(d.w) * d.h);
-            scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_,
-                          reinterpret_cast<uint8_t*>(staging_.data()), d.w * 4, 0, 0, d.w, d.h);
-            SDL_ConvertPixels(d.w, d.h, SDL_PIXELFORMAT_RGB888, staging_.data(), d.w * 4, format,
-                              pixels + static_cast<size_t>(d.y) * surface->pitch +
+            drawn = scaler_.Scale(frame_.pixels.data(), frameWidth_, frameHeight_, frameWidth_,
+                                  reinterpret_cast<uint8_t*>(staging_.data()), d.w * 4, 0, 0, d.w, d.h, changed);
+            SDL_ConvertPixels(d.w, drawn.bottom - drawn.top, SDL_PIXELFORMAT_RGB888,
+                              &staging_[static_cast<size_t>(drawn.top) * d.w], d.w * 4, format,
+                              pixels + static_cast<size_t>(d.y + drawn.top) * surface->pitch +
                                   static_cast<size_t>(d.x) * surface->format->BytesPerPixel,
                               surface->pitch);
         }
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    surface->userdata = this;
+    shownAt_ = d;
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (drawn.top < drawn.bottom) {
+        const SDL_Rect band{d.x, d.y + drawn.top, d.w, drawn.bottom - drawn.top};
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
 }
 
 }  // namespace platform

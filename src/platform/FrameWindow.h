@@ -8,9 +8,14 @@
 // Where the renderer draws with a graphics card, the frame goes through one streaming texture. Where
 // it would draw in software (SDL's software renderer, or OpenGL rasterised by the processor, as on a
 // desktop without a graphics card), scaling a texture by the renderer costs far more than the frame
-// itself: there the frame is scaled nearest-neighbour straight into the window's own surface, the
-// same pixels the renderer gives, and only that surface is handed to the window system.
+// itself: there the frame is scaled nearest-neighbour straight into the window's own surface (the
+// pixels SDL's software renderer gives at every size, and every renderer at a whole factor), and only
+// that surface is handed to the window system: only the rows that changed since the frame before,
+// and all of it when the window system asks for it again (the window was uncovered, resized, shown)
+// or gives a new surface.
 #include <SDL2/SDL.h>
+
+#include <atomic>
 
 #include "platform/FrameScaler.h"
 #include "platform/Presenter.h"
@@ -54,15 +59,17 @@ public:
     // Takes the newest frame and shows it; with no new frame the last one is shown again (after the
     // window was uncovered or resized). False before any frame came.
     bool ShowNewestFrame(Presenter& presenter);
-    // Null when the frame goes to the window's surface.
-    SDL_Renderer* Renderer() const { return renderer_; }
     PresentPath Path() const { return renderer_ ? PresentPath::Renderer : PresentPath::WindowSurface; }
 
 private:
     bool AttachRenderer(SDL_Window* window);
     bool AttachSurface(SDL_Window* window);
     void ShowOnRenderer();
-    void ShowOnSurface();
+    // Shows the frame's rows `changed` (all of them when the whole window is to be drawn).
+    void ShowOnSurface(RowSpan changed);
+    // SDL's event watch: notes the window system's requests to draw the whole window again. It may be
+    // called on any thread that pushes an event.
+    static int WatchWindowEvents(void* view, SDL_Event* event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -77,6 +84,11 @@ private:
     FrameScaler scaler_;
     // The scaled picture in the window surface's own format, when that is not the frame's.
     std::vector<uint32_t> staging_;
+    // The window surface's way: the window whose events are watched, whether the whole window is to
+    // be drawn next, and where the picture was drawn last.
+    Uint32 windowId_ = 0;
+    std::atomic<bool> repaint_{true};
+    SDL_Rect shownAt_{};
 };
 
 }  // namespace platform

@@ -380,6 +380,74 @@ TEST(FrameWindowTest, AResizedWindowShowsThePictureAtItsNewSize) {
     SDL_DestroyWindow(window);
 }
 
+// A frame that changes some rows of the one before redraws those rows of the window, and the picture
+// is the new frame's whole (at a whole factor and at a free scale, whose rows repeat unevenly); where
+// the window system asks for the whole window again (it was uncovered), all of it is drawn.
+TEST(FrameWindowTest, AFrameRedrawsTheRowsItChangesAndAnUncoveredWindowAll) {
+    TestVideo video;
+    ASSERT_TRUE(video.Started()) << SDL_GetError();
+    struct Case {
+        int w, h;
+        FrameScaling scaling;
+        int factor;
+    };
+    for (const Case& c : {Case{1280, 960, FrameScaling::Integer, 2}, Case{1001, 751, FrameScaling::Free, 0}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Window* window = SDL_CreateWindow("frame", 0, 0, c.w, c.h, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        {
+            FrameWindow view;
+            ASSERT_TRUE(view.Attach(window, PresentPath::WindowSurface));
+            view.SetScaling(c.scaling);
+            std::vector<uint32_t> picture = testing_support::DistinctPicture();
+            GetPresenter().Reset();
+            GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
+            ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+
+            // Dark grey over the window's surface (no pixel of the picture) stands for what the window
+            // system no longer holds.
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            ASSERT_NE(surface, nullptr);
+            ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x20, 0x20, 0x20)), 0);
+            // Rows 100 to 139 of the picture change.
+            for (size_t i = 100 * 640; i < 140 * 640; ++i) picture[i] ^= 0x400000;
+            GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
+            ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+            auto shown = testing_support::ShownPicture(window);
+            const SDL_Rect d = FrameDestination(c.w, c.h, 640, 480, c.scaling);
+            std::vector<int> drawnRows(480);
+            int wrongRows = 0;
+            for (int y = d.y; y < d.y + d.h; ++y) {
+                const uint32_t v = shown.At(d.x, y);
+                if (v == 0x202020) continue;
+                const int source = testing_support::DistinctPictureY(v);
+                ++drawnRows[static_cast<size_t>(source)];
+                for (int x = d.x; x < d.x + d.w; ++x) wrongRows += shown.At(x, y) == 0x202020;
+            }
+            for (int row = 0; row < 480; ++row)
+                EXPECT_EQ(drawnRows[static_cast<size_t>(row)] > 0, row >= 100 && row < 140) << "row " << row;
+            if (c.factor) EXPECT_EQ(drawnRows[120], c.factor);
+            EXPECT_EQ(wrongRows, 0) << "rows drawn whole";
+
+            // The window system asks for all of it, as when the window is uncovered.
+            SDL_Event exposed{};
+            exposed.type = SDL_WINDOWEVENT;
+            exposed.window.windowID = SDL_GetWindowID(window);
+            exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+            ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+            picture[479 * 640] ^= 0x400000;
+            GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
+            ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+            shown = testing_support::ShownPicture(window);
+            EXPECT_EQ(WrongPixels(shown, picture, c.factor, c.scaling), 0);
+            EXPECT_EQ(shown.pixels, ShowThrough(PresentPath::Renderer, picture, c.w, c.h, c.scaling).pixels)
+                << "the same picture as the renderer's";
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        SDL_DestroyWindow(window);
+    }
+}
+
 // A DirectDraw display at 8 bits reaches the window through its palette, in the window's surface too.
 TEST(FrameWindowTest, AnEightBitFrameShowsThroughItsPalette) {
     TestVideo video;

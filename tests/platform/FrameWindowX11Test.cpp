@@ -104,26 +104,34 @@ TEST(FrameWindowX11Test, WithoutAGraphicsCardTheWindowSurfaceShowsTheFrame) {
             std::printf("the window was made for an OpenGL renderer, which drew in software\n");
         SDL_ShowWindow(window);
 
-        const std::vector<uint32_t> picture = testing_support::DistinctPicture();
-        GetPresenter().Reset();
-        GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
-        ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
-
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-        XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, 1280, 960, AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->red_mask, 0xFF0000u);
-        EXPECT_EQ(image->green_mask, 0x00FF00u);
-        EXPECT_EQ(image->blue_mask, 0x0000FFu);
-        int wrong = 0;
-        for (int y = 0; y < 960; ++y)
-            for (int x = 0; x < 1280; ++x)
-                wrong += XGetPixel(image, x, y) != picture[static_cast<size_t>(y / 2) * 640 + x / 2];
-        XDestroyImage(image);
-        EXPECT_EQ(wrong, 0);
+        // Pixels of the X server's picture of the window that are not the frame doubled.
+        auto wrongPixels = [&](const std::vector<uint32_t>& picture) {
+            XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, 1280, 960, AllPlanes, ZPixmap);
+            if (!image) return -1;
+            int wrong = 0;
+            if (image->red_mask != 0xFF0000 || image->green_mask != 0x00FF00 || image->blue_mask != 0x0000FF)
+                wrong = -2;
+            for (int y = 0; y < 960 && wrong >= 0; ++y)
+                for (int x = 0; x < 1280; ++x)
+                    wrong += XGetPixel(image, x, y) != picture[static_cast<size_t>(y / 2) * 640 + x / 2];
+            XDestroyImage(image);
+            return wrong;
+        };
+
+        std::vector<uint32_t> picture = testing_support::DistinctPicture();
+        GetPresenter().Reset();
+        GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
+        ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+        EXPECT_EQ(wrongPixels(picture), 0);
+        // A frame that changes some rows: the X server gets those, and its picture is the new frame.
+        for (size_t i = 200 * 640; i < 220 * 640; ++i) picture[i] ^= 0x400000;
+        GetPresenter().PresentFrame(picture.data(), 640, 480, 640);
+        ASSERT_TRUE(view.ShowNewestFrame(GetPresenter()));
+        EXPECT_EQ(wrongPixels(picture), 0);
     }
     SDL_DestroyWindow(window);
 }
