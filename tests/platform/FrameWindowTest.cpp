@@ -426,7 +426,9 @@ TEST(FrameWindowTest, AFrameRedrawsTheRowsItChangesAndAnUncoveredWindowAll) {
             }
             for (int row = 0; row < 480; ++row)
                 EXPECT_EQ(drawnRows[static_cast<size_t>(row)] > 0, row >= 100 && row < 140) << "row " << row;
-            if (c.factor) EXPECT_EQ(drawnRows[120], c.factor);
+            if (c.factor) {
+                EXPECT_EQ(drawnRows[120], c.factor);
+            }
             EXPECT_EQ(wrongRows, 0) << "rows drawn whole";
 
             // The window system asks for all of it, as when the window is uncovered.
