@@ -1,7 +1,8 @@
 // The display's costs: how many 640 x 480 frames the Direct3D path presents per second headless
 // (present, conversion to 32 bits, hand-over to the window side), the DirectDraw device's hand-over of
 // its primary surface at each depth, one full-screen blit of each back end, and a busy frame of sprites (500 keyed 32 x 32 blits and 100 translucent ones) in each back
-// end, each as a multiple of copying one frame's bytes with memcpy.
+// end, each as a multiple of copying one frame's bytes with memcpy; and the window side's scaling of
+// a frame into the window's surface where the renderer would draw in software.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
+#include "platform/FrameScaler.h"
 #include "platform/Presenter.h"
 #include "platform/ddraw/SoftDDraw.h"
 
@@ -224,5 +226,27 @@ void BM_SpriteFrame(benchmark::State& state) {
     d3d::ResetDriver();
 }
 BENCHMARK(BM_SpriteFrame)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+
+// One frame scaled into a window surface of the arguments' size, as the window thread presents it
+// without a graphics card: 2x (1280 x 960), 3x (1920 x 1440) and free (1440 x 1080, the picture of a
+// 1920 x 1080 full screen).
+void BM_ScaleFrameToWindow(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    std::vector<uint32_t> frame(640 * 480);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
+    platform::FrameScaler scaler;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        scaler.Scale(frame.data(), 640, 480, 640, reinterpret_cast<uint8_t*>(surface.data()), w * 4, 0, 0, w, h,
+                     platform::RowSpan{0, 480});
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    SetRatio(state, total);
+}
+BENCHMARK(BM_ScaleFrameToWindow)->Args({1280, 960})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string ReadDisplayNumber(int fd) {
 
 bool XvfbServer::Installed() { return !FindXvfb().empty(); }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const char* screen) {
     const std::string xvfb = FindXvfb();
     int fds[2];
     if (xvfb.empty() || ::pipe(fds) != 0) return;
@@ -55,7 +55,7 @@ XvfbServer::XvfbServer() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execl(xvfb.c_str(), "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+        ::execl(xvfb.c_str(), "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", screen, "-nolisten",
                 "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }

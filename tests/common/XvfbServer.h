@@ -10,7 +10,8 @@ namespace testing_support {
 
 class XvfbServer {
 public:
-    XvfbServer();
+    // The screen as Xvfb's -screen option gives it: width x height x depth.
+    explicit XvfbServer(const char* screen = "1024x768x24");
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WindowPixels.h"
 #include "platform/DisplayHost.h"
 #include "platform/Headless.h"
 #include "platform/Keyboard.h"
@@ -357,12 +358,11 @@ TEST_F(MainWindowTest, TheSdlWindowMovesShowsFramesAndTurnsEventsIntoMessages) {
     };
     auto wrongPixels = [window] {
         Frame drawn = GetPresenter().LastFrame();
-        std::vector<uint32_t> shown(1280 * 960);
-        if (SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 1280 * 4) != 0)
-            return -1;
+        const testing_support::WindowPicture shown = testing_support::ShownPicture(window);
+        if (shown.width != 1280 || shown.height != 960) return -1;
         int wrong = 0;
         for (int y = 0; y < 960; ++y)
-            for (int x = 0; x < 1280; ++x) wrong += (shown[y * 1280 + x] & 0xFFFFFF) != drawn.At(x / 2, y / 2);
+            for (int x = 0; x < 1280; ++x) wrong += shown.At(x, y) != drawn.At(x / 2, y / 2);
         return wrong;
     };
     GetPresenter().Reset();
@@ -430,14 +430,7 @@ TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
         SetWindowTitle(hwnd_, "loss");
         SDL_Window* window = FindSdlWindow("loss");
         ASSERT_NE(window, nullptr);
-        SDL_Renderer* renderer = SDL_GetRenderer(window);
-        auto shown = [renderer] {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer, &w, &h);
-            std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4);
-            return pixels;
-        };
+        auto shown = [window] { return testing_support::ShownPicture(window).pixels; };
         present(0x102030);
         Pump();
         const std::vector<uint32_t> before = shown();
