@@ -6,6 +6,7 @@
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
+#include "support/MathConst.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr struct {
 } tblNudge[] = {{0, -1}, {-1, 1}, {0, -1}};
 
 // Summons last `tenths` of a second, counted in movement sub-steps.
-int32_t SummonLifetime(int tenths) { return tenths * recStage.m_nHitLevel * 6; }
+int32_t SummonLifetime(int tenths) { return WrapMul(WrapMul(tenths, recStage.m_nHitLevel), 6); }
 
 bool ShowsBlock(cBlockCell& cell) { return cell.Entry().m_nGraphic != 0 && lpPlayScene->TestBlockCond(cell); }
 

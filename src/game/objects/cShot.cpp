@@ -16,6 +16,7 @@
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "shell/ProgramObjects.h"
+#include "support/MathConst.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void cShot::Init(int id, cCharaBase* owner, int kind, const cEdShot& settings, c
     m_dSpeedX = m_dSpeedY = 0;
     m_bFollowScroll = m_setShot.m_bHoming;
 
-    if (m_setShot.m_bLifeLimit) m_nLifeLeft = launch.nLife * recStage.m_nHitLevel * 6;
+    if (m_setShot.m_bLifeLimit) m_nLifeLeft = WrapMul(WrapMul(launch.nLife, recStage.m_nHitLevel), 6);
     if (m_setShot.m_bRangeLimit) {
         const double range = std::max(launch.nRange * 16 - m_nWidth, 0);
         const double s = std::fabs(launch.dSpeed / g);
@@ -283,7 +284,8 @@ int cShot::SwordStep() {
     ClampX();
     ClampY();
     ++m_nSteerCount;
-    if (m_nSteerCount <= frame.m_nTime * recStage.m_nHitLevel * 6) return 0;
+    // A database may hold any time; its product wraps as the 32-bit count always did.
+    if (m_nSteerCount <= WrapMul(WrapMul(frame.m_nTime, recStage.m_nHitLevel), 6)) return 0;
     m_nSteerCount = 0;
     ++m_nSwordFrame;
     return m_nSwordFrame >= static_cast<int>(type.m_vFrame.size()) ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "PhysicsStage.h"
@@ -315,6 +316,20 @@ TEST_F(SwordTest, AFrameOfTimeZeroShowsOneStepAndOneOfTimeOneSevenStepsAtHitLeve
     // Frame 0 for one step; frame 1 for 1 x 1 x 6 + 1 = 7 steps, the last one ending the swing.
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(sword.m_nWidth, 8) << "the size of frame 1";
+}
+
+// A database may hold a frame time whose count of steps does not fit 32 bits: the count wraps as it
+// always did (2^31 - 1 tenths x 6 steps is -6), so the frame ends after its first step.
+TEST_F(SwordTest, AFrameTimeBeyondThirtyTwoBitsOfStepsWraps) {
+    recDatabase.m_vSwordType[1].m_vFrame[1].m_nTime = INT32_MAX;
+    cShot& sword = Swing();
+    std::vector<int> frames;
+    int result = 0;
+    while (!result && frames.size() < 20) {
+        frames.push_back(sword.m_nSwordFrame);
+        result = sword.UpdateMotion();
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 1}));
 }
 
 TEST_F(SwordTest, TheSwordIsPlacedBesideItsOwnerByTheFrame) {
