@@ -60,6 +60,7 @@ RowSpan ChangedRows(const Frame& before, const Frame& after) {
 
 SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScaling scaling) {
     if (outW <= 0 || outH <= 0 || frameW <= 0 || frameH <= 0) return SDL_Rect{0, 0, 0, 0};
+    if (scaling == FrameScaling::Stretch) return SDL_Rect{0, 0, outW, outH};
     int w, h;
     int factor = std::min(outW / frameW, outH / frameH);
     if (scaling == FrameScaling::Integer && factor >= 1) {

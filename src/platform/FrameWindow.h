@@ -22,7 +22,10 @@
 
 namespace platform {
 
-enum class FrameScaling { Integer, Free };
+// Integer: the largest whole factor that fits, centred. Free: as large as fits with the picture's
+// proportions, centred. Stretch: the whole output, as a window with a sizing frame shows its picture
+// at whatever size the player drags it to.
+enum class FrameScaling { Integer, Free, Stretch };
 
 // Where a picture of frameW x frameH lies in an output of outW x outH. Integer scaling uses the largest
 // whole factor that fits (free scaling when not even 1 fits).

@@ -538,6 +538,9 @@ bool EventsWaiting() {
 void ApplySdlStyle(PlatformWindow& w) {
     SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowBordered(w.sdl, (w.style & (WS_CAPTION | WS_THICKFRAME)) ? SDL_TRUE : SDL_FALSE);
+    // A window the player sizes freely shows the picture over its whole client area; the others keep
+    // whole factors.
+    w.view.SetScaling((w.style & WS_THICKFRAME) ? FrameScaling::Stretch : FrameScaling::Integer);
 }
 
 bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {

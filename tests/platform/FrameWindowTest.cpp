@@ -27,6 +27,8 @@ TEST(FrameDestinationTest, WholeFactorsOrFreeFitCentredOnBlack) {
         {320, 240, FrameScaling::Integer, {0, 0, 320, 240}},
         {700, 1000, FrameScaling::Free, {0, 237, 700, 525}},
         {0, 480, FrameScaling::Free, {0, 0, 0, 0}},
+        {1000, 700, FrameScaling::Stretch, {0, 0, 1000, 700}},
+        {320, 900, FrameScaling::Stretch, {0, 0, 320, 900}},
     };
     for (const Case& c : cases) {
         SDL_Rect r = FrameDestination(c.outW, c.outH, 640, 480, c.scaling);
@@ -364,6 +366,7 @@ TEST(FrameWindowTest, AResizedWindowShowsThePictureAtItsNewSize) {
         const Step steps[] = {{1920, 1440, FrameScaling::Integer, 3},
                               {1000, 750, FrameScaling::Free, 0},
                               {1000, 750, FrameScaling::Integer, 1},
+                              {1000, 700, FrameScaling::Stretch, 0},
                               {1281, 961, FrameScaling::Integer, 2}};
         for (const Step& step : steps) {
             SCOPED_TRACE(std::to_string(step.w) + "x" + std::to_string(step.h));

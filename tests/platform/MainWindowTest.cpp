@@ -410,6 +410,56 @@ TEST_F(MainWindowTest, TheSdlWindowMovesShowsFramesAndTurnsEventsIntoMessages) {
     SetHeadless(true);
 }
 
+// A window with a sizing frame shows the picture over its whole client area at any size, stretched
+// as the player dragged it, and the mouse finds the picture's pixel under it; a window without one
+// keeps the whole factor that fits, centred.
+TEST_F(MainWindowTest, ASizingFrameStretchesThePictureOverTheClientArea) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SetHeadless(false);
+    struct Case {
+        DWORD style;
+        // Client (x, y) and the frame pixel it shows, twice.
+        POINT client[2], frame[2];
+    };
+    const Case cases[] = {
+        {kMainStyle | WS_THICKFRAME, {{0, 0}, {999, 699}}, {{0, 0}, {639, 479}}},
+        {kMainStyle, {{180, 110}, {819, 589}}, {{0, 0}, {639, 479}}},
+    };
+    std::vector<uint32_t> pixels(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = 0x800000u | static_cast<uint32_t>(x) << 10 | static_cast<uint32_t>(y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style & WS_THICKFRAME ? "sizing frame" : "fixed frame");
+        ASSERT_NE(Create(c.style, {50, 60, 690, 540}), nullptr) << SDL_GetError();
+        SetWindowTitle(hwnd_, "frame");
+        SDL_Window* window = FindSdlWindow("frame");
+        ASSERT_NE(window, nullptr);
+        ShowMainWindow(hwnd_, SW_SHOWNORMAL);
+        ASSERT_TRUE(MoveWindow(hwnd_, 10, 20, 1000, 700));
+        Pump();
+        GetPresenter().Reset();
+        GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
+        Pump();
+        const testing_support::WindowPicture shown = testing_support::ShownPicture(window);
+        ASSERT_EQ(shown.width, 1000);
+        ASSERT_EQ(shown.height, 700);
+        for (int i = 0; i < 2; ++i) {
+            const POINT client = c.client[i], frame = c.frame[i];
+            EXPECT_EQ(shown.At(client.x, client.y), pixels[frame.y * 640 + frame.x]) << client.x << "," << client.y;
+            const POINT mapped = ClientToFrame(hwnd_, client);
+            EXPECT_EQ(mapped.x, frame.x);
+            EXPECT_EQ(mapped.y, frame.y);
+        }
+        int black = 0;
+        for (uint32_t v : shown.pixels) black += v == 0;
+        EXPECT_EQ(black, c.style & WS_THICKFRAME ? 0 : 1000 * 700 - 640 * 480);
+        DestroyMainWindow(hwnd_);
+        hwnd_ = nullptr;
+    }
+    SetHeadless(true);
+}
+
 // What the X watch notes from inside Xlib when the window is destroyed from outside or the display goes
 // away becomes one WM_CLOSE, also for a window thread that waits for events; the window shows no frame
 // any more; and the SDL objects of a display that is gone are left alone at the window's end.
