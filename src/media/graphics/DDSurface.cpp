@@ -19,7 +19,8 @@ namespace {
 
 // Bitmaps are named by the project (the database, the stages): a name that leads out of the program's
 // folder is a file that cannot be read.
-bool LoadNamedBitmap(const std::string& file, platform::Bitmap& bmp) {
+template <typename Picture>
+bool LoadNamedBitmap(const std::string& file, Picture& bmp) {
     return IsNameInsideFolder(file) && platform::LoadBmpFile(file, bmp);
 }
 
@@ -181,18 +182,21 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
             }
         }
     }
-    platform::Bitmap bmp;
+    // The picture's size is all that is needed of it here: the texture loader reads the file again,
+    // into the same memory, for its pixels.
+    platform::BmpFile& bmp = platform::ThreadBmpFile();
     if (!LoadNamedBitmap(file, bmp)) {
         if (!file.empty()) WriteDebugLogF("LoadImage Err %s", file.c_str());
         // A row that failed to load keeps no objects (in a restore the record stays as it is).
         if (!bRestore) DDFreeSurfaceData(sd);
         return LOADIMAGE_ERR;
     }
+    const int width = bmp.layout.width, height = bmp.layout.height;
     if (bAlias) {
-        sd->nWidth = sd->nTexWidth = bmp.width;
-        sd->nHeight = sd->nTexHeight = bmp.height;
+        sd->nWidth = sd->nTexWidth = width;
+        sd->nHeight = sd->nTexHeight = height;
     } else {
-        int tw = bmp.width, th = bmp.height;
+        int tw = width, th = height;
         DDAdjustTextureSize(tw, th);
         if (!DDCheckTextureSize(static_cast<UINT>(tw), static_cast<UINT>(th)))
             WriteReportF("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", file.c_str());
@@ -230,8 +234,8 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
         }
         dt.lpTexture->GetSurfaceLevel(0, &dt.lpSurface);
         dt.lpTexture->GetLevelDesc(0, &dt.desc);
-        sd->nWidth = bmp.width;
-        sd->nHeight = bmp.height;
+        sd->nWidth = width;
+        sd->nHeight = height;
         sd->nTexWidth = static_cast<int>(dt.desc.Width);
         sd->nTexHeight = static_cast<int>(dt.desc.Height);
         if (nMirrorW || nMirrorH) {
