@@ -108,13 +108,6 @@ public:
     uint8_t* Row(int y) { return Bits() + static_cast<size_t>(y) * pitch_; }
     const uint8_t* Row(int y) const { return Bits() + static_cast<size_t>(y) * pitch_; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    // True while every pixel reads as `value` because of a fill that was only noted or because the
-    // buffer was never written (value 0): drawing may take that for the picture without reading it.
-    bool IsUniform(uint32_t& value) const {
-        if (filled_) value = fill_;
-        else if (zeroed_) value = 0;
-        return filled_ || zeroed_;
-    }
 
     uint32_t Get(int x, int y) const {
         if (filled_) return fill_;

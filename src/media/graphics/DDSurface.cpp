@@ -24,6 +24,16 @@ bool LoadNamedBitmap(const std::string& file, Picture& bmp) {
     return IsNameInsideFolder(file) && platform::LoadBmpFile(file, bmp);
 }
 
+// A picture's size, read with every check of the loader; its pixels are read where they are needed,
+// and the file's bytes go into the memory of this thread's last picture.
+bool LoadBitmapSize(const std::string& file, int& width, int& height) {
+    platform::BmpFile& bmp = platform::ThreadBmpFile();
+    if (!LoadNamedBitmap(file, bmp)) return false;
+    width = bmp.layout.width;
+    height = bmp.layout.height;
+    return true;
+}
+
 // A texture that cannot be created in system memory leaves the program without a picture it needs:
 // the application's message, then the fatal stop.
 void TextureFatalStop() {
@@ -182,16 +192,14 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
             }
         }
     }
-    // The picture's size is all that is needed of it here: the texture loader reads the file again,
-    // into the same memory, for its pixels.
-    platform::BmpFile& bmp = platform::ThreadBmpFile();
-    if (!LoadNamedBitmap(file, bmp)) {
+    // The picture's size is all that is needed of it here: the texture loader reads its pixels.
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         if (!file.empty()) WriteDebugLogF("LoadImage Err %s", file.c_str());
         // A row that failed to load keeps no objects (in a restore the record stays as it is).
         if (!bRestore) DDFreeSurfaceData(sd);
         return LOADIMAGE_ERR;
     }
-    const int width = bmp.layout.width, height = bmp.layout.height;
     if (bAlias) {
         sd->nWidth = sd->nTexWidth = width;
         sd->nHeight = sd->nTexHeight = height;
@@ -322,16 +330,16 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int bCol
         return CreateSurfaceFromFileD3D(sd, file, bColorKey, bpp, nDDMemory, nMemType, bAlias, bKeepIndexMap, nMirrorW,
                                         nMirrorH, bRestore);
     }
-    platform::Bitmap bmp;
-    if (!LoadNamedBitmap(file, bmp)) {
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         WriteDebugLog(file);
         return LOADIMAGE_ERR;
     }
-    if (!DDCreateSurface(sd, bmp.width, bmp.height, bColorKey, nDDMemory, DTMEMORYTYPE_VIDEO_RT, 0, 0))
+    if (!DDCreateSurface(sd, width, height, bColorKey, nDDMemory, DTMEMORYTYPE_VIDEO_RT, 0, 0))
         return CREATESURFACE_ERR;
     if (!CopyBitmap(sd, file, bpp, bKeepIndexMap, nMirrorW, nMirrorH)) return LOADIMAGE_ERR;
-    sd->nWidth = sd->nTexWidth = bmp.width;
-    sd->nHeight = sd->nTexHeight = bmp.height;
+    sd->nWidth = sd->nTexWidth = width;
+    sd->nHeight = sd->nTexHeight = height;
     sd->nMirrorW = nMirrorW;
     sd->nMirrorH = nMirrorH;
     sd->szFile = file;
@@ -491,12 +499,12 @@ BOOL DDCheckSurfaceResult(int code) {
 
 BOOL DDCheckBitmapSize(int& tooLarge, const std::string& file, int maxWidth, int maxHeight) {
     if (lpDTCon) return TRUE;
-    platform::Bitmap bmp;
-    if (!LoadNamedBitmap(file, bmp)) {
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         tooLarge = 0;
         return FALSE;
     }
-    tooLarge = bmp.width > maxWidth || bmp.height > maxHeight;
+    tooLarge = width > maxWidth || height > maxHeight;
     return TRUE;
 }
 

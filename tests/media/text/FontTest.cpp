@@ -206,6 +206,86 @@ TEST_F(FontTest, CachedFontWithoutCellsWorksWithoutAtlases) {
     EXPECT_GT(Ink(f, 4, 20, w, 16), Ink(f, 4, 4, w, 16)) << "W is wider than i";
 }
 
+// A Direct3D atlas draws each glyph when it is first drawn from, exactly as laying the whole atlas out
+// draws it at once (as an atlas in system memory still does): with the shadow and centring the font
+// had when the atlas was laid out, also after a device restore lays it out again.
+TEST_F(FontTest, AtlasGlyphsDrawnWhenFirstUsedMatchAWholeLayout) {
+    OpenDisplay(1, 32);
+    Font lazy, whole;
+    MakeFont(lazy, 1);
+    d3d::Driver().videoMemoryBytes = 0;
+    MakeFont(whole, 1);
+    ASSERT_EQ(whole.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+    ASSERT_EQ(lazy.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+    const auto pixels = [](Font& f, bool half) -> const platform::PixelBuffer& {
+        return (half ? f.m_lpFastFont_Half : f.m_lpFastFont)->m_sdAtlas.lpDT->lpSurface->Pixels();
+    };
+    const auto ink = [&](Font& f, bool half, int x, int y, int w, int h) {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += pixels(f, half).Get(i, j) != 0;
+        return n;
+    };
+    // Nothing is drawn before the atlas is used; then only the cell of what is drawn.
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), 0);
+    EXPECT_EQ(ink(lazy, true, 0, 0, 256, 256), 0);
+    for (Font* f : {&lazy, &whole}) {
+        f->m_bShadow = 0;
+        f->m_bCenter = 1;
+    }
+    lazy.TextOut(&BackBuffer, 0, 0, "あ");
+    const FASTFONTCHAR* a = lazy.m_lpFastFont->Find("あ");
+    const FASTFONTCHAR* i = lazy.m_lpFastFont->Find("い");
+    ASSERT_TRUE(a && i);
+    EXPECT_GT(ink(lazy, false, a->x, a->y, 16, 16), 20);
+    EXPECT_EQ(ink(lazy, false, i->x, i->y, 16, 16), 0);
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), ink(lazy, false, a->x, a->y, 16, 16));
+
+    // Every glyph of both atlases, the single-byte codes one at a time (a lead byte would join the
+    // next code).
+    const auto drawAll = [&](Font& f) {
+        f.TextOut(&BackBuffer, 0, 0, szFastFontChars);
+        f.TextOut(&BackBuffer, 0, 0, "漢");
+        for (int c = 0x20; c < 0x100; ++c) f.TextOut(&BackBuffer, 0, 0, std::string(1, static_cast<char>(c)));
+    };
+    // The single-byte grids whole; the double-byte caches cell by cell. The fixed set holds ト twice:
+    // text finds its first cell, and the second one is never drawn from, so it waits for ever.
+    const auto expectSameAtlases = [&](int cells, const char* when) {
+        const auto same = [&](bool half, int x0, int y0, int w, int h) {
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x)
+                    if (pixels(lazy, half).Get(x, y) != pixels(whole, half).Get(x, y)) return false;
+            return true;
+        };
+        EXPECT_TRUE(same(true, 0, 0, 256, 256)) << when << ": single-byte atlas";
+        const FastFont& atlas = *lazy.m_lpFastFont;
+        for (int k = 0; k < cells; ++k) {
+            const FASTFONTCHAR& c = atlas.m_lstChar[static_cast<size_t>(k)];
+            if (atlas.Find(std::string_view(c.code, 2))->index == k)
+                EXPECT_TRUE(same(false, c.x, c.y, 16, 16)) << when << ": cell " << k;
+            else
+                EXPECT_EQ(ink(lazy, false, c.x, c.y, 16, 16), 0) << when << ": cell " << k;
+        }
+    };
+    drawAll(lazy);
+    EXPECT_GT(ink(lazy, false, 0, 0, 512, 144), 258 * 20);
+    // A character met later takes the next cell and is drawn there at once, as it always was.
+    ASSERT_EQ(lazy.m_lpFastFont->m_nCount, 259);
+    expectSameAtlases(256, "laid out at creation");
+
+    drawAll(whole);
+    for (Font* f : {&lazy, &whole}) {
+        f->m_lpFastFont_Half->m_sdAtlas.bReload = 1;
+        f->m_lpFastFont->m_sdAtlas.bReload = 1;
+        f->m_bShadow = 1;
+        f->Restore();
+        f->m_bShadow = 0;
+    }
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), 0) << "laid out again, nothing drawn";
+    drawAll(lazy);
+    expectSameAtlases(259, "laid out again by the restore");
+}
+
 TEST(FontFaceNameTest, CutsAtACharacterBoundaryWithinThirtyOneBytes) {
     std::string kana;
     for (int i = 0; i < 20; ++i) kana += "ア";
