@@ -59,7 +59,7 @@ public:
         : width_(other.width_), height_(other.height_), bytesPerPixel_(other.bytesPerPixel_), pitch_(other.pitch_),
           filled_(other.filled_), fill_(other.fill_) {
         // A copy of a picture that only reads as one value is that value in fresh memory.
-        if (filled_) {
+        if (filled_ || other.zeroed_) {
             bytes_ = ZeroedBytes(other.bytes_.size());
             zeroed_ = true;
         } else {

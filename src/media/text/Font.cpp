@@ -42,6 +42,18 @@ void FlushFills() {
     DDBeginFillBatch();
 }
 
+// The text of row j of the single-byte grid. Row 0 stays empty: its codes are control characters,
+// and code 0 would end the text.
+std::string HalfAtlasRow(const FastFont& atlas, int j) {
+    std::string row;
+    if (j > 0)
+        for (int k = 0; k < atlas.m_nCols; ++k) row += static_cast<char>(j * atlas.m_nCols + k);
+    return row;
+}
+
+// The text of cell k of the double-byte cache.
+std::string FullAtlasCell(const FastFont& atlas, size_t k) { return std::string(atlas.m_lstChar[k].code, 2); }
+
 template <typename F>
 void ForEachLine(std::string_view text, F&& f) {
     size_t start = 0;
@@ -401,16 +413,6 @@ void Font::DrawAtlasText(FastFont& atlas, const std::string& text) {
     m_bSkipLower = skipLower;
     m_bCache = cache;
 }
-
-// Line 0 stays empty: its codes are control characters, and code 0 would end the text.
-std::string Font::HalfAtlasRow(const FastFont& atlas, int j) const {
-    std::string row;
-    if (j > 0)
-        for (int k = 0; k < atlas.m_nCols; ++k) row += static_cast<char>(j * atlas.m_nCols + k);
-    return row;
-}
-
-std::string Font::FullAtlasCell(const FastFont& atlas, size_t k) const { return std::string(atlas.m_lstChar[k].code, 2); }
 
 bool Font::CanDeferGlyphs(const FastFont& atlas) const {
     const DDSURFACEDATA& sd = atlas.m_sdAtlas;

@@ -79,9 +79,6 @@ private:
     void BuildHalfAtlas();
     void BuildFullAtlas(bool rebuild);
     void DrawAtlasText(FastFont& atlas, const std::string& text);
-    // The text of row j of the single-byte grid, and of cell k of the double-byte cache.
-    std::string HalfAtlasRow(const FastFont& atlas, int j) const;
-    std::string FullAtlasCell(const FastFont& atlas, size_t k) const;
     // An atlas whose glyphs can wait until they are drawn from: a Direct3D render target, which the
     // text drawer draws on directly (the others go through the work surface that the text being
     // drawn may be using).
