@@ -3,6 +3,7 @@
 #include "media/graphics/DDBlt.h"
 #include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
+#include "platform/Sjis.h"
 #include "support/Log.h"
 
 using namespace font_testing;
@@ -78,6 +79,49 @@ TEST_P(FontLayoutTest, CachedGlyphsMatchTheFontsOwn) {
     EXPECT_EQ(std::string(atlas.m_lstChar[0].code, 2), "０");
     EXPECT_EQ(std::string(atlas.m_lstChar[1].code, 2), "１");
     EXPECT_NE(atlas.Find("漢"), nullptr) << "added when it was first drawn";
+}
+
+// Every glyph of both atlases drawn in the opposite order to the atlases' own layout, the double-byte
+// ones forty to a line of text and the single-byte characters (ASCII and half-width katakana) one at a
+// time: the frame is the frame the font draws without atlases.
+TEST_P(FontLayoutTest, GlyphsDrawnFromTheAtlasesInAnyOrderLandWhereTheFontDrawsThem) {
+    Font cached, plain;
+    cached.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 1);
+    plain.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 0);
+    ASSERT_TRUE(cached.m_lpFastFont_Half && cached.m_lpFastFont);
+    if (GetParam().direct3D) {
+        ASSERT_EQ(cached.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+        ASSERT_FALSE(cached.m_lpFastFont->m_vUndrawn.empty()) << "glyphs wait until they are drawn from";
+    }
+    std::vector<std::string> full;
+    const std::string_view fixed(szFastFontChars);
+    platform::ForEachSjisChar(fixed, [&](size_t i, size_t n) {
+        if (n == 2) full.emplace_back(fixed.substr(i, n));
+    });
+    ASSERT_GT(full.size(), 200u);
+    const auto drawAll = [&](Font& f) {
+        return Draw([&] {
+            std::string line;
+            int row = 0;
+            for (size_t k = full.size(); k-- > 0;) {
+                line += full[k];
+                if (line.size() == 80 || k == 0) {
+                    f.TextOut(&BackBuffer, 0, 16 * row++, line);
+                    line.clear();
+                }
+            }
+            int k = 0;
+            for (int c = 0xDF; c >= 0x20; --c, ++k) {
+                if (c > 0x7E && c < 0xA1) continue;
+                f.TextOut(&BackBuffer, 16 * (k % 40), 16 * (row + k / 40), std::string(1, static_cast<char>(c)));
+            }
+        });
+    };
+    const auto fromAtlas = drawAll(cached);
+    const auto direct = drawAll(plain);
+    EXPECT_EQ(Differences(fromAtlas, direct), 0);
+    EXPECT_GT(Ink(direct, 0, 0, kWidth, 16 * 7), 200 * 20) << "the double-byte glyphs are drawn";
+    EXPECT_GT(Ink(direct, 0, 16 * 7, kWidth, 16 * 6), 150 * 5) << "the single-byte glyphs are drawn";
 }
 
 TEST_P(FontLayoutTest, LowercaseStripReplacesTheFontsLetters) {
