@@ -1,6 +1,7 @@
 #include "platform/BmpReader.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/HostPath.h"
 
@@ -31,7 +32,7 @@ bool PlainMasks(const uint8_t* data, size_t size, uint32_t infoSize) {
 
 }  // namespace
 
-bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out) {
+bool ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout& out) {
     if (size < 14 + 40 || data[0] != 'B' || data[1] != 'M') return false;
     uint32_t offBits = U32(data + 10);
     const uint8_t* info = data + 14;
@@ -55,10 +56,11 @@ bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out) {
         return false;
     }
 
-    Bitmap bmp;
-    bmp.width = width;
-    bmp.height = static_cast<int>(height);
-    bmp.bitCount = static_cast<int>(bitCount);
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = static_cast<int>(height);
+    layout.bitCount = static_cast<int>(bitCount);
+    layout.topDown = topDown;
     if (bitCount <= 8) {
         uint32_t maxColors = 1u << bitCount;
         uint32_t count = clrUsed == 0 ? maxColors : clrUsed;
@@ -67,46 +69,81 @@ bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out) {
         if (tableAt + count * 4ull > size) return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* q = data + tableAt + i * 4;
-            bmp.colorTable[i] = PALETTEENTRY{q[2], q[1], q[0], 0};
+            layout.colorTable[i] = PALETTEENTRY{q[2], q[1], q[0], 0};
+            layout.colors[i] = uint32_t{q[2]} << 16 | q[1] << 8 | q[0];
         }
-        bmp.colorCount = static_cast<int>(count);
+        layout.colorCount = static_cast<int>(count);
     }
 
     uint64_t stride = ((uint64_t{static_cast<uint32_t>(width)} * bitCount + 31) / 32) * 4;
     if (offBits < 14 + infoSize || offBits + stride * height > size) return false;
+    layout.offBits = offBits;
+    layout.stride = static_cast<size_t>(stride);
+    out = layout;
+    return true;
+}
 
-    size_t n = static_cast<size_t>(width) * bmp.height;
+void DecodeBmpRow(const uint8_t* data, const BmpLayout& l, int y, uint32_t* pixels, uint8_t* indices) {
+    const int fileRow = l.topDown ? y : l.height - 1 - y;
+    const uint8_t* row = data + l.offBits + l.stride * static_cast<size_t>(fileRow);
+    switch (l.bitCount) {
+    case 32:
+        for (int x = 0; x < l.width; ++x, row += 4) pixels[x] = uint32_t{row[2]} << 16 | row[1] << 8 | row[0];
+        return;
+    case 24:
+        for (int x = 0; x < l.width; ++x, row += 3) pixels[x] = uint32_t{row[2]} << 16 | row[1] << 8 | row[0];
+        return;
+    case 8:
+        for (int x = 0; x < l.width; ++x) pixels[x] = l.colors[row[x]];
+        if (indices) std::memcpy(indices, row, static_cast<size_t>(l.width));
+        return;
+    default: break;
+    }
+    const uint32_t bits = static_cast<uint32_t>(l.bitCount), mask = (1u << bits) - 1;
+    for (int x = 0; x < l.width; ++x) {
+        const uint32_t bitPos = static_cast<uint32_t>(x) * bits;
+        const auto index = static_cast<uint8_t>((row[bitPos / 8] >> (8 - bits - bitPos % 8)) & mask);
+        if (indices) indices[x] = index;
+        pixels[x] = l.colors[index];
+    }
+}
+
+bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out) {
+    BmpLayout l;
+    if (!ReadBmpLayout(data, size, l)) return false;
+    Bitmap bmp;
+    bmp.width = l.width;
+    bmp.height = l.height;
+    bmp.bitCount = l.bitCount;
+    bmp.colorTable = l.colorTable;
+    bmp.colorCount = l.colorCount;
+    const size_t n = static_cast<size_t>(l.width) * l.height;
     bmp.pixels.resize(n);
-    if (bitCount <= 8) bmp.indices.resize(n);
-    for (int y = 0; y < bmp.height; ++y) {
-        int fileRow = topDown ? y : bmp.height - 1 - y;
-        const uint8_t* row = data + offBits + stride * fileRow;
-        for (int x = 0; x < width; ++x) {
-            size_t at = static_cast<size_t>(y) * width + x;
-            if (bitCount <= 8) {
-                uint32_t bitPos = static_cast<uint32_t>(x) * bitCount;
-                uint32_t shift = 8 - bitCount - bitPos % 8;
-                uint8_t index = static_cast<uint8_t>((row[bitPos / 8] >> shift) & ((1u << bitCount) - 1));
-                bmp.indices[at] = index;
-                const PALETTEENTRY& e = bmp.colorTable[index];
-                bmp.pixels[at] = index < bmp.colorCount ? (uint32_t{e.peRed} << 16 | e.peGreen << 8 | e.peBlue) : 0;
-            } else {
-                const uint8_t* p = row + static_cast<size_t>(x) * (bitCount / 8);
-                bmp.pixels[at] = uint32_t{p[2]} << 16 | p[1] << 8 | p[0];
-            }
-        }
+    if (l.bitCount <= 8) bmp.indices.resize(n);
+    for (int y = 0; y < l.height; ++y) {
+        const size_t at = static_cast<size_t>(y) * l.width;
+        DecodeBmpRow(data, l, y, bmp.pixels.data() + at, l.bitCount <= 8 ? bmp.indices.data() + at : nullptr);
     }
     out = std::move(bmp);
     return true;
 }
 
-bool LoadBmpFile(std::string_view storedPath, Bitmap& out) {
+bool LoadBmpFile(std::string_view storedPath, BmpFile& out) {
     if (storedPath.empty()) return false;
-    std::vector<uint8_t> bytes;
     // No acceptable picture is larger than this.
     const size_t limit = static_cast<size_t>(kMaxBitmapPixels) * 4 + 65536;
-    if (!ReadWholeFile(storedPath, bytes, limit)) return false;
-    return ReadBmp(bytes.data(), bytes.size(), out);
+    return ReadWholeFile(storedPath, out.bytes, limit) && ReadBmpLayout(out.bytes.data(), out.bytes.size(), out.layout);
+}
+
+BmpFile& ThreadBmpFile() {
+    static thread_local BmpFile file;
+    return file;
+}
+
+bool LoadBmpFile(std::string_view storedPath, Bitmap& out) {
+    BmpFile file;
+    if (!LoadBmpFile(storedPath, file)) return false;
+    return ReadBmp(file.bytes.data(), file.bytes.size(), out);
 }
 
 }  // namespace platform

@@ -34,8 +34,41 @@ struct Bitmap {
 constexpr int kMaxBitmapSide = 16384;
 constexpr int64_t kMaxBitmapPixels = 64ll * 1024 * 1024;
 
+// Where the pixels of a bitmap file lie, once its header has been checked against the file's size:
+// every row the layout names is inside the file.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    bool topDown = false;
+    size_t offBits = 0;
+    size_t stride = 0;
+    std::array<PALETTEENTRY, 256> colorTable{};
+    int colorCount = 0;
+    // The colour table as 0x00RRGGBB; black beyond its end.
+    std::array<uint32_t, 256> colors{};
+};
+
+bool ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout& out);
+// Row y of the picture (rows top-down) of a file whose layout was read as 0x00RRGGBB pixels, and as
+// colour-table indices when `indices` is given for a picture of 8 bits or fewer.
+void DecodeBmpRow(const uint8_t* data, const BmpLayout& layout, int y, uint32_t* pixels, uint8_t* indices = nullptr);
+
+// A bitmap file read whole, its pixels still as the file holds them.
+struct BmpFile {
+    std::vector<uint8_t> bytes;
+    BmpLayout layout;
+
+    void DecodeRow(int y, uint32_t* pixels) const { DecodeBmpRow(bytes.data(), layout, y, pixels); }
+};
+
 bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out);
 // Reads a stored (Windows-style) path; false when the file is missing, unreadable or damaged.
 bool LoadBmpFile(std::string_view storedPath, Bitmap& out);
+// The same checks and the same reading of the file, without decoding its pixels.
+bool LoadBmpFile(std::string_view storedPath, BmpFile& out);
+// The calling thread's own bitmap file, for pictures read one after the other into the same memory
+// (it stays the thread's until the thread ends): what a load put there is good until its next load.
+BmpFile& ThreadBmpFile();
 
 }  // namespace platform

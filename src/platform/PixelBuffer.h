@@ -3,7 +3,9 @@
 // `pitch` bytes; a pixel is 1, 2, 3 or 4 bytes in the little-endian order of the format it holds.
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <utility>
+
+#include "platform/FreshMemory.h"
 
 namespace platform {
 
@@ -44,32 +46,72 @@ inline uint32_t ExpandArgb(uint32_t v, const ChannelLayout& l) {
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+// A picture whose memory is written only when it is used. A new buffer reads as zeros, and a fill of
+// the whole buffer (FillAll) is only noted: every pixel reads as the fill's value, and the memory takes
+// that value when something first asks for it (Bits, Row, Set, a partial Fill) — not at all when the
+// value is 0 and the memory was never written. A buffer is used by one thread at a time: the first
+// reader of a noted fill writes it.
 class PixelBuffer {
 public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height, int bytesPerPixel) { Reset(width, height, bytesPerPixel); }
+    PixelBuffer(const PixelBuffer& other)
+        : width_(other.width_), height_(other.height_), bytesPerPixel_(other.bytesPerPixel_), pitch_(other.pitch_),
+          filled_(other.filled_), fill_(other.fill_) {
+        // A copy of a picture that only reads as one value is that value in fresh memory.
+        if (filled_ || other.zeroed_) {
+            bytes_ = ZeroedBytes(other.bytes_.size());
+            zeroed_ = true;
+        } else {
+            bytes_ = other.bytes_;
+            zeroed_ = other.zeroed_;
+        }
+    }
+    PixelBuffer& operator=(const PixelBuffer& other) {
+        if (this != &other) {
+            PixelBuffer copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    PixelBuffer(PixelBuffer&& other) noexcept { Swap(other); }
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+        PixelBuffer gone;
+        gone.Swap(other);
+        Swap(gone);
+        return *this;
+    }
 
-    // Rows are padded to 4 bytes, as the devices' locks report them.
+    // Rows are padded to 4 bytes, as the devices' locks report them. Every pixel reads as 0.
     void Reset(int width, int height, int bytesPerPixel) {
         width_ = width;
         height_ = height;
         bytesPerPixel_ = bytesPerPixel;
         pitch_ = (width * bytesPerPixel + 3) & ~3;
-        bytes_.assign(static_cast<size_t>(pitch_) * height, 0);
+        bytes_ = ZeroedBytes(static_cast<size_t>(pitch_) * height);
+        zeroed_ = true;
+        filled_ = false;
     }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BytesPerPixel() const { return bytesPerPixel_; }
     int Pitch() const { return pitch_; }
-    uint8_t* Bits() { return bytes_.data(); }
-    const uint8_t* Bits() const { return bytes_.data(); }
-    uint8_t* Row(int y) { return bytes_.data() + static_cast<size_t>(y) * pitch_; }
-    const uint8_t* Row(int y) const { return bytes_.data() + static_cast<size_t>(y) * pitch_; }
+    uint8_t* Bits() {
+        Written();
+        return bytes_.data();
+    }
+    const uint8_t* Bits() const {
+        Settle();
+        return bytes_.data();
+    }
+    uint8_t* Row(int y) { return Bits() + static_cast<size_t>(y) * pitch_; }
+    const uint8_t* Row(int y) const { return Bits() + static_cast<size_t>(y) * pitch_; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
     uint32_t Get(int x, int y) const {
-        const uint8_t* p = Row(y) + x * bytesPerPixel_;
+        if (filled_) return fill_;
+        const uint8_t* p = bytes_.data() + static_cast<size_t>(y) * pitch_ + x * bytesPerPixel_;
         switch (bytesPerPixel_) {
         case 1: return p[0];
         case 2: return p[0] | p[1] << 8;
@@ -101,20 +143,52 @@ public:
         for (int j = y + 1; j < y + h; ++j) std::memcpy(Row(j) + x * bytesPerPixel_, first, bytes);
     }
 
-    void Swap(PixelBuffer& other) {
+    // Maps the memory for writing in one go: for a buffer that is drawn all over next.
+    void PrepareToWrite() { platform::PrepareToWrite(bytes_.data(), bytes_.size()); }
+
+    // The whole buffer reads as `v` (its low BytesPerPixel bytes) from now on; the memory is written when
+    // it is next used. Nobody may still hold a pointer into the buffer that it writes through later.
+    void FillAll(uint32_t v) {
+        fill_ = bytesPerPixel_ >= 4 ? v : v & ((1u << (8 * bytesPerPixel_)) - 1);
+        filled_ = true;
+    }
+
+    void Swap(PixelBuffer& other) noexcept {
         std::swap(width_, other.width_);
         std::swap(height_, other.height_);
         std::swap(bytesPerPixel_, other.bytesPerPixel_);
         std::swap(pitch_, other.pitch_);
         bytes_.swap(other.bytes_);
+        std::swap(zeroed_, other.zeroed_);
+        std::swap(filled_, other.filled_);
+        std::swap(fill_, other.fill_);
     }
 
 private:
+    // Writes a noted fill into the memory, where the memory does not hold it already.
+    void Settle() const {
+        if (!filled_) return;
+        filled_ = false;
+        if (zeroed_ && fill_ == 0) return;
+        const_cast<PixelBuffer*>(this)->Fill(0, 0, width_, height_, fill_);
+        zeroed_ = fill_ == 0;
+    }
+    // The memory is handed out to be written: it holds what the pixels read as, and may change.
+    void Written() {
+        Settle();
+        zeroed_ = false;
+    }
+
     int width_ = 0;
     int height_ = 0;
     int bytesPerPixel_ = 4;
     int pitch_ = 0;
-    std::vector<uint8_t> bytes_;
+    ZeroedBytes bytes_;
+    // The memory holds only zeros (it was never handed out to be written since it was made).
+    mutable bool zeroed_ = false;
+    // Every pixel reads as fill_, which the memory does not necessarily hold yet.
+    mutable bool filled_ = false;
+    uint32_t fill_ = 0;
 };
 
 }  // namespace platform

@@ -19,13 +19,12 @@ bool SameRun(const DDSPRITEDATA& a, const DDSPRITEDATA& b) {
 }
 
 void DrawRun(DDBATCHDATA& batch, const DDSPRITEDATA* run, size_t count) {
-    batch.vecVertex.resize(count * 4);
-    for (size_t k = 0; k < count; ++k) {
+    const auto makeQuad = [run](size_t k, D3DTLVERTEX* quad) {
         const DDSPRITEDATA& s = run[k];
-        DDMakeBltQuad(&batch.vecVertex[k * 4], s.dx, s.dy, s.dw, s.dh, s.lpSrc, s.sx, s.sy, s.sw, s.sh, s.dwColor);
-    }
+        DDMakeBltQuad(quad, s.dx, s.dy, s.dw, s.dh, s.lpSrc, s.sx, s.sy, s.sw, s.sh, s.dwColor);
+    };
     const DDSPRITEDATA& first = run[0];
-    if (DDCreateQuadPass(batch.vecVertex.data(), count, batch.lpVB, batch.lpIB) && DDBeginScene() &&
+    if (DDCreateQuadPass(count, batch.lpVB, batch.lpIB, makeQuad) && DDBeginScene() &&
         DDSetRenderTarget(0, first.lpDst)) {
         if (first.nFlags == 0 && first.lpSrc->lpDT->bColorKey) {
             // Opaque blits of a keyed picture replace what is there, transparent pixels included.
@@ -42,7 +41,6 @@ void DrawRun(DDBATCHDATA& batch, const DDSPRITEDATA* run, size_t count) {
     }
     batch.lpVB.reset();
     batch.lpIB.reset();
-    batch.vecVertex.clear();
 }
 
 void DrawBatch(DDBATCHDATA& batch) {

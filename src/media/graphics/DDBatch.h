@@ -42,7 +42,6 @@ struct DDBATCHDATA {
     // 0 while suspended: blits draw at once.
     int bActive = 1;
     std::vector<DDSPRITEDATA> vecSprite;
-    std::vector<D3DTLVERTEX> vecVertex;
     std::shared_ptr<d3d::VertexBuffer> lpVB;
     std::shared_ptr<d3d::IndexBuffer> lpIB;
     // The next key of a blit whose source is not queued yet.

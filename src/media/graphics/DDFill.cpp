@@ -17,7 +17,6 @@ namespace {
 
 std::shared_ptr<d3d::VertexBuffer> lpFillVB;
 std::shared_ptr<d3d::IndexBuffer> lpFillIB;
-std::vector<D3DTLVERTEX> vecFillVertex;
 
 // The part of a rectangle that lies on the surface. Both back ends keep the right and bottom edges
 // where they are, so that a rectangle reaching over the left or top edge is drawn as far as it goes
@@ -97,13 +96,11 @@ int FillRenderTarget(DDSURFACEDATA* sd, int x, int y, int w, int h, D3DCOLOR col
 }
 
 void DrawFillRun(const DDFILLDATA* run, size_t count) {
-    vecFillVertex.resize(count * 4);
-    for (size_t k = 0; k < count; ++k) {
+    const auto makeQuad = [run](size_t k, D3DTLVERTEX* quad) {
         const DDFILLDATA& f = run[k];
-        DDMakeQuad(&vecFillVertex[k * 4], f.x, f.y, f.w, f.h, f.dwColor, 0, 0, static_cast<float>(f.w),
-                   static_cast<float>(f.h));
-    }
-    if (DDCreateQuadPass(vecFillVertex.data(), count, lpFillVB, lpFillIB) && DDBeginScene() &&
+        DDMakeQuad(quad, f.x, f.y, f.w, f.h, f.dwColor, 0, 0, static_cast<float>(f.w), static_cast<float>(f.h));
+    };
+    if (DDCreateQuadPass(count, lpFillVB, lpFillIB, makeQuad) && DDBeginScene() &&
         DDSetRenderTarget(0, run[0].lpSD)) {
         lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
         lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -114,7 +111,6 @@ void DrawFillRun(const DDFILLDATA* run, size_t count) {
     }
     lpFillVB.reset();
     lpFillIB.reset();
-    vecFillVertex.clear();
 }
 
 }  // namespace
@@ -153,7 +149,6 @@ void DDBeginFillBatch() {
     bFillBatch = 1;
     lpFillVB.reset();
     lpFillIB.reset();
-    vecFillVertex.clear();
     vecFillBatch.clear();
 }
 
@@ -176,5 +171,4 @@ void DDResetFillBatch() {
     vecFillBatch.clear();
     lpFillVB.reset();
     lpFillIB.reset();
-    vecFillVertex.clear();
 }

@@ -34,28 +34,26 @@ void DDSetBltStageStates(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
     lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
-bool DDCreateQuadPass(const D3DTLVERTEX* vertices, size_t quads, std::shared_ptr<d3d::VertexBuffer>& vb,
-                      std::shared_ptr<d3d::IndexBuffer>& ib) {
+D3DTLVERTEX* DDLockQuadPass(size_t quads, std::shared_ptr<d3d::VertexBuffer>& vb,
+                            std::shared_ptr<d3d::IndexBuffer>& ib) {
     vb.reset();
     ib.reset();
     const UINT bytes = static_cast<UINT>(quads * 4 * sizeof(D3DTLVERTEX));
     if (FAILED(lpDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED, &vb))) {
         WriteReport("CreateVertexBuffer Err");
-        return false;
+        return nullptr;
     }
     void* p = nullptr;
-    if (FAILED(vb->Lock(0, 0, &p, 0))) return false;
-    std::memcpy(p, vertices, bytes);
-    vb->Unlock();
     const UINT indices = static_cast<UINT>(quads * 4);
     if (FAILED(lpDevice->CreateIndexBuffer(indices * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                            &ib)) ||
         FAILED(ib->Lock(0, 0, &p, 0)))
-        return false;
+        return nullptr;
     uint16_t* index = static_cast<uint16_t*>(p);
     for (UINT i = 0; i < indices; ++i) index[i] = static_cast<uint16_t>(i);
     ib->Unlock();
-    return true;
+    if (FAILED(vb->Lock(0, 0, &p, 0))) return nullptr;
+    return static_cast<D3DTLVERTEX*>(p);
 }
 
 void DDDrawQuadPass(const std::shared_ptr<d3d::VertexBuffer>& vb, const std::shared_ptr<d3d::IndexBuffer>& ib,

@@ -26,8 +26,19 @@ void DDSetBltStageStates(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp);
 // buffer with an index buffer counting 0, 1, ... 4 x quads - 1. A vertex buffer that cannot be made
 // writes "CreateVertexBuffer Err" to the report; the pass is then skipped.
 constexpr size_t kMaxQuadsPerPass = 0x10000 / 4;  // what 16-bit indices reach
-bool DDCreateQuadPass(const D3DTLVERTEX* vertices, size_t quads, std::shared_ptr<d3d::VertexBuffer>& vb,
-                      std::shared_ptr<d3d::IndexBuffer>& ib);
+// Makes the buffers of a pass and hands out the vertex buffer's memory, locked, for the quads to be
+// written straight into; null when the pass cannot be made.
+D3DTLVERTEX* DDLockQuadPass(size_t quads, std::shared_ptr<d3d::VertexBuffer>& vb, std::shared_ptr<d3d::IndexBuffer>& ib);
+// `makeQuad(k, quad)` writes the four vertices of quad k.
+template <typename MakeQuad>
+bool DDCreateQuadPass(size_t quads, std::shared_ptr<d3d::VertexBuffer>& vb, std::shared_ptr<d3d::IndexBuffer>& ib,
+                      MakeQuad makeQuad) {
+    D3DTLVERTEX* vertices = DDLockQuadPass(quads, vb, ib);
+    if (!vertices) return false;
+    for (size_t k = 0; k < quads; ++k) makeQuad(k, vertices + 4 * k);
+    vb->Unlock();
+    return true;
+}
 // The stream, the indices and the vertex format of the pass, then one indexed strip per quad.
 void DDDrawQuadPass(const std::shared_ptr<d3d::VertexBuffer>& vb, const std::shared_ptr<d3d::IndexBuffer>& ib,
                     size_t quads);

@@ -19,8 +19,19 @@ namespace {
 
 // Bitmaps are named by the project (the database, the stages): a name that leads out of the program's
 // folder is a file that cannot be read.
-bool LoadNamedBitmap(const std::string& file, platform::Bitmap& bmp) {
+template <typename Picture>
+bool LoadNamedBitmap(const std::string& file, Picture& bmp) {
     return IsNameInsideFolder(file) && platform::LoadBmpFile(file, bmp);
+}
+
+// A picture's size, read with every check of the loader; its pixels are read where they are needed,
+// and the file's bytes go into the memory of this thread's last picture.
+bool LoadBitmapSize(const std::string& file, int& width, int& height) {
+    platform::BmpFile& bmp = platform::ThreadBmpFile();
+    if (!LoadNamedBitmap(file, bmp)) return false;
+    width = bmp.layout.width;
+    height = bmp.layout.height;
+    return true;
 }
 
 // A texture that cannot be created in system memory leaves the program without a picture it needs:
@@ -181,18 +192,19 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
             }
         }
     }
-    platform::Bitmap bmp;
-    if (!LoadNamedBitmap(file, bmp)) {
+    // The picture's size is all that is needed of it here: the texture loader reads its pixels.
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         if (!file.empty()) WriteDebugLogF("LoadImage Err %s", file.c_str());
         // A row that failed to load keeps no objects (in a restore the record stays as it is).
         if (!bRestore) DDFreeSurfaceData(sd);
         return LOADIMAGE_ERR;
     }
     if (bAlias) {
-        sd->nWidth = sd->nTexWidth = bmp.width;
-        sd->nHeight = sd->nTexHeight = bmp.height;
+        sd->nWidth = sd->nTexWidth = width;
+        sd->nHeight = sd->nTexHeight = height;
     } else {
-        int tw = bmp.width, th = bmp.height;
+        int tw = width, th = height;
         DDAdjustTextureSize(tw, th);
         if (!DDCheckTextureSize(static_cast<UINT>(tw), static_cast<UINT>(th)))
             WriteReportF("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", file.c_str());
@@ -230,8 +242,8 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const std::string& file, int bCo
         }
         dt.lpTexture->GetSurfaceLevel(0, &dt.lpSurface);
         dt.lpTexture->GetLevelDesc(0, &dt.desc);
-        sd->nWidth = bmp.width;
-        sd->nHeight = bmp.height;
+        sd->nWidth = width;
+        sd->nHeight = height;
         sd->nTexWidth = static_cast<int>(dt.desc.Width);
         sd->nTexHeight = static_cast<int>(dt.desc.Height);
         if (nMirrorW || nMirrorH) {
@@ -318,16 +330,16 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int bCol
         return CreateSurfaceFromFileD3D(sd, file, bColorKey, bpp, nDDMemory, nMemType, bAlias, bKeepIndexMap, nMirrorW,
                                         nMirrorH, bRestore);
     }
-    platform::Bitmap bmp;
-    if (!LoadNamedBitmap(file, bmp)) {
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         WriteDebugLog(file);
         return LOADIMAGE_ERR;
     }
-    if (!DDCreateSurface(sd, bmp.width, bmp.height, bColorKey, nDDMemory, DTMEMORYTYPE_VIDEO_RT, 0, 0))
+    if (!DDCreateSurface(sd, width, height, bColorKey, nDDMemory, DTMEMORYTYPE_VIDEO_RT, 0, 0))
         return CREATESURFACE_ERR;
     if (!CopyBitmap(sd, file, bpp, bKeepIndexMap, nMirrorW, nMirrorH)) return LOADIMAGE_ERR;
-    sd->nWidth = sd->nTexWidth = bmp.width;
-    sd->nHeight = sd->nTexHeight = bmp.height;
+    sd->nWidth = sd->nTexWidth = width;
+    sd->nHeight = sd->nTexHeight = height;
     sd->nMirrorW = nMirrorW;
     sd->nMirrorH = nMirrorH;
     sd->szFile = file;
@@ -487,12 +499,12 @@ BOOL DDCheckSurfaceResult(int code) {
 
 BOOL DDCheckBitmapSize(int& tooLarge, const std::string& file, int maxWidth, int maxHeight) {
     if (lpDTCon) return TRUE;
-    platform::Bitmap bmp;
-    if (!LoadNamedBitmap(file, bmp)) {
+    int width = 0, height = 0;
+    if (!LoadBitmapSize(file, width, height)) {
         tooLarge = 0;
         return FALSE;
     }
-    tooLarge = bmp.width > maxWidth || bmp.height > maxHeight;
+    tooLarge = width > maxWidth || height > maxHeight;
     return TRUE;
 }
 

@@ -18,6 +18,7 @@ void FastFont::Free() {
     DDReleaseSurface(&m_sdAtlas);
     m_lstChar.clear();
     m_mapIndex.clear();
+    m_vUndrawn.clear();
     m_nCount = 0;
 }
 

@@ -2,6 +2,7 @@
 // A glyph atlas of a fixed-cell font: the 16 x 16 grid of the single-byte codes (mode 0), or a cache
 // of double-byte characters that grows by one cell for every new character until it is full (mode 1).
 // Text drawn from an atlas is one blit per character.
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     DDSURFACEDATA m_sdAtlas;
     std::vector<FASTFONTCHAR> m_lstChar;
     int m_nCount = 0;
+    // The glyphs laid out in the atlas but not drawn into it yet, which the font draws where the atlas
+    // is first drawn from: the single-byte grid by rows (its text is laid out a row at a time), the
+    // double-byte cache by cells. They are drawn with the font's shadow and centring switches of when
+    // the atlas was laid out.
+    std::vector<uint8_t> m_vUndrawn;
+    int m_bLaidShadow = 0, m_bLaidCenter = 0;
 
 private:
     static int Key(std::string_view ch);

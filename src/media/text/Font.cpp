@@ -42,6 +42,18 @@ void FlushFills() {
     DDBeginFillBatch();
 }
 
+// The text of row j of the single-byte grid. Row 0 stays empty: its codes are control characters,
+// and code 0 would end the text.
+std::string HalfAtlasRow(const FastFont& atlas, int j) {
+    std::string row;
+    if (j > 0)
+        for (int k = 0; k < atlas.m_nCols; ++k) row += static_cast<char>(j * atlas.m_nCols + k);
+    return row;
+}
+
+// The text of cell k of the double-byte cache.
+std::string FullAtlasCell(const FastFont& atlas, size_t k) { return std::string(atlas.m_lstChar[k].code, 2); }
+
 template <typename F>
 void ForEachLine(std::string_view text, F&& f) {
     size_t start = 0;
@@ -208,7 +220,11 @@ void Font::GlyphStep(DDSURFACEDATA* sd, int px, int py, std::string_view ch) {
 void Font::DrawFullChar(DDSURFACEDATA* sd, int px, int py, std::string_view ch, bool renderTarget) {
     if (m_bCache && m_lpFastFont) {
         FastFont& atlas = *m_lpFastFont;
-        if (atlas.DrawChar(sd, px, py, ch, 1)) return;
+        if (const FASTFONTCHAR* cached = atlas.Find(ch)) {
+            DrawUndrawn(atlas, static_cast<size_t>(cached->index));
+            atlas.DrawChar(sd, px, py, ch, 1);
+            return;
+        }
         if (atlas.AddChar(ch)) {
             const FASTFONTCHAR& cell = atlas.m_lstChar.back();
             const bool clip = m_bClip;
@@ -262,9 +278,10 @@ void Font::DrawLines(DDSURFACEDATA* sd, int x, int y, const std::string& text, b
             }
             const auto c = static_cast<uint8_t>(ch[0]);
             if (c == ' ' || (strip && c >= 'a' && c <= 'z')) return;
-            if (m_bCache && m_lpFastFont_Half)
+            if (m_bCache && m_lpFastFont_Half) {
+                DrawUndrawn(*m_lpFastFont_Half, c / static_cast<size_t>(std::max(m_lpFastFont_Half->m_nCols, 1)));
                 m_lpFastFont_Half->DrawCode(sd, px, py, c, 1);
-            else
+            } else
                 GlyphStep(sd, px, py, ch);
         });
     }
@@ -400,13 +417,54 @@ void Font::DrawAtlasText(FastFont& atlas, const std::string& text) {
     m_bCache = cache;
 }
 
-// Line 0 stays empty: its codes are control characters, and code 0 would end the text.
+bool Font::CanDeferGlyphs(const FastFont& atlas) const {
+    const DDSURFACEDATA& sd = atlas.m_sdAtlas;
+    return lpDTCon && sd.lpDT && sd.lpDT->bRenderTarget && sd.lpDT->nMemType == DTMEMORYTYPE_VIDEO_RT;
+}
+
+void Font::DeferGlyphs(FastFont& atlas, size_t parts) {
+    DDClearSurface(&atlas.m_sdAtlas, 0);
+    atlas.m_vUndrawn.assign(static_cast<size_t>(std::max(atlas.m_nMax, 0)), 0);
+    std::fill(atlas.m_vUndrawn.begin(), atlas.m_vUndrawn.begin() + static_cast<std::ptrdiff_t>(parts), 1);
+    atlas.m_bLaidShadow = m_bShadow;
+    atlas.m_bLaidCenter = m_bCenter;
+}
+
+void Font::DrawUndrawn(FastFont& atlas, size_t part) {
+    if (part >= atlas.m_vUndrawn.size() || !atlas.m_vUndrawn[part]) return;
+    atlas.m_vUndrawn[part] = 0;
+    const bool half = &atlas == m_lpFastFont_Half.get();
+    const std::string text = half ? HalfAtlasRow(atlas, static_cast<int>(part)) : FullAtlasCell(atlas, part);
+    const int x = half ? 0 : atlas.m_lstChar[part].x;
+    const int y = half ? static_cast<int>(part) * atlas.m_nCellH : atlas.m_lstChar[part].y;
+    // The switches of the text being drawn give way to those the atlas was laid out with.
+    const int skipLower = m_bSkipLower, cache = m_bCache, shadow = m_bShadow, center = m_bCenter;
+    const bool clip = m_bClip;
+    const RECT clipRect = m_rcClip;
+    m_bSkipLower = m_bCache = 0;
+    m_bShadow = atlas.m_bLaidShadow;
+    m_bCenter = atlas.m_bLaidCenter;
+    m_bAtlasBuild = true;
+    DrawLines(&atlas.m_sdAtlas, x, y, text, false, true);
+    m_bAtlasBuild = false;
+    m_bSkipLower = skipLower;
+    m_bCache = cache;
+    m_bShadow = shadow;
+    m_bCenter = center;
+    m_bClip = clip;
+    m_rcClip = clipRect;
+    FlushFills();
+}
+
 void Font::BuildHalfAtlas() {
     FastFont& atlas = *m_lpFastFont_Half;
+    if (CanDeferGlyphs(atlas)) {
+        DeferGlyphs(atlas, static_cast<size_t>(atlas.m_nRows));
+        return;
+    }
     std::string text;
     for (int j = 0; j < atlas.m_nRows; ++j) {
-        if (j > 0)
-            for (int k = 0; k < atlas.m_nCols; ++k) text += static_cast<char>(j * atlas.m_nCols + k);
+        text += HalfAtlasRow(atlas, j);
         if (j + 1 < atlas.m_nRows) text += '\n';
     }
     DrawAtlasText(atlas, text);
@@ -421,10 +479,14 @@ void Font::BuildFullAtlas(bool rebuild) {
             if (!full && n == 2) full = !atlas.AddChar(fixed.substr(i, n));
         });
     }
+    if (CanDeferGlyphs(atlas)) {
+        DeferGlyphs(atlas, atlas.m_lstChar.size());
+        return;
+    }
     std::string text;
     for (size_t k = 0; k < atlas.m_lstChar.size(); ++k) {
         if (k > 0 && k % static_cast<size_t>(atlas.m_nCols) == 0) text += '\n';
-        text.append(atlas.m_lstChar[k].code, 2);
+        text += FullAtlasCell(atlas, k);
     }
     DrawAtlasText(atlas, text);
 }

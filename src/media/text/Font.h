@@ -79,6 +79,15 @@ private:
     void BuildHalfAtlas();
     void BuildFullAtlas(bool rebuild);
     void DrawAtlasText(FastFont& atlas, const std::string& text);
+    // An atlas whose glyphs can wait until they are drawn from: a Direct3D render target, which the
+    // text drawer draws on directly (the others go through the work surface that the text being
+    // drawn may be using).
+    bool CanDeferGlyphs(const FastFont& atlas) const;
+    // Lays the atlas out with no glyph drawn, every part of it waiting in m_vUndrawn.
+    void DeferGlyphs(FastFont& atlas, size_t parts);
+    // Draws part `part` of the atlas (a row or a cell) as laying the whole atlas out draws it, when it
+    // is still waiting.
+    void DrawUndrawn(FastFont& atlas, size_t part);
 
     // While atlases are drawn, each glyph is kept inside its own cell: a glyph of the installed face
     // may reach past the cell, where it would show in its neighbours' cells.

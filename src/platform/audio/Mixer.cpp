@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/FreshMemory.h"
 #include "platform/audio/Resampler.h"
 
 namespace platform {
@@ -69,7 +70,7 @@ SoundBuffer* Mixer::CreateSoundBuffer(const WAVEFORMATEX& format, const uint8_t*
     if (samples->count == 0) return nullptr;
     samples->rate = static_cast<int>(format.nSamplesPerSec);
     samples->blockAlign = format.nBlockAlign;
-    samples->frames.resize(samples->count * 2);
+    ResizeToWrite(samples->frames, samples->count * 2);
     for (size_t i = 0; i < samples->count; ++i) {
         const uint8_t* frame = data + i * format.nBlockAlign;
         float value[2];

@@ -156,6 +156,8 @@ void Device::CreateBackBuffer() {
     desc.Width = pp_.BackBufferWidth;
     desc.Height = pp_.BackBufferHeight;
     backBuffer_ = std::make_shared<Surface>(desc, (pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, nullptr);
+    // Every frame is drawn into the back buffer and presented whole.
+    backBuffer_->Pixels().PrepareToWrite();
     renderTarget_ = backBuffer_;
     ++stateSerial_;
     // The states a new or reset device starts with.
@@ -234,20 +236,21 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (state_ != State::Ok) return D3DERR_DEVICELOST;
     if (pp_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) vblank_.Wait();
     const PixelBuffer& px = backBuffer_->Pixels();
-    presentBuffer_.resize(static_cast<size_t>(px.Width()) * px.Height());
-    for (int y = 0; y < px.Height(); ++y) {
-        uint32_t* out = &presentBuffer_[static_cast<size_t>(y) * px.Width()];
+    const int width = px.Width(), height = px.Height();
+    ResizeToWrite(presentBuffer_, static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* const out = presentBuffer_.data() + static_cast<size_t>(y) * width;
+        const uint8_t* const in = px.Row(y);
         if (px.BytesPerPixel() == 4) {
-            const uint8_t* in = px.Row(y);
-            for (int x = 0; x < px.Width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 uint32_t v;
                 std::memcpy(&v, in + 4 * x, 4);
                 out[x] = v & 0x00FFFFFF;
             }
         } else if (backBuffer_->Desc().Format == D3DFMT_R5G6B5) {
-            WidenRow<D3DFMT_R5G6B5>(px.Row(y), px.Width(), out);
+            WidenRow<D3DFMT_R5G6B5>(in, width, out);
         } else {
-            WidenRow<D3DFMT_A1R5G5B5>(px.Row(y), px.Width(), out);
+            WidenRow<D3DFMT_A1R5G5B5>(in, width, out);
         }
     }
     GetPresenter().PresentFrame(presentBuffer_, px.Width(), px.Height());
@@ -287,7 +290,13 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
         RECT r = count ? rects[i] : whole;
         int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
         int rr = std::min<int>(r.right, px.Width()), b = std::min<int>(r.bottom, px.Height());
-        if (l < rr && t < b) px.Fill(l, t, rr - l, b - t, value);
+        if (l >= rr || t >= b) continue;
+        // A clear of the whole target is written when the target is next drawn or read; a locked
+        // target's memory is in its locker's hands and takes the clear at once.
+        if (l == 0 && t == 0 && rr == px.Width() && b == px.Height() && !renderTarget_->IsLocked())
+            px.FillAll(value);
+        else
+            px.Fill(l, t, rr - l, b - t, value);
     }
     return D3D_OK;
 }

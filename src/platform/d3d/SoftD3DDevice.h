@@ -88,7 +88,7 @@ private:
     std::shared_ptr<Surface> level0_;
 };
 
-// A vertex or index buffer: bytes that Lock hands out.
+// A vertex or index buffer: bytes that Lock hands out (zeros until they are written).
 class Buffer {
 public:
     explicit Buffer(UINT length) : bytes_(length) {}
@@ -98,7 +98,7 @@ public:
     const uint8_t* Data() const { return bytes_.data(); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    ZeroedBytes bytes_;
     bool locked_ = false;
 };
 using VertexBuffer = Buffer;

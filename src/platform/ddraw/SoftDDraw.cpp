@@ -76,8 +76,13 @@ HRESULT Surface::Blt(const RECT* destRect, Surface* src, const RECT* srcRect, DW
 
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;
-        pixels_.Fill(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top,
-                     fx->dwFillColor & MaskFor(bpp_));
+        // A fill of the whole surface is written when the surface is next used (a locked surface takes
+        // no blit, so no pointer into it is held).
+        if (drawn.left == 0 && drawn.top == 0 && drawn.right == pixels_.Width() && drawn.bottom == pixels_.Height())
+            pixels_.FillAll(fx->dwFillColor & MaskFor(bpp_));
+        else
+            pixels_.Fill(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top,
+                         fx->dwFillColor & MaskFor(bpp_));
         Changed();
         return DD_OK;
     }

@@ -33,6 +33,43 @@ TEST_F(GraphicsTest, FileSurfaceOnAPowerOfTwoDeviceKeepsBothSizes) {
     ASSERT_EQ(lstD3DSurface.back(), &sd);
 }
 
+// A picture file becomes a texture of the display's format pixel by pixel, at every bit count of the
+// file: its transparent colour becomes transparent black, and the texture beyond the picture (a device
+// that needs powers of two) is transparent black too.
+TEST_F(GraphicsTest, FileTexturesHoldThePictureInTheTextureFormat) {
+    constexpr uint32_t A = 0xFF8040, B = 0x000000, K = 0x102030, W = 0xFFFFFF, X = 0x0C0804;
+    // Index 7 lies beyond the colour table of the 8-bit picture: black.
+    const std::vector<uint32_t> rgb = {A, B, K, W, X, X, W, K, B, B};
+    const std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 4, 3, 2, 1, 7};
+    // A1R5G5B5 channels are (c x 31 + 127) / 255: A = 31, 16, 8; X = 1, 1, 0; with the alpha bit.
+    const struct {
+        int bpp;
+        uint32_t a, b, w, x, beyond;
+    } displays[] = {{32, 0xFFFF8040, 0xFF000000, 0xFFFFFFFF, 0xFF0C0804, 0xFF000000},
+                    {16, 0xFE08, 0x8000, 0xFFFF, 0x8420, 0x8000}};
+    for (const auto& display : displays)
+        for (const int bits : {8, 24, 32}) {
+            d3d::Driver().textureCaps = D3DPTEXTURECAPS_POW2;
+            ASSERT_TRUE(Open(1, display.bpp, 1));
+            lpDTCon->rgbTransmit = lpDTCon->rgbTransmitFile = RGBTRIPLE{0x30, 0x20, 0x10};
+            testing_support::BmpSpec spec{5, 2, bits, bits == 8 ? indices : rgb, {}};
+            if (bits == 8) spec.colors = {A, B, K, W, X};
+            WriteBmp("bmp\\Pic.bmp", spec);
+            DDSURFACEDATA sd;
+            ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Pic.bmp", 1, display.bpp, 0, 0, 0, 0, 0, 0, 0), 0);
+            ASSERT_EQ(sd.nTexWidth, 8);
+            const uint32_t expected[2][8] = {{display.a, display.b, 0, display.w, display.x, 0, 0, 0},
+                                             {display.x, display.w, 0, display.b, bits == 8 ? display.beyond : display.b,
+                                              0, 0, 0}};
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 8; ++x)
+                    EXPECT_EQ(TexelOf(sd, x, y), expected[y][x]) << display.bpp << "-bit display, " << bits
+                                                                 << "-bit picture at " << x << "," << y;
+            DDReleaseSurface(&sd);
+            DDRelease();
+        }
+}
+
 TEST_F(GraphicsTest, EmptySurfacesStartTransparent) {
     ASSERT_TRUE(Open(1, 32, 1));
     lpDTCon->dwTransmitBack_32 = 0xFF00FF00;

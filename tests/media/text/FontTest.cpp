@@ -3,6 +3,7 @@
 #include "media/graphics/DDBlt.h"
 #include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
+#include "platform/Sjis.h"
 #include "support/Log.h"
 
 using namespace font_testing;
@@ -117,6 +118,49 @@ TEST_P(FontLayoutTest, ACentredCharacterFirstDrawnIntoASystemMemorySurfaceIsCent
         }
     EXPECT_EQ(moved, 0);
     DDReleaseSurface(&memory);
+}
+
+// Every glyph of both atlases drawn in the opposite order to the atlases' own layout, the double-byte
+// ones forty to a line of text and the single-byte characters (ASCII and half-width katakana) one at a
+// time: the frame is the frame the font draws without atlases.
+TEST_P(FontLayoutTest, GlyphsDrawnFromTheAtlasesInAnyOrderLandWhereTheFontDrawsThem) {
+    Font cached, plain;
+    cached.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 1);
+    plain.Create("ＭＳ ゴシック", 0, 16, 16, 16, kText, 0, &window, 1, kFrame, nullptr, 0);
+    ASSERT_TRUE(cached.m_lpFastFont_Half && cached.m_lpFastFont);
+    if (GetParam().direct3D) {
+        ASSERT_EQ(cached.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+        ASSERT_FALSE(cached.m_lpFastFont->m_vUndrawn.empty()) << "glyphs wait until they are drawn from";
+    }
+    std::vector<std::string> full;
+    const std::string_view fixed(szFastFontChars);
+    platform::ForEachSjisChar(fixed, [&](size_t i, size_t n) {
+        if (n == 2) full.emplace_back(fixed.substr(i, n));
+    });
+    ASSERT_GT(full.size(), 200u);
+    const auto drawAll = [&](Font& f) {
+        return Draw([&] {
+            std::string line;
+            int row = 0;
+            for (size_t k = full.size(); k-- > 0;) {
+                line += full[k];
+                if (line.size() == 80 || k == 0) {
+                    f.TextOut(&BackBuffer, 0, 16 * row++, line);
+                    line.clear();
+                }
+            }
+            int k = 0;
+            for (int c = 0xDF; c >= 0x20; --c, ++k) {
+                if (c > 0x7E && c < 0xA1) continue;
+                f.TextOut(&BackBuffer, 16 * (k % 40), 16 * (row + k / 40), std::string(1, static_cast<char>(c)));
+            }
+        });
+    };
+    const auto fromAtlas = drawAll(cached);
+    const auto direct = drawAll(plain);
+    EXPECT_EQ(Differences(fromAtlas, direct), 0);
+    EXPECT_GT(Ink(direct, 0, 0, kWidth, 16 * 7), 200 * 20) << "the double-byte glyphs are drawn";
+    EXPECT_GT(Ink(direct, 0, 16 * 7, kWidth, 16 * 6), 150 * 5) << "the single-byte glyphs are drawn";
 }
 
 TEST_P(FontLayoutTest, LowercaseStripReplacesTheFontsLetters) {
@@ -243,6 +287,86 @@ TEST_F(FontTest, CachedFontWithoutCellsWorksWithoutAtlases) {
     EXPECT_GT(w, 3 * 8) << "proportional: the widest line";
     const auto f = Draw([&] { font.TextOut(&BackBuffer, 4, 4, "iii\nWWW"); });
     EXPECT_GT(Ink(f, 4, 20, w, 16), Ink(f, 4, 4, w, 16)) << "W is wider than i";
+}
+
+// A Direct3D atlas draws each glyph when it is first drawn from, exactly as laying the whole atlas out
+// draws it at once (as an atlas in system memory still does): with the shadow and centring the font
+// had when the atlas was laid out, also after a device restore lays it out again.
+TEST_F(FontTest, AtlasGlyphsDrawnWhenFirstUsedMatchAWholeLayout) {
+    OpenDisplay(1, 32);
+    Font lazy, whole;
+    MakeFont(lazy, 1);
+    d3d::Driver().videoMemoryBytes = 0;
+    MakeFont(whole, 1);
+    ASSERT_EQ(whole.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_SYSTEM);
+    ASSERT_EQ(lazy.m_lpFastFont->m_sdAtlas.lpDT->nMemType, DTMEMORYTYPE_VIDEO_RT);
+    const auto pixels = [](Font& f, bool half) -> const platform::PixelBuffer& {
+        return (half ? f.m_lpFastFont_Half : f.m_lpFastFont)->m_sdAtlas.lpDT->lpSurface->Pixels();
+    };
+    const auto ink = [&](Font& f, bool half, int x, int y, int w, int h) {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += pixels(f, half).Get(i, j) != 0;
+        return n;
+    };
+    // Nothing is drawn before the atlas is used; then only the cell of what is drawn.
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), 0);
+    EXPECT_EQ(ink(lazy, true, 0, 0, 256, 256), 0);
+    for (Font* f : {&lazy, &whole}) {
+        f->m_bShadow = 0;
+        f->m_bCenter = 1;
+    }
+    lazy.TextOut(&BackBuffer, 0, 0, "あ");
+    const FASTFONTCHAR* a = lazy.m_lpFastFont->Find("あ");
+    const FASTFONTCHAR* i = lazy.m_lpFastFont->Find("い");
+    ASSERT_TRUE(a && i);
+    EXPECT_GT(ink(lazy, false, a->x, a->y, 16, 16), 20);
+    EXPECT_EQ(ink(lazy, false, i->x, i->y, 16, 16), 0);
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), ink(lazy, false, a->x, a->y, 16, 16));
+
+    // Every glyph of both atlases, the single-byte codes one at a time (a lead byte would join the
+    // next code).
+    const auto drawAll = [&](Font& f) {
+        f.TextOut(&BackBuffer, 0, 0, szFastFontChars);
+        f.TextOut(&BackBuffer, 0, 0, "漢");
+        for (int c = 0x20; c < 0x100; ++c) f.TextOut(&BackBuffer, 0, 0, std::string(1, static_cast<char>(c)));
+    };
+    // The single-byte grids whole; the double-byte caches cell by cell. The fixed set holds ト twice:
+    // text finds its first cell, and the second one is never drawn from, so it waits for ever.
+    const auto expectSameAtlases = [&](int cells, const char* when) {
+        const auto same = [&](bool half, int x0, int y0, int w, int h) {
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x)
+                    if (pixels(lazy, half).Get(x, y) != pixels(whole, half).Get(x, y)) return false;
+            return true;
+        };
+        EXPECT_TRUE(same(true, 0, 0, 256, 256)) << when << ": single-byte atlas";
+        const FastFont& atlas = *lazy.m_lpFastFont;
+        for (int k = 0; k < cells; ++k) {
+            const FASTFONTCHAR& c = atlas.m_lstChar[static_cast<size_t>(k)];
+            if (atlas.Find(std::string_view(c.code, 2))->index == k)
+                EXPECT_TRUE(same(false, c.x, c.y, 16, 16)) << when << ": cell " << k;
+            else
+                EXPECT_EQ(ink(lazy, false, c.x, c.y, 16, 16), 0) << when << ": cell " << k;
+        }
+    };
+    drawAll(lazy);
+    EXPECT_GT(ink(lazy, false, 0, 0, 512, 144), 258 * 20);
+    // A character met later takes the next cell and is drawn there at once, as it always was.
+    ASSERT_EQ(lazy.m_lpFastFont->m_nCount, 259);
+    expectSameAtlases(256, "laid out at creation");
+
+    drawAll(whole);
+    for (Font* f : {&lazy, &whole}) {
+        f->m_lpFastFont_Half->m_sdAtlas.bReload = 1;
+        f->m_lpFastFont->m_sdAtlas.bReload = 1;
+        f->m_bShadow = 1;
+        f->Restore();
+        f->m_bShadow = 0;
+    }
+    EXPECT_EQ(ink(lazy, false, 0, 0, 512, 144), 0) << "laid out again, nothing drawn";
+    drawAll(lazy);
+    expectSameAtlases(259, "laid out again by the restore");
 }
 
 TEST(FontFaceNameTest, CutsAtACharacterBoundaryWithinThirtyOneBytes) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "platform/Presenter.h"
 #include "platform/d3d/D3DX.h"
@@ -334,6 +337,71 @@ TEST_F(SoftD3DTest, RenderTargetsAreReadBackAndWrittenBack) {
     copy->UnlockRect();
     ASSERT_EQ(dev->UpdateSurface(copy, nullptr, level, nullptr), D3D_OK);
     EXPECT_EQ(level->Pixels().Get(1, 0), 0xFFABCDEFu);
+}
+
+// New surfaces of every kind read as zeros through their locks, and render targets through the copy
+// they are read back into.
+TEST_F(SoftD3DTest, NewSurfacesReadAsZerosThroughTheirLocks) {
+    std::vector<std::shared_ptr<Surface>> surfaces;
+    for (const auto& [format, usage, pool] : {std::tuple{D3DFMT_A8R8G8B8, DWORD{0}, D3DPOOL_MANAGED},
+                                              std::tuple{D3DFMT_A1R5G5B5, DWORD{D3DUSAGE_DYNAMIC}, D3DPOOL_SYSTEMMEM}}) {
+        std::shared_ptr<Surface> level;
+        MakeTexture(640, 480, format, usage, pool)->GetSurfaceLevel(0, &level);
+        surfaces.push_back(level);
+    }
+    std::shared_ptr<Surface> plain, back, copy;
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(640, 480, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &plain), D3D_OK);
+    surfaces.push_back(plain);
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    surfaces.push_back(back);
+    std::shared_ptr<Surface> target;
+    MakeTexture(640, 480, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)->GetSurfaceLevel(0, &target);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(640, 480, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(dev->GetRenderTargetData(target, copy), D3D_OK);
+    surfaces.push_back(copy);
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(surfaces[i]->LockRect(&lr, nullptr, 0), D3D_OK) << i;
+        const auto* bits = static_cast<const uint8_t*>(lr.pBits);
+        const size_t bytes = static_cast<size_t>(lr.Pitch) * surfaces[i]->Desc().Height;
+        EXPECT_EQ(std::count(bits, bits + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << "surface " << i;
+        surfaces[i]->UnlockRect();
+    }
+}
+
+// A clear of a whole target is what every reader sees: a read-back copy, a lock, the presented frame;
+// a target whose memory a lock has handed out takes the clear in that memory at once.
+TEST_F(SoftD3DTest, AClearOfAWholeTargetReachesEveryReader) {
+    std::shared_ptr<Surface> target, copy, back;
+    MakeTexture(16, 8, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)->GetSurfaceLevel(0, &target);
+    ASSERT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF00FF, 1, 0), D3D_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(16, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(dev->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, 0), D3D_OK);
+    for (int i = 0; i < 16 * 8; ++i) ASSERT_EQ(static_cast<const uint32_t*>(lr.pBits)[i], 0x80FF00FFu) << i;
+    copy->UnlockRect();
+
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    ASSERT_EQ(dev->SetRenderTarget(0, back), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1, 0), D3D_OK);
+    ASSERT_EQ(back->LockRect(&lr, nullptr, 0), D3D_OK);
+    auto* pixels = static_cast<uint32_t*>(lr.pBits);
+    // An X8R8G8B8 pixel keeps no alpha: its top byte is 0.
+    EXPECT_EQ(pixels[640 * 479 + 639], 0x00123456u);
+    pixels[0] = 0x00000001;
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF654321, 1, 0), D3D_OK);
+    EXPECT_EQ(pixels[0], 0x00654321u) << "the locked memory holds the clear";
+    EXPECT_EQ(pixels[640 * 240 + 320], 0x00654321u);
+    pixels[1] = 0x00000002;
+    back->UnlockRect();
+    EXPECT_EQ(back->Pixels().Get(1, 0), 0x00000002u) << "what the locker wrote after the clear stays";
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const platform::Frame f = platform::GetPresenter().LastFrame();
+    EXPECT_EQ(f.At(0, 0), 0x654321u);
+    EXPECT_EQ(f.At(1, 0), 0x000002u);
+    EXPECT_EQ(f.At(639, 479), 0x654321u);
 }
 
 TEST_F(SoftD3DTest, LostDeviceResetsOnlyWhenAllowedAndEveryDefaultResourceIsGone) {

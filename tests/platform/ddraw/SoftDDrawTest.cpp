@@ -90,6 +90,42 @@ TEST_F(SoftDDrawTest, BltStretchesByWholePixelsAndFillsColours) {
     EXPECT_EQ(back->Blt(&outside, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);
 }
 
+// A colour fill of a whole surface is what a lock, a blit from it and the flipped frame see, at every
+// depth; what is drawn over it afterwards stays.
+TEST_F(SoftDDrawTest, AColourFillOfAWholeSurfaceIsWhatEveryReaderSees) {
+    for (const int bpp : {8, 16, 32}) {
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd), DD_OK);
+        OpenFullScreen(bpp);
+        const uint32_t mask = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+        auto s = Offscreen(5, 3);
+        DDBLTFX fx;
+        fx.dwFillColor = 0x00A1B2C3;
+        ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        RECT one{1, 1, 2, 2};
+        fx.dwFillColor = 0x00010203;
+        ASSERT_EQ(s->Blt(&one, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        DDSURFACEDESC2 d;
+        ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch + x * bpp / 8;
+                uint32_t v = 0;
+                std::memcpy(&v, p, static_cast<size_t>(bpp / 8));
+                ASSERT_EQ(v, (x == 1 && y == 1 ? 0x00010203u : 0x00A1B2C3u) & mask) << bpp << " at " << x << "," << y;
+            }
+        ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+
+        fx.dwFillColor = 0x00C3B2A1;
+        ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        RECT from{0, 0, 2, 2};
+        ASSERT_EQ(back->BltFast(10, 10, s.get(), &from, 0), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(primary->Pixels().Get(639, 479), 0x00C3B2A1u & mask) << bpp;
+        EXPECT_EQ(primary->Pixels().Get(10, 10), 0x00A1B2C3u & mask) << bpp;
+        EXPECT_EQ(primary->Pixels().Get(11, 11), 0x00010203u & mask) << bpp;
+    }
+}
+
 TEST_F(SoftDDrawTest, FlipPresentsThroughThePaletteAtEightBits) {
     OpenFullScreen(8);
     PALETTEENTRY entries[256] = {};
