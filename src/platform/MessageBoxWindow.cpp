@@ -104,6 +104,14 @@ void TakeKey(const SDL_KeyboardEvent& key, MessageBoxControl& control) {
     }
 }
 
+// The owner's focus going to its box and back: the box belongs to the program, which stays the active
+// one while its box has the focus, as on Windows (the game would otherwise be told it was left and
+// came back, and a full-screen picture restored).
+bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
+    return e.type == SDL_WINDOWEVENT && e.window.windowID == ownerId &&
+           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
 // One event of the box's window; true when the box must be drawn again.
 bool TakeBoxEvent(const SDL_Event& e, MessageBoxControl& control) {
     const MessageBoxLook before = control.Look();
@@ -148,6 +156,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
                                       layout.width, layout.height);
     if (!box) return std::nullopt;
     const Uint32 boxId = SDL_GetWindowID(box);
+    const Uint32 ownerId = owner ? SDL_GetWindowID(owner) : 0;
     // A full-screen picture keeps its box above it.
     if (owner) SDL_SetWindowModalFor(box, owner);
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
@@ -178,7 +187,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
         }
         if (WindowOfEvent(e) == boxId)
             draw = TakeBoxEvent(e, control) || draw;
-        else
+        else if (!IsOwnersFocusChange(e, ownerId))
             deferred.push_back(e);
     }
     if (displayLost) return std::nullopt;

@@ -196,12 +196,16 @@ TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
 }
 
 // With the main window shown, the box is centred on it; what SDL reports for the main window while
-// the box is open (its close button, the quit event) waits, and the window thread takes it, in order,
-// after the box: no close is lost. Escape answers the quit question with No.
+// the box is open (its close button, the quit event) waits, and the window thread takes it after the
+// box: no close is lost. Escape answers the quit question with No. The keyboard comes back to the main
+// window, which was never told that the program was left.
 TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     using namespace platform;
-    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION,
-                             [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    std::vector<std::pair<UINT, WPARAM>> told;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        told.emplace_back(msg, wParam);
+        return 0;
+    });
     ASSERT_NE(main_, nullptr) << SDL_GetError();
     ShowMainWindow(main_, SW_SHOWNORMAL);
     WindowMessage m;
@@ -209,6 +213,11 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     SDL_Window* mainSdl = MainSdlWindow();
     ASSERT_NE(mainSdl, nullptr);
     const Uint32 mainId = SDL_GetWindowID(mainSdl);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    })) << "the main window has the keyboard";
+    told.clear();
 
     const UINT type = MB_YESNO | MB_ICONQUESTION;
     const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
@@ -235,10 +244,14 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
 
     std::vector<UINT> closes;
     ASSERT_TRUE(testing_support::Eventually([&] {
-        while (PeekMainMessage(m))
+        while (PeekMainMessage(m)) {
             if (m.msg == WM_CLOSE) closes.push_back(m.msg);
-        return closes.size() == 2;
+            DispatchMainMessage(m);
+        }
+        return closes.size() == 2 && (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << closes.size() << " closes reached the window thread";
+    // The program stayed the active one: its box had the focus, and the main window has it back.
+    for (const auto& [msg, wParam] : told) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
 }
 
 }  // namespace
