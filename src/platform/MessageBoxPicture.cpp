@@ -27,6 +27,8 @@ constexpr uint32_t kBoxWhite = 0xFFFFFF;
 constexpr uint32_t kBoxShadow = 0x808080;
 constexpr uint32_t kBoxDark = 0x404040;
 constexpr uint32_t kBoxBlack = 0x000000;
+// No colour: the pixel is left as it is.
+constexpr uint32_t kNoPixel = 0xFFFFFFFF;
 
 int CharWidth(font::GlyphFont& font, std::string_view ch) { return font.Glyph(ch).advance; }
 
@@ -92,26 +94,29 @@ struct BoxCanvas {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) Put(x, y, c);
     }
-    // A one-pixel frame: top and left in one colour, bottom and right in another.
-    void Frame(const RECT& r, uint32_t topLeft, uint32_t bottomRight) {
+    // The one-pixel outline of a rectangle, each pixel in the colour colourAt(x, y) gives (none when it
+    // gives kNoPixel).
+    template <typename ColourAt>
+    void Outline(const RECT& r, ColourAt colourAt) {
+        auto put = [&](int x, int y) {
+            if (const uint32_t c = colourAt(x, y); c != kNoPixel) Put(x, y, c);
+        };
         for (int x = r.left; x < r.right; ++x) {
-            Put(x, r.top, topLeft);
-            Put(x, r.bottom - 1, bottomRight);
+            put(x, r.top);
+            put(x, r.bottom - 1);
         }
-        for (int y = r.top; y < r.bottom - 1; ++y) {
-            Put(r.left, y, topLeft);
-            Put(r.right - 1, y, bottomRight);
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            put(r.left, y);
+            put(r.right - 1, y);
         }
     }
-    void DottedFrame(const RECT& r) {
-        for (int x = r.left; x < r.right; x += 2) {
-            Put(x, r.top, kBoxBlack);
-            Put(x, r.bottom - 1, kBoxBlack);
-        }
-        for (int y = r.top; y < r.bottom; y += 2) {
-            Put(r.left, y, kBoxBlack);
-            Put(r.right - 1, y, kBoxBlack);
-        }
+    // Top and left in one colour, bottom and right in another.
+    void Frame(const RECT& r, uint32_t topLeft, uint32_t bottomRight) {
+        Outline(r, [&](int x, int y) { return x == r.right - 1 || y == r.bottom - 1 ? bottomRight : topLeft; });
+    }
+    // The focus rectangle: every other pixel of the outline, as a checkerboard would lay them.
+    void FocusFrame(const RECT& r) {
+        Outline(r, [&](int x, int y) { return (x - r.left + y - r.top) % 2 == 0 ? kBoxBlack : kNoPixel; });
     }
     void Text(int x, int y, std::string_view sjis, font::GlyphFont& font) {
         ForEachSjisChar(sjis, [&](size_t i, size_t n) {
@@ -213,7 +218,7 @@ void DrawButton(BoxCanvas& cv, RECT r, const std::string& label, bool focused, b
     const int x = (r.left + r.right - font.LineWidth(label)) / 2 + shift;
     const int y = (r.top + r.bottom - font.Height()) / 2 + shift;
     cv.Text(x, y, label, font);
-    if (focused) cv.DottedFrame(Inset(r, 3));
+    if (focused) cv.FocusFrame(Inset(r, 3));
 }
 
 }  // namespace

@@ -141,12 +141,15 @@ std::string Play(UINT type, const std::vector<std::string>& script) {
     return trace;
 }
 
+// A box style, a script of inputs and what Play writes.
+struct ControlCase {
+    UINT type;
+    std::vector<std::string> script;
+    std::string trace;
+};
+
 TEST(MessageBoxControlTest, KeysMoveTheFocusRoundAndAnswer) {
-    const struct {
-        UINT type;
-        std::vector<std::string> script;
-        std::string trace;
-    } cases[] = {
+    const ControlCase cases[] = {
         {MB_YESNO, {"Enter"}, "0/- = 6"},
         {MB_YESNO, {"Right", "Enter"}, "1/- 1/- = 7"},
         {MB_YESNO, {"Right", "Right", "Space"}, "1/- 0/- 0/- = 6"},
@@ -165,11 +168,7 @@ TEST(MessageBoxControlTest, KeysMoveTheFocusRoundAndAnswer) {
 }
 
 TEST(MessageBoxControlTest, AClickAnswersWhenTheButtonGoesUpOverTheButtonItWentDownOn) {
-    const struct {
-        UINT type;
-        std::vector<std::string> script;
-        std::string trace;
-    } cases[] = {
+    const ControlCase cases[] = {
         // Down on No: it takes the focus and shows pushed in; up over it answers.
         {MB_YESNO, {"down 100,60", "up 100,60"}, "1/1 1/- = 7"},
         // Leaving the button while held lets it out; coming back pushes it in again.
