@@ -40,6 +40,10 @@ SDL_Point BoxPosition(SDL_Window* owner, int width, int height) {
 
 // A dialog to the window manager: placed over its owner, never maximised.
 SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int width, int height) {
+    // The box's pixels go to the window through the display's own image calls. A surface kept through
+    // a renderer would have SDL make the window anew for it, without what the window manager was told
+    // of the window (a dialog, and whose).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* const earlier = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
     const std::string kept = earlier ? earlier : "";
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");

@@ -198,7 +198,7 @@ TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
 // With the main window shown, the box is centred on it; what SDL reports for the main window while
 // the box is open (its close button, the quit event) waits, and the window thread takes it after the
 // box: no close is lost. Escape answers the quit question with No. The keyboard comes back to the main
-// window, which was never told that the program was left.
+// window, which was never told that the program was left. The box is a dialog of the main window.
 TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     using namespace platform;
     std::vector<std::pair<UINT, WPARAM>> told;
@@ -207,6 +207,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         return 0;
     });
     ASSERT_NE(main_, nullptr) << SDL_GetError();
+    SetWindowTitle(main_, "main");
     ShowMainWindow(main_, SW_SHOWNORMAL);
     WindowMessage m;
     while (PeekMainMessage(m)) DispatchMainMessage(m);
@@ -224,6 +225,12 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     const int answer = AskWhile(spec, type, [&] {
         const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
+        // A dialog of the main window to a window manager, which keeps it above a full-screen picture.
+        std::ostringstream mainX;
+        mainX << "window id # 0x" << std::hex << std::stoul(FindWindow("main"));
+        const std::string told = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(told.find(mainX.str() + "\n"), std::string::npos) << told;
+        EXPECT_NE(told.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << told;
         ExpectOnScreen(window, spec, {0, -1});
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
