@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MainWindow.h"
@@ -13,6 +15,16 @@
 
 namespace platform {
 namespace {
+
+// Whether a box can be shown: on the video the main window runs on, or, before there is any, on a
+// display the environment names. Without one SDL would try each of its drivers, telling of each failure
+// on standard error, and end on one whose windows nobody sees, where a box would wait for ever.
+bool VideoShowsBoxes() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    if (!StartSdlVideo()) return false;
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+}
 
 // The main window when the box belongs to it: shown and not minimised.
 SDL_Window* ShownOwner() {
@@ -150,7 +162,7 @@ void GiveBackEvents(std::vector<SDL_Event>& deferred, Uint32 boxId) {
 
 std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
     font::GlyphFont* font = MessageBoxFont();
-    if (!font || !StartSdlVideo()) return std::nullopt;
+    if (!font || !VideoShowsBoxes()) return std::nullopt;
     const MessageBoxLayout layout = LayOutMessageBox(spec, *font);
     SDL_Window* owner = ShownOwner();
     // SDL's own message box is not used: under X it draws with the server's core fonts, and most X

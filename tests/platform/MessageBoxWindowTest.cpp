@@ -30,6 +30,9 @@
 #include "platform/MessageBoxSpec.h"
 #include "platform/WindowMessages.h"
 
+// SDL's video under X opens the session bus, whose library keeps a buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using platform::MessageBoxLayout;
@@ -171,6 +174,8 @@ protected:
     bool videoWasRunning_ = false;
     testing_support::TempFolder folder_;
     HWND main_ = nullptr;
+    // What the main window's procedure was told: message and wParam.
+    std::vector<std::pair<UINT, WPARAM>> toldMain_;
     POINT where_{};
 };
 
@@ -201,9 +206,8 @@ TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
 // window, which was never told that the program was left. The box is a dialog of the main window.
 TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     using namespace platform;
-    std::vector<std::pair<UINT, WPARAM>> told;
-    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
-        told.emplace_back(msg, wParam);
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        toldMain_.emplace_back(msg, wParam);
         return 0;
     });
     ASSERT_NE(main_, nullptr) << SDL_GetError();
@@ -218,7 +222,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         while (PeekMainMessage(m)) DispatchMainMessage(m);
         return (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << "the main window has the keyboard";
-    told.clear();
+    toldMain_.clear();
 
     const UINT type = MB_YESNO | MB_ICONQUESTION;
     const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
@@ -228,9 +232,9 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         // A dialog of the main window to a window manager, which keeps it above a full-screen picture.
         std::ostringstream mainX;
         mainX << "window id # 0x" << std::hex << std::stoul(FindWindow("main"));
-        const std::string told = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
-        EXPECT_NE(told.find(mainX.str() + "\n"), std::string::npos) << told;
-        EXPECT_NE(told.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << told;
+        const std::string hints = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(hints.find(mainX.str() + "\n"), std::string::npos) << hints;
+        EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << hints;
         ExpectOnScreen(window, spec, {0, -1});
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -258,7 +262,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         return closes.size() == 2 && (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << closes.size() << " closes reached the window thread";
     // The program stayed the active one: its box had the focus, and the main window has it back.
-    for (const auto& [msg, wParam] : told) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+    for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
 }
 
 }  // namespace
