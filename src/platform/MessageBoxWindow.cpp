@@ -206,12 +206,17 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
         else if (!IsOwnersFocusChange(e, ownerId))
             deferred.push_back(e);
     }
-    if (displayLost) return std::nullopt;
-    SDL_DestroyWindow(box);
-    SDL_ShowCursor(cursorShown);
+    // Nothing can be told to a display that is gone; the events that waited still reach the program.
+    if (!displayLost) {
+        SDL_DestroyWindow(box);
+        SDL_ShowCursor(cursorShown);
+    }
     GiveBackEvents(deferred, boxId);
-    // Without a window manager nobody hands the keyboard back to the main window.
-    if (SDL_Window* main = ShownOwner()) SDL_SetWindowInputFocus(main);
+    if (displayLost) return std::nullopt;
+    // Without a window manager nobody hands the keyboard back to the main window (unless it was taken
+    // away meanwhile).
+    SDL_Window* main = ShownOwner();
+    if (main && NotedDisplayLoss() == DisplayLoss::NoLoss) SDL_SetWindowInputFocus(main);
     return control.Answer();
 }
 

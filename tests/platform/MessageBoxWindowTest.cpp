@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxPicture.h"
 #include "platform/MessageBoxSpec.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
 // SDL's video under X opens the session bus, whose library keeps a buffer to the end of the process.
@@ -109,10 +111,11 @@ protected:
             << SDL_GetError();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         platform::ServeWindowRequests([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        ready_ = true;
     }
 
     void TearDown() override {
-        if (!server_) return;
+        if (!ready_) return;
         if (platform::IsMainWindow(main_)) platform::DestroyMainWindow(main_);
         platform::ResetWindowMessages();
         while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -172,6 +175,7 @@ protected:
     std::unique_ptr<testing_support::XvfbServer> server_;
     std::map<std::string, std::string> savedEnvironment_;
     bool videoWasRunning_ = false;
+    bool ready_ = false;
     testing_support::TempFolder folder_;
     HWND main_ = nullptr;
     // What the main window's procedure was told: message and wParam.
@@ -263,6 +267,55 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     })) << closes.size() << " closes reached the window thread";
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// The X server going away while a box is open (the main window's watch notes the loss) ends the box:
+// the question gets the answer that changes nothing and is told on standard error, the program is not
+// left waiting for an answer nobody can give any more, and the quit that waited for the box still
+// reaches the main window. Run in a process of its own: SDL's video cannot be ended on a display that
+// is gone (closing its other connection there makes Xlib end the process), and the program never ends it.
+TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayChangesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            using namespace platform;
+            int closes = 0;
+            main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION,
+                                     [&closes](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+                                         closes += msg == WM_CLOSE;
+                                         return 0;
+                                     });
+            ShowMainWindow(main_, SW_SHOWNORMAL);
+            const UINT type = MB_YESNO | MB_ICONQUESTION;
+            const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
+            const int answer = main_ ? AskWhile(spec, type, [&] {
+                const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+                ASSERT_FALSE(window.empty());
+                ExpectOnScreen(window, spec, {0, -1});
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+                server_.reset();
+            }) : 0;
+            WindowMessage m;
+            testing_support::Eventually([&] {
+                while (PeekMainMessage(m)) DispatchMainMessage(m);
+                return closes >= 2;
+            });
+            // One close for the window that is gone, one for the quit.
+            const bool right = answer == IDNO && NotedDisplayLoss() == DisplayLoss::Display && closes == 2 &&
+                               !::testing::Test::HasFailure();
+            std::fprintf(stderr, "answer %d, %d closes\n", answer, closes);
+            server_.reset();
+            // The child's own folder: its fixture is never destroyed, since the process ends here.
+            std::error_code ec;
+            std::filesystem::remove_all(folder_.Path(), ec);
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        // Told where a box that cannot be shown is told (the report's sink, which writes to standard error).
+        "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D.*" +  // 終了確認
+            platform::SjisToUtf8("終了しますか？"));
 }
 
 }  // namespace
