@@ -877,6 +877,13 @@ LRESULT DispatchMainMessage(const WindowMessage& message) {
     return w->procedure(message.hwnd, message.msg, message.wParam, message.lParam);
 }
 
+bool StartSdlVideo() { return Real() && VideoReady(); }
+
+SDL_Window* MainSdlWindow() {
+    PlatformWindow* w = currentWindow.load();
+    return w && !w->lost ? w->sdl : nullptr;
+}
+
 void PostQuitMessage(int exitCode) { PostWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 void SetHeadlessDesktop(const HeadlessDesktop& desktop) {

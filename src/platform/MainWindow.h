@@ -17,6 +17,7 @@
 #include "platform/WindowMessages.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace platform {
 
@@ -175,6 +176,12 @@ enum class DisplayLoss { NoLoss, Window, Display };
 void NoteDisplayLoss(DisplayLoss loss);
 DisplayLoss NotedDisplayLoss();
 bool IsMainWindowLost(HWND hwnd);
+
+// For a window of the program's own beside the main window (a message box), on the window thread:
+// starts SDL's video as the main window starts it (false headless or without a display), and gives the
+// main window's SDL window (null when there is none, headless, or the window system took it away).
+bool StartSdlVideo();
+SDL_Window* MainSdlWindow();
 
 // Test knobs of the headless window: the desktop and work area, and events injected as if the user
 // had caused them (close button, focus change, right click, key press). The events are taken, in the

@@ -1,15 +1,15 @@
 #include "platform/MessageBox.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/Headless.h"
-#include "platform/SdlMessageBox.h"
+#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxWindow.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
@@ -22,56 +22,41 @@ std::vector<ShownMessageBox> shown;
 std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
 
-int DefaultAnswer(UINT type) {
-    switch (type & 0xF) {
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            return IDYES;
-        default:
-            return IDOK;
-    }
-}
-
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
+    const MessageBoxSpec box(text, caption, type, englishLabels.load());
     std::lock_guard<std::mutex> lock(boxMutex);
-    int answer = DefaultAnswer(type);
+    // Unscripted, the box is answered as Enter answers it.
+    int answer = box.Buttons()[static_cast<size_t>(box.DefaultButton())].id;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
     }
-    const SdlMessageBox box(text, caption, type, englishLabels.load());
-    std::vector<std::string> buttons;
-    for (int i = 0; i < box.Data().numbuttons; ++i) buttons.emplace_back(box.Data().buttons[i].text);
-    shown.push_back({std::string(text), std::string(caption), type, answer, std::move(buttons)});
+    shown.push_back({std::string(text), std::string(caption), type, answer, box.Utf8Labels()});
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str(),
                  answer);
     return answer;
 }
 
 int ShowReal(std::string_view text, std::string_view caption, UINT type) {
-    const SdlMessageBox box(text, caption, type, englishLabels.load());
-    // The Escape key's answer (No, Cancel or OK) changes nothing and loses nothing: the one a box
-    // closed without a button gets, and the one a box that nobody saw must get, since a Yes would
-    // quit, overwrite or copy for a player who was never asked.
-    const int escape = box.EscapeAnswer();
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box.Data(), &pressed) != 0) {
-        if (UnshownBoxSink sink = unshownSink.load()) {
-            sink(text, caption);
-        } else {
-            std::fprintf(stderr, "[message box not shown] %s: %s\n", box.Data().title, box.Data().message);
-        }
-        return escape;
+    const MessageBoxSpec box(text, caption, type, englishLabels.load());
+    if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
+    if (UnshownBoxSink sink = unshownSink.load()) {
+        sink(text, caption);
+    } else {
+        std::fprintf(stderr, "[message box not shown] %s: %s\n", SjisToUtf8(caption).c_str(),
+                     SjisToUtf8(text).c_str());
     }
-    return pressed < 0 ? escape : pressed;
+    // The Escape key's answer (No, Cancel or OK) changes nothing and loses nothing: a box that nobody
+    // saw must get it, since a Yes would quit, overwrite or copy for a player who was never asked.
+    return box.EscapeAnswer();
 }
 
 }  // namespace
 
 int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) {
     if (IsHeadless()) return ShowHeadless(text, caption, type);
-    // SDL shows boxes on the thread that owns the windows; a game thread's box is shown there while
-    // the game thread waits, as a modal box would keep it waiting.
+    // The box's window belongs to the thread that owns the windows; a game thread's box is shown there
+    // while the game thread waits, as a modal box would keep it waiting.
     LRESULT answer = 0;
     if (RunOnWindowThread([&] { return static_cast<LRESULT>(ShowReal(text, caption, type)); }, answer)) {
         return static_cast<int>(answer);

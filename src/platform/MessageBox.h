@@ -1,6 +1,7 @@
 #pragma once
-// The system message box. Texts are the program's Shift-JIS; the box shows them as UTF-8. In headless
-// mode the box is written to standard error and answered from a scripted queue.
+// The system message box. Texts are the program's Shift-JIS; the box is a window of the program's own
+// that draws them with the program's glyphs (MessageBoxWindow). In headless mode the box is written to
+// standard error and answered from a scripted queue.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ void SetMessageBoxEnglish(bool english);
 using UnshownBoxSink = void (*)(std::string_view text, std::string_view caption);
 void SetUnshownBoxSink(UnshownBoxSink sink);
 
-// Headless answers, taken in order; when none is queued the box gets its default answer (the first
-// button: IDOK or IDYES).
+// Headless answers, taken in order; when none is queued the box gets the answer of the button that has
+// the focus when it opens, which Enter presses (the first, IDOK or IDYES, unless the style names another).
 void QueueMessageBoxAnswer(int answer);
 void ClearMessageBoxAnswers();
 

@@ -35,6 +35,9 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+// The button that has the focus when the box opens, when it is not the first.
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
 // The longest path a Windows file name buffer holds, with its terminating zero.
 constexpr int MAX_PATH = 260;
 constexpr int IDOK = 1;

@@ -1,0 +1,223 @@
+#include "platform/MessageBoxWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/MainWindow.h"
+#include "platform/MessageBoxControl.h"
+#include "platform/MessageBoxPicture.h"
+#include "platform/TextCodec.h"
+
+namespace platform {
+namespace {
+
+// Whether a box can be shown: on the video the main window runs on, or, before there is any, on a
+// display the environment names. Without one SDL would try each of its drivers, telling of each failure
+// on standard error, and end on one whose windows nobody sees, where a box would wait for ever.
+bool VideoShowsBoxes() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    if (!StartSdlVideo()) return false;
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+}
+
+// The main window when the box belongs to it: shown and not minimised.
+SDL_Window* ShownOwner() {
+    SDL_Window* main = MainSdlWindow();
+    if (!main) return nullptr;
+    const Uint32 flags = SDL_GetWindowFlags(main);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED) ? main : nullptr;
+}
+
+// Centred on the owner, or on the desktop without one, and kept on the desktop's usable area.
+SDL_Point BoxPosition(SDL_Window* owner, int width, int height) {
+    SDL_Rect usable{0, 0, width, height};
+    const int display = owner ? std::max(SDL_GetWindowDisplayIndex(owner), 0) : 0;
+    SDL_GetDisplayUsableBounds(display, &usable);
+    SDL_Rect around = usable;
+    if (owner) {
+        SDL_GetWindowPosition(owner, &around.x, &around.y);
+        SDL_GetWindowSize(owner, &around.w, &around.h);
+    }
+    SDL_Point at{around.x + (around.w - width) / 2, around.y + (around.h - height) / 2};
+    at.x = std::max(usable.x, std::min(at.x, usable.x + usable.w - width));
+    at.y = std::max(usable.y, std::min(at.y, usable.y + usable.h - height));
+    return at;
+}
+
+// A dialog to the window manager: placed over its owner, never maximised.
+SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int width, int height) {
+    // The box's pixels go to the window through the display's own image calls. A surface kept through
+    // a renderer would have SDL make the window anew for it, without what the window manager was told
+    // of the window (a dialog, and whose).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* const earlier = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+    const std::string kept = earlier ? earlier : "";
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    SDL_Window* window =
+        SDL_CreateWindow(utf8Caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (earlier)
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
+    else
+        SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    return window;
+}
+
+// Copies the drawn box into the window, pixel for pixel.
+bool ShowPixels(SDL_Window* window, std::vector<uint32_t>& pixels, int width, int height) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return false;
+    SDL_Surface* drawn =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!drawn) return false;
+    const bool copied = SDL_BlitSurface(drawn, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(drawn);
+    return copied && SDL_UpdateWindowSurface(window) == 0;
+}
+
+// The window an event of a window belongs to; 0 for the others. A key's release is no event of the box:
+// the key table must see every key go up, also one that went down before the box opened.
+Uint32 WindowOfEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_TEXTEDITING: return e.edit.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
+}
+
+void TakeKey(const SDL_KeyboardEvent& key, MessageBoxControl& control) {
+    const bool repeat = key.repeat != 0;
+    switch (key.keysym.sym) {
+        case SDLK_LEFT: control.Key(MessageBoxKey::Left); return;
+        case SDLK_RIGHT: control.Key(MessageBoxKey::Right); return;
+        case SDLK_UP: control.Key(MessageBoxKey::Up); return;
+        case SDLK_DOWN: control.Key(MessageBoxKey::Down); return;
+        case SDLK_TAB: control.Key((key.keysym.mod & KMOD_SHIFT) ? MessageBoxKey::ShiftTab : MessageBoxKey::Tab); return;
+        default: break;
+    }
+    // A key held since before the box opened repeats into it: only a new press answers.
+    if (repeat) return;
+    switch (key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: control.Key(MessageBoxKey::Enter); return;
+        case SDLK_SPACE: control.Key(MessageBoxKey::Space); return;
+        case SDLK_ESCAPE: control.Key(MessageBoxKey::Escape); return;
+        case SDLK_F4:
+            if (key.keysym.mod & KMOD_ALT) control.Close();
+            return;
+        default: return;
+    }
+}
+
+// The owner's focus going to its box and back: the box belongs to the program, which stays the active
+// one while its box has the focus, as on Windows (the game would otherwise be told it was left and
+// came back, and a full-screen picture restored).
+bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
+    return e.type == SDL_WINDOWEVENT && e.window.windowID == ownerId &&
+           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
+// One event of the box's window; true when the box must be drawn again.
+bool TakeBoxEvent(const SDL_Event& e, MessageBoxControl& control) {
+    const MessageBoxLook before = control.Look();
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) control.Close();
+            return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        case SDL_KEYDOWN: TakeKey(e.key, control); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) control.MouseDown(POINT{e.button.x, e.button.y});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) control.MouseUp(POINT{e.button.x, e.button.y});
+            break;
+        case SDL_MOUSEMOTION: control.MouseMove(POINT{e.motion.x, e.motion.y}); break;
+        default: break;
+    }
+    const MessageBoxLook after = control.Look();
+    return after.focus != before.focus || after.pushed != before.pushed;
+}
+
+// Puts the events that waited during the box back into SDL's queue, oldest first, ahead of what came
+// since; what is left of the box's own window goes.
+void GiveBackEvents(std::vector<SDL_Event>& deferred, Uint32 boxId) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (WindowOfEvent(e) != boxId) deferred.push_back(e);
+    for (SDL_Event& d : deferred) SDL_PushEvent(&d);
+}
+
+}  // namespace
+
+std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
+    font::GlyphFont* font = MessageBoxFont();
+    if (!font || !VideoShowsBoxes()) return std::nullopt;
+    const MessageBoxLayout layout = LayOutMessageBox(spec, *font);
+    SDL_Window* owner = ShownOwner();
+    // SDL's own message box is not used: under X it draws with the server's core fonts, and most X
+    // servers (every virtual one among them) have none with Japanese characters, so the box's Japanese
+    // texts and button labels would show as nothing. The box is drawn with the program's glyphs instead.
+    SDL_Window* box = CreateBoxWindow(SjisToUtf8(spec.Caption()), BoxPosition(owner, layout.width, layout.height),
+                                      layout.width, layout.height);
+    if (!box) return std::nullopt;
+    const Uint32 boxId = SDL_GetWindowID(box);
+    const Uint32 ownerId = owner ? SDL_GetWindowID(owner) : 0;
+    // A full-screen picture keeps its box above it.
+    if (owner) SDL_SetWindowModalFor(box, owner);
+    const int cursorShown = SDL_ShowCursor(SDL_QUERY);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowWindow(box);
+    SDL_RaiseWindow(box);
+
+    MessageBoxControl control(spec, layout.buttons);
+    std::vector<SDL_Event> deferred;
+    bool draw = true;
+    bool displayLost = false;
+    while (!control.Answer()) {
+        if (NotedDisplayLoss() == DisplayLoss::Display) {
+            displayLost = true;
+            break;
+        }
+        if (draw) {
+            std::vector<uint32_t> pixels = DrawMessageBox(spec, layout, control.Look(), *font);
+            ShowPixels(box, pixels, layout.width, layout.height);
+            draw = false;
+        }
+        SDL_Event e;
+        if (!SDL_PollEvent(&e)) {
+            // As the window thread's own wait: no SDL wait, which another thread's events would wake
+            // through a second connection to the display.
+            SDL_Delay(5);
+            continue;
+        }
+        if (WindowOfEvent(e) == boxId)
+            draw = TakeBoxEvent(e, control) || draw;
+        else if (!IsOwnersFocusChange(e, ownerId))
+            deferred.push_back(e);
+    }
+    // Nothing can be told to a display that is gone; the events that waited still reach the program.
+    if (!displayLost) {
+        SDL_DestroyWindow(box);
+        SDL_ShowCursor(cursorShown);
+    }
+    GiveBackEvents(deferred, boxId);
+    if (displayLost) return std::nullopt;
+    // Without a window manager nobody hands the keyboard back to the main window (unless it was taken
+    // away meanwhile).
+    SDL_Window* main = ShownOwner();
+    if (main && NotedDisplayLoss() == DisplayLoss::NoLoss) SDL_SetWindowInputFocus(main);
+    return control.Answer();
+}
+
+}  // namespace platform

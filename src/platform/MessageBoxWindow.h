@@ -1,0 +1,18 @@
+#pragma once
+// The system message box in a window of the program's own, drawn with the program's glyphs: a small
+// window that cannot be resized, titled with the caption, centred on the main window while that is
+// shown (else on the desktop), kept above it, and answered with the keys and the mouse as a Windows
+// box is (MessageBoxControl). Its modal loop takes only the box's own events; every other event (the
+// main window's close, the quit event, frames, keys released) waits in SDL's queue, in its order, for
+// the program to take after the box.
+#include <optional>
+
+#include "platform/MessageBoxSpec.h"
+
+namespace platform {
+
+// Window thread only. The answer; nothing when no window can be shown (no display, no font) or the
+// display went away before the box was answered.
+std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec);
+
+}  // namespace platform

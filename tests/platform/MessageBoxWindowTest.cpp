@@ -1,0 +1,321 @@
+// The message box in a real window on an X server of the test's own. A game thread asks through the
+// program's ShowMessageBox while the test's main thread is the window thread; the player (xdotool)
+// finds the box by its caption and presses keys; a screenshot shows that the box's pixels on the screen
+// are exactly its picture, before and after the focus moves; and what comes for the main window while
+// the box is open (its close, the quit event) reaches the program after the box.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Eventually.h"
+#include "FramePng.h"
+#include "TestSupport.h"
+#include "XvfbServer.h"
+#include "platform/Headless.h"
+#include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageBoxPicture.h"
+#include "platform/MessageBoxSpec.h"
+#include "platform/TextCodec.h"
+#include "platform/WindowMessages.h"
+
+// SDL's video under X opens the session bus, whose library keeps a buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+using platform::MessageBoxLayout;
+using platform::MessageBoxSpec;
+
+// A command's standard output ("" when it cannot run).
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// What `xdotool getwindowgeometry --shell` says: X, Y, WIDTH, HEIGHT.
+std::map<std::string, int> Geometry(const std::string& window) {
+    std::map<std::string, int> values;
+    std::istringstream lines(Output("xdotool getwindowgeometry --shell " + window));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && line.substr(0, eq) != "SCREEN" && line.substr(0, eq) != "WINDOW")
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return values;
+}
+
+// Waits (30 s at most) for the window whose name is `caption`; its id, or "". xdotool's own search by
+// name reads the window's WM_NAME, whose text depends on the program's locale; a window manager shows
+// the UTF-8 name (_NET_WM_NAME), which getwindowname reads.
+std::string FindWindow(const std::string& utf8Caption) {
+    std::string found;
+    testing_support::Eventually([&] {
+        std::istringstream ids(Output("xdotool search --name . 2>/dev/null"));
+        std::string id;
+        while (std::getline(ids, id))
+            if (Output("xdotool getwindowname " + id) == utf8Caption + "\n") found = id;
+        return !found.empty();
+    }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    return found;
+}
+
+// The region of the screen at (x, y), width x height pixels, 0x00RRGGBB.
+std::optional<std::vector<uint32_t>> Screen(const std::filesystem::path& shot, int x, int y, int width, int height) {
+    Output("import -window root PNG24:" + shot.string() + " 2>/dev/null");
+    platform::Frame screen;
+    if (!testing_support::ReadFramePng(shot, screen)) return std::nullopt;
+    if (x < 0 || y < 0 || x + width > screen.width || y + height > screen.height) return std::nullopt;
+    std::vector<uint32_t> region;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) region.push_back(screen.At(x + col, y + row));
+    return region;
+}
+
+class MessageBoxWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<testing_support::XvfbServer>();
+        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+            if (const char* value = std::getenv(name)) savedEnvironment_[name] = value;
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL's video on this server, also when another test of the process started it elsewhere.
+        videoWasRunning_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        testing_support::ResetProgramState();
+        platform::SetHeadless(false);
+        ASSERT_TRUE(platform::StartSdlVideo() && (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0))
+            << SDL_GetError();
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        platform::ServeWindowRequests([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        ready_ = true;
+    }
+
+    void TearDown() override {
+        if (!ready_) return;
+        if (platform::IsMainWindow(main_)) platform::DestroyMainWindow(main_);
+        platform::ResetWindowMessages();
+        while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+            if (savedEnvironment_.count(name))
+                setenv(name, savedEnvironment_[name].c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        if (videoWasRunning_) SDL_InitSubSystem(SDL_INIT_VIDEO);
+        platform::SetHeadless(true);
+    }
+
+    // Asks the box on a game thread while this thread serves as the window thread and `player` acts on
+    // a thread of its own; the box's answer.
+    int AskWhile(const MessageBoxSpec& spec, UINT type, const std::function<void()>& player) {
+        std::atomic<int> answer{0};
+        std::thread game([&] { answer = platform::ShowMessageBox(main_, spec.Text(), spec.Caption(), type); });
+        std::thread playing([&] {
+            player();
+            // A player who failed closes the box, as its close button would: the window thread is
+            // inside the box until it is answered.
+            if (::testing::Test::HasFailure()) {
+                SDL_Event e{};
+                e.type = SDL_WINDOWEVENT;
+                e.window.event = SDL_WINDOWEVENT_CLOSE;
+                for (e.window.windowID = 1; e.window.windowID < 64; ++e.window.windowID) SDL_PushEvent(&e);
+            }
+        });
+        EXPECT_TRUE(testing_support::Eventually([&] { return answer.load() != 0; },
+                                                [] { platform::ServeWaitingWindowRequests(); }))
+            << "the box was not answered";
+        playing.join();
+        game.join();
+        return answer;
+    }
+
+    // Waits until the screen shows exactly the box's picture with this look where the window lies.
+    void ExpectOnScreen(const std::string& window, const MessageBoxSpec& spec, platform::MessageBoxLook look) {
+        platform::font::GlyphFont& font = *platform::MessageBoxFont();
+        const MessageBoxLayout layout = platform::LayOutMessageBox(spec, font);
+        const std::vector<uint32_t> drawn = platform::DrawMessageBox(spec, layout, look, font);
+        std::map<std::string, int> at;
+        std::optional<std::vector<uint32_t>> shown;
+        const bool same = testing_support::Eventually([&] {
+            at = Geometry(window);
+            shown = Screen(folder_.Path() / "shot.png", at["X"], at["Y"], layout.width, layout.height);
+            return shown && *shown == drawn;
+        }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+        EXPECT_TRUE(same) << "focus " << look.focus << " window " << window << " at " << at["X"] << "," << at["Y"]
+                          << (shown ? "" : ", no screenshot");
+        EXPECT_EQ(at["WIDTH"], layout.width);
+        EXPECT_EQ(at["HEIGHT"], layout.height);
+        where_ = {static_cast<LONG>(at["X"]), static_cast<LONG>(at["Y"])};
+    }
+
+    std::unique_ptr<testing_support::XvfbServer> server_;
+    std::map<std::string, std::string> savedEnvironment_;
+    bool videoWasRunning_ = false;
+    bool ready_ = false;
+    testing_support::TempFolder folder_;
+    HWND main_ = nullptr;
+    // What the main window's procedure was told: message and wParam.
+    std::vector<std::pair<UINT, WPARAM>> toldMain_;
+    POINT where_{};
+};
+
+// The second copy's question, before any main window: centred on the desktop (1024 x 768), drawn
+// exactly as its picture, Right moves the focus to いいえ and Enter presses it.
+TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxSpec spec(
+        "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?", "二重起動",
+        type, false);
+    const int answer = AskWhile(spec, type, [&] {
+        const std::string window = FindWindow("\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95");  // 二重起動
+        ASSERT_FALSE(window.empty()) << "no window has the caption";
+        ExpectOnScreen(window, spec, {0, -1});
+        Output("xdotool key Right");
+        ExpectOnScreen(window, spec, {1, -1});
+        Output("xdotool key Return");
+    });
+    EXPECT_EQ(answer, IDNO);
+    const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *platform::MessageBoxFont());
+    EXPECT_EQ(where_.x, (1024 - layout.width) / 2);
+    EXPECT_EQ(where_.y, (768 - layout.height) / 2);
+}
+
+// With the main window shown, the box is centred on it; what SDL reports for the main window while
+// the box is open (its close button, the quit event) waits, and the window thread takes it after the
+// box: no close is lost. Escape answers the quit question with No. The keyboard comes back to the main
+// window, which was never told that the program was left. The box is a dialog of the main window.
+TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
+    using namespace platform;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        toldMain_.emplace_back(msg, wParam);
+        return 0;
+    });
+    ASSERT_NE(main_, nullptr) << SDL_GetError();
+    SetWindowTitle(main_, "main");
+    ShowMainWindow(main_, SW_SHOWNORMAL);
+    WindowMessage m;
+    while (PeekMainMessage(m)) DispatchMainMessage(m);
+    SDL_Window* mainSdl = MainSdlWindow();
+    ASSERT_NE(mainSdl, nullptr);
+    const Uint32 mainId = SDL_GetWindowID(mainSdl);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    })) << "the main window has the keyboard";
+    toldMain_.clear();
+
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
+    const int answer = AskWhile(spec, type, [&] {
+        const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        ASSERT_FALSE(window.empty());
+        // A dialog of the main window to a window manager, which keeps it above a full-screen picture.
+        std::ostringstream mainX;
+        mainX << "window id # 0x" << std::hex << std::stoul(FindWindow("main"));
+        const std::string hints = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(hints.find(mainX.str() + "\n"), std::string::npos) << hints;
+        EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << hints;
+        ExpectOnScreen(window, spec, {0, -1});
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = mainId;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+        e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        // The box is still open, and the keys still reach it.
+        ExpectOnScreen(window, spec, {0, -1});
+        Output("xdotool key Escape");
+    });
+    EXPECT_EQ(answer, IDNO);
+    const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *MessageBoxFont());
+    EXPECT_EQ(where_.x, 100 + (640 - layout.width) / 2);
+    EXPECT_EQ(where_.y, 50 + (480 - layout.height) / 2);
+
+    std::vector<UINT> closes;
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) {
+            if (m.msg == WM_CLOSE) closes.push_back(m.msg);
+            DispatchMainMessage(m);
+        }
+        return closes.size() == 2 && (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    })) << closes.size() << " closes reached the window thread";
+    // The program stayed the active one: its box had the focus, and the main window has it back.
+    for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// The X server going away while a box is open (the main window's watch notes the loss) ends the box:
+// the question gets the answer that changes nothing and is told on standard error, the program is not
+// left waiting for an answer nobody can give any more, and the quit that waited for the box still
+// reaches the main window. Run in a process of its own: SDL's video cannot be ended on a display that
+// is gone (closing its other connection there makes Xlib end the process), and the program never ends it.
+TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayChangesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            using namespace platform;
+            int closes = 0;
+            main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION,
+                                     [&closes](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+                                         closes += msg == WM_CLOSE;
+                                         return 0;
+                                     });
+            ShowMainWindow(main_, SW_SHOWNORMAL);
+            const UINT type = MB_YESNO | MB_ICONQUESTION;
+            const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
+            const int answer = main_ ? AskWhile(spec, type, [&] {
+                const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+                ASSERT_FALSE(window.empty());
+                ExpectOnScreen(window, spec, {0, -1});
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+                server_.reset();
+            }) : 0;
+            WindowMessage m;
+            testing_support::Eventually([&] {
+                while (PeekMainMessage(m)) DispatchMainMessage(m);
+                return closes >= 2;
+            });
+            // One close for the window that is gone, one for the quit.
+            const bool right = answer == IDNO && NotedDisplayLoss() == DisplayLoss::Display && closes == 2 &&
+                               !::testing::Test::HasFailure();
+            std::fprintf(stderr, "answer %d, %d closes\n", answer, closes);
+            server_.reset();
+            // The child's own folder: its fixture is never destroyed, since the process ends here.
+            std::error_code ec;
+            std::filesystem::remove_all(folder_.Path(), ec);
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        // Told where a box that cannot be shown is told (the report's sink, which writes to standard error).
+        "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D.*" +  // 終了確認
+            platform::SjisToUtf8("終了しますか？"));
+}
+
+}  // namespace
