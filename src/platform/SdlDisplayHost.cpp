@@ -100,6 +100,7 @@ void SdlDisplayHost::Run(Command command, int argument) {
         case FullScreen:
             SetWindowStyle(hwnd, WS_POPUP);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // A window already on the screen; one still hidden is covered when it is shown.
             CoverX11Display(window);
             break;
         case Cursor: SDL_ShowCursor(argument ? SDL_ENABLE : SDL_DISABLE); break;
