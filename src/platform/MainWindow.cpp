@@ -693,6 +693,8 @@ void ShowMainWindow(HWND hwnd, int command) {
             default: SDL_ShowWindow(w->sdl); break;
         }
         if (shows) SDL_RaiseWindow(w->sdl);
+        // A window that went to full screen while hidden is put over the display once it is shown.
+        CoverX11Display(w->sdl);
     } else {
         switch (command) {
             case SW_MINIMIZE:

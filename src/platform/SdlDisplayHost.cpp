@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/MainWindow.h"
+#include "platform/X11Frame.h"
 
 namespace platform {
 
@@ -99,6 +100,8 @@ void SdlDisplayHost::Run(Command command, int argument) {
         case FullScreen:
             SetWindowStyle(hwnd, WS_POPUP);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // A window already on the screen; one still hidden is covered when it is shown.
+            CoverX11Display(window);
             break;
         case Cursor: SDL_ShowCursor(argument ? SDL_ENABLE : SDL_DISABLE); break;
         case Show: ShowMainWindow(hwnd, argument); break;

@@ -26,6 +26,8 @@ struct Xlib {
     int (*sendEvent)(Display*, ::Window, int, long, XEvent*);
     ::Window (*defaultRootWindow)(Display*);
     int (*flush)(Display*);
+    int (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
+    int (*moveResizeWindow)(Display*, ::Window, int, int, unsigned, unsigned);
 
     bool Load() {
         void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -37,9 +39,12 @@ struct Xlib {
         Take(lib, sendEvent, "XSendEvent");
         Take(lib, defaultRootWindow, "XDefaultRootWindow");
         Take(lib, flush, "XFlush");
+        Take(lib, getWindowAttributes, "XGetWindowAttributes");
+        Take(lib, moveResizeWindow, "XMoveResizeWindow");
         // SDL keeps the library loaded as long as its video runs, which is to the end of the process.
         ::dlclose(lib);
-        return internAtom && getWindowProperty && free && deleteProperty && sendEvent && defaultRootWindow && flush;
+        return internAtom && getWindowProperty && free && deleteProperty && sendEvent && defaultRootWindow && flush &&
+               getWindowAttributes && moveResizeWindow;
     }
 
     template <typename F>
@@ -65,26 +70,60 @@ struct Xlib {
     }
 };
 
-bool Offers(const std::vector<long>& supported, Atom atom) {
-    for (long a : supported)
+// The window manager announces `name` among the requests it takes (_NET_SUPPORTED on the root window).
+bool Announces(const Xlib& x, Display* display, ::Window root, const char* name) {
+    const Atom atom = x.internAtom(display, name, False);
+    for (long a : x.Property(display, root, x.internAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
         if (static_cast<Atom>(a) == atom) return true;
     return false;
 }
 
-}  // namespace
+// A window manager is running: it, and only it, redirects the requests to place the root's children.
+// (A window manager that has ended may leave its announcements on the root window behind.)
+bool WindowManagerRuns(const Xlib& x, Display* display, ::Window root) {
+    XWindowAttributes attributes{};
+    return x.getWindowAttributes(display, root, &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
 
-void LearnX11Frame(SDL_Window* window) {
+// The X11 window of an SDL window, with the functions to reach it; false under any other video driver.
+bool X11WindowOf(SDL_Window* window, Xlib& x, Display*& display, ::Window& own) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !x.Load()) return false;
+    display = info.info.x11.display;
+    own = info.info.x11.window;
+    return true;
+}
+
+}  // namespace
+
+void CoverX11Display(SDL_Window* window) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & SDL_WINDOW_FULLSCREEN) == 0 || (flags & SDL_WINDOW_SHOWN) == 0) return;
     Xlib x;
-    if (!x.Load()) return;
-    Display* display = info.info.x11.display;
-    const ::Window own = info.info.x11.window;
+    Display* display = nullptr;
+    ::Window own = 0;
+    if (!X11WindowOf(window, x, display, own)) return;
     const ::Window root = x.defaultRootWindow(display);
+    if (WindowManagerRuns(x, display, root) && Announces(x, display, root, "_NET_WM_STATE_FULLSCREEN")) return;
+    SDL_Rect bounds{};
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+    // SDL learns the new place and size from the server's notice, as of any move.
+    x.moveResizeWindow(display, own, bounds.x, bounds.y, static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+    x.flush(display);
+}
+
+void LearnX11Frame(SDL_Window* window) {
+    Xlib x;
+    Display* display = nullptr;
+    ::Window own = 0;
+    if (!X11WindowOf(window, x, display, own)) return;
+    const ::Window root = x.defaultRootWindow(display);
+    if (!Announces(x, display, root, "_NET_REQUEST_FRAME_EXTENTS")) return;
     const Atom request = x.internAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = x.internAtom(display, "_NET_FRAME_EXTENTS", False);
-    if (!Offers(x.Property(display, root, x.internAtom(display, "_NET_SUPPORTED", False), XA_ATOM), request)) return;
 
     // An answer to an earlier request (before the window's decorations changed) is no answer to this one.
     x.deleteProperty(display, own, extents);

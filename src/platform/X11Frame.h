@@ -1,8 +1,10 @@
 #pragma once
-// The frame a window manager draws around the main window under an X server. SDL learns the frame's
-// sides when the window manager announces them, which it does once the window is on the screen; but
-// the program places and sizes its window while it is still hidden, and the largest scale that fits
-// the desktop depends on the frame. The window manager is asked beforehand what frame it will draw.
+// What a window manager does to the main window under an X server, and what the program does itself
+// where none does it. SDL learns the sides of the frame a window manager draws when it announces them,
+// which it does once the window is on the screen; but the program places and sizes its window while it
+// is still hidden, and the largest scale that fits the desktop depends on the frame. The window manager
+// is asked beforehand what frame it will draw. Full screen is a state SDL asks the window manager for:
+// without one the window would keep its place and size while SDL draws the picture for the whole desktop.
 struct SDL_Window;
 
 namespace platform {
@@ -11,5 +13,9 @@ namespace platform {
 // frame of the (hidden) window and waits, a bounded time, until SDL knows the answer. Nothing happens
 // without a window manager or under any other video driver.
 void LearnX11Frame(SDL_Window* window);
+
+// When the window is on the screen in full screen under X11 and no running window manager takes the
+// full-screen state: puts the window over its whole display. Nothing happens otherwise.
+void CoverX11Display(SDL_Window* window);
 
 }  // namespace platform

@@ -13,6 +13,10 @@
 
 #include "Eventually.h"
 
+// Last: Xlib's macros would break the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace testing_support {
 
 namespace {
@@ -105,6 +109,29 @@ std::string VirtualDisplay::Run(const std::string& command) const {
         ::pclose(pipe);
     }
     return out;
+}
+
+platform::Frame VirtualDisplay::Screen() const {
+    platform::Frame frame;
+    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    if (!display) return frame;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XImage* image = XGetWindowAttributes(display, root, &attributes)
+                        ? XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image) {
+        // The server's screen is 24-bit true colour, red in the high byte, as the frames hold it.
+        frame.width = attributes.width;
+        frame.height = attributes.height;
+        frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.pixels[static_cast<size_t>(y) * frame.width + x] = XGetPixel(image, x, y) & 0xFFFFFFu;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return frame;
 }
 
 }  // namespace testing_support

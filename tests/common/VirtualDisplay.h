@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/Presenter.h"
+
 namespace testing_support {
 
 // True when `program` is found on PATH.
@@ -30,6 +32,9 @@ public:
     bool StartWindowManager();
     // Runs a shell command line with DISPLAY set to this display and gives its standard output.
     std::string Run(const std::string& command) const;
+    // What the screen shows, read from the server as xwd reads it: pixels 0xRRGGBB as a presented
+    // frame holds them. Empty when the display cannot be reached.
+    platform::Frame Screen() const;
 
 private:
     pid_t server_ = -1;

@@ -4,6 +4,8 @@
 // Windows program writes them; the first start takes the largest whole scale that fits the desktop
 // with the frame; after a scale change by the right button the whole window, frame included, lies on
 // the desktop.
+// In full screen, with and without a window manager, the window covers the whole desktop and shows the
+// program's whole picture in it, scaled and centred.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,8 +22,11 @@
 
 #include "DefaultProjectFixture.h"
 #include "Eventually.h"
+#include "PlayRunner.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
+#include "scenes/cTitleScene.h"
+#include "shell/cGame.h"
 
 namespace {
 
@@ -197,7 +202,8 @@ const PlacementCase kCases[] = {
     {"WithoutWindowManager", false, 2, 2, 0, 0},
 };
 
-class WindowPlacementTest : public DefaultProjectTest, public ::testing::WithParamInterface<PlacementCase> {
+// The real program in the test's folder, on a virtual display of the test's own.
+class RealProgramTest : public DefaultProjectTest {
 protected:
     void SetUp() override {
         if (!testing_support::ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
@@ -212,6 +218,8 @@ protected:
         DefaultProjectTest::TearDown();
     }
 };
+
+class WindowPlacementTest : public RealProgramTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepItOnTheDesktop) {
     const PlacementCase& c = GetParam();
@@ -283,6 +291,93 @@ TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepI
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowPlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FullScreenCase {
+    const char* name;
+    bool windowManager;
+    int direct3D;
+    int desktopHeight;
+    // Where the picture lies on the 1280-pixel-wide desktop: scaled by 2, which fits 1280 x 960 exactly;
+    // on a 1280 x 1024 desktop (960 + 2 x 32) the rows above and below stay black.
+    int pictureTop;
+};
+
+const FullScreenCase kFullScreenCases[] = {
+    {"Direct3DWithWindowManager", true, 1, 960, 0},
+    {"Direct3DWithoutWindowManager", false, 1, 960, 0},
+    {"DirectDrawWithWindowManager", true, 0, 1024, 32},
+    {"DirectDrawWithoutWindowManager", false, 0, 1024, 32},
+};
+
+class FullScreenTest : public RealProgramTest, public ::testing::WithParamInterface<FullScreenCase> {};
+
+// The title menu as the program draws it once its fade-in is over: the program itself, headless, in
+// the test's folder with its settings.
+platform::Frame TitlePicture() {
+    play_test::PlayRunner program;
+    if (!program.StartAtTitle()) return {};
+    const auto atMenu = [] {
+        const cScene* title = gameMain.GetScene(SCENE_TITLE);
+        return gameMain.m_nScene == SCENE_TITLE && title && title->m_nStep == cTitleScene::STEP_MENU;
+    };
+    if (!program.FramesUntil(atMenu, 600)) return {};
+    program.Frames(30);
+    return program.LastFrame();
+}
+
+// The first pixel of the screen that differs from the picture scaled by 2 with its top at `top`
+// (black around it), as "x,y: screen ... picture ..."; empty when the screen shows exactly that.
+std::string FirstDifference(const platform::Frame& screen, const platform::Frame& picture, int top) {
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const int py = (y - top) / 2;
+            const bool inside = y >= top && py < picture.height && x / 2 < picture.width;
+            const uint32_t want = inside ? picture.At(x / 2, py) : 0;
+            if (screen.At(x, y) != want) {
+                std::ostringstream out;
+                out << x << "," << y << ": screen " << std::hex << screen.At(x, y) << ", expected " << want;
+                return out.str();
+            }
+        }
+    }
+    return {};
+}
+
+TEST_P(FullScreenTest, TheWindowCoversTheDesktopAndShowsTheWholePictureScaled) {
+    const FullScreenCase& c = GetParam();
+    testing_support::WriteText("System.ini",
+                               "Direct3D=" + std::to_string(c.direct3D) + "\nWindowMode=0\nShowFps=0\nExit\n");
+    const platform::Frame picture = TitlePicture();
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+
+    VirtualDisplay display(kDesktopWidth, c.desktopHeight);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    if (c.windowManager) {
+        ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    }
+    Game game(display);
+    ASSERT_TRUE(game.WaitForWindow(false));
+    const Box desktop{0, 0, kDesktopWidth, c.desktopHeight};
+    EXPECT_EQ(game.ClientAreaOnceItIs(desktop), desktop);
+
+    // The program draws the title after its fade-in; the screen shows it once the window is placed.
+    std::string difference = "no screen";
+    Eventually([&] {
+        const platform::Frame screen = display.Screen();
+        difference = screen.width == kDesktopWidth && screen.height == c.desktopHeight
+                         ? FirstDifference(screen, picture, c.pictureTop)
+                         : "no screen of the desktop's size";
+        return difference.empty();
+    });
+    EXPECT_EQ(difference, "");
+
+    game.PressEscape();
+    EXPECT_EQ(game.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenTest, ::testing::ValuesIn(kFullScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
