@@ -1,6 +1,9 @@
 // The window thread's dialog requests and the work each finishes after its dialog: starting the
 // chosen stage, loading the chosen replay, saving a replay under the chosen or proposed name, and
 // the name entry.
+#include <atomic>
+#include <tuple>
+
 #include "data/player/cReplayInput.h"
 #include "platform/HostPath.h"
 #include "shell/PrivateMessages.h"
@@ -156,5 +159,61 @@ TEST_F(DialogRequestTest, TheNameEntryStoresTheOptionsName) {
     EXPECT_EQ(recOption.m_strPlayerName, "XYZ");
     EXPECT_EQ(bNameEntryDone, 1);
 }
+
+// A window that the window system takes away (destroyed from outside, or its display gone) while a
+// dialog is open: the dialog ends as its close box ends it (nothing is chosen, loaded, saved or
+// renamed), the request is answered, and the close of the lost window, the only one it will send,
+// reaches the main window, which closes as a close does, without the question it could not show.
+struct LostDuringDialog {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+    std::atomic<int>* done;
+};
+const LostDuringDialog kLostDuringDialog[] = {
+    {"NameEntry", WM_NAMEENTRY, 0, &bNameEntryDone},       {"ReplaySave", WM_SAVEREPLAY, 1, &bReplaySaveDone},
+    {"OpenStage", WM_OPENSTAGE, 0, &bRequestDone},         {"OpenReplay", WM_OPENREPLAY, 0, &bRequestDone},
+    {"SaveReplayAs", WM_SAVEREPLAYAS, 0, &bRequestDone},
+};
+
+void PrintTo(const LostDuringDialog& request, std::ostream* os) { *os << request.name; }
+
+class LostWindowDialogTest : public DialogRequestTest,
+                             public ::testing::WithParamInterface<std::tuple<LostDuringDialog, DisplayLoss>> {};
+
+TEST_P(LostWindowDialogTest, EndsTheDialogAndTheProgramClosesAsAClose) {
+    const auto& [request, loss] = GetParam();
+    // In a window outside the title a close asks; were it asked, the answer No would leave the
+    // program running without a window.
+    bWindowed = 1;
+    gameMain.m_nScene = SCENE_PLAY;
+    gameMain.m_nPlayMode = PLAY_MODE_OPTION;
+    recStage.m_strFileName = "Stage1";
+    QueueMessageBoxAnswer(IDNO);
+    bNameEntryDone = 0;
+    bReplaySaveDone = 0;
+    const DisplayLoss lost = loss;
+    Script({ui::TypeText("old.rpl4_967"), One(ui::CallWith([lost](HWND) { NoteDisplayLoss(lost); }))});
+    Send(request.msg, request.wParam);
+
+    EXPECT_EQ(request.done->load(), 1);
+    EXPECT_EQ(bRequestResult, request.done == &bRequestDone ? 0 : -1);
+    EXPECT_TRUE(replay.loaded.empty());
+    EXPECT_TRUE(replay.saved.empty());
+    EXPECT_EQ(recOption.m_strPlayerName, "aaa");
+    EXPECT_EQ(bForceQuit, 0) << "the program ends in order, with its saves";
+    ASSERT_NE(wndMain.m_hWnd, nullptr) << "the window closes from the message loop, after the request";
+    EXPECT_TRUE(testing_support::PumpMainWindow()) << "the close reached the main window";
+    EXPECT_EQ(wndMain.m_hWnd, nullptr);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, LostWindowDialogTest,
+                         ::testing::Combine(::testing::ValuesIn(kLostDuringDialog),
+                                            ::testing::Values(DisplayLoss::Window, DisplayLoss::Display)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == DisplayLoss::Window ? "Window" : "Display");
+                         });
 
 }  // namespace
