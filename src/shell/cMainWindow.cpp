@@ -78,7 +78,9 @@ void StopAfterFailedFile() { FatalStop(wndMain.m_hWnd); }
 int OpenStage() {
     std::string path;
     if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_OPEN_STAGE)) return 0;
-    if (!StartStageFile(path, 0)) StopAfterFailedFile();
+    // A close served during the load has ended the window and the load with it: the program ends as
+    // that close ends it, with its saves.
+    if (!StartStageFile(path, 0) && wndMain.m_hWnd) StopAfterFailedFile();
     return 1;
 }
 
