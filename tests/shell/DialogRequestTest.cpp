@@ -266,8 +266,6 @@ const LostDuringDialog kLostDuringDialog[] = {
     {"SaveReplayAs", WM_SAVEREPLAYAS, 0, &bRequestDone},
 };
 
-void PrintTo(const LostDuringDialog& request, std::ostream* os) { *os << request.name; }
-
 class LostWindowDialogTest : public DialogRequestTest,
                              public ::testing::WithParamInterface<std::tuple<LostDuringDialog, DisplayLoss>> {};
 
