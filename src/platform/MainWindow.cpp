@@ -18,6 +18,7 @@
 #include "platform/SdlDisplayHost.h"
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
+#include "platform/VideoStart.h"
 #include "platform/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
@@ -100,15 +101,11 @@ void NotifyFrameReady() {
 
 bool Real() { return !IsHeadless(); }
 
-// SDL's video stays up from its first use to the end of the process. SIGTERM keeps its default
-// action: a second copy ends the running one with it, as Windows ends a process, and the program
-// writes its files through a temporary file, so none is left half-written. SDL's own quit on the
-// last window's close would report the close button twice.
+// SDL's video stays up from its first use to the end of the process; without a display there is
+// none, and no window.
 bool VideoReady() {
     static const bool ready = [] {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!StartVideo().started) return false;
         // Without joysticks the program still runs; their events simply never come.
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
         return true;
@@ -502,8 +499,12 @@ void CloseSdlWindow(PlatformWindow& w) {
     GetPresenter().SetFrameReadyNotifier(nullptr);
     SetDisplayHost(nullptr);
     sdlHost.Detach();
+    ProbeX11Window();
     UnwatchX11Window();
-    if (displayLoss.load() == DisplayLoss::Display) {
+    // A window the window system took away is not destroyed again: SDL would first wait to hear that
+    // the window, which is gone, was unmapped; and a display that is gone can be told nothing. The end
+    // of the process takes the SDL objects along.
+    if (displayLoss.load() != DisplayLoss::NoLoss) {
         w.view.Abandon();
     } else {
         w.view.Detach();
@@ -586,7 +587,9 @@ void ShowMainWindow(HWND hwnd, int command) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
-    if (w->sdl) {
+    // SDL waits to hear that the window was mapped or unmapped, which a window that is gone never is.
+    if (w->sdl) ProbeX11Window();
+    if (w->sdl && displayLoss.load() == DisplayLoss::NoLoss) {
         switch (command) {
             case SW_HIDE: SDL_HideWindow(w->sdl); break;
             case SW_MINIMIZE:

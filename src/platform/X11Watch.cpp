@@ -19,16 +19,35 @@ using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
 using SetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
 
+using GetWindowAttributesFn = Status (*)(Display*, ::Window, XWindowAttributes*);
+using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
+
+// GLX's error GLXBadDrawable, counted from the extension's first error.
+constexpr int GLX_BAD_DRAWABLE = 2;
+
 std::atomic<Display*> watchedDisplay{nullptr};
+GetWindowAttributesFn getWindowAttributes = nullptr;
 std::atomic<::Window> watchedWindow{0};
+// GLX's request code and first error on the watched display (the accelerated renderer presents
+// through it); 0 without GLX.
+std::atomic<int> glxRequest{0};
+std::atomic<int> glxFirstError{0};
 XErrorHandler earlierHandler = nullptr;
 XIOErrorHandler earlierIOHandler = nullptr;
 bool handlersInstalled = false;
 
 // Called on whichever thread's request failed, inside Xlib: it only notes.
+// A request about the window that failed because the window does not exist: the core errors, and
+// GLX's when the renderer presents to a window that is gone.
+bool NamesAWindowThatIsGone(const XErrorEvent& e, ::Window window) {
+    if (!window || e.resourceid != window) return false;
+    if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
+    const int glx = glxRequest.load();
+    return glx != 0 && e.request_code == glx && e.error_code == glxFirstError.load() + GLX_BAD_DRAWABLE;
+}
+
 int OnXError(Display* display, XErrorEvent* e) {
-    const ::Window window = watchedWindow.load();
-    if (window && e->resourceid == window && (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+    if (NamesAWindowThatIsGone(*e, watchedWindow.load())) {
         NoteDisplayLoss(DisplayLoss::Window);
         return 0;
     }
@@ -62,6 +81,13 @@ void WatchX11Window(SDL_Window* window) {
     auto setIOHandler = reinterpret_cast<SetIOErrorHandlerFn>(::dlsym(xlib, "XSetIOErrorHandler"));
     // Xlib before 1.7 has no exit handler: a lost connection still ends the process there.
     auto setExitHandler = reinterpret_cast<SetIOErrorExitHandlerFn>(::dlsym(xlib, "XSetIOErrorExitHandler"));
+    getWindowAttributes = reinterpret_cast<GetWindowAttributesFn>(::dlsym(xlib, "XGetWindowAttributes"));
+    int glxEvent = 0, glxError = 0, glxMajor = 0;
+    auto queryExtension = reinterpret_cast<QueryExtensionFn>(::dlsym(xlib, "XQueryExtension"));
+    if (queryExtension && queryExtension(info.info.x11.display, "GLX", &glxMajor, &glxEvent, &glxError)) {
+        glxRequest = glxMajor;
+        glxFirstError = glxError;
+    }
     watchedDisplay = info.info.x11.display;
     watchedWindow = info.info.x11.window;
     if (setErrorHandler && !handlersInstalled) earlierHandler = setErrorHandler(OnXError);
@@ -70,6 +96,15 @@ void WatchX11Window(SDL_Window* window) {
     if (setExitHandler) setExitHandler(info.info.x11.display, OnXConnectionLost, nullptr);
     // SDL keeps the library loaded as long as its video runs, which is to the end of the process.
     ::dlclose(xlib);
+}
+
+void ProbeX11Window() {
+    Display* display = watchedDisplay.load();
+    const ::Window window = watchedWindow.load();
+    if (!display || !window || !getWindowAttributes || NotedDisplayLoss() != DisplayLoss::NoLoss) return;
+    // A window that is gone answers with BadWindow, which the error handler above notes.
+    XWindowAttributes attributes;
+    getWindowAttributes(display, window, &attributes);
 }
 
 void UnwatchX11Window() {
