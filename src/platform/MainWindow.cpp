@@ -580,7 +580,9 @@ DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
 
 bool IsMainWindowLost(HWND hwnd) {
     PlatformWindow* w = FindWindowOf(hwnd);
-    return w && w->lost;
+    if (!w) return false;
+    if (w->sdl) ProbeX11Window();
+    return w->lost || displayLoss.load() != DisplayLoss::NoLoss;
 }
 
 void ShowMainWindow(HWND hwnd, int command) {

@@ -183,7 +183,9 @@ LRESULT OnClose(cMainWindow& window) {
         SuspendThreads();
         const bool yes = ConfirmQuit(window.m_hWnd, iniSystem.nEnglish);
         ResumeThreads();
-        if (!yes) {
+        // The question is a window of its own: the main window may have been taken away meanwhile,
+        // and then the program closes whatever the answer.
+        if (!yes && !IsMainWindowLost(window.m_hWnd)) {
             // The play scene would otherwise send its close again in the next frame and ask again.
             if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(0);
             return 0;
