@@ -474,19 +474,43 @@ void ApplySdlStyle(PlatformWindow& w) {
     SDL_SetWindowBordered(w.sdl, (w.style & (WS_CAPTION | WS_THICKFRAME)) ? SDL_TRUE : SDL_FALSE);
 }
 
+// True when the window system took the window away, asking the X server first. SDL waits to hear that
+// a window was mapped, unmapped or given its frame, which a window that is gone never is: it is asked
+// nothing about one.
+bool WindowTakenAway() {
+    ProbeX11Window();
+    return displayLoss.load() != DisplayLoss::NoLoss;
+}
+
+// A window the window system took away is not destroyed again, and a display that is gone can be told
+// nothing: the end of the process takes the SDL objects along.
+void DestroySdlWindow(PlatformWindow& w) {
+    const bool gone = WindowTakenAway();
+    UnwatchX11Window();
+    if (gone) {
+        w.view.Abandon();
+    } else {
+        w.view.Detach();
+        SDL_DestroyWindow(w.sdl);
+    }
+    w.sdl = nullptr;
+}
+
 bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
     if (!VideoReady()) return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
     w.sdl = SDL_CreateWindow("", x, y, width, height, flags);
     if (!w.sdl) return false;
+    // Watched from its first moment: the window may be destroyed from outside as soon as it exists.
+    WatchX11Window(w.sdl);
     ApplySdlStyle(w);
     if (!w.view.Attach(w.sdl)) {
-        SDL_DestroyWindow(w.sdl);
-        w.sdl = nullptr;
+        DestroySdlWindow(w);
         return false;
     }
-    windowThread = std::this_thread::get_id();
+    // An accelerated renderer makes the X window anew.
     WatchX11Window(w.sdl);
+    windowThread = std::this_thread::get_id();
     // The input method composes only while a text field has the focus; SDL starts with it on.
     SDL_StopTextInput();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
@@ -499,18 +523,7 @@ void CloseSdlWindow(PlatformWindow& w) {
     GetPresenter().SetFrameReadyNotifier(nullptr);
     SetDisplayHost(nullptr);
     sdlHost.Detach();
-    ProbeX11Window();
-    UnwatchX11Window();
-    // A window the window system took away is not destroyed again: SDL would first wait to hear that
-    // the window, which is gone, was unmapped; and a display that is gone can be told nothing. The end
-    // of the process takes the SDL objects along.
-    if (displayLoss.load() != DisplayLoss::NoLoss) {
-        w.view.Abandon();
-    } else {
-        w.view.Detach();
-        SDL_DestroyWindow(w.sdl);
-    }
-    w.sdl = nullptr;
+    DestroySdlWindow(w);
 }
 
 }  // namespace
@@ -580,18 +593,14 @@ DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
 
 bool IsMainWindowLost(HWND hwnd) {
     PlatformWindow* w = FindWindowOf(hwnd);
-    if (!w) return false;
-    if (w->sdl) ProbeX11Window();
-    return w->lost || displayLoss.load() != DisplayLoss::NoLoss;
+    return w && (w->lost || WindowTakenAway());
 }
 
 void ShowMainWindow(HWND hwnd, int command) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
-    // SDL waits to hear that the window was mapped or unmapped, which a window that is gone never is.
-    if (w->sdl) ProbeX11Window();
-    if (w->sdl && displayLoss.load() == DisplayLoss::NoLoss) {
+    if (w->sdl && !WindowTakenAway()) {
         switch (command) {
             case SW_HIDE: SDL_HideWindow(w->sdl); break;
             case SW_MINIMIZE:
@@ -674,7 +683,7 @@ void SetWindowStyle(HWND hwnd, DWORD style) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->style = style;
-    if (w->sdl) ApplySdlStyle(*w);
+    if (w->sdl && !WindowTakenAway()) ApplySdlStyle(*w);
 }
 
 bool IsIconic(HWND hwnd) {

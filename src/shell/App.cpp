@@ -96,7 +96,8 @@ int CreateGameWindow() {
         return 0;
     }
     if (!CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, style, MainWndProc)) {
-        ErrorBox("ウインドウが生成出来ません！");
+        // A window the window system took away as it was made ends the start as a close would.
+        if (NotedDisplayLoss() == DisplayLoss::NoLoss) ErrorBox("ウインドウが生成出来ません！");
         return 0;
     }
     wndMain.CentreOnDesktop();

@@ -140,18 +140,27 @@ TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
-// A window destroyed from outside as soon as it exists, shown yet or not: the program, which may be
-// about to show it, ends as a close ends it.
+// Each window of the program destroyed from outside as soon as it exists, shown yet or not (the
+// renderer may make the window anew): the program, which may be about to show it, ends as a close
+// ends it.
 TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     XServer x;
     ASSERT_TRUE(x.Running());
     Start(x.Display());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game", false)) != 0; }));
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    int status = -1;
+    bool destroyed = false;
+    const bool ended = testing_support::Eventually([&] {
+        if (::waitpid(child_, &status, WNOHANG) == child_) return true;
+        if (const unsigned long window = x.FindWindow("game", false)) {
+            x.Run({"xdotool", "windowclose", std::to_string(window)});
+            destroyed = true;
+        }
+        return false;
+    });
+    if (ended) child_ = -1;
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
 // How many pixels of the screen have the colour of the dialogs' caption.
