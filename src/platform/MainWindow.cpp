@@ -501,15 +501,17 @@ bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
     Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
     w.sdl = SDL_CreateWindow("", x, y, width, height, flags);
     if (!w.sdl) return false;
-    // Watched from its first moment: the window may be destroyed from outside as soon as it exists.
-    WatchX11Window(w.sdl);
+    // Watched from its first moment: the window may be destroyed from outside as soon as it exists,
+    // also while the renderer makes it anew.
+    WatchX11Window(w.sdl, true);
     ApplySdlStyle(w);
-    if (!w.view.Attach(w.sdl)) {
+    const bool attached = w.view.Attach(w.sdl);
+    // The window the renderer ended with, which a failed attach destroys and asks about first.
+    WatchX11Window(w.sdl);
+    if (!attached) {
         DestroySdlWindow(w);
         return false;
     }
-    // An accelerated renderer makes the X window anew.
-    WatchX11Window(w.sdl);
     windowThread = std::this_thread::get_id();
     // The input method composes only while a text field has the focus; SDL starts with it on.
     SDL_StopTextInput();

@@ -21,6 +21,7 @@ using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
 
 using GetWindowAttributesFn = Status (*)(Display*, ::Window, XWindowAttributes*);
 using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
+using SyncFn = int (*)(Display*, Bool);
 
 // GLX's error GLXBadDrawable, counted from the extension's first error.
 constexpr int GLX_BAD_DRAWABLE = 2;
@@ -32,24 +33,31 @@ std::atomic<::Window> watchedWindow{0};
 // through it); 0 without GLX.
 std::atomic<int> glxRequest{0};
 std::atomic<int> glxFirstError{0};
+std::atomic<bool> makingWindow{false};
 XErrorHandler earlierHandler = nullptr;
 XIOErrorHandler earlierIOHandler = nullptr;
 bool handlersInstalled = false;
 
-// Called on whichever thread's request failed, inside Xlib: it only notes.
-// A request about the window that failed because the window does not exist: the core errors, and
-// GLX's when the renderer presents to a window that is gone.
-bool NamesAWindowThatIsGone(const XErrorEvent& e, ::Window window) {
-    if (!window || e.resourceid != window) return false;
+// A request about a window that failed because the window does not exist: the core errors, and GLX's
+// when the renderer presents to a window that is gone.
+bool SaysAWindowIsGone(const XErrorEvent& e) {
     if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
     const int glx = glxRequest.load();
     return glx != 0 && e.request_code == glx && e.error_code == glxFirstError.load() + GLX_BAD_DRAWABLE;
 }
 
+// Called on whichever thread's request failed, inside Xlib: it only notes.
 int OnXError(Display* display, XErrorEvent* e) {
-    if (NamesAWindowThatIsGone(*e, watchedWindow.load())) {
-        NoteDisplayLoss(DisplayLoss::Window);
-        return 0;
+    const ::Window window = watchedWindow.load();
+    if (display == watchedDisplay.load() && window && SaysAWindowIsGone(*e)) {
+        if (e->resourceid == window) {
+            NoteDisplayLoss(DisplayLoss::Window);
+            return 0;
+        }
+        // While the window is made, the renderer may replace it by windows whose names are not known
+        // yet: an error about one of them is no loss by itself (the window the making ends with is
+        // watched then, and asked about before it is shown), and not fatal either.
+        if (makingWindow.load()) return 0;
     }
     // Once the window is gone, what was still asked of it fails in other ways too.
     if (display == watchedDisplay.load() && NotedDisplayLoss() != DisplayLoss::NoLoss) return 0;
@@ -71,7 +79,7 @@ void OnXConnectionLost(Display*, void*) { NoteDisplayLoss(DisplayLoss::Display);
 
 }  // namespace
 
-void WatchX11Window(SDL_Window* window) {
+void WatchX11Window(SDL_Window* window, bool making) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -81,6 +89,10 @@ void WatchX11Window(SDL_Window* window) {
     auto setIOHandler = reinterpret_cast<SetIOErrorHandlerFn>(::dlsym(xlib, "XSetIOErrorHandler"));
     // Xlib before 1.7 has no exit handler: a lost connection still ends the process there.
     auto setExitHandler = reinterpret_cast<SetIOErrorExitHandlerFn>(::dlsym(xlib, "XSetIOErrorExitHandler"));
+    // The errors of the requests made while the window was being made arrive now, while they are
+    // still taken as such.
+    auto sync = reinterpret_cast<SyncFn>(::dlsym(xlib, "XSync"));
+    if (makingWindow.load() && sync) sync(info.info.x11.display, False);
     getWindowAttributes = reinterpret_cast<GetWindowAttributesFn>(::dlsym(xlib, "XGetWindowAttributes"));
     int glxEvent = 0, glxError = 0, glxMajor = 0;
     auto queryExtension = reinterpret_cast<QueryExtensionFn>(::dlsym(xlib, "XQueryExtension"));
@@ -90,6 +102,7 @@ void WatchX11Window(SDL_Window* window) {
     }
     watchedDisplay = info.info.x11.display;
     watchedWindow = info.info.x11.window;
+    makingWindow = making;
     if (setErrorHandler && !handlersInstalled) earlierHandler = setErrorHandler(OnXError);
     if (setIOHandler && setExitHandler && !handlersInstalled) earlierIOHandler = setIOHandler(OnXConnectionBroken);
     handlersInstalled = true;
@@ -109,6 +122,7 @@ void ProbeX11Window() {
 
 void UnwatchX11Window() {
     watchedWindow = 0;
+    makingWindow = false;
 }
 
 }  // namespace platform

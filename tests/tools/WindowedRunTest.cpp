@@ -52,7 +52,11 @@ protected:
 
     // Starts the program in a window on the display (none when empty), as a player starts it from a
     // terminal; its standard error goes to stderr.txt.
-    void Start(const std::string& display) {
+    void Start(const std::string& display, const std::string& renderer = "") {
+        // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
+        // one allocation of libdbus at the end of the process, which is no leak of the program's.
+        testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
+        const std::string leaks = "suppressions=" + (fs::current_path() / "lsan.supp").string();
         child_ = ::fork();
         ASSERT_GE(child_, 0);
         if (child_ != 0) return;
@@ -60,6 +64,8 @@ protected:
         if (err >= 0) ::dup2(err, 2);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
         if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+        if (!renderer.empty()) ::setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
         ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -140,27 +146,24 @@ TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
-// Each window of the program destroyed from outside as soon as it exists, shown yet or not (the
-// renderer may make the window anew): the program, which may be about to show it, ends as a close
-// ends it.
+// The window destroyed from outside as soon as it exists, before it is shown or while it is: the
+// program, which is about to show it, ends as a close ends it. (With SDL's software renderer: Mesa's
+// OpenGL, making a context for a window that is gone meanwhile, may take minutes.)
 TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     XServer x;
     ASSERT_TRUE(x.Running());
-    Start(x.Display());
-    int status = -1;
-    bool destroyed = false;
-    const bool ended = testing_support::Eventually([&] {
-        if (::waitpid(child_, &status, WNOHANG) == child_) return true;
-        if (const unsigned long window = x.FindWindow("game", false)) {
-            x.Run({"xdotool", "windowclose", std::to_string(window)});
-            destroyed = true;
-        }
-        return false;
-    });
-    if (ended) child_ = -1;
-    EXPECT_TRUE(destroyed);
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    Start(x.Display(), "software");
+    // SDL may make a window of the program's class for a moment on its own: the first destroy that
+    // finds its window still there counts.
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        const unsigned long window = x.FindWindow("game", false);
+        int closed = -1;
+        if (window) x.Run({"xdotool", "windowclose", std::to_string(window)}, &closed);
+        return closed == 0;
+    }));
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
 // How many pixels of the screen have the colour of the dialogs' caption.
