@@ -117,6 +117,15 @@ unsigned long XServer::FindWindow(const std::string& windowClass, bool shownOnly
     return std::strtoul(found.c_str(), nullptr, 10);
 }
 
+unsigned long XServer::FindWindowNamed(const std::string& name) const {
+    // xwininfo lists every window as `0xID "name": ...`.
+    const std::string tree = Run({"xwininfo", "-root", "-tree"});
+    const size_t at = tree.find("\"" + name + "\":");
+    if (at == std::string::npos) return 0;
+    const size_t line = tree.rfind('\n', at);
+    return std::strtoul(tree.c_str() + (line == std::string::npos ? 0 : line + 1), nullptr, 16);
+}
+
 std::vector<unsigned char> XServer::ScreenPixels() const {
     const std::string raw = Run({"import", "-window", "root", "-depth", "8", "rgb:-"});
     return std::vector<unsigned char>(raw.begin(), raw.end());

@@ -29,6 +29,9 @@ public:
     // The id of the first window of that WM_CLASS that is shown (or, with `shownOnly` false, that
     // exists), 0 when there is none.
     unsigned long FindWindow(const std::string& windowClass, bool shownOnly = true) const;
+    // The id of the first window whose name (UTF-8) is `name`, shown or not, 0 when there is none:
+    // also windows without a class, such as SDL's message boxes.
+    unsigned long FindWindowNamed(const std::string& name) const;
     // The screen's pixels as red, green, blue bytes, row after row.
     std::vector<unsigned char> ScreenPixels() const;
 

@@ -19,6 +19,7 @@
 #include "XServer.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
+#include "data/system/SystemData.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "support/RecordFile.h"
@@ -87,6 +88,8 @@ protected:
         return testing_support::SplitLines(testing_support::ReadText("Report_Game.txt"));
     }
     static std::string StandardError() { return testing_support::ReadText("stderr.txt"); }
+    // The window destroyed from outside while the dialog that F1 opens in a play is open.
+    void DestroyWhileF1sDialogIsOpen(const XServer& x);
 
     testing_support::TempFolder folder;
     pid_t child_ = -1;
@@ -166,12 +169,15 @@ TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
-// How many pixels of the screen have the colour of the dialogs' caption.
-int CaptionPixels(const std::vector<unsigned char>& rgb) {
+// How many pixels of the screen have the colour.
+int PixelsOf(const std::vector<unsigned char>& rgb, unsigned char r, unsigned char g, unsigned char b) {
     int count = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] == 0x0A && rgb[i + 1] == 0x24 && rgb[i + 2] == 0x6A;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
     return count;
 }
+
+// How many pixels of the screen have the colour of the dialogs' caption.
+int CaptionPixels(const std::vector<unsigned char>& rgb) { return PixelsOf(rgb, 0x0A, 0x24, 0x6A); }
 
 std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
     dwDataVersion = DATA_VERSION;
@@ -180,9 +186,30 @@ std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
     return testing_support::ReadBytes(name);
 }
 
-// The window destroyed from outside (as a window manager's kill or xdotool does it) while the replay
-// save question is open: the question ends, and so does the program, by itself, with exit code 0 and
-// the saves of any close.
+// The window destroyed from outside (as a window manager's kill or xdotool does it) while the dialog
+// that F1 opens in a play of the stage is open: the dialog ends, and so does the program, by itself,
+// with exit code 0 and the saves of any close.
+void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const XServer& x) {
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const std::string id = std::to_string(window);
+    // F1 asks as soon as the play has recorded a frame; it is pressed again until the dialog shows.
+    EXPECT_TRUE(testing_support::Eventually([&] {
+        x.Run({"xdotool", "keydown", "--window", id, "F1"});
+        const bool shown = CaptionPixels(x.ScreenPixels()) > 100;
+        x.Run({"xdotool", "keyup", "--window", id, "F1"});
+        return shown;
+    })) << "the dialog did not show";
+    x.Run({"xdotool", "windowclose", id});
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+
+    cReplayData replay;
+    cFreeData free;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+}
+
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheReplaySaveQuestionIsOpenEndsTheProgramWithItsSaves) {
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     // The stage starts at once; F1 asks to save the play's replay with the question (no file dialog).
@@ -191,18 +218,59 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheReplaySaveQuestionIsOpenEndsTheP
     XServer x;
     ASSERT_TRUE(x.Running());
     Start(x.Display());
+    DestroyWhileF1sDialogIsOpen(x);
+}
+
+// The same with the file chooser, which F1 opens when the project asks for file dialogs.
+TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramWithItsSaves) {
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    recSystem.m_bReplayRecord = 1;
+    recSystem.m_bFileDialog = 1;
+    dwDataVersion = DATA_VERSION;
+    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
+    dwDataVersion = 0;
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Start(x.Display());
+    DestroyWhileF1sDialogIsOpen(x);
+    EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
+}
+
+// The window destroyed from outside while the quit question (a box of its own) is open: the program
+// ends by itself, with exit code 0 and the saves of any close, whether the box goes with the window
+// or is still answered No.
+TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgramWithItsSaves) {
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    XServer x;
+    ASSERT_TRUE(x.Running());
+    Start(x.Display());
     unsigned long window = 0;
     ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
     const std::string id = std::to_string(window);
-    // F1 asks as soon as the play has recorded a frame; it is pressed again until the question shows.
+    // A new game (the title's first entry, then the first slot) leads to the world map, where a close
+    // asks; Z decides, and is pressed until the map's sea fills most of the window.
     EXPECT_TRUE(testing_support::Eventually([&] {
-        x.Run({"xdotool", "keydown", "--window", id, "F1"});
-        const bool shown = CaptionPixels(x.ScreenPixels()) > 100;
-        x.Run({"xdotool", "keyup", "--window", id, "F1"});
-        return shown;
-    })) << "the replay save question did not show";
+        x.Run({"xdotool", "keydown", "--window", id, "z"});
+        const bool map = PixelsOf(x.ScreenPixels(), 20, 105, 189) > 640 * 480 / 2;
+        x.Run({"xdotool", "keyup", "--window", id, "z"});
+        return map;
+    })) << "the world map did not show";
+    // Escape closes the window, which asks first.
+    x.Run({"xdotool", "key", "--window", id, "Escape"});
+    const std::string caption = platform::SjisToUtf8("終了確認");
+    ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) != 0; }))
+        << "the quit question did not show";
     x.Run({"xdotool", "windowclose", id});
-    const int status = WaitForEnd();
+    int status = 0;
+    const bool ended = testing_support::Eventually([&] {
+        if (::waitpid(child_, &status, WNOHANG) == child_) return true;
+        if (const unsigned long box = x.FindWindowNamed(caption))
+            x.Run({"xdotool", "key", "--window", std::to_string(box), "Escape"});
+        return false;
+    });
+    if (ended) child_ = -1;
+    ASSERT_TRUE(ended) << StandardError();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 
     cReplayData replay;
