@@ -34,12 +34,21 @@ std::atomic<::Window> watchedWindow{0};
 std::atomic<int> glxRequest{0};
 std::atomic<int> glxFirstError{0};
 std::atomic<bool> makingWindow{false};
+// The ids of the resources the watched display's connection makes: every id with these bits outside
+// the mask (the X server hands them out at the connection's set-up).
+std::atomic<XID> ownIdBase{0};
+std::atomic<XID> ownIdMask{0};
 XErrorHandler earlierHandler = nullptr;
 XIOErrorHandler earlierIOHandler = nullptr;
 bool handlersInstalled = false;
 
 // A request about a window that failed because the window does not exist: the core errors, and GLX's
 // when the renderer presents to a window that is gone.
+bool MadeByTheWatchedConnection(XID id) {
+    const XID mask = ownIdMask.load();
+    return mask != 0 && (id & ~mask) == ownIdBase.load();
+}
+
 bool SaysAWindowIsGone(const XErrorEvent& e) {
     if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
     const int glx = glxRequest.load();
@@ -49,15 +58,13 @@ bool SaysAWindowIsGone(const XErrorEvent& e) {
 // Called on whichever thread's request failed, inside Xlib: it only notes.
 int OnXError(Display* display, XErrorEvent* e) {
     const ::Window window = watchedWindow.load();
-    if (display == watchedDisplay.load() && window && SaysAWindowIsGone(*e)) {
-        if (e->resourceid == window) {
-            NoteDisplayLoss(DisplayLoss::Window);
-            return 0;
-        }
-        // While the window is made, the renderer may replace it by windows whose names are not known
-        // yet: an error about one of them is no loss by itself (the window the making ends with is
-        // watched then, and asked about before it is shown), and not fatal either.
-        if (makingWindow.load()) return 0;
+    // While the window is made, the renderer may make it anew under names not known yet, more than
+    // once: then a window of the program's own connection that is gone is the window. Windows of other
+    // clients (an input method's, a window manager's) are not.
+    if (display == watchedDisplay.load() && window && SaysAWindowIsGone(*e) &&
+        (e->resourceid == window || (makingWindow.load() && MadeByTheWatchedConnection(e->resourceid)))) {
+        NoteDisplayLoss(DisplayLoss::Window);
+        return 0;
     }
     // Once the window is gone, what was still asked of it fails in other ways too.
     if (display == watchedDisplay.load() && NotedDisplayLoss() != DisplayLoss::NoLoss) return 0;
@@ -100,6 +107,12 @@ void WatchX11Window(SDL_Window* window, bool making) {
         glxRequest = glxMajor;
         glxFirstError = glxError;
     }
+    // Xlib's public view of the connection (the one its macros such as ConnectionNumber read) names
+    // the resource id base and mask private3 and private4; its internal header, which names them,
+    // cannot be included beside the program's own BOOL.
+    const auto connection = reinterpret_cast<_XPrivDisplay>(info.info.x11.display);
+    ownIdBase = connection->private3;
+    ownIdMask = connection->private4;
     watchedDisplay = info.info.x11.display;
     watchedWindow = info.info.x11.window;
     makingWindow = making;

@@ -9,9 +9,9 @@ struct SDL_Window;
 namespace platform {
 
 // Watches the window when SDL shows it through X11; nothing under any other video driver. While the
-// window is being made (`making`), its renderer may make the X window anew, more than once: an error
-// about another window that is gone is then neither a loss nor passed on. The making ends with the
-// next call, which watches the window the renderer ended with.
+// window is being made (`making`), its renderer may make the X window anew, more than once: any
+// window of the program's own X connection found gone then counts as the window's loss. The making
+// ends with the next call, which watches the window the renderer ended with.
 void WatchX11Window(SDL_Window* window, bool making = false);
 // Asks the X server about the watched window (a round trip), so that a window destroyed from outside
 // is noted as lost now, before SDL is asked to show, hide or destroy it: SDL would wait for ever for

@@ -10,6 +10,7 @@
 
 #include "Eventually.h"
 #include "XServer.h"
+#include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/X11Watch.h"
 
@@ -28,8 +29,17 @@ enum Outcome {
     kNoWindow = 10,
     kNoXlib = 11,
     kOtherWindowTakenForTheWatched = 12,
-    kWatchedWindowLossMissed = 13,
+    kOtherWindowErrorNotPassedOn = 13,
+    kOwnWindowGoneWhileMadeMissed = 14,
+    kWatchedWindowLossMissed = 15,
 };
+
+// The handler that was there before the watch: it counts the errors passed on to it.
+int passedOn = 0;
+int CountPassedOn(Display*, XErrorEvent*) {
+    ++passedOn;
+    return 0;
+}
 
 // Xlib's calls, from the library SDL loaded, as the watch takes them.
 struct Xlib {
@@ -41,6 +51,7 @@ struct Xlib {
     using RootFn = ::Window (*)(Display*);
     using AttributesFn = Status (*)(Display*, ::Window, XWindowAttributes*);
     using SyncFn = int (*)(Display*, Bool);
+    using SetHandlerFn = XErrorHandler (*)(XErrorHandler);
     OpenFn open = nullptr;
     CloseFn close = nullptr;
     CreateFn create = nullptr;
@@ -48,6 +59,7 @@ struct Xlib {
     RootFn root = nullptr;
     AttributesFn attributes = nullptr;
     SyncFn sync = nullptr;
+    SetHandlerFn setHandler = nullptr;
 
     bool Load() {
         void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -59,7 +71,8 @@ struct Xlib {
         root = reinterpret_cast<RootFn>(::dlsym(lib, "XDefaultRootWindow"));
         attributes = reinterpret_cast<AttributesFn>(::dlsym(lib, "XGetWindowAttributes"));
         sync = reinterpret_cast<SyncFn>(::dlsym(lib, "XSync"));
-        return open && close && create && destroy && root && attributes && sync;
+        setHandler = reinterpret_cast<SetHandlerFn>(::dlsym(lib, "XSetErrorHandler"));
+        return open && close && create && destroy && root && attributes && sync && setHandler;
     }
     // Another client destroys the window, as a window manager's kill or xdotool does.
     void DestroyFromOutside(const char* display, ::Window window) const {
@@ -71,11 +84,21 @@ struct Xlib {
     }
 };
 
+// Forgets a loss noted before (a main window's making starts without one).
+void ForgetLoss() {
+    platform::SetHeadless(true);
+    platform::DestroyMainWindow(platform::CreateMainWindow(0, 0, 8, 8, 0, [](HWND, UINT, WPARAM, LPARAM) { return 0; }));
+}
+
 // In a process of its own (SDL's X11 video and Xlib's handlers are the process's): a window on the
-// display, watched while it is made; a request about another window of the program that is gone then
-// fails, which is neither the watched window's loss nor the end of the process; once made, the window
-// destroyed from outside is noted as lost.
+// display, watched while it is made and after; a request of the program's connection about another
+// window that is gone then fails. Only the watched window, and while it is made any window of the
+// program's own connection, is the window's loss; every other error goes to the handler that was
+// there before.
 int WatchOnDisplay(const std::string& display) {
+    // What the tests before left in the process: a loss noted and SDL's video on another driver.
+    ForgetLoss();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kNoWindow;
@@ -85,26 +108,43 @@ int WatchOnDisplay(const std::string& display) {
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return kNoWindow;
     Xlib x;
     if (!x.Load()) return kNoXlib;
+    x.setHandler(CountPassedOn);
     Display* own = info.info.x11.display;
+    // A window made by `maker`, destroyed from outside, then asked about by the program's connection.
+    auto askAboutAGoneWindow = [&](Display* maker) {
+        const ::Window gone = x.create(maker, x.root(maker), 0, 0, 8, 8, 0, 0, 0);
+        x.sync(maker, False);
+        x.DestroyFromOutside(display.c_str(), gone);
+        XWindowAttributes attributes;
+        x.attributes(own, gone, &attributes);
+        x.sync(own, False);
+    };
+    Display* other = x.open(display.c_str());
+    if (!other) return kNoWindow;
 
     platform::WatchX11Window(window, true);
-    const ::Window other = x.create(own, x.root(own), 0, 0, 8, 8, 0, 0, 0);
-    x.sync(own, False);
-    x.DestroyFromOutside(display.c_str(), other);
-    XWindowAttributes attributes;
-    x.attributes(own, other, &attributes);
-    x.sync(own, False);
+    askAboutAGoneWindow(other);
     if (platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss) return kOtherWindowTakenForTheWatched;
+    if (passedOn != 1) return kOtherWindowErrorNotPassedOn;
     platform::WatchX11Window(window);
+    askAboutAGoneWindow(own);
     if (platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss) return kOtherWindowTakenForTheWatched;
+    if (passedOn != 2) return kOtherWindowErrorNotPassedOn;
 
+    platform::WatchX11Window(window, true);
+    askAboutAGoneWindow(own);
+    if (platform::NotedDisplayLoss() != platform::DisplayLoss::Window) return kOwnWindowGoneWhileMadeMissed;
+
+    ForgetLoss();
+    platform::WatchX11Window(window);
     x.DestroyFromOutside(display.c_str(), info.info.x11.window);
     platform::ProbeX11Window();
     if (platform::NotedDisplayLoss() != platform::DisplayLoss::Window) return kWatchedWindowLossMissed;
+    if (passedOn != 2) return kOtherWindowErrorNotPassedOn;
     return kAsExpected;
 }
 
-TEST(X11WatchTest, OnlyTheWatchedWindowGoneIsItsLossAlsoWhileItIsMade) {
+TEST(X11WatchTest, TheWatchedWindowGoneIsItsLossAndWhileItIsMadeAnyWindowOfTheProgramsOwn) {
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     XServer x;
     ASSERT_TRUE(x.Running());
