@@ -19,6 +19,7 @@
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "platform/X11Frame.h"
+#include "platform/VideoStart.h"
 #include "platform/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
@@ -112,18 +113,11 @@ void NotifyFrameReady() {
 
 bool Real() { return !IsHeadless(); }
 
-// SDL's video stays up from its first use to the end of the process. SIGTERM keeps its default
-// action: a second copy ends the running one with it, as Windows ends a process, and the program
-// writes its files through a temporary file, so none is left half-written. SDL's own quit on the
-// last window's close would report the close button twice.
+// SDL's video stays up from its first use to the end of the process; without a display there is
+// none, and no window.
 bool VideoReady() {
     static const bool ready = [] {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        // As on Windows, the click that activates the window reaches it too: SDL would drop a click that
-        // comes with the focus, as one pressed while the program starts up does.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!StartVideo().started) return false;
         // Without joysticks the program still runs; their events simply never come.
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
         return true;
@@ -543,22 +537,48 @@ void ApplySdlStyle(PlatformWindow& w) {
     w.view.SetScaling((w.style & WS_THICKFRAME) ? FrameScaling::Stretch : FrameScaling::Integer);
 }
 
+// True when the window system took the window away, asking the X server first. SDL waits to hear that
+// a window was mapped, unmapped or given its frame, which a window that is gone never is: it is asked
+// nothing about one.
+bool WindowTakenAway() {
+    ProbeX11Window();
+    return displayLoss.load() != DisplayLoss::NoLoss;
+}
+
+// A window the window system took away is not destroyed again, and a display that is gone can be told
+// nothing: the end of the process takes the SDL objects along.
+void DestroySdlWindow(PlatformWindow& w) {
+    const bool gone = WindowTakenAway();
+    UnwatchX11Window();
+    if (gone) {
+        w.view.Abandon();
+    } else {
+        w.view.Detach();
+        SDL_DestroyWindow(w.sdl);
+    }
+    w.sdl = nullptr;
+}
+
 bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
     if (!VideoReady()) return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
     w.sdl = SDL_CreateWindow("", x, y, width, height, flags);
     if (!w.sdl) return false;
+    // Watched from its first moment: the window may be destroyed from outside as soon as it exists,
+    // also while the renderer makes it anew.
+    WatchX11Window(w.sdl, true);
     ApplySdlStyle(w);
-    if (!w.view.Attach(w.sdl)) {
-        SDL_DestroyWindow(w.sdl);
-        w.sdl = nullptr;
+    const bool attached = w.view.Attach(w.sdl);
+    // The window the renderer ended with, which a failed attach destroys and asks about first.
+    WatchX11Window(w.sdl);
+    if (!attached) {
+        DestroySdlWindow(w);
         return false;
     }
     // After the renderer, which may have made the window anew.
     LearnX11Frame(w.sdl);
     w.hiddenCorner = POINT{x, y};
     windowThread = std::this_thread::get_id();
-    WatchX11Window(w.sdl);
     // The input method composes only while a text field has the focus; SDL starts with it on.
     SDL_StopTextInput();
     sdlHost.Attach(&w, w.sdl, HostCommandEvent());
@@ -571,14 +591,7 @@ void CloseSdlWindow(PlatformWindow& w) {
     GetPresenter().SetFrameReadyNotifier(nullptr);
     SetDisplayHost(nullptr);
     sdlHost.Detach();
-    UnwatchX11Window();
-    if (displayLoss.load() == DisplayLoss::Display) {
-        w.view.Abandon();
-    } else {
-        w.view.Detach();
-        SDL_DestroyWindow(w.sdl);
-    }
-    w.sdl = nullptr;
+    DestroySdlWindow(w);
 }
 
 // Under SDL the window manager draws the main window's frame: its sides stand for the frame metrics,
@@ -668,14 +681,14 @@ DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
 
 bool IsMainWindowLost(HWND hwnd) {
     PlatformWindow* w = FindWindowOf(hwnd);
-    return w && w->lost;
+    return w && (w->lost || WindowTakenAway());
 }
 
 void ShowMainWindow(HWND hwnd, int command) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
-    if (w->sdl) {
+    if (w->sdl && !WindowTakenAway()) {
         if (command != SW_HIDE) PutOnScreen(*w);
         switch (command) {
             case SW_HIDE: SDL_HideWindow(w->sdl); break;
@@ -761,7 +774,7 @@ void SetWindowStyle(HWND hwnd, DWORD style) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     w->style = style;
-    if (!w->sdl) return;
+    if (!w->sdl || WindowTakenAway()) return;
     ApplySdlStyle(*w);
     // The window manager may draw another frame around a window that can be resized.
     if (!w->shown) LearnX11Frame(w->sdl);

@@ -16,6 +16,7 @@
 
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
+#include "platform/VideoStart.h"
 
 namespace platform {
 namespace {
@@ -116,14 +117,10 @@ public:
     }
 
     bool ReadDesktopMode(HostDisplayMode& out) override {
-        if (IsHeadless()) return false;
-        // The window stand-in may not have started SDL's video yet; the start here is counted, so
-        // the quit below leaves a video that was already running alone.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // The display the window will open on: without one there is no desktop to tell of.
+        if (IsHeadless() || !StartVideo().started) return false;
         SDL_DisplayMode mode{};
-        bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!ok) return false;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
         out = {mode.w, mode.h};
         return true;
     }

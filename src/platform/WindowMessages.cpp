@@ -116,6 +116,11 @@ void StopServingWindowRequests() {
     AnswerWaitingRequestsWithZero();
 }
 
+bool IsWindowThread() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return serving && server == std::this_thread::get_id();
+}
+
 namespace {
 
 // Queues the request for the window thread and waits for its answer; 0 when the sender is told to quit

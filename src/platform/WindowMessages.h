@@ -37,6 +37,8 @@ void ServeWindowRequests(WindowProcedure procedure);
 void ServeWaitingWindowRequests();
 // The window thread is going away: waiting and later requests are answered with 0 at once.
 void StopServingWindowRequests();
+// True on the window thread while it serves.
+bool IsWindowThread();
 
 // Sends a request and waits for the window procedure's result. The window thread itself calls the
 // procedure directly. The result is 0 without waiting for a null window or while no window thread

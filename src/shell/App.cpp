@@ -13,11 +13,13 @@
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
 #include "platform/Clock.h"
+#include "platform/Headless.h"
 #include "platform/HostPath.h"
 #include "platform/MainWindow.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadHost.h"
+#include "platform/VideoStart.h"
 #include "shell/AppInit.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
@@ -73,13 +75,29 @@ void SaveListState(cDataRecord& record, int row) {
     if (!record.SaveToFile(strDataPath[row])) WriteReportToldF("%s の保存に失敗しました！", strDataPath[row].c_str());
 }
 
+// A windowed run without a display to show its window on ends at once, and says why where the
+// player who started it looks (no box can be shown either).
+void ReportNoDisplay(const platform::VideoStart& video) {
+    std::string text = !video.display.empty()
+                           ? StrFormat("ディスプレイ「%s」に接続できません！", video.display.c_str())
+                           : std::string("ウインドウを表示できるディスプレイがありません！");
+    if (!video.driver.empty()) text += StrFormat("（映像ドライバ %s）", video.driver.c_str());
+    WriteReportToldF("%s", text.c_str());
+    WriteReportToldF("ウインドウを使わずに動かすときは --headless を付けてください。");
+}
+
 int CreateGameWindow() {
     using namespace platform;
     const DWORD style = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     wndMain.SetLayout(640, 480, 100, 100, 640, 480, style);
     ServeWindowRequests(MainWndProc);
+    if (!IsHeadless() && !StartVideo().started) {
+        ReportNoDisplay(StartVideo());
+        return 0;
+    }
     if (!CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, style, MainWndProc)) {
-        ErrorBox("ウインドウが生成出来ません！");
+        // A window the window system took away as it was made ends the start as a close would.
+        if (NotedDisplayLoss() == DisplayLoss::NoLoss) ErrorBox("ウインドウが生成出来ません！");
         return 0;
     }
     wndMain.CentreOnDesktop();

@@ -77,7 +77,9 @@ void StopAfterFailedFile() { FatalStop(wndMain.m_hWnd); }
 int OpenStage() {
     std::string path;
     if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_OPEN_STAGE)) return 0;
-    if (!StartStageFile(path, 0)) StopAfterFailedFile();
+    // A close served during the load has ended the window and the load with it: the program ends as
+    // that close ends it, with its saves.
+    if (!StartStageFile(path, 0) && wndMain.m_hWnd) StopAfterFailedFile();
     return 1;
 }
 
@@ -188,7 +190,9 @@ LRESULT OnClose(cMainWindow& window) {
         SuspendThreads();
         const bool yes = ConfirmQuit(window.m_hWnd, iniSystem.nEnglish);
         ResumeThreads();
-        if (!yes) {
+        // The question is a window of its own: the main window may have been taken away meanwhile,
+        // and then the program closes whatever the answer.
+        if (!yes && !IsMainWindowLost(window.m_hWnd)) {
             // The play scene would otherwise send its close again in the next frame and ask again.
             if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(0);
             return 0;

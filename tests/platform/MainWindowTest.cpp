@@ -462,7 +462,8 @@ TEST_F(MainWindowTest, ASizingFrameStretchesThePictureOverTheClientArea) {
 
 // What the X watch notes from inside Xlib when the window is destroyed from outside or the display goes
 // away becomes one WM_CLOSE, also for a window thread that waits for events; the window shows no frame
-// any more; and the SDL objects of a display that is gone are left alone at the window's end.
+// any more; and the SDL objects of a window or a display that is gone are left alone at the window's
+// end.
 TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -500,8 +501,8 @@ TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
         EXPECT_TRUE(Pump().empty()) << "one close";
 
         DestroyMainWindow(hwnd_);
-        EXPECT_EQ(FindSdlWindow("loss") == window, loss == DisplayLoss::Display);
-        if (loss == DisplayLoss::Display) SDL_DestroyWindow(window);
+        EXPECT_EQ(FindSdlWindow("loss"), window) << "a window that is gone is not destroyed again";
+        SDL_DestroyWindow(window);
     }
     SetHeadless(true);
 }

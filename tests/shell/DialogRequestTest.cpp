@@ -1,7 +1,16 @@
 // The window thread's dialog requests and the work each finishes after its dialog: starting the
 // chosen stage, loading the chosen replay, saving a replay under the chosen or proposed name, and
 // the name entry.
+#include <atomic>
+#include <functional>
+#include <tuple>
+
+#include "Eventually.h"
+#include "data/ProjectRefs.h"
 #include "data/player/cReplayInput.h"
+#include "data/stage/LoadStageForPlay.h"
+#include "platform/ThreadHost.h"
+#include "support/RecordFile.h"
 #include "platform/HostPath.h"
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
@@ -156,5 +165,143 @@ TEST_F(DialogRequestTest, TheNameEntryStoresTheOptionsName) {
     EXPECT_EQ(recOption.m_strPlayerName, "XYZ");
     EXPECT_EQ(bNameEntryDone, 1);
 }
+
+// A project whose reference checks, made inside the read of a stage, let a test act while the stage
+// loads on its loader thread.
+class ProjectDuringLoad : public cProjectRefs {
+public:
+    ProjectDuringLoad() { SetProjectRefs(this); }
+    ~ProjectDuringLoad() override { SetProjectRefs(nullptr); }
+    int32_t TableSize(DbTable) const override {
+        if (!checked_.exchange(true) && duringLoad) duringLoad();
+        return 1000;
+    }
+    int32_t SwordTime(int32_t) const override { return 0; }
+    bool KeepTestPlayFlows() const override { return false; }
+    std::function<void()> duringLoad;
+
+private:
+    mutable std::atomic<bool> checked_{false};
+};
+
+class StageLoadTest : public DialogRequestTest {
+protected:
+    void SetUp() override {
+        DialogRequestTest::SetUp();
+        dwDataVersion = DATA_VERSION;
+        cStageData stage;
+        cCharaPalette hero;
+        hero.m_nGraphic = 1;
+        hero.m_nOperate = 0;
+        stage.m_vCharaPlace.push_back(hero);
+        ASSERT_EQ(stage.SaveToFile("data\\stg4\\long.stg4_967"), 1);
+        bWindowed = 1;
+        gameMain.m_nScene = SCENE_TITLE;
+    }
+    void TearDown() override {
+        dwDataVersion = 0;
+        DialogRequestTest::TearDown();
+    }
+};
+
+// A stage chosen in the file dialog is read on the loader thread while the window thread, which
+// waits for it, goes on serving its window: resized and activated during the read.
+TEST_F(StageLoadTest, TheWindowServesItsEventsWhileAChosenStageLoads) {
+    bAppActive = 0;
+    const int width = wndMain.m_rcClient.right;
+    std::atomic<bool> servedDuringLoad{false};
+    ProjectDuringLoad project;
+    project.duringLoad = [&] {
+        InjectWindowEvent(InjectedEvent::Maximize);
+        InjectWindowEvent(InjectedEvent::FocusGained);
+        servedDuringLoad = testing_support::Eventually([&] { return bAppActive && wndMain.m_rcClient.right > width; });
+    };
+    ui::QueueDialogScript(Typed("long.stg4_967"));
+    Send(WM_OPENSTAGE);
+    EXPECT_TRUE(servedDuringLoad);
+    EXPECT_EQ(bRequestResult, 1);
+    EXPECT_EQ(recStage.m_vCharaPlace.size(), 1u) << "the stage was read to its end";
+    EXPECT_EQ(bForceQuit, 0);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A close during the read closes the program as any close does: the loader is stopped, the window
+// goes, and the program ends with its saves, without a message about the read it cut short.
+TEST_F(StageLoadTest, ACloseDuringTheLoadEndsTheProgramAsACloseDoes) {
+    SetDebugLog(1, "RU_Didu.txt");
+    ProjectDuringLoad project;
+    project.duringLoad = [] {
+        InjectWindowEvent(InjectedEvent::Close);
+        testing_support::Eventually([] { return IsQuitPending(); });
+    };
+    ui::QueueDialogScript(Typed("long.stg4_967"));
+    Send(WM_OPENSTAGE);
+    EXPECT_EQ(wndMain.m_hWnd, nullptr) << "closed during the read";
+    EXPECT_TRUE(recStage.m_vCharaPlace.empty()) << "the read stopped at the close";
+    EXPECT_EQ(bRequestDone, 1);
+    EXPECT_EQ(bForceQuit, 0);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_TRUE(testing_support::PumpMainWindow()) << "the window's end waits for the message loop";
+    const std::vector<std::string> log = testing_support::SplitLines(testing_support::ReadText("RU_Didu.txt"));
+    // The close stops the loader first (its five steps), then the other threads.
+    const std::vector<std::string> expected = {"WM_CLOSE 成功！", "Exit A", "Exit B", "Exit C", "Exit D", "Exit E",
+                                               "thPause.Exit()", "thGame.Exit()", "WM_DESTROY",
+                                               "msg.message == WM_QUIT"};
+    EXPECT_EQ(log, expected);
+}
+
+// A window that the window system takes away (destroyed from outside, or its display gone) while a
+// dialog is open: the dialog ends as its close box ends it (nothing is chosen, loaded, saved or
+// renamed), the request is answered, and the close of the lost window, the only one it will send,
+// reaches the main window, which closes as a close does, without the question it could not show.
+struct LostDuringDialog {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+    std::atomic<int>* done;
+};
+const LostDuringDialog kLostDuringDialog[] = {
+    {"NameEntry", WM_NAMEENTRY, 0, &bNameEntryDone},       {"ReplaySave", WM_SAVEREPLAY, 1, &bReplaySaveDone},
+    {"OpenStage", WM_OPENSTAGE, 0, &bRequestDone},         {"OpenReplay", WM_OPENREPLAY, 0, &bRequestDone},
+    {"SaveReplayAs", WM_SAVEREPLAYAS, 0, &bRequestDone},
+};
+
+class LostWindowDialogTest : public DialogRequestTest,
+                             public ::testing::WithParamInterface<std::tuple<LostDuringDialog, DisplayLoss>> {};
+
+TEST_P(LostWindowDialogTest, EndsTheDialogAndTheProgramClosesAsAClose) {
+    const auto& [request, loss] = GetParam();
+    // In a window outside the title a close asks; were it asked, the answer No would leave the
+    // program running without a window.
+    bWindowed = 1;
+    gameMain.m_nScene = SCENE_PLAY;
+    gameMain.m_nPlayMode = PLAY_MODE_OPTION;
+    recStage.m_strFileName = "Stage1";
+    QueueMessageBoxAnswer(IDNO);
+    bNameEntryDone = 0;
+    bReplaySaveDone = 0;
+    const DisplayLoss lost = loss;
+    Script({ui::TypeText("old.rpl4_967"), One(ui::CallWith([lost](HWND) { NoteDisplayLoss(lost); }))});
+    Send(request.msg, request.wParam);
+
+    EXPECT_EQ(request.done->load(), 1);
+    EXPECT_EQ(bRequestResult, request.done == &bRequestDone ? 0 : -1);
+    EXPECT_TRUE(replay.loaded.empty());
+    EXPECT_TRUE(replay.saved.empty());
+    EXPECT_EQ(recOption.m_strPlayerName, "aaa");
+    EXPECT_EQ(bForceQuit, 0) << "the program ends in order, with its saves";
+    ASSERT_NE(wndMain.m_hWnd, nullptr) << "the window closes from the message loop, after the request";
+    EXPECT_TRUE(testing_support::PumpMainWindow()) << "the close reached the main window";
+    EXPECT_EQ(wndMain.m_hWnd, nullptr);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, LostWindowDialogTest,
+                         ::testing::Combine(::testing::ValuesIn(kLostDuringDialog),
+                                            ::testing::Values(DisplayLoss::Window, DisplayLoss::Display)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == DisplayLoss::Window ? "Window" : "Display");
+                         });
 
 }  // namespace

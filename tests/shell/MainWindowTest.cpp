@@ -19,6 +19,7 @@
 #include "shell/cMainWindow.h"
 #include "shell/cWindowData.h"
 #include "support/Log.h"
+#include "support/MesBox.h"
 
 namespace {
 
@@ -273,6 +274,31 @@ TEST_F(MainWindowTest, AWindowTakenAwayStoresWhereItLastWasOnTheScreen) {
                                            0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), expected);
     dwDataVersion = 0;
+}
+
+// The quit question is a window of its own, which a window manager leaves open when it takes the
+// main window away: whatever it is answered then, the program closes at once, as a close does.
+int questionAnswer = 0;
+int AnswerAfterTheWindowIsTakenAway(const std::string&, const std::string&, UINT) {
+    NoteDisplayLoss(DisplayLoss::Window);
+    return questionAnswer;
+}
+
+TEST_F(MainWindowTest, AWindowTakenAwayWhileTheQuestionIsOpenClosesWhateverTheAnswer) {
+    gameMain.m_nScene = SCENE_PLAY;
+    playQuit = 1;
+    pfnSetPlaySceneQuit = [](int value) { playQuit = value; };
+    SetMesBoxRoute(AnswerAfterTheWindowIsTakenAway);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        if (!wndMain.m_hWnd) ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
+        questionAnswer = answer;
+        SendWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
+        EXPECT_EQ(wndMain.m_hWnd, nullptr) << "closed by the close that asked";
+        EXPECT_TRUE(Pump());
+    }
+    SetMesBoxRoute(nullptr);
+    EXPECT_EQ(playQuit, 1);
 }
 
 int WaitForQuit(void*) {

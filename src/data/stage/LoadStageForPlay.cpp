@@ -7,6 +7,7 @@
 #include "data/DataPath.h"
 #include "platform/Clock.h"
 #include "platform/HostPath.h"
+#include "platform/MainWindow.h"
 #include "platform/ThreadHost.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
@@ -49,7 +50,24 @@ void TellStageFailure(const std::string& text) {
 
 }  // namespace
 
-int PumpThreadMessages() {
+namespace {
+
+int PumpWindowMessage() {
+    platform::WindowMessage msg;
+    if (!platform::PeekMainMessage(msg)) return 1;
+    if (msg.msg == WM_QUIT) {
+        platform::PostQuitMessage(static_cast<int>(msg.wParam));
+        return 0;
+    }
+    const bool toWindow = platform::IsMainWindow(msg.hwnd);
+    platform::DispatchMainMessage(msg);
+    return toWindow && !platform::IsMainWindow(msg.hwnd) ? 0 : 1;
+}
+
+}  // namespace
+
+int PumpCallingThread() {
+    if (platform::IsWindowThread()) return PumpWindowMessage();
     platform::ThreadMessage msg;
     return platform::PeekThreadMessage(msg) && msg.msg == WM_QUIT ? 0 : 1;
 }

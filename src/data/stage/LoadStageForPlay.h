@@ -16,11 +16,14 @@ extern cThread thLoad;
 
 // One turn of the calling thread's message loop while the loader runs: it serves what the thread
 // must serve meanwhile and answers 0 when the thread has been told to quit (WM_QUIT), which abandons
-// the load. The window thread passes a turn that serves window events; the game thread keeps the
-// default.
+// the load.
 using StageLoadPump = std::function<int()>;
-// The turn of a thread started by the program: takes one of its thread messages.
-int PumpThreadMessages();
+// The turn of the calling thread. The window thread (a stage chosen in its file dialog, the direct
+// start of a test play) takes one window message and serves it as its message loop does, so that the
+// window is painted, resized, activated and closed during a long read; its WM_QUIT stays queued for
+// the message loop, and a close that ends the window (which stops the loader too) abandons the load
+// as WM_QUIT does. A thread started by the program takes one of its thread messages.
+int PumpCallingThread();
 
 // Loads the stage for play; 1 when it is loaded and has a hero. With findLatest, `name` is a base
 // name and the newest numbered file "<name with extension stg4>_NNN" is read (0, and nothing shown,
@@ -29,7 +32,7 @@ int PumpThreadMessages();
 // hero shows its message and stops the program; a file that does not load shows
 // "ステージファイル <file> の読み込みに失敗しました！" and answers 0, and the caller decides.
 int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cCharaPalette* heroOut,
-                     const StageLoadPump& pump = PumpThreadMessages);
+                     const StageLoadPump& pump = PumpCallingThread);
 // The body of thLoad: recStage from its m_strFileName. Whatever goes wrong inside the load (also an
 // exception) is a failed load; a WM_QUIT to the thread ends the read at the next palette entry.
 int LoadStageThreadProc(void* argument);

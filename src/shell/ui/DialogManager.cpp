@@ -194,9 +194,10 @@ void Route(Wnd& d, const platform::WindowMessage& m, LoopState& state) {
         case platform::WM_RBUTTONUP:
         case platform::WM_RBUTTONDBLCLK: return;
         case WM_CLOSE:
-            // The main window's close box closes the dialog; a close the program asked for after a
-            // fatal error reaches the main window once the dialog is gone.
-            if (bForceQuit) {
+            // The main window's close box closes the dialog. A close the program asked for after a
+            // fatal error, and the close of a window the window system took away (the only close
+            // that window will ever send), end the dialog and reach the main window once it is gone.
+            if (bForceQuit || platform::IsMainWindowLost(m.hwnd)) {
                 state.closeMain = true;
                 EndDialog(d.handle, 0);
             } else {

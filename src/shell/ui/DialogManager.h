@@ -4,7 +4,8 @@
 // into the game's picture over the last frame, so that it shows in a window and in full screen alike.
 // It keeps the keyboard focus, moves it with Tab, sends the default button's command for Enter and
 // the cancel command for Escape, and treats its close box (and the main window's, while it runs) as
-// WM_CLOSE. Its controls are statics, push buttons, check boxes, radio buttons, group boxes, list
+// WM_CLOSE; a main window that the window system took away (or a close after a fatal error) ends
+// every running dialog, and the main window's close follows. Its controls are statics, push buttons, check boxes, radio buttons, group boxes, list
 // boxes and one-line edit fields, which take Shift-JIS text typed or composed through the input
 // method. Headless, every dialog takes its input from a scripted answer.
 //

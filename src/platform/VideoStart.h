@@ -1,0 +1,25 @@
+#pragma once
+// SDL's video for the program's window: started on first use and kept to the end of the process.
+//
+// A window needs a display. When SDL_VIDEODRIVER names no driver, SDL would try its drivers in turn
+// and, finding no display, settle on one that shows nothing (offscreen), where the program would run
+// unseen for ever. So a DISPLAY that is set is reached through the X11 driver alone; an X server that
+// turns a connection away for a moment (one whose client slots are all taken does) is asked again
+// for a few seconds. Without a DISPLAY, SDL chooses among the drivers of real displays. A driver that
+// shows nothing is no display unless SDL_VIDEODRIVER asked for it (the headless mode, and tests).
+#include <string>
+
+namespace platform {
+
+struct VideoStart {
+    bool started = false;
+    // The X display asked for (DISPLAY), empty when none was.
+    std::string display;
+    // The driver SDL runs, or the one it fell back to that shows nothing; empty when none started.
+    std::string driver;
+};
+
+// Starts the video once (later calls answer what the first found) and answers how it went.
+const VideoStart& StartVideo();
+
+}  // namespace platform
