@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <filesystem>
 
 #include "DefaultProject.h"
@@ -20,6 +21,7 @@
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
 #include "data/system/SystemData.h"
+#include "platform/BmpReader.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "support/RecordFile.h"
@@ -176,6 +178,18 @@ int PixelsOf(const std::vector<unsigned char>& rgb, unsigned char r, unsigned ch
     return count;
 }
 
+// How many pixels of the screen show the open sea of the world map: the colours of its background
+// picture (two shades of swell and the crests).
+int SeaPixels(const std::vector<unsigned char>& rgb) {
+    platform::Bitmap sea;
+    if (!platform::LoadBmpFile("bmp\\WorldBack.bmp", sea)) return 0;
+    std::set<uint32_t> colours(sea.pixels.begin(), sea.pixels.end());
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        count += colours.count(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    return count;
+}
+
 // How many pixels of the screen have the colour of the dialogs' caption.
 int CaptionPixels(const std::vector<unsigned char>& rgb) { return PixelsOf(rgb, 0x0A, 0x24, 0x6A); }
 
@@ -252,7 +266,7 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgram
     // asks; Z decides, and is pressed until the map's sea fills most of the window.
     EXPECT_TRUE(testing_support::Eventually([&] {
         x.Run({"xdotool", "keydown", "--window", id, "z"});
-        const bool map = PixelsOf(x.ScreenPixels(), 20, 105, 189) > 640 * 480 / 2;
+        const bool map = SeaPixels(x.ScreenPixels()) > 640 * 480 / 2;
         x.Run({"xdotool", "keyup", "--window", id, "z"});
         return map;
     })) << "the world map did not show";
