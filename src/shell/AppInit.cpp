@@ -271,7 +271,8 @@ int ChooseDrawingMode() {
     if (iniSystem.nDirect3D <= 1) return 1;
     recBoot.LoadFromFile(strDataPath[DP_BOOT]);
     if (!recBoot.m_bNoAsk) {
-        // The question is drawn in the game's window, which shows from here on.
+        // The question is drawn in the game's window, which shows from here on, under the game's title.
+        platform::SetWindowTitle(wndMain.m_hWnd, recSystem.m_strTitle);
         platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
         cStartupDialog dialog(&wndMain);
         if (!dialog.DoModal(0)) return 0;

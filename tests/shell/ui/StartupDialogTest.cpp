@@ -3,6 +3,7 @@
 // the dialog and the cursor go.
 #include "DialogFixture.h"
 #include "data/DataPath.h"
+#include "platform/MainWindow.h"
 #include "shell/ui/cStartupDialog.h"
 #include "support/RecordFile.h"
 
@@ -49,6 +50,7 @@ TEST_F(StartupDialogTest, DirectDrawAndDoNotAskAreStoredAndTheNextStartAsksNothi
     ASSERT_EQ(ChooseDrawingMode(), 1);
     EXPECT_EQ(iniSystem.nDirect3D, 0);
     EXPECT_EQ(first.caption, "ゲーム") << "the game's title";
+    EXPECT_EQ(platform::GetWindowTitle(wndMain.m_hWnd), "ゲーム") << "the window shown behind it has the title too";
     EXPECT_EQ(first.direct3D, 1) << "a first start shows Direct3D";
     EXPECT_EQ(first.directDraw, 0);
     EXPECT_EQ(first.noAsk, 0);
