@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_opengl.h>
 
+#include "platform/SdlLibrary.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/Joystick.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <array>
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/MainWindow.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>

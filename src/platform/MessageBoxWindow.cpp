@@ -1,6 +1,6 @@
 #include "platform/MessageBoxWindow.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "platform/SdlDisplayHost.h"
 
+#include "platform/SdlLibrary.h"
+
 #include <cstdint>
 
 #include "platform/MainWindow.h"

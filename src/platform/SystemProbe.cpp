@@ -1,6 +1,6 @@
 #include "platform/SystemProbe.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 

@@ -1,6 +1,6 @@
 #include "platform/VideoStart.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <cstdlib>
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+// After SDL_syswm.h, whose declarations keep their names.
+#include "platform/SdlLibrary.h"
 #include <dlfcn.h>
 
 #include <atomic>

@@ -136,6 +136,7 @@ protected:
         bool endedByItself = false;
         int status = 0;
         std::string told;  // standard error
+        std::string maps;  // what the program had mapped when it was ended (/proc/PID/maps)
     };
     static ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool()>& endWhen = [] {
         return false;
@@ -161,6 +162,7 @@ protected:
             return run.endedByItself || endWhen();
         });
         if (!run.endedByItself) {
+            run.maps = ReadText("/proc/" + std::to_string(child) + "/maps");
             ::kill(child, SIGTERM);
             ::waitpid(child, &run.status, 0);
         }
@@ -170,6 +172,20 @@ protected:
 
     testing_support::TempFolder folder;
 };
+
+// A headless run shows no window and plays no sound: past its start-up it has loaded no library of a
+// window system or sound server, SDL's included.
+TEST_F(StartUpTest, AHeadlessRunLoadsNoWindowSystem) {
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    const std::string last = "「none.stg4」の読み込みに失敗しました！";
+    bool reached = false;
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    ASSERT_TRUE(reached);
+    ASSERT_FALSE(run.endedByItself) << run.status << "\n" << run.told;
+    EXPECT_NE(run.maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
+    for (const char* library : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound"})
+        EXPECT_EQ(run.maps.find(library), std::string::npos) << library;
+}
 
 TEST_F(StartUpTest, FirstStartCopiesTheProjectRunsFramesAndSavesOnClose) {
     platform::QueueMessageBoxAnswer(IDYES);  // create data from default

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <atomic>
 #include <mutex>

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include "platform/LibrarySymbol.h"
+
 
 namespace platform {
 
@@ -45,12 +47,6 @@ namespace {
 
 // TimGM6mb is made quiet; at this gain a full General MIDI arrangement stays below clipping.
 constexpr double kBaseGain = 0.8;
-
-template <typename F>
-bool FindSymbol(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // The library, opened once; null when it or one of its functions cannot be found.
 const FluidLibrary* OpenFluidSynth() {
