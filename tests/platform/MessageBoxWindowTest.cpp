@@ -23,7 +23,7 @@
 #include "Eventually.h"
 #include "FramePng.h"
 #include "TestSupport.h"
-#include "XvfbServer.h"
+#include "VirtualDisplay.h"
 #include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -94,12 +94,12 @@ std::optional<std::vector<uint32_t>> Screen(const std::filesystem::path& shot, i
 class MessageBoxWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server_ = std::make_unique<testing_support::XvfbServer>();
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+        if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<testing_support::VirtualDisplay>(1024, 768);
+        ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
             if (const char* value = std::getenv(name)) savedEnvironment_[name] = value;
-        setenv("DISPLAY", server_->Display().c_str(), 1);
+        setenv("DISPLAY", server_->Name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         // SDL's video on this server, also when another test of the process started it elsewhere.
@@ -172,7 +172,7 @@ protected:
         where_ = {static_cast<LONG>(at["X"]), static_cast<LONG>(at["Y"])};
     }
 
-    std::unique_ptr<testing_support::XvfbServer> server_;
+    std::unique_ptr<testing_support::VirtualDisplay> server_;
     std::map<std::string, std::string> savedEnvironment_;
     bool videoWasRunning_ = false;
     bool ready_ = false;
