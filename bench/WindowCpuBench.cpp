@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "BenchProject.h"
-#include "XvfbServer.h"
+#include "VirtualDisplay.h"
 
 namespace {
 
@@ -105,20 +105,20 @@ double RunAndMeasure(const fs::path& folder, const std::string& display, const s
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& args) {
-    if (!testing_support::XvfbServer::Installed()) {
+    if (!testing_support::VirtualDisplay::Installed()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
     static bench::ProjectFolder folder("rt-window-cpu-bench", bench::StayInFolder::no);
-    testing_support::XvfbServer server("1920x1080x24");
-    if (server.Display().empty()) {
+    testing_support::VirtualDisplay server(1920, 1080);
+    if (server.Name().empty()) {
         state.SkipWithError("Xvfb did not start");
         return;
     }
-    state.SetLabel(GlRendererOn(server.Display()));
+    state.SetLabel(GlRendererOn(server.Name()));
     double percent = 0;
     for (auto _ : state) {
-        percent = RunAndMeasure(folder.path, server.Display(), args);
+        percent = RunAndMeasure(folder.path, server.Name(), args);
         if (percent < 0) {
             state.SkipWithError("the program ended before the measurement did");
             return;

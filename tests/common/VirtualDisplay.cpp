@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "Eventually.h"
 
@@ -21,14 +24,65 @@ namespace testing_support {
 
 namespace {
 
-// The children's own output would only clutter the test's.
-void Quieten() {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0) return;
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::close(null);
+// How long the server may take to say its display number: a loaded machine starts it slowly.
+constexpr int kServerStartMs = 120000;
+// How long an X tool's output or the server's answer to a connection may take.
+constexpr int kAnswerMs = 30000;
+
+// Reads what the descriptor gives until it closes or, with a stop byte, until that byte came; false
+// when nothing more came within the time-out.
+bool ReadUntil(int fd, std::string& out, int timeoutMs, int stopByte = -1) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        out.append(buffer, static_cast<size_t>(n));
+        if (stopByte >= 0 && out.find(static_cast<char>(stopByte)) != std::string::npos) return true;
+    }
 }
+
+// In a forked child: its standard streams go to /dev/null (the children's own output would only
+// clutter the test's), then standard output to `output` when that is given.
+void QuietenChild(int output = -1) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2) ::close(null);
+    }
+    if (output >= 0) ::dup2(output, 1);
+}
+
+// A program to run in a forked child, found on PATH, with its arguments and its environment (this
+// one's, with DISPLAY set to the display given): all made before the fork, since the child of a
+// process with threads must not allocate.
+class ChildProgram {
+public:
+    explicit ChildProgram(std::vector<std::string> args, const std::string* display = nullptr) : args_(std::move(args)) {
+        for (char** e = environ; *e; ++e)
+            if (!display || std::strncmp(*e, "DISPLAY=", 8) != 0) env_.emplace_back(*e);
+        if (display) env_.push_back("DISPLAY=" + *display);
+        for (std::string& a : args_) argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        for (std::string& e : env_) envp_.push_back(e.data());
+        envp_.push_back(nullptr);
+    }
+    // In the child: runs the program; ends the child when it cannot.
+    [[noreturn]] void Exec() {
+        if (argv_[0]) ::execvpe(argv_[0], argv_.data(), envp_.data());
+        ::_exit(127);
+    }
+
+private:
+    std::vector<std::string> args_, env_;
+    std::vector<char*> argv_, envp_;
+};
 
 }  // namespace
 
@@ -47,68 +101,89 @@ void EndChild(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+bool VirtualDisplay::Installed() { return ProgramOnPath("Xvfb"); }
+
+VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs) {
+    // Both ends close in other children of the test; the server alone keeps the one it writes to.
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    ChildProgram xvfb(std::move(args));
     server_ = ::fork();
     if (server_ == 0) {
-        ::close(fds[0]);
-        Quieten();
-        // -noreset: the server keeps its state when the last program leaves it.
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
+        QuietenChild();
+        ::fcntl(fds[1], F_SETFD, 0);
+        xvfb.Exec();
     }
     ::close(fds[1]);
     // The server writes its display number once it takes connections; a server that fails closes
-    // the pipe. A loaded machine may take long, never this long.
+    // the pipe.
     std::string number;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (server_ > 0 && std::chrono::steady_clock::now() < limit) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char c = 0;
-        if (::read(fds[0], &c, 1) != 1) break;
-        if (c == '\n') {
-            name_ = ":" + number;
-            break;
-        }
-        number += c;
-    }
+    if (server_ > 0 && ReadUntil(fds[0], number, kServerStartMs, '\n') && !number.empty() && number[0] >= '0' &&
+        number[0] <= '9')
+        name_ = ":" + std::to_string(std::atoi(number.c_str()));
     ::close(fds[0]);
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    ReleaseSlots();
     EndChild(windowManager_);
     EndChild(server_);
 }
 
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
+    ChildProgram openbox({"openbox", "--sm-disable"}, &name_);
     windowManager_ = ::fork();
     if (windowManager_ == 0) {
-        Quieten();
-        ::setenv("DISPLAY", name_.c_str(), 1);
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
+        QuietenChild();
+        openbox.Exec();
     }
     // A window manager announces itself on the root window once it manages the screen.
     return windowManager_ > 0 &&
-           Eventually([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+           Eventually([&] { return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
                       [] { ::usleep(20000); });
 }
 
-std::string VirtualDisplay::Run(const std::string& command) const {
-    const std::string line = "DISPLAY=" + name_ + " " + command + " 2>/dev/null";
+std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* status) const {
     std::string out;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        ::pclose(pipe);
+    int result = -1;
+    int fds[2];
+    if (!command.empty() && ::pipe2(fds, O_CLOEXEC) == 0) {
+        ChildProgram tool(command, &name_);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QuietenChild(fds[1]);
+            tool.Exec();
+        }
+        ::close(fds[1]);
+        if (child > 0) {
+            ReadUntil(fds[0], out, kAnswerMs);
+            ::waitpid(child, &result, 0);
+        }
+        ::close(fds[0]);
     }
+    if (status) *status = result;
     return out;
+}
+
+unsigned long VirtualDisplay::FindWindow(const std::string& windowClass, bool shownOnly) const {
+    std::vector<std::string> command = {"xdotool", "search", "--class", windowClass};
+    if (shownOnly) command.insert(command.begin() + 2, "--onlyvisible");
+    const std::string found = Run(command);
+    return std::strtoul(found.c_str(), nullptr, 10);
+}
+
+unsigned long VirtualDisplay::FindWindowNamed(const std::string& name) const {
+    // xwininfo lists every window as `0xID "name": ...`.
+    const std::string tree = Run({"xwininfo", "-root", "-tree"});
+    const size_t at = tree.find("\"" + name + "\":");
+    if (at == std::string::npos) return 0;
+    const size_t line = tree.rfind('\n', at);
+    return std::strtoul(tree.c_str() + (line == std::string::npos ? 0 : line + 1), nullptr, 16);
 }
 
 platform::Frame VirtualDisplay::Screen() const {
@@ -132,6 +207,37 @@ platform::Frame VirtualDisplay::Screen() const {
     }
     XCloseDisplay(display);
     return frame;
+}
+
+int VirtualDisplay::TakeAllClientSlots() {
+    // The socket of display N, and the connection set-up of a little-endian client of protocol 11
+    // without authorisation; the server's first answer byte is 1 when it took the client.
+    if (name_.empty()) return 0;
+    const std::string socketPath = "/tmp/.X11-unix/X" + name_.substr(1);
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) break;
+        pollfd p{fd, POLLIN, 0};
+        unsigned char first = 0;
+        const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                              ::write(fd, setup, sizeof setup) == static_cast<ssize_t>(sizeof setup) &&
+                              ::poll(&p, 1, kAnswerMs) == 1 && ::read(fd, &first, 1) == 1 && first == 1;
+        if (!accepted) {
+            ::close(fd);
+            break;
+        }
+        slots_.push_back(fd);
+    }
+    return static_cast<int>(slots_.size());
+}
+
+void VirtualDisplay::ReleaseSlots() {
+    for (int fd : slots_) ::close(fd);
+    slots_.clear();
 }
 
 }  // namespace testing_support

@@ -1,10 +1,12 @@
 #pragma once
 // An X server of a test's own: Xvfb on a display number the server picks itself (-displayfd), so that
-// tests running at the same time never share one, optionally with a window manager that draws frames,
-// and the X tools (xwininfo, xprop, xdotool) run against it.
+// tests running at the same time never share one; optionally a window manager that draws frames; the
+// X tools (xdotool, xwininfo, xprop) run against it as a user or a window manager would; its screen
+// read back; and client connections that take its client slots.
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Presenter.h"
 
@@ -18,28 +20,46 @@ void EndChild(pid_t pid);
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb with one screen of width x height at 24 bits; Name() stays empty when it does not
-    // start.
-    VirtualDisplay(int width, int height);
-    // Ends the window manager and the server.
+    // Starts Xvfb with one screen of width x height at 24 bits, not listening on TCP, with the extra
+    // arguments (such as "-noreset" or "-maxclients 64"); Name() stays empty when it does not start.
+    VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs = {});
+    // Lets go of the client slots taken, ends the window manager and the server.
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // ":N", or empty.
+    // Whether Xvfb is installed at all (a test skips without it).
+    static bool Installed();
+    // ":N", or empty when the server did not start.
     const std::string& Name() const { return name_; }
+
     // Starts openbox and waits until it manages the screen; false when it does not.
     bool StartWindowManager();
-    // Runs a shell command line with DISPLAY set to this display and gives its standard output.
-    std::string Run(const std::string& command) const;
-    // What the screen shows, read from the server as xwd reads it: pixels 0xRRGGBB as a presented
-    // frame holds them. Empty when the display cannot be reached.
+
+    // Runs an X tool (program and arguments, no shell) with DISPLAY set to this display; its standard
+    // output, and its exit status (as waitpid gives it) in `status`.
+    std::string Run(const std::vector<std::string>& command, int* status = nullptr) const;
+    // The id of the first window of that WM_CLASS that is shown (or, with `shownOnly` false, that
+    // exists), 0 when there is none.
+    unsigned long FindWindow(const std::string& windowClass, bool shownOnly = true) const;
+    // The id of the first window whose name (UTF-8) is `name`, shown or not, 0 when there is none:
+    // also windows without a class, such as SDL's message boxes.
+    unsigned long FindWindowNamed(const std::string& name) const;
+
+    // What the screen shows, read from the server through Xlib: pixels 0xRRGGBB as a presented frame
+    // holds them. Empty when the display cannot be reached.
     platform::Frame Screen() const;
+
+    // Opens client connections (with the connection set-up done, as Xlib does it) until the server
+    // turns one away; answers how many it took. They stay open until ReleaseSlots.
+    int TakeAllClientSlots();
+    void ReleaseSlots();
 
 private:
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     std::string name_;
+    std::vector<int> slots_;
 };
 
 }  // namespace testing_support

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "VirtualDisplay.h"
 #include "WindowPixels.h"
-#include "XvfbServer.h"
 #include "platform/FrameWindow.h"
 #include "platform/Presenter.h"
 
@@ -86,12 +86,12 @@ private:
 }  // namespace
 
 TEST(FrameWindowX11Test, WithoutAGraphicsCardTheWindowSurfaceShowsTheFrame) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    testing_support::XvfbServer server("1600x1200x24");
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::VirtualDisplay server(1600, 1200);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
     // SDL's own choice of renderer, as in the program (other tests ask for the software one).
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    X11Video video(server.Display());
+    X11Video video(server.Name());
     ASSERT_TRUE(video.Started()) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1280, 960, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "Eventually.h"
-#include "FramePng.h"
 #include "TestSupport.h"
-#include "XvfbServer.h"
+#include "VirtualDisplay.h"
 #include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -40,21 +39,10 @@ namespace {
 using platform::MessageBoxLayout;
 using platform::MessageBoxSpec;
 
-// A command's standard output ("" when it cannot run).
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // What `xdotool getwindowgeometry --shell` says: X, Y, WIDTH, HEIGHT.
-std::map<std::string, int> Geometry(const std::string& window) {
+std::map<std::string, int> Geometry(const testing_support::VirtualDisplay& x, const std::string& window) {
     std::map<std::string, int> values;
-    std::istringstream lines(Output("xdotool getwindowgeometry --shell " + window));
+    std::istringstream lines(x.Run({"xdotool", "getwindowgeometry", "--shell", window}));
     std::string line;
     while (std::getline(lines, line)) {
         const size_t eq = line.find('=');
@@ -67,23 +55,22 @@ std::map<std::string, int> Geometry(const std::string& window) {
 // Waits (30 s at most) for the window whose name is `caption`; its id, or "". xdotool's own search by
 // name reads the window's WM_NAME, whose text depends on the program's locale; a window manager shows
 // the UTF-8 name (_NET_WM_NAME), which getwindowname reads.
-std::string FindWindow(const std::string& utf8Caption) {
+std::string FindWindow(const testing_support::VirtualDisplay& x, const std::string& utf8Caption) {
     std::string found;
     testing_support::Eventually([&] {
-        std::istringstream ids(Output("xdotool search --name . 2>/dev/null"));
+        std::istringstream ids(x.Run({"xdotool", "search", "--name", "."}));
         std::string id;
         while (std::getline(ids, id))
-            if (Output("xdotool getwindowname " + id) == utf8Caption + "\n") found = id;
+            if (x.Run({"xdotool", "getwindowname", id}) == utf8Caption + "\n") found = id;
         return !found.empty();
     }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
     return found;
 }
 
 // The region of the screen at (x, y), width x height pixels, 0x00RRGGBB.
-std::optional<std::vector<uint32_t>> Screen(const std::filesystem::path& shot, int x, int y, int width, int height) {
-    Output("import -window root PNG24:" + shot.string() + " 2>/dev/null");
-    platform::Frame screen;
-    if (!testing_support::ReadFramePng(shot, screen)) return std::nullopt;
+std::optional<std::vector<uint32_t>> ScreenRegion(const testing_support::VirtualDisplay& display, int x, int y,
+                                                  int width, int height) {
+    const platform::Frame screen = display.Screen();
     if (x < 0 || y < 0 || x + width > screen.width || y + height > screen.height) return std::nullopt;
     std::vector<uint32_t> region;
     for (int row = 0; row < height; ++row)
@@ -94,12 +81,12 @@ std::optional<std::vector<uint32_t>> Screen(const std::filesystem::path& shot, i
 class MessageBoxWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server_ = std::make_unique<testing_support::XvfbServer>();
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+        if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<testing_support::VirtualDisplay>(1024, 768);
+        ASSERT_FALSE(server_->Name().empty()) << "Xvfb did not start";
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
             if (const char* value = std::getenv(name)) savedEnvironment_[name] = value;
-        setenv("DISPLAY", server_->Display().c_str(), 1);
+        setenv("DISPLAY", server_->Name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         // SDL's video on this server, also when another test of the process started it elsewhere.
@@ -161,8 +148,8 @@ protected:
         std::map<std::string, int> at;
         std::optional<std::vector<uint32_t>> shown;
         const bool same = testing_support::Eventually([&] {
-            at = Geometry(window);
-            shown = Screen(folder_.Path() / "shot.png", at["X"], at["Y"], layout.width, layout.height);
+            at = Geometry(*server_, window);
+            shown = ScreenRegion(*server_, at["X"], at["Y"], layout.width, layout.height);
             return shown && *shown == drawn;
         }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
         EXPECT_TRUE(same) << "focus " << look.focus << " window " << window << " at " << at["X"] << "," << at["Y"]
@@ -172,7 +159,7 @@ protected:
         where_ = {static_cast<LONG>(at["X"]), static_cast<LONG>(at["Y"])};
     }
 
-    std::unique_ptr<testing_support::XvfbServer> server_;
+    std::unique_ptr<testing_support::VirtualDisplay> server_;
     std::map<std::string, std::string> savedEnvironment_;
     bool videoWasRunning_ = false;
     bool ready_ = false;
@@ -191,12 +178,12 @@ TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?", "二重起動",
         type, false);
     const int answer = AskWhile(spec, type, [&] {
-        const std::string window = FindWindow("\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95");  // 二重起動
+        const std::string window = FindWindow(*server_, "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95");  // 二重起動
         ASSERT_FALSE(window.empty()) << "no window has the caption";
         ExpectOnScreen(window, spec, {0, -1});
-        Output("xdotool key Right");
+        server_->Run({"xdotool", "key", "Right"});
         ExpectOnScreen(window, spec, {1, -1});
-        Output("xdotool key Return");
+        server_->Run({"xdotool", "key", "Return"});
     });
     EXPECT_EQ(answer, IDNO);
     const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *platform::MessageBoxFont());
@@ -231,12 +218,12 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     const UINT type = MB_YESNO | MB_ICONQUESTION;
     const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
     const int answer = AskWhile(spec, type, [&] {
-        const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
         // A dialog of the main window to a window manager, which keeps it above a full-screen picture.
         std::ostringstream mainX;
-        mainX << "window id # 0x" << std::hex << std::stoul(FindWindow("main"));
-        const std::string hints = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+        mainX << "window id # 0x" << std::hex << std::stoul(FindWindow(*server_, "main"));
+        const std::string hints = server_->Run({"xprop", "-id", window, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
         EXPECT_NE(hints.find(mainX.str() + "\n"), std::string::npos) << hints;
         EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << hints;
         ExpectOnScreen(window, spec, {0, -1});
@@ -250,7 +237,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         SDL_PushEvent(&e);
         // The box is still open, and the keys still reach it.
         ExpectOnScreen(window, spec, {0, -1});
-        Output("xdotool key Escape");
+        server_->Run({"xdotool", "key", "Escape"});
     });
     EXPECT_EQ(answer, IDNO);
     const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *MessageBoxFont());
@@ -289,7 +276,7 @@ TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayChangesNothing) {
             const UINT type = MB_YESNO | MB_ICONQUESTION;
             const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
             const int answer = main_ ? AskWhile(spec, type, [&] {
-                const std::string window = FindWindow("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+                const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
                 ASSERT_FALSE(window.empty());
                 ExpectOnScreen(window, spec, {0, -1});
                 SDL_Event e{};

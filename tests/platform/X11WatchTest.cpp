@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Eventually.h"
-#include "XServer.h"
+#include "VirtualDisplay.h"
 #include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/X11Watch.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using testing_support::XServer;
+using testing_support::VirtualDisplay;
 
 // What the watched process found; its exit status.
 enum Outcome {
@@ -145,12 +145,12 @@ int WatchOnDisplay(const std::string& display) {
 }
 
 TEST(X11WatchTest, TheWatchedWindowGoneIsItsLossAndWhileItIsMadeAnyWindowOfTheProgramsOwn) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    XServer x;
-    ASSERT_TRUE(x.Running());
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(WatchOnDisplay(x.Display()));
+    if (child == 0) ::_exit(WatchOnDisplay(x.Name()));
     int status = 0;
     const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     if (!ended) {

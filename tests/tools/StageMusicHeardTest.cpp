@@ -21,7 +21,7 @@
 
 #include "DefaultProject.h"
 #include "TestSupport.h"
-#include "XvfbServer.h"
+#include "VirtualDisplay.h"
 #include "data/player/cOptionData.h"
 #include "support/RecordFile.h"
 
@@ -76,7 +76,7 @@ long FirstSoundingFrame(const std::vector<float>& samples) {
 class StageMusicHeardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         dwDataVersion = DATA_VERSION;
         ASSERT_TRUE(default_project::WriteProjectFiles());
         ASSERT_TRUE(default_project::WriteMediaFiles());
@@ -96,10 +96,10 @@ protected:
 };
 
 TEST_F(StageMusicHeardTest, TheFirstStagesMusicStillSoundsAfterPlayingTwice) {
-    testing_support::XvfbServer x;
-    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    testing_support::VirtualDisplay x(1024, 768);
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
     const std::string audio = (fs::current_path() / "audio.raw").string();
-    const std::vector<std::string> env = ChildEnvironment({{"DISPLAY", x.Display()},
+    const std::vector<std::string> env = ChildEnvironment({{"DISPLAY", x.Name()},
                                                            {"SDL_AUDIODRIVER", "disk"},
                                                            {"SDL_DISKAUDIOFILE", audio},
                                                            {"SDL_DISKAUDIODELAY", "8"},

@@ -92,7 +92,7 @@ public:
     // Waits until the program's window is on the screen and, under a window manager, in its frame.
     bool WaitForWindow(bool framed) {
         return Eventually([&] {
-            std::istringstream ids(display_.Run("xdotool search --onlyvisible --pid " + std::to_string(pid_)));
+            std::istringstream ids(display_.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}));
             if (!(ids >> window_)) return false;
             return !framed || (Reparented() && FrameSides().has_value());
         });
@@ -100,7 +100,7 @@ public:
 
     // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
     std::optional<Sides> FrameSides() const {
-        std::string text = OnWindow("xprop -id", " _NET_FRAME_EXTENTS");
+        std::string text = OnWindow({"xprop", "-id"}, {"_NET_FRAME_EXTENTS"});
         const size_t at = text.find(" = ");
         if (at == std::string::npos) return std::nullopt;
         std::replace(text.begin(), text.end(), ',', ' ');
@@ -112,7 +112,7 @@ public:
 
     // The client area on the desktop.
     std::optional<Box> ClientArea() const {
-        const std::string info = OnWindow("xwininfo -id");
+        const std::string info = OnWindow({"xwininfo", "-id"});
         const auto x = NumberAfter(info, "Absolute upper-left X:");
         const auto y = NumberAfter(info, "Absolute upper-left Y:");
         const auto w = NumberAfter(info, "Width:");
@@ -131,16 +131,16 @@ public:
     // What a player does: move the window by its frame, right-click into the part of the client area
     // that is on the desktop, close it with Escape.
     void MoveFrameTo(int x, int y) const {
-        OnWindow("xdotool windowmove", " " + std::to_string(x) + " " + std::to_string(y));
+        OnWindow({"xdotool", "windowmove"}, {std::to_string(x), std::to_string(y)});
     }
     void RightClick() const {
         const std::optional<Box> c = ClientArea();
         ASSERT_TRUE(c.has_value());
         const int x = (std::max(c->x, 0) + std::min(c->x + c->width, kDesktopWidth)) / 2;
         const int y = (std::max(c->y, 0) + std::min(c->y + c->height, kDesktopHeight)) / 2;
-        display_.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+        display_.Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"});
     }
-    void PressEscape() const { OnWindow("xdotool windowfocus --sync", " key Escape"); }
+    void PressEscape() const { OnWindow({"xdotool", "windowfocus", "--sync"}, {"key", "Escape"}); }
 
     // The exit status once the program has ended; -1 when it does not end.
     int ExitCode() {
@@ -154,13 +154,15 @@ public:
 private:
     // A tool run on the program's window: `tool` ends with the option that names the window, `rest`
     // follows the window's id.
-    std::string OnWindow(const std::string& tool, const std::string& rest = "") const {
-        return display_.Run(tool + " " + window_ + rest);
+    std::string OnWindow(std::vector<std::string> tool, const std::vector<std::string>& rest = {}) const {
+        tool.push_back(window_);
+        tool.insert(tool.end(), rest.begin(), rest.end());
+        return display_.Run(tool);
     }
 
     // The window manager has put the window into its frame window.
     bool Reparented() const {
-        const std::string tree = OnWindow("xwininfo -children -id");
+        const std::string tree = OnWindow({"xwininfo", "-children", "-id"});
         const size_t at = tree.find("Parent window id:");
         return at != std::string::npos && tree.substr(at, tree.find('\n', at) - at).find("(the root window)") == std::string::npos;
     }
@@ -206,7 +208,7 @@ const PlacementCase kCases[] = {
 class RealProgramTest : public DefaultProjectTest {
 protected:
     void SetUp() override {
-        if (!testing_support::ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
             ASSERT_TRUE(testing_support::ProgramOnPath(tool)) << tool << " is missing: scripts/bootstrap installs it";
         DefaultProjectTest::SetUp();
@@ -223,7 +225,7 @@ class WindowPlacementTest : public RealProgramTest, public ::testing::WithParamI
 
 TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepItOnTheDesktop) {
     const PlacementCase& c = GetParam();
-    VirtualDisplay display(kDesktopWidth, kDesktopHeight);
+    VirtualDisplay display(kDesktopWidth, kDesktopHeight, {"-noreset"});
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     if (c.windowManager) ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
 
@@ -352,7 +354,7 @@ TEST_P(FullScreenTest, TheWindowCoversTheDesktopAndShowsTheWholePictureScaled) {
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 480);
 
-    VirtualDisplay display(kDesktopWidth, c.desktopHeight);
+    VirtualDisplay display(kDesktopWidth, c.desktopHeight, {"-noreset"});
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     if (c.windowManager) {
         ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";

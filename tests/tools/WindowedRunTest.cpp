@@ -17,7 +17,7 @@
 #include "Eventually.h"
 #include "ProgramReset.h"
 #include "TestSupport.h"
-#include "XServer.h"
+#include "VirtualDisplay.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
 #include "data/system/SystemData.h"
@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::XServer;
+using testing_support::VirtualDisplay;
 
 const std::string kHeadlessHint = "ウインドウを使わずに動かすときは --headless を付けてください。";
 
@@ -91,7 +91,7 @@ protected:
     }
     static std::string StandardError() { return testing_support::ReadText("stderr.txt"); }
     // The window destroyed from outside while the dialog that F1 opens in a play is open.
-    void DestroyWhileF1sDialogIsOpen(const XServer& x);
+    void DestroyWhileF1sDialogIsOpen(const VirtualDisplay& x);
 
     testing_support::TempFolder folder;
     pid_t child_ = -1;
@@ -105,17 +105,17 @@ bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::stri
 // report, lets the next copy run and ends, where SDL would run it unseen on its offscreen driver. An
 // X server that turns it away all the while it asks is no display either.
 TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
-    std::unique_ptr<XServer> full;
+    std::unique_ptr<VirtualDisplay> full;
     for (const bool server : {false, true}) {
         SCOPED_TRACE(server ? "an X server with no client slot free" : "no DISPLAY");
         std::string display;
         std::string first = "ウインドウを表示できるディスプレイがありません！（映像ドライバ offscreen）";
         if (server) {
-            if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-            full = std::make_unique<XServer>(std::vector<std::string>{"-maxclients", "64"});
-            ASSERT_TRUE(full->Running());
+            if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+            full = std::make_unique<VirtualDisplay>(800, 600, std::vector<std::string>{"-maxclients", "64"});
+            ASSERT_FALSE(full->Name().empty());
             ASSERT_GT(full->TakeAllClientSlots(), 0);
-            display = full->Display();
+            display = full->Name();
             first = "ディスプレイ「" + display + "」に接続できません！";
         }
         Start(display);
@@ -132,11 +132,11 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
 // An X server whose client slots are all taken turns the program away; once one is free again the
 // program, asking again, reaches it and shows its window there, as a start on a quiet server does.
 TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    XServer x({"-maxclients", "64"});
-    ASSERT_TRUE(x.Running());
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600, {"-maxclients", "64"});
+    ASSERT_FALSE(x.Name().empty());
     ASSERT_GT(x.TakeAllClientSlots(), 0);
-    Start(x.Display());
+    Start(x.Name());
     // Xlib tells of the refusal on standard error.
     ASSERT_TRUE(testing_support::Eventually(
         [&] { return StandardError().find("Maximum number of clients reached") != std::string::npos; }));
@@ -155,10 +155,10 @@ TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
 // program, which is about to show it, ends as a close ends it. (With SDL's software renderer: Mesa's
 // OpenGL, making a context for a window that is gone meanwhile, may take minutes.)
 TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    XServer x;
-    ASSERT_TRUE(x.Running());
-    Start(x.Display(), "software");
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    Start(x.Name(), "software");
     // SDL may make a window of the program's class for a moment on its own: the first destroy that
     // finds its window still there counts.
     ASSERT_TRUE(testing_support::Eventually([&] {
@@ -171,27 +171,22 @@ TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
 }
 
-// How many pixels of the screen have the colour.
-int PixelsOf(const std::vector<unsigned char>& rgb, unsigned char r, unsigned char g, unsigned char b) {
-    int count = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
-    return count;
-}
 
 // How many pixels of the screen show the open sea of the world map: the colours of its background
 // picture (two shades of swell and the crests).
-int SeaPixels(const std::vector<unsigned char>& rgb) {
+int SeaPixels(const platform::Frame& screen) {
     platform::Bitmap sea;
     if (!platform::LoadBmpFile("bmp\\WorldBack.bmp", sea)) return 0;
     std::set<uint32_t> colours(sea.pixels.begin(), sea.pixels.end());
     int count = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        count += colours.count(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    for (uint32_t pixel : screen.pixels) count += colours.count(pixel);
     return count;
 }
 
 // How many pixels of the screen have the colour of the dialogs' caption.
-int CaptionPixels(const std::vector<unsigned char>& rgb) { return PixelsOf(rgb, 0x0A, 0x24, 0x6A); }
+int CaptionPixels(const platform::Frame& screen) {
+    return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), 0x0A246Au));
+}
 
 std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
     dwDataVersion = DATA_VERSION;
@@ -203,14 +198,14 @@ std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
 // The window destroyed from outside (as a window manager's kill or xdotool does it) while the dialog
 // that F1 opens in a play of the stage is open: the dialog ends, and so does the program, by itself,
 // with exit code 0 and the saves of any close.
-void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const XServer& x) {
+void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const VirtualDisplay& x) {
     unsigned long window = 0;
     ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
     const std::string id = std::to_string(window);
     // F1 asks as soon as the play has recorded a frame; it is pressed again until the dialog shows.
     EXPECT_TRUE(testing_support::Eventually([&] {
         x.Run({"xdotool", "keydown", "--window", id, "F1"});
-        const bool shown = CaptionPixels(x.ScreenPixels()) > 100;
+        const bool shown = CaptionPixels(x.Screen()) > 100;
         x.Run({"xdotool", "keyup", "--window", id, "F1"});
         return shown;
     })) << "the dialog did not show";
@@ -225,28 +220,28 @@ void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const XServer& x) {
 }
 
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheReplaySaveQuestionIsOpenEndsTheProgramWithItsSaves) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     // The stage starts at once; F1 asks to save the play's replay with the question (no file dialog).
     testing_support::WriteText("System.ini",
                                "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nReplay_On=1\nExit\n");
-    XServer x;
-    ASSERT_TRUE(x.Running());
-    Start(x.Display());
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    Start(x.Name());
     DestroyWhileF1sDialogIsOpen(x);
 }
 
 // The same with the file chooser, which F1 opens when the project asks for file dialogs.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramWithItsSaves) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     recSystem.m_bReplayRecord = 1;
     recSystem.m_bFileDialog = 1;
     dwDataVersion = DATA_VERSION;
     ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
     dwDataVersion = 0;
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
-    XServer x;
-    ASSERT_TRUE(x.Running());
-    Start(x.Display());
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    Start(x.Name());
     DestroyWhileF1sDialogIsOpen(x);
     EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
 }
@@ -255,10 +250,10 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramW
 // ends by itself, with exit code 0 and the saves of any close, whether the box goes with the window
 // or is still answered No.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgramWithItsSaves) {
-    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    XServer x;
-    ASSERT_TRUE(x.Running());
-    Start(x.Display());
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    Start(x.Name());
     unsigned long window = 0;
     ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
     const std::string id = std::to_string(window);
@@ -266,7 +261,7 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgram
     // asks; Z decides, and is pressed until the map's sea fills most of the window.
     EXPECT_TRUE(testing_support::Eventually([&] {
         x.Run({"xdotool", "keydown", "--window", id, "z"});
-        const bool map = SeaPixels(x.ScreenPixels()) > 640 * 480 / 2;
+        const bool map = SeaPixels(x.Screen()) > 640 * 480 / 2;
         x.Run({"xdotool", "keyup", "--window", id, "z"});
         return map;
     })) << "the world map did not show";
