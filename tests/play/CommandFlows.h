@@ -12,6 +12,7 @@
 #include "data/event/EdMove.h"
 #include "data/event/EdShot.h"
 #include "data/event/FlowData.h"
+#include "game/events/cFlowRun.h"
 
 namespace command_flows {
 
@@ -59,6 +60,20 @@ inline cFlowData Always(std::initializer_list<cCmdData> cmds) {
     cFlowData flow;
     flow.m_nTrigger = 0;
     flow.m_vCmd.assign(cmds.begin(), cmds.end());
+    return flow;
+}
+
+// A calculation command running the text.
+inline cCmdData Code(const char* text) {
+    cCmdData cmd = Cmd(CMD_CODE);
+    cmd.m_strText = text;
+    return cmd;
+}
+
+// A flow that runs when its character is defeated.
+inline cFlowData OnDeath(std::initializer_list<cCmdData> cmds) {
+    cFlowData flow = Always(cmds);
+    flow.m_nTrigger = TRIGGER_DEATH;
     return flow;
 }
 

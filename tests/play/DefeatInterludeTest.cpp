@@ -48,18 +48,6 @@ cCharaPalette Standing(int side, int column, int hp) {
     return c;
 }
 
-cCmdData Code(const char* text) {
-    cCmdData cmd = Cmd(CMD_CODE);
-    cmd.m_strText = text;
-    return cmd;
-}
-
-cFlowData OnDeath(std::initializer_list<cCmdData> cmds) {
-    cFlowData flow = Always(cmds);
-    flow.m_nTrigger = TRIGGER_DEATH;
-    return flow;
-}
-
 // A flow that starts once stage variable 1 holds `value`.
 cFlowData WhenS1Is(int value, std::initializer_list<cCmdData> cmds) {
     cFlowData flow = Always(cmds);

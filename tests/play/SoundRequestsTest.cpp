@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandFlows.h"
 #include "PlayHarness.h"
 #include "ScriptedVox.h"
 #include "data/event/CmdData.h"
@@ -35,16 +36,6 @@ using Calls = std::vector<std::string>;
 constexpr int kMidiEntry = 1;  // "bgm\Title.mid"
 constexpr int kOggEntry = 10;  // "bgm\Boss.ogg"
 
-cCmdData Command(int kind, std::initializer_list<int> params, int tenths = 0) {
-    cCmdData cmd;
-    cmd.SetDefaults();
-    cmd.m_nKind = static_cast<int8_t>(kind);
-    NormalizeCmdParams(cmd);
-    int i = 0;
-    for (int p : params) cmd.SetParam(i++, p);
-    cmd.m_nTime = static_cast<int16_t>(tenths);
-    return cmd;
-}
 
 struct MusicCase {
     int slot;   // 0-5 a menu screen's music, 6 the stage's
@@ -159,9 +150,9 @@ TEST_P(StageMusicTest, TheMusicCommandPlaysItsPieceWithItsLoopSwitch) {
     // A second into play the hero's flow asks for the music, then waits for the rest of the test.
     cFlowData flow;
     flow.m_nTrigger = TRIGGER_ALWAYS;
-    flow.m_vCmd.push_back(Command(CMD_WAIT, {}, 10));
-    flow.m_vCmd.push_back(Command(CMD_BGM, {c.entry, c.loop}));
-    flow.m_vCmd.push_back(Command(CMD_WAIT, {}, 1000));
+    flow.m_vCmd.push_back(command_flows::Cmd(CMD_WAIT, {}, 10));
+    flow.m_vCmd.push_back(command_flows::Cmd(CMD_BGM, {{0, c.entry}, {1, c.loop}}));
+    flow.m_vCmd.push_back(command_flows::Cmd(CMD_WAIT, {}, 1000));
     stage.m_vCharaPlace[0].m_vFlow.push_back(flow);
     ASSERT_TRUE(play.StartTestPlay(stage));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));

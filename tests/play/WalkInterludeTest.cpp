@@ -32,18 +32,6 @@ cCharaPalette Standing(int side, int column) {
     return c;
 }
 
-cCmdData Code(const char* text) {
-    cCmdData cmd = Cmd(CMD_CODE);
-    cmd.m_strText = text;
-    return cmd;
-}
-
-cFlowData OnDeath(std::initializer_list<cCmdData> cmds) {
-    cFlowData flow = Always(cmds);
-    flow.m_nTrigger = TRIGGER_DEATH;
-    return flow;
-}
-
 // A message in the middle of the view that stops the game for a tenth of a second: 6 frames.
 cCmdData StoppingMessage() {
     cCmdData cmd = Cmd(CMD_MESSAGE, {{MSG_TIME_MODE, MSG_FOR_TIME}, {MSG_TIME, 1}, {MSG_WAIT, 1}});
