@@ -17,7 +17,7 @@
 #include "media/graphics/DDFill.h"
 #include "shell/cGame.h"
 
-namespace {
+namespace shot_view_test {
 
 using namespace play_draw;
 using play_test::PlayHarness;
@@ -55,7 +55,7 @@ cStageData ShootingStage(int widthBlocks, int hitTestLevel, const cCmdData& fire
 }
 
 // Free play of the stage, run to its main step.
-void Play(PlayHarness& play, cStageData& stage) {
+void PlayToMainStep(PlayHarness& play, cStageData& stage) {
     ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
     ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 120));
 }
@@ -76,7 +76,7 @@ int Ink(const platform::Frame& frame, int x, int y) {
 }
 
 // The pixels of the 16 x 16 squares at (x, y) of both frames that are the same.
-int Same(const platform::Frame& a, const platform::Frame& b, int x, int y) {
+int SameSquares(const platform::Frame& a, const platform::Frame& b, int x, int y) {
     int same = 0;
     for (int j = 0; j < 16; ++j)
         for (int i = 0; i < 16; ++i) same += At(a, x + i, y + j) == At(b, x + i, y + j);
@@ -97,7 +97,7 @@ TEST(ShotViewTest, ANewShotIsDrawnFromTheFirstSubStepThatBeginsWithItOnTheView) 
     for (const auto& c : cases) {
         PlayHarness play;
         cStageData stage = ShootingStage(20, c.level, Fire(0));
-        Play(play, stage);
+        PlayToMainStep(play, stage);
         LoadStageGraphics(*play.Scene());
         PressFire(play);
         play.Frames(1);
@@ -117,11 +117,11 @@ TEST(ShotViewTest, ANewShotIsDrawnFromTheFirstSubStepThatBeginsWithItOnTheView) 
         const platform::Frame reference = play.LastFrame();
         ASSERT_GT(Ink(reference, x, y), 0);
         if (c.drawnInItsFrame) {
-            EXPECT_EQ(Same(fired, reference, x, y), 256) << c.level;
+            EXPECT_EQ(SameSquares(fired, reference, x, y), 256) << c.level;
         } else {
             EXPECT_EQ(Ink(fired, x, y), 0) << c.level << ": not drawn in the frame that fired it";
         }
-        EXPECT_EQ(Same(next, reference, x, y), 256) << c.level << ": drawn in the next frame";
+        EXPECT_EQ(SameSquares(next, reference, x, y), 256) << c.level << ": drawn in the next frame";
     }
 }
 
@@ -148,7 +148,7 @@ TEST(ShotViewTest, OnAStageWithHitsOnScreenOnlyANewShotHitsFromTheNextSubStep) {
         cCharaPalette enemy = play_test::ComputerChara(1, kHeroColumn + 1, 13);
         enemy.m_nMaxHp = 3;
         stage.m_vCharaPlace.push_back(enemy);
-        Play(play, stage);
+        PlayToMainStep(play, stage);
         ASSERT_EQ(listChara.size(), 1u);
         const cChara& target = listChara.front();
         PressFire(play);
@@ -181,7 +181,7 @@ TEST(ShotViewTest, AShotLeavingTheViewIsRemovedFromTheFirstSubStepThatBeginsWith
         cCmdData fire = Fire(40);
         fire.m_spShot->m_bShotOptJ = 1;
         cStageData stage = ShootingStage(40, c.level, fire);
-        Play(play, stage);
+        PlayToMainStep(play, stage);
         PressFire(play);
         play.Frames(1);
         ASSERT_EQ(play.Scene()->m_listShot.size(), 1u);
@@ -218,7 +218,7 @@ TEST(ShotViewTest, ADisappearanceOfShotsTakesThoseFiredBeforeTheSubStepBegan) {
         cStageData stage = ShootingStage(20, 1, fire);
         const cCmdData vanish = command_flows::Cmd(CMD_VANISH, {{VANISH_KIND, c.kind}, {VANISH_SIDE, 0}, {VANISH_RANGE, 1}});
         stage.m_vCharaPlace.At(0).m_vFlow.push_back(hero_flows::KeyFlow(KEYCOND_BUTTON2, 0, vanish));
-        Play(play, stage);
+        PlayToMainStep(play, stage);
         platform::ScriptedInput input;
         input.Hold('Z', 0, 1);
         input.Hold('X', c.removeInFrame - 1, 1);
@@ -228,4 +228,4 @@ TEST(ShotViewTest, ADisappearanceOfShotsTakesThoseFiredBeforeTheSubStepBegan) {
     }
 }
 
-}  // namespace
+}  // namespace shot_view_test
