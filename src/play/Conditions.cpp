@@ -8,6 +8,7 @@
 #include "game/events/cFlowRun.h"
 #include "game/objects/cCharaBase.h"
 #include "game/objects/cItem.h"
+#include "game/objects/cShot.h"
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
 #include "play/cPlayScene.h"
@@ -65,5 +66,13 @@ void cPlayScene::UpdateActivity() {
         } else {
             item.m_bPresent = item.m_bOnScreen = 0;
         }
+    }
+    // A shot takes part from the sub-step after the one that fired it, and the whole sub-step sees
+    // it where it stood when the sub-step began: drawn, hit and removed by that view flag.
+    const double sx = m_scrX.m_dPos;
+    const double sy = m_scrY.m_dPos;
+    for (cShot& shot : m_listShot) {
+        shot.m_bPresent = 1;
+        shot.m_bOnScreen = shot.IsInViewAt(sx, sy, 0, 0) ? 1 : 0;
     }
 }

@@ -40,9 +40,6 @@ static_assert(OffsetsWithin(offsetof(cEdShot, m_nMoveType), offsetof(cEdShot, m_
 }  // namespace
 
 void cPlayScene::MoveShots(int s) {
-    // Moving shots never scrolls the view.
-    const double sx = m_scrX.m_dPos;
-    const double sy = m_scrY.m_dPos;
     for (auto it = m_listShot.begin(); it != m_listShot.end();) {
         cShot& shot = *it;
         if (const auto next = std::next(it); next != m_listShot.end()) {
@@ -56,7 +53,7 @@ void cPlayScene::MoveShots(int s) {
         shot.ApplyGravity();
         shot.MoveY();
         shot.MoveX();
-        shot.m_bOnScreen = shot.IsInViewAt(sx, sy, 0, 0) ? 1 : 0;
+        // The removal area exempts a shot by the view flag the sub-step began with.
         const bool leftArea =
             s == 1 && shot.m_setShot.m_bShotOptJ &&
             shot.IsOutsideArea(recStage.m_aRemoveArea[shot.m_bComputer ? AREA_CHARA_SHOTS : AREA_HERO_SHOTS]);

@@ -196,7 +196,8 @@ TEST_P(DefeatCheckInterludeTest, AMessageOfADeathFlowStopsTheWalkWhichGoesOnAfte
 INSTANTIATE_TEST_SUITE_P(DeathDisplay, DefeatCheckInterludeTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "On" : "Off"; });
 
-// The hero's shot defeats the enemy beside it in the hits of its first frame. The enemy's death flow
+// The hero's shot defeats the enemy beside it in the hits of its second frame, the first that begins
+// with the shot on the view (the stage has hits on the view only). The enemy's death flow
 // summons a character of its side into the cell right of it and makes every character of side 2
 // vanish. The summoned one joins the side's list behind the hits' walk and is hit once the shot
 // reaches it; of side 2 the one with a flow of its own goes at its next flow step, while the one
@@ -229,6 +230,9 @@ TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndAVanishOnlyFla
     input.Hold('Z', 0, 1);
     play.SetInput(input);
     play.Frames(1);
+    ASSERT_EQ(play.Scene()->m_listShot.size(), 1u);
+    ASSERT_EQ(Charas(), (std::vector<Seen>{{1, 1, 0}, {2, 5, 0}, {2, 5, 0}})) << "fired, not on the view yet";
+    play.Frames(1);
     // The enemy was defeated and drawn out at the frame's draw; the summoned one stands in the cell
     // right of the enemy's, behind the two of side 2, both flagged. Column c's cell begins at
     // (c + 10) x 32 in the stage, row r's at (r + 10) x 32: the summon's top left is the enemy's cell's
@@ -245,7 +249,7 @@ TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndAVanishOnlyFla
     EXPECT_EQ(SidesListed(*play.Scene(), 1), std::vector<int>{3});
     EXPECT_EQ(SidesListed(*play.Scene(), 2), (std::vector<int>{5, 5}));
 
-    // Frame 2: the busy one's flow step finds it vanished, and the walk takes it out.
+    // Frame 3: the busy one's flow step finds it vanished, and the walk takes it out.
     play.Frames(1);
     EXPECT_EQ(Charas(), (std::vector<Seen>{{2, 5, 0}, {1, 3, 0}}));
     EXPECT_EQ(SidesListed(*play.Scene(), 2), std::vector<int>{5});
@@ -256,7 +260,7 @@ TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndAVanishOnlyFla
     // frame 4; the idle one's, in column 8, at 577: when 5k >= 146, in frame 30.
     std::vector<int> hitFrames;
     int summonedHp = 3, idleHp = 5;
-    for (int frame = 3; frame <= 40; ++frame) {
+    for (int frame = 4; frame <= 40; ++frame) {
         play.Frames(1);
         if (summonedChara.m_nHP != summonedHp || idleChara.m_nHP != idleHp) hitFrames.push_back(frame);
         summonedHp = summonedChara.m_nHP;

@@ -161,8 +161,6 @@ void cShot::Init(int id, cCharaBase* owner, int kind, const cEdShot& settings, c
     m_bFinished = 0;
     m_bTellOwner = m_setShot.m_bSummonerAttack;
     m_byOwnerFlowId = static_cast<uint8_t>(m_setShot.m_nSummonerFlowId);
-    // A shot takes part in play from its creation on; the shot step keeps its view flag.
-    m_bPresent = 1;
 }
 
 void cShot::SplitAccel(double vx, double vy) {

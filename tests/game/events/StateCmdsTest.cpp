@@ -243,7 +243,8 @@ TEST_F(StateCmdsTest, TheDisappearanceOfShotsBySideByOwnerAndWithTheDescendants)
     cChara& grandchild = Place(500.5, 500);
     child.LinkHeroAndParent(&self);
     grandchild.LinkHeroAndParent(&child);
-    // One shot of side 3 for each, fired as the shot command fires them; the child's is off the view.
+    // One shot of side 3 for each, fired as the shot command fires them and taking part as a sub-step
+    // begun since finds them; the child's is off the view.
     auto fire = [&](cChara& owner, int onView) {
         cEdShot s;
         s.m_bSideFromUser = 0;
@@ -252,6 +253,7 @@ TEST_F(StateCmdsTest, TheDisappearanceOfShotsBySideByOwnerAndWithTheDescendants)
         prepared.Init(0, &owner, CMD_SHOT, s, SHOTLAUNCH{});
         cShot& shot = AppendShot(scene.m_listShot, prepared);
         AddObjLinkOnce(owner, {&shot, OBJLINK_OWNER});
+        shot.m_bPresent = 1;
         shot.m_bOnScreen = onView;
         return &shot;
     };
