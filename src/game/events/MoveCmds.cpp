@@ -101,12 +101,6 @@ void AimAt(cCharaBase& chara, cCmdRun& run, const cCharaBase* target, double x, 
     }
 }
 
-// The point a charge or a homing aims at: the target's graphic centre moved by the instance's offset
-// on the axes the movement does not lock.
-TRACKPOINT TargetPoint(const cCharaBase& target, const cCmdRun& run, const cEdMove& move) {
-    return {ViewCentreX(target) + (move.m_bFixX ? 0 : run.m_nDestX), ViewCentreY(target) + (move.m_bFixY ? 0 : run.m_nDestY)};
-}
-
 // Command speed towards a limit of +-limit per sub-step.
 double LimitSpeed(double v, double limit) {
     if (v > limit) return limit;
@@ -450,12 +444,12 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
         }
         if (target->m_bDefeated) return 0;
         if (air) {
-            const TRACKPOINT p = TargetPoint(*target, *run, *move);
+            const TRACKPOINT p = DestPoint(*target, *run);
             AimAt(*chara, *run, target, p.x, p.y, *move, 0);
         } else if (move->m_bFixX) {
             run->m_dVX = 0;
         } else {
-            SpeedTowardsX(ViewCentreX(*chara), ViewCentreX(*target) + run->m_nDestX, run->m_dSpeed, target,
+            SpeedTowardsX(ViewCentreX(*chara), DestPoint(*target, *run).x, run->m_dSpeed, target,
                           chara->m_bFollowScroll, 0, run->m_dVX, run->m_dVY, run->m_nFaceReq);
         }
         if (run->m_nAngle != 0) {
@@ -497,7 +491,7 @@ int CmdMoveHoming(cCharaBase* chara, cCmdRun* run) {
     // The character aims with a lag of n steps: every n-th step at the point it remembered n steps
     // before; a walking one along x only.
     const int lag = run->m_nParam;
-    const TRACKPOINT now = TargetPoint(*target, *run, *move);
+    const TRACKPOINT now = DestPoint(*target, *run);
     auto aim = [&](const TRACKPOINT& p) {
         if (air) {
             AimAt(*chara, *run, target, p.x, p.y, *move, 1);
