@@ -57,7 +57,7 @@ HEROBOX CellHitBox(int width, int height, int bottomAligned) {
 cCharaBase::cCharaBase() : m_vTarget(TARGET_COUNT, nullptr) {}
 
 cCharaBase::~cCharaBase() {
-    if (!m_bNoUnlink) UnlinkRelations();
+    UnlinkRelations();
 }
 
 void cCharaBase::CopyFrom(const cCharaBase& src) {

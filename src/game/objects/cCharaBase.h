@@ -114,7 +114,7 @@ extern uint32_t nBlockPaletteTaken;
 class cCharaBase : public cGameObj {
 public:
     cCharaBase();
-    // Unlinks the character from every other one (unless m_bNoUnlink).
+    // Unlinks the character from every other one.
     ~cCharaBase() override;
 
     void AdjustYOnRescale(int scale, int oldScale, int flag) override;
@@ -126,7 +126,7 @@ public:
     void SnapScreenCenterX(int x, cCmdRun* run) override;
     void SnapScreenCenterY(int y, cCmdRun* run) override;
 
-    // All state of src but m_bNoUnlink.
+    // All state of src, its relations included.
     virtual void CopyFrom(const cCharaBase& src);
     virtual cItem* GetCarriedItem() { return nullptr; }
     virtual int ClampX() { return 0; }
@@ -289,7 +289,6 @@ public:
     void DrawHpGauge(DDSURFACEDATA* target);
     void DrawSpGauge(DDSURFACEDATA* target);
 
-    int32_t m_bNoUnlink = 0;
     // Target slot 0-3; another slot names no one.
     cCharaBase* TargetAt(int slot) const {
         return slot >= 0 && slot < static_cast<int>(m_vTarget.size()) ? m_vTarget[slot] : nullptr;
@@ -377,5 +376,3 @@ private:
 
 // The character of an id: the heroes first, then the other characters; null when none has it.
 cCharaBase* FindObjectById(int id);
-// A mode of 1 always holds; a mode of 2 holds while the flag is off.
-int IsModeFlagged(int mode, int flag);
