@@ -31,8 +31,7 @@ enum { REF_START = 0, REF_RELATIVE = 1, REF_ABSOLUTE = 2, REF_VIEW = 3 };
 // The animation a movement asks for: the walking (or flying-move) list, the standing (or flying) list,
 // none.
 enum { ANIME_MOVING = 0, ANIME_STANDING = 1 };
-// Lists of an animation set, and the request levels: a request replaces one of its level or lower.
-enum { LIST_STAND = 0, LIST_WALK = 1, LIST_FLY = 2, LIST_FLY_MOVE = 3 };
+// The request levels of the animation: a request replaces one of its level or lower.
 enum { REQ_LEVEL_STANDING = 1, REQ_LEVEL_MOVING = 2 };
 // Senses of the circular movement.
 enum { CIRCLE_CW = 0, CIRCLE_CCW = 1, CIRCLE_CCW_FACING_RIGHT = 2, CIRCLE_CCW_FACING_LEFT = 3 };
@@ -287,14 +286,14 @@ void ApplyMoveSpeed(cCharaBase& chara, double vx, double vy, int faceReq, cCmdRu
         chara.m_bAnimReq = 1;
         if (chara.m_nAnimReqLevel <= REQ_LEVEL_MOVING) {
             chara.m_nAnimReqLevel = REQ_LEVEL_MOVING;
-            chara.m_nAnimReq = chara.m_bAirborne ? LIST_FLY_MOVE : LIST_WALK;
+            chara.m_nAnimReq = chara.m_bAirborne ? ANIM_STATE_FLY_MOVE : ANIM_STATE_WALK;
         }
         break;
     case ANIME_STANDING:
         chara.m_bAnimReq = 1;
         if (chara.m_nAnimReqLevel <= REQ_LEVEL_STANDING) {
             chara.m_nAnimReqLevel = REQ_LEVEL_STANDING;
-            chara.m_nAnimReq = chara.m_bAirborne ? LIST_FLY : LIST_STAND;
+            chara.m_nAnimReq = chara.m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND;
         }
         break;
     default:

@@ -111,6 +111,9 @@ struct HITINVINCIBLE {
 // on it to know when the stage may hold a block character again.
 extern uint32_t nBlockPaletteTaken;
 
+// The base states of an animation set: standing, moving on foot, flying, moving while flying.
+enum { ANIM_STATE_STAND = 0, ANIM_STATE_WALK = 1, ANIM_STATE_FLY = 2, ANIM_STATE_FLY_MOVE = 3 };
+
 class cCharaBase : public cGameObj {
 public:
     cCharaBase();
@@ -269,6 +272,11 @@ public:
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
     void SetAnimSet(int set, int force);
+    // The state of the animation set shown for base state `base`: moved by the set's offset C while the
+    // character flies, B for a block character and A while it is invincible, the offsets adding up. A
+    // set that holds no state there (the default set keeps the four base states, its offsets pointing
+    // past them) shows the base state.
+    int ShownState(int base) const;
     // Overlays of animation `anime`, and pausing and resuming those of a flow serial.
     void RemoveAnimeOverlays(int anime);
     void PauseFlowOverlays(int serial);
