@@ -80,7 +80,8 @@ const std::vector<SurfaceAlias> vecSurfaceAlias = [] {
     return v;
 }();
 
-const std::vector<int> vecStartUpRows{1, 51, 45};
+// The loading picture is shown first from its own load; start-up then loads it again with the others.
+const std::vector<int> vecStartUpRows{BMP_DEBUG, BMP_SYMBOL, BMP_LOADING};
 const std::vector<int> vecPlaySceneRows = [] {
     std::vector<int> v;
     for (int row = 2; row <= 71; ++row)

@@ -293,7 +293,7 @@ void cPlayScene::PlaceHero(int heroIndex) {
     hero.m_dY += dy;
     hero.m_dBottom += dy;
     if (stage.m_bCarryOver) state.ApplyCarryOverHpSp(0, hero.m_nHP, hero.m_nSP);
-    hero.m_seqAnim.Play(hero.m_bAirborne ? 2 : 0, 1);
+    hero.m_seqAnim.Play(hero.ShownState(hero.m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND), 1);
 }
 
 void cPlayScene::CentreViewOnHero() {

@@ -216,7 +216,7 @@ int cPlayScene::StepReady() {
         }
     }
     cHero& hero = vecHero.At(0);
-    hero.m_seqAnim.Play(hero.m_bAirborne ? 2 : 0, 1);
+    hero.m_seqAnim.Play(hero.ShownState(hero.m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND), 1);
     m_nWordCounter = 0;
     m_nStep = PLAY_MAIN;
     return 0;

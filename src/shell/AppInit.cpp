@@ -149,8 +149,7 @@ int LoadSystemBitmaps() {
     // The loader tells the player which file it could not read.
     if (!DDLoadSurfaces(sdBitmap, loading, 1)) return 0;
     ShowLoadingScreen();
-    const int rows[] = {BMP_DEBUG, BMP_SYMBOL};
-    return DDLoadSurfaces(sdBitmap, rows, 2);
+    return DDLoadSurfaces(sdBitmap, vecStartUpRows.data(), static_cast<int>(vecStartUpRows.size()));
 }
 
 int CreateProgramFonts() {

@@ -73,6 +73,8 @@ TEST(BitmapTableTest, PlaySceneLoadsSixtyFourRowsInAscendingOrder) {
     for (int row : {0, 1, 45, 49, 51, 53, 54, 55})
         EXPECT_EQ(std::find(vecPlaySceneRows.begin(), vecPlaySceneRows.end(), row), vecPlaySceneRows.end()) << row;
     EXPECT_EQ(vecWorldMapRows, (std::vector<int>{55, 53, 54, 50, 46, 68}));
+    // Start-up: the frame-rate font, the symbols, and the loading picture once more.
+    EXPECT_EQ(vecStartUpRows, (std::vector<int>{1, 51, 45}));
 }
 
 TEST(BitmapTableTest, FontRowsAndTheStartUpChoice) {

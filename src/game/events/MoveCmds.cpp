@@ -31,8 +31,7 @@ enum { REF_START = 0, REF_RELATIVE = 1, REF_ABSOLUTE = 2, REF_VIEW = 3 };
 // The animation a movement asks for: the walking (or flying-move) list, the standing (or flying) list,
 // none.
 enum { ANIME_MOVING = 0, ANIME_STANDING = 1 };
-// Lists of an animation set, and the request levels: a request replaces one of its level or lower.
-enum { LIST_STAND = 0, LIST_WALK = 1, LIST_FLY = 2, LIST_FLY_MOVE = 3 };
+// The request levels of the animation: a request replaces one of its level or lower.
 enum { REQ_LEVEL_STANDING = 1, REQ_LEVEL_MOVING = 2 };
 // Senses of the circular movement.
 enum { CIRCLE_CW = 0, CIRCLE_CCW = 1, CIRCLE_CCW_FACING_RIGHT = 2, CIRCLE_CCW_FACING_LEFT = 3 };
@@ -99,12 +98,6 @@ void AimAt(cCharaBase& chara, cCmdRun& run, const cCharaBase* target, double x, 
     } else {
         run.m_dVX = run.m_dVY = 0;
     }
-}
-
-// The point a charge or a homing aims at: the target's graphic centre moved by the instance's offset
-// on the axes the movement does not lock.
-TRACKPOINT TargetPoint(const cCharaBase& target, const cCmdRun& run, const cEdMove& move) {
-    return {ViewCentreX(target) + (move.m_bFixX ? 0 : run.m_nDestX), ViewCentreY(target) + (move.m_bFixY ? 0 : run.m_nDestY)};
 }
 
 // Command speed towards a limit of +-limit per sub-step.
@@ -293,14 +286,14 @@ void ApplyMoveSpeed(cCharaBase& chara, double vx, double vy, int faceReq, cCmdRu
         chara.m_bAnimReq = 1;
         if (chara.m_nAnimReqLevel <= REQ_LEVEL_MOVING) {
             chara.m_nAnimReqLevel = REQ_LEVEL_MOVING;
-            chara.m_nAnimReq = chara.m_bAirborne ? LIST_FLY_MOVE : LIST_WALK;
+            chara.m_nAnimReq = chara.m_bAirborne ? ANIM_STATE_FLY_MOVE : ANIM_STATE_WALK;
         }
         break;
     case ANIME_STANDING:
         chara.m_bAnimReq = 1;
         if (chara.m_nAnimReqLevel <= REQ_LEVEL_STANDING) {
             chara.m_nAnimReqLevel = REQ_LEVEL_STANDING;
-            chara.m_nAnimReq = chara.m_bAirborne ? LIST_FLY : LIST_STAND;
+            chara.m_nAnimReq = chara.m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND;
         }
         break;
     default:
@@ -450,12 +443,12 @@ int CmdMoveRush(cCharaBase* chara, cCmdRun* run) {
         }
         if (target->m_bDefeated) return 0;
         if (air) {
-            const TRACKPOINT p = TargetPoint(*target, *run, *move);
+            const TRACKPOINT p = DestPoint(*target, *run);
             AimAt(*chara, *run, target, p.x, p.y, *move, 0);
         } else if (move->m_bFixX) {
             run->m_dVX = 0;
         } else {
-            SpeedTowardsX(ViewCentreX(*chara), ViewCentreX(*target) + run->m_nDestX, run->m_dSpeed, target,
+            SpeedTowardsX(ViewCentreX(*chara), DestPoint(*target, *run).x, run->m_dSpeed, target,
                           chara->m_bFollowScroll, 0, run->m_dVX, run->m_dVY, run->m_nFaceReq);
         }
         if (run->m_nAngle != 0) {
@@ -497,7 +490,7 @@ int CmdMoveHoming(cCharaBase* chara, cCmdRun* run) {
     // The character aims with a lag of n steps: every n-th step at the point it remembered n steps
     // before; a walking one along x only.
     const int lag = run->m_nParam;
-    const TRACKPOINT now = TargetPoint(*target, *run, *move);
+    const TRACKPOINT now = DestPoint(*target, *run);
     auto aim = [&](const TRACKPOINT& p) {
         if (air) {
             AimAt(*chara, *run, target, p.x, p.y, *move, 1);

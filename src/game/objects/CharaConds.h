@@ -9,6 +9,7 @@
 #include "support/cVector.h"
 
 class cCharaBase;
+class cGameObj;
 struct CHARALINK;
 struct DDSURFACEDATA;
 
@@ -78,10 +79,11 @@ cCharaBase* FindInLinkList(const cVector<CHARALINK>& links, int kind, int anySid
 // The present, not defeated character passing the filter whose screen centre is nearest (x, y) on the
 // view, the earlier of equals.
 cCharaBase* FindNearestChara(int x, int y, const cList<cCharaBase*>& list, int mode, const CHARAFILTER& filter);
-// From the character's screen centre, excluding the invincible characters of kind 2; only characters on
-// screen when the stage asks targets to be on screen, otherwise those first.
-cCharaBase* FindNearestTo(const cCharaBase& chara, const cList<cCharaBase*>& list);
-// The centre of a character's screen rectangle, and its distance from (x, y) along both axes.
-int ScreenCentreX(const cCharaBase& chara);
-int ScreenCentreY(const cCharaBase& chara);
+// The nearest to the screen centre of `obj` (a shot looking for a character of a side), excluding the
+// invincible characters of kind 2; only characters on screen when the stage asks targets to be on
+// screen, otherwise those first.
+cCharaBase* FindNearestTo(const cGameObj& obj, const cList<cCharaBase*>& list);
+// The centre of an object's screen rectangle, and a character's distance from (x, y) along both axes.
+int ScreenCentreX(const cGameObj& obj);
+int ScreenCentreY(const cGameObj& obj);
 int ScreenDistance(const cCharaBase& chara, int x, int y);

@@ -200,5 +200,3 @@ cCharaBase* FindObjectById(int id) {
         if (chara.m_nId == id) return &chara;
     return nullptr;
 }
-
-int IsModeFlagged(int mode, int flag) { return mode == 1 || (mode == 2 && flag == 0) ? 1 : 0; }

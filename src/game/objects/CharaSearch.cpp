@@ -45,8 +45,8 @@ cCharaBase* FindInLinkList(const cVector<CHARALINK>& links, int kind, int anySid
     return nullptr;
 }
 
-int ScreenCentreX(const cCharaBase& chara) { return chara.m_rcScreen[0] + (chara.m_nDrawW >> 1); }
-int ScreenCentreY(const cCharaBase& chara) { return chara.m_rcScreen[1] + (chara.m_nDrawH >> 1); }
+int ScreenCentreX(const cGameObj& obj) { return obj.m_rcScreen[0] + (obj.m_nDrawW >> 1); }
+int ScreenCentreY(const cGameObj& obj) { return obj.m_rcScreen[1] + (obj.m_nDrawH >> 1); }
 
 int ScreenDistance(const cCharaBase& chara, int x, int y) {
     return std::abs(ScreenCentreX(chara) - x) + std::abs(ScreenCentreY(chara) - y);
@@ -78,9 +78,9 @@ cCharaBase* FindNearestChara(int x, int y, const cList<cCharaBase*>& list, int m
     return nearest;
 }
 
-cCharaBase* FindNearestTo(const cCharaBase& chara, const cList<cCharaBase*>& list) {
+cCharaBase* FindNearestTo(const cGameObj& obj, const cList<cCharaBase*>& list) {
     CHARAFILTER filter;
     filter.bNoInvincible2 = 1;
     const int mode = recStage.m_bTargetSearch ? NEAREST_ON_SCREEN : NEAREST_ON_SCREEN_FIRST;
-    return FindNearestChara(ScreenCentreX(chara), ScreenCentreY(chara), list, mode, filter);
+    return FindNearestChara(ScreenCentreX(obj), ScreenCentreY(obj), list, mode, filter);
 }

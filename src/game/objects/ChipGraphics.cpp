@@ -149,14 +149,6 @@ void DrawChipIcon(DDSURFACEDATA* target, int x, int y, int graphicKind, int n, i
     if (surface) DDBltStretch(target, x, y, 16, 16, surface, src.nSX, src.nSY, cell, cell, BLT_KEYED);
 }
 
-int SelectSurfaceRow(int row, int secondWanted) {
-    if (!lpDDCon) return row;
-    const bool secondHas = row + 18 < BITMAP_COUNT && (sdBitmap[row + 18].lpDDS || sdBitmap[row + 18].lpAlias);
-    const bool firstHas = sdBitmap[row].lpDDS || sdBitmap[row].lpAlias;
-    if ((secondWanted && secondHas) || (!secondWanted && !firstHas)) return row + 18;
-    return row;
-}
-
 void SelectStretchSurfaces() {
     const bool first = DirectDrawStretch();
     lpEmblemSD = &sdBitmap[first ? BMP_MARK : BMP_MARK + 1];

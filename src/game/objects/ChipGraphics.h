@@ -30,9 +30,6 @@ int ChipSet();
 void ChipLookup(CHIPSRC& src, int ownerKind, int graphicKind, int n, int k, const cGameObj* object, int extra);
 // The graphic drawn 16 x 16 at (x, y) with the transparent colour: the item icon over characters.
 void DrawChipIcon(DDSURFACEDATA* target, int x, int y, int graphicKind, int n, int k);
-// DirectDraw: the row of the character bitmap's other set (row + 18) when that set is wanted and has a
-// surface, or when the first set is wanted and has none.
-int SelectSurfaceRow(int row, int secondWanted);
 // Picks the emblem, stretch-work and effect-work surfaces for the stage.
 void SelectStretchSurfaces();
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The lists of an animation set: standing and flying.
-enum { HERO_ANIM_STAND = 0, HERO_ANIM_FLY = 2 };
 // The rectangle display's blink counts 0-31: a colour steps through its group of four every 8.
 constexpr int DEBUGRECT_BLINK_STEPS = 32;
 
@@ -85,9 +83,9 @@ int cHero::EndFlowStep() {
     ++m_nHeroFrames;
     // A command's animation request wins; without one a hero without command speed stands or flies.
     if (m_bAnimReq) {
-        m_seqAnim.Switch(m_nAnimReq, 1);
+        m_seqAnim.Switch(ShownState(m_nAnimReq), 1);
     } else if (m_dMoveX == 0 && m_dMoveY == 0) {
-        m_seqAnim.Switch(m_bAirborne ? HERO_ANIM_FLY : HERO_ANIM_STAND, 1);
+        m_seqAnim.Switch(ShownState(m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND), 1);
     }
     // No jump control in this step: the next jump may start.
     if (!m_bJumpSeen) {

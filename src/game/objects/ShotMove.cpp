@@ -43,11 +43,7 @@ cCharaBase* NearestOfSide(cShot& shot, int value) {
     const cVector<cList<cCharaBase*>>& sides = lpPlayWorld->m_vSideChara;
     if (side < 0 || side >= static_cast<int>(sides.size())) return nullptr;
     shot.CalcScreenRect();
-    CHARAFILTER filter;
-    filter.bNoInvincible2 = 1;
-    const int mode = recStage.m_bTargetSearch ? NEAREST_ON_SCREEN : NEAREST_ON_SCREEN_FIRST;
-    return FindNearestChara(shot.m_rcScreen[0] + (shot.m_nDrawW >> 1), shot.m_rcScreen[1] + (shot.m_nDrawH >> 1),
-                            sides[side], mode, filter);
+    return FindNearestTo(shot, sides[side]);
 }
 
 // The velocity from the shot's screen centre towards the target's at the steering speed.
@@ -55,9 +51,8 @@ void VelocityTowards(cShot& shot, cCharaBase& target, double& vx, double& vy) {
     shot.CalcScreenRect();
     CalcScreenRectOf(target);
     int dir = 0;
-    SpeedTowards(shot.m_rcScreen[0] + (shot.m_nDrawW >> 1), shot.m_rcScreen[1] + (shot.m_nDrawH >> 1),
-                 ScreenCentreX(target), ScreenCentreY(target), shot.m_dSteerSpeed, &target, shot.m_bFollowScroll, 1, 0,
-                 vx, vy, dir);
+    SpeedTowards(ScreenCentreX(shot), ScreenCentreY(shot), ScreenCentreX(target), ScreenCentreY(target),
+                 shot.m_dSteerSpeed, &target, shot.m_bFollowScroll, 1, 0, vx, vy, dir);
 }
 
 void SetVelocity(cShot& shot, double vx, double vy) {

@@ -167,14 +167,12 @@ int SteerToY(cCharaBase& chara, cCmdRun& run, const cGameObj* target, double ty,
     return arrived;
 }
 
-void DestPoint(const cCharaBase& chara, const cCmdRun& run, double& x, double& y) {
+TRACKPOINT DestPoint(const cCharaBase& chara, const cCmdRun& run) {
     const cEdMove* move = run.Move();
-    x = Centre(chara.m_rcScreen[0], chara.m_nDrawW);
-    y = Centre(chara.m_rcScreen[1], chara.m_nDrawH);
-    const bool fixX = move && move->m_bFixX;
-    const bool fixY = move && move->m_bFixY;
-    if (!fixX) x += run.m_nDestX;
-    if (!fixY) y += run.m_nDestY;
+    TRACKPOINT p{Centre(chara.m_rcScreen[0], chara.m_nDrawW), Centre(chara.m_rcScreen[1], chara.m_nDrawH)};
+    if (!move || !move->m_bFixX) p.x += run.m_nDestX;
+    if (!move || !move->m_bFixY) p.y += run.m_nDestY;
+    return p;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 class cCharaBase;
 class cCmdRun;
 class cGameObj;
+struct TRACKPOINT;
 
 // Directions of the steering's horizontal speed: 0 none, 1 left, 2 right (a facing request).
 enum { STEER_NONE = 0, STEER_LEFT = 1, STEER_RIGHT = 2 };
@@ -27,9 +28,9 @@ int SteerToPoint(cCharaBase& chara, cCmdRun& run, const cGameObj* target, double
                  int arrival);
 int SteerToX(cCharaBase& chara, cCmdRun& run, const cGameObj* target, double tx, int ownScroll, int arrival);
 int SteerToY(cCharaBase& chara, cCmdRun& run, const cGameObj* target, double ty, int ownScroll, int arrival);
-// The point a command moves its character to: the centre of its graphic plus the instance's
-// destination offset, on the axes the command does not fix.
-void DestPoint(const cCharaBase& chara, const cCmdRun& run, double& x, double& y);
+// The point a charge or a homing aims at: the centre of the graphic of `chara` (the command's
+// target) plus the instance's destination offset, on the axes the command does not fix.
+TRACKPOINT DestPoint(const cCharaBase& chara, const cCmdRun& run);
 
 // The speed and the acceleration of a wave of amplitude `amplitude` pixels and frequency `freq`
 // degrees per step unit at the angle `angle`, which each call advances by `step` (within 360 g).

@@ -24,9 +24,6 @@ constexpr int ACTIVATION_KEEP = 1;
 constexpr int ICON_SHOWN_FROM = 64;
 constexpr int ICON_CYCLE = 96;
 
-// Animation lists of the animation sets.
-enum { ANIM_STAND = 0, ANIM_WALK = 1, ANIM_FLY = 2 };
-
 // The speed at which an axis scrolls by itself; 0 while it is held at a limit.
 double CarrySpeed(const cScrollAxis& axis) { return axis.m_bAtEdge ? 0.0 : axis.m_dAutoSpeed; }
 
@@ -101,9 +98,9 @@ int cChara::RunFlows(int dying) {
 
     // A command's speed keeps the animation it chose running.
     if (m_bAnimReq) {
-        m_seqAnim.Switch(m_nAnimReq, 1);
+        m_seqAnim.Switch(ShownState(m_nAnimReq), 1);
     } else if (m_dMoveX == 0 && m_dMoveY == 0) {
-        m_seqAnim.Switch(m_bAirborne ? ANIM_FLY : ANIM_STAND, 1);
+        m_seqAnim.Switch(ShownState(m_bAirborne ? ANIM_STATE_FLY : ANIM_STATE_STAND), 1);
     }
     return m_nHP <= 0 ? 1 : 0;
 }
@@ -163,7 +160,8 @@ void cChara::InitFromDef(int id, const cCharaPalette& entry, const cItem* item, 
         m_bAreaIgnoreY = tblActiveArea[area].ignoreY;
     }
     m_bStarted = 0;
-    m_seqAnim.Play(airborne ? ANIM_STAND : ANIM_WALK, 1);
+    // A new character starts on its walking state, or in the air on its standing one.
+    m_seqAnim.Play(ShownState(airborne ? ANIM_STATE_STAND : ANIM_STATE_WALK), 1);
     SetupFlows(m_palDef.m_vFlow, 0, -1);
 }
 

@@ -57,7 +57,7 @@ HEROBOX CellHitBox(int width, int height, int bottomAligned) {
 cCharaBase::cCharaBase() : m_vTarget(TARGET_COUNT, nullptr) {}
 
 cCharaBase::~cCharaBase() {
-    if (!m_bNoUnlink) UnlinkRelations();
+    UnlinkRelations();
 }
 
 void cCharaBase::CopyFrom(const cCharaBase& src) {
@@ -410,6 +410,18 @@ void cCharaBase::RestorePrevPos() {
 
 bool cCharaBase::IsStandingOnSomething() const {
     return (m_pGround && m_pGround->IsSolidFor(m_nSide)) || m_bRiding;
+}
+
+int cCharaBase::ShownState(int base) const {
+    const cCharaPalette& entry = m_palDef;
+    if (!entry.m_nFly && !entry.m_bBlockChara && !entry.m_nInvincible) return base;
+    const cAnimeSetData& set = recDatabase.m_vAnimeSet.At(entry.m_nAnimeSet);
+    int64_t state = base;
+    if (entry.m_nFly) state += set.m_nStateOfsC;
+    if (entry.m_bBlockChara) state += set.m_nStateOfsB;
+    if (entry.m_nInvincible) state += set.m_nStateOfsA;
+    if (state < 0 || state >= static_cast<int64_t>(m_seqAnim.m_vList.size())) return base;
+    return static_cast<int>(state);
 }
 
 void cCharaBase::SetAnimSet(int set, int force) {

@@ -111,10 +111,13 @@ struct HITINVINCIBLE {
 // on it to know when the stage may hold a block character again.
 extern uint32_t nBlockPaletteTaken;
 
+// The base states of an animation set: standing, moving on foot, flying, moving while flying.
+enum { ANIM_STATE_STAND = 0, ANIM_STATE_WALK = 1, ANIM_STATE_FLY = 2, ANIM_STATE_FLY_MOVE = 3 };
+
 class cCharaBase : public cGameObj {
 public:
     cCharaBase();
-    // Unlinks the character from every other one (unless m_bNoUnlink).
+    // Unlinks the character from every other one.
     ~cCharaBase() override;
 
     void AdjustYOnRescale(int scale, int oldScale, int flag) override;
@@ -126,7 +129,7 @@ public:
     void SnapScreenCenterX(int x, cCmdRun* run) override;
     void SnapScreenCenterY(int y, cCmdRun* run) override;
 
-    // All state of src but m_bNoUnlink.
+    // All state of src, its relations included.
     virtual void CopyFrom(const cCharaBase& src);
     virtual cItem* GetCarriedItem() { return nullptr; }
     virtual int ClampX() { return 0; }
@@ -269,6 +272,11 @@ public:
     // Rebuilds the frame lists from animation set `set` of the database; without force only when the
     // set changes.
     void SetAnimSet(int set, int force);
+    // The state of the animation set shown for base state `base`: moved by the set's offset C while the
+    // character flies, B for a block character and A while it is invincible, the offsets adding up. A
+    // set that holds no state there (the default set keeps the four base states, its offsets pointing
+    // past them) shows the base state.
+    int ShownState(int base) const;
     // Overlays of animation `anime`, and pausing and resuming those of a flow serial.
     void RemoveAnimeOverlays(int anime);
     void PauseFlowOverlays(int serial);
@@ -289,7 +297,6 @@ public:
     void DrawHpGauge(DDSURFACEDATA* target);
     void DrawSpGauge(DDSURFACEDATA* target);
 
-    int32_t m_bNoUnlink = 0;
     // Target slot 0-3; another slot names no one.
     cCharaBase* TargetAt(int slot) const {
         return slot >= 0 && slot < static_cast<int>(m_vTarget.size()) ? m_vTarget[slot] : nullptr;
@@ -377,5 +384,3 @@ private:
 
 // The character of an id: the heroes first, then the other characters; null when none has it.
 cCharaBase* FindObjectById(int id);
-// A mode of 1 always holds; a mode of 2 holds while the flag is off.
-int IsModeFlagged(int mode, int flag);

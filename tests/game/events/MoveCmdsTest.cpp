@@ -415,6 +415,41 @@ TEST_F(MoveCmdsTest, AChargeAimsOnceAtItsTarget) {
     recSystem.m_bCompat783 = 0;
 }
 
+TEST_F(MoveCmdsTest, AChargeAimsAtItsTargetMovedByTheOffsetOnTheAxesItDoesNotLock) {
+    // The target's graphic centre is 100 right of and 80 below the mover's; the offset in pixels moves
+    // the point aimed at. Each offset takes the point past the mover on the axis it steers along, so
+    // that an offset left out would turn the velocity round.
+    struct Case {
+        const char* what;
+        int fly, offX, offY, lockX, lockY;
+        double vx, vy;
+    } cases[] = {
+        // (100 - 130, 80 - 80) = (-30, 0).
+        {"both axes", 1, -130, -80, 0, 0, -1, 0},
+        // Along x only: 100 - 130 = -30.
+        {"y locked", 1, -130, -40, 0, 1, -1, 0},
+        // Along y only: 80 - 130 = -50.
+        {"x locked", 1, -60, -130, 1, 0, 0, -1},
+        // A walking charge goes along x: 100 - 130.
+        {"walking", 0, -130, 0, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        cChara& target = MakeMover({}, 520, 500, 0, 1, 0);
+        cChara& chara = MakeMover({Flow(TRIGGER_ALWAYS, {MoveCmd(kRush, kForever, [&](cEdMove& m) {
+                                                              m.m_nTargetDotX = static_cast<int16_t>(c.offX);
+                                                              m.m_nTargetDotY = static_cast<int16_t>(c.offY);
+                                                              m.m_bFixX = static_cast<int8_t>(c.lockX);
+                                                              m.m_bFixY = static_cast<int8_t>(c.lockY);
+                                                          })})},
+                                  420, 420, 0, c.fly, 0);
+        chara.SetTarget(0, &target);
+        Step(chara);
+        EXPECT_EQ(chara.m_dSpeedX, c.vx) << c.what;
+        EXPECT_EQ(chara.m_dSpeedY, c.vy) << c.what;
+        chara.UnlinkRelations();
+    }
+}
+
 TEST_F(MoveCmdsTest, AChargeWithoutATargetStaysWhereItIs) {
     cChara& chara = MakeMover({Flow(TRIGGER_ALWAYS, {MoveCmd(kRush, kForever)})}, 420, 420, 0, 1, 0);
     Run(chara).m_dVX = 5;  // left from an earlier run of the command

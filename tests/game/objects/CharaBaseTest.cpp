@@ -53,12 +53,12 @@ TEST_F(CharaBaseTest, DestructionUnlinksBothWays) {
     EXPECT_EQ(second->m_pParent, nullptr);
     EXPECT_EQ(second->m_vLinkedBy, Links({}));
 
-    // A temporary copy leaves the relations alone.
+    // A copy that names others while no one names it (as the temporary a character is built on before it
+    // goes into the list) leaves their relations alone when it goes.
     auto chara = std::make_unique<cCharaBase>();
     auto copy = std::make_unique<cCharaBase>();
     chara->LinkHeroAndParent(second.get());
     copy->CopyFrom(*chara);
-    copy->m_bNoUnlink = 1;
     copy.reset();
     EXPECT_EQ(second->m_vLinkedBy, Links({{chara.get(), LINK_PARENT}}));
     EXPECT_EQ(chara->m_pParent, second.get());

@@ -417,20 +417,4 @@ TEST_F(CharaSearchTest, TheLinkListIsSearchedFromTheNewest) {
     EXPECT_EQ(FindInLinkList(links, LINK_PARENT, 1, 0, none), &older);
 }
 
-TEST_F(CharaSearchTest, TheNearestToACharacterLeavesOutTheSecondInvincibility) {
-    // From the character's screen centre: its left 100 + 16 = 116.
-    cChara& self = Make(100 + 328, 400);
-    cChara& guarded = At(110);
-    cChara& offView = At(130, 0);
-    cChara& open = At(200);
-    guarded.m_palDef.m_nInvincible = 2;
-    recStage.m_bTargetSearch = 0;
-    EXPECT_EQ(FindNearestTo(self, list_), &open);
-    open.m_bPresent = 0;
-    EXPECT_EQ(FindNearestTo(self, list_), &offView);
-    // A stage whose targets must be on the view.
-    recStage.m_bTargetSearch = 1;
-    EXPECT_EQ(FindNearestTo(self, list_), nullptr);
-}
-
 }  // namespace

@@ -308,6 +308,65 @@ TEST_F(CharaTest, FlowStepWithoutFlows) {
     recSystem.m_bCompat214 = 0;
 }
 
+TEST_F(CharaTest, TheStateShownAddsTheSetsOffsetsForFlyingBlockAndInvincibleCharacters) {
+    // A set of 32 states with A = 4, B = 8, C = 16. A new character starts on state 1 walking, 0 in the
+    // air; its flow step shows state 0 standing, 2 flying; each plus C while flying, B as a block
+    // character and A while invincible (either invincibility).
+    UseAnimeSet(32, 4, 8, 16);
+    const struct {
+        const char* what;
+        int fly, block, invincible;
+        int created, stepped;
+    } cases[] = {
+        {"plain", 0, 0, 0, 1, 0},
+        {"invincible", 0, 0, 1, 1 + 4, 0 + 4},
+        {"invincible 2", 0, 0, 2, 1 + 4, 0 + 4},
+        {"block", 0, 1, 0, 1 + 8, 0 + 8},
+        {"invincible block", 0, 1, 1, 1 + 8 + 4, 0 + 8 + 4},
+        {"flying", 1, 0, 0, 0 + 16, 2 + 16},
+        {"flying invincible", 1, 0, 1, 0 + 16 + 4, 2 + 16 + 4},
+        {"flying invincible block", 2, 1, 1, 0 + 16 + 8 + 4, 2 + 16 + 8 + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry_.m_nInvincible = static_cast<int8_t>(c.invincible);
+        cChara& chara = Make(c.fly, 0, 1, c.block);
+        EXPECT_EQ(chara.m_seqAnim.m_nList, c.created);
+        EXPECT_EQ(chara.m_seqAnim.GetFrame(), 100 + c.created);
+        chara.RunFlows(0);
+        EXPECT_EQ(chara.m_seqAnim.m_nList, c.stepped);
+        EXPECT_EQ(chara.m_seqAnim.GetFrame(), 100 + c.stepped);
+    }
+}
+
+TEST_F(CharaTest, AStateOffsetPastTheSetShowsTheBaseState) {
+    // The default set keeps the four base states with A = 4, B = 8 and C = 0: an invincible or block
+    // character has no state of its own there. A set whose offsets reach below state 0 has none either.
+    const struct {
+        const char* what;
+        int a, b, c;
+        int fly, block, invincible;
+        int created, stepped;
+    } cases[] = {
+        {"default set, block", 4, 8, 0, 0, 1, 0, 1, 0},
+        {"default set, invincible", 4, 8, 0, 0, 0, 1, 1, 0},
+        // Flying with C = 0 is the base state itself: 0 and 2; with A the states 4 and 6 are not there.
+        {"default set, flying invincible", 4, 8, 0, 1, 0, 1, 0, 2},
+        {"an offset below the first state", -4, 8, 0, 0, 0, 1, 1, 0},
+        {"offsets that do not fit 32 bits together", 4, INT32_MAX, INT32_MAX, 1, 1, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseAnimeSet(4, c.a, c.b, c.c);
+        entry_.m_nInvincible = static_cast<int8_t>(c.invincible);
+        cChara& chara = Make(c.fly, 0, 1, c.block);
+        EXPECT_EQ(chara.m_seqAnim.m_nList, c.created);
+        chara.RunFlows(0);
+        EXPECT_EQ(chara.m_seqAnim.m_nList, c.stepped);
+        EXPECT_EQ(chara.m_seqAnim.GetFrame(), 100 + c.stepped);
+    }
+}
+
 TEST_F(CharaTest, FlowStepLeavesACommandsAnimationAndReportsDefeat) {
     cChara& chara = Make();
     chara.m_dMoveX = 0.5;

@@ -51,6 +51,18 @@ inline void FillAxis(cScrollAxis& axis, int axisNo, int cells) {
 
 class PlaySceneTest : public ::testing::Test {
 protected:
+    // Animation set 0 of the database holds `states` states, state i showing cell 100 + i, with the
+    // state offsets a (invincible), b (block character) and c (flying).
+    static void UseAnimeSet(int states, int a, int b, int c) {
+        cAnimeSetData set;
+        set.m_vState.resize(states);
+        for (int i = 0; i < states; ++i) set.m_vState[i].m_vFrame.At(0).m_nCell = 100 + i;
+        set.m_nStateOfsA = a;
+        set.m_nStateOfsB = b;
+        set.m_nStateOfsC = c;
+        recDatabase.m_vAnimeSet = {set};
+    }
+
     void SetUp() override {
         testing_support::ResetProgramState();
         // Kept before the first change: the defaults and the hit-test level below go with the test too.

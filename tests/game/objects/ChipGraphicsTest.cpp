@@ -217,24 +217,4 @@ TEST_F(ChipGraphicsTest, StretchSurfacesDependOnDirectDrawAndVideoStretch) {
     }
 }
 
-TEST_F(ChipGraphicsTest, SelectSurfaceRowTakesTheOtherSetOnlyUnderDirectDraw) {
-    DDSURFACEDATA someSurface;
-    const struct {
-        bool directDraw, firstHas, secondHas;
-        int secondWanted;
-        int row;
-    } cases[] = {
-        {true, true, true, 1, BMP_CHARA1_SECOND},  {true, true, false, 1, BMP_CHARA1},
-        {true, false, false, 0, BMP_CHARA1_SECOND}, {true, true, true, 0, BMP_CHARA1},
-        {false, false, true, 1, BMP_CHARA1},        {false, false, false, 0, BMP_CHARA1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.directDraw << c.firstHas << c.secondHas << c.secondWanted);
-        lpDDCon = c.directDraw ? &ddControl_ : nullptr;
-        sdBitmap[BMP_CHARA1].lpAlias = c.firstHas ? &someSurface : nullptr;
-        sdBitmap[BMP_CHARA1_SECOND].lpAlias = c.secondHas ? &someSurface : nullptr;
-        EXPECT_EQ(SelectSurfaceRow(BMP_CHARA1, c.secondWanted), c.row);
-    }
-}
-
 }  // namespace

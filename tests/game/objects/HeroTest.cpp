@@ -42,6 +42,37 @@ protected:
     cCharaPalette entry_;
 };
 
+TEST_F(HeroTest, TheStateShownAddsTheSetsOffsetsWhileFlyingOrInvincible) {
+    // A set of 32 states with A = 4, B = 8, C = 16: the flow step's choice (0 standing, 2 flying, or a
+    // command's request) plus C while flying and A while invincible.
+    UseAnimeSet(32, 4, 8, 16);
+    const struct {
+        const char* what;
+        int fly, invincible, request;
+        int list;
+    } cases[] = {
+        {"standing", 0, 0, -1, 0},
+        {"standing invincible", 0, 1, -1, 0 + 4},
+        {"walking invincible", 0, 1, 1, 1 + 4},
+        {"flying", 2, 0, -1, 2 + 16},
+        {"flying invincible", 2, 1, -1, 2 + 16 + 4},
+        {"moving in the air invincible", 2, 1, 3, 3 + 16 + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry_.m_nInvincible = static_cast<int8_t>(c.invincible);
+        cHero& hero = MakeHero(c.fly, 0);
+        hero.StartFlowStep();
+        if (c.request >= 0) {
+            hero.m_bAnimReq = 1;
+            hero.m_nAnimReq = c.request;
+        }
+        hero.EndFlowStep();
+        EXPECT_EQ(hero.m_seqAnim.m_nList, c.list);
+        EXPECT_EQ(hero.m_seqAnim.GetFrame(), 100 + c.list);
+    }
+}
+
 TEST_F(HeroTest, CreationPlacesTheRectanglesOfItsForm) {
     // Walking hit box 20 x 28 bottom-aligned: offsets (32 - 20) >> 1 = 6 and 32 - 28 = 4. Airborne 18 x 14
     // centred: 7 and (32 - 14) >> 1 = 9. Attack rectangles are centred on the cell (16 - offset - size / 2),

@@ -232,6 +232,64 @@ TEST_F(ShotTest, AHomingShotSteersFromItsLaunchWhenItsHomingStartsAtZero) {
     EXPECT_EQ(shot.m_bSteerDone, 0);
 }
 
+// The kinds that look for the nearest character of a side: the side is a movement value, the nearest
+// is measured between screen centres, characters of the second invincibility are left out, and a stage
+// whose targets must be on the view leaves out those off it.
+TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtAndHomedOn) {
+    // The shot at (600, 500) of the map shows at (280, 180) of the view (which stands at 320, 320): its
+    // 16 x 16 graphic's centre is (288, 188). The characters are 32 x 32; each is placed by its centre
+    // on the view, its distance from the shot's centre and the way from it written beside.
+    auto place = [&](int side, int centreX, int centreY) -> cChara& {
+        cCharaPalette entry;
+        entry.m_nSide = static_cast<int8_t>(side);
+        cChara& c = stage_.AddChara(entry, centreX - 16 + 320, centreY - 16 + 320);
+        c.m_nDrawW = c.m_nDrawH = 32;
+        c.CalcScreenRect();
+        c.m_bOnScreen = c.IsOnScreen() ? 1 : 0;
+        return c;
+    };
+    cChara& guarded = place(1, 318, 188);  // 30, right
+    cChara& open = place(1, 288, 248);     // 60, down
+    cChara& offView = place(1, -24, 188);  // 312, left, off the view
+    place(2, 288, 168);                    // 20, up, of another side
+    ASSERT_EQ(offView.m_bOnScreen, 0);
+    ASSERT_EQ(open.m_bOnScreen, 1);
+    const struct {
+        const char* what;
+        int onViewOnly, openThere, guardedInvincible;
+        double vx, vy;  // at the steering speed of 20 tenths, 2 pixels a step
+    } cases[] = {
+        {"the nearest on the view, the second invincibility left out", 0, 1, 2, 0, 2},
+        {"the first invincibility is no reason to leave one out", 0, 1, 1, 2, 0},
+        {"none left on the view: the nearest off it", 0, 0, 2, -2, 0},
+        {"targets on the view only", 1, 1, 2, 0, 2},
+        // Nobody to aim at: the flight of the launch, (1, -1), goes on.
+        {"targets on the view only, none there", 1, 0, 2, 1, -1},
+    };
+    // The side is movement value 2 for the aiming kind, value 3 for the two homing kinds.
+    const struct {
+        int kind, sideValue;
+    } kinds[] = {{2, 1}, {5, 2}, {7, 2}};
+    for (const auto& k : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << k.kind << ": " << c.what);
+            recStage.m_bTargetSearch = c.onViewOnly;
+            open.m_bPresent = c.openThere;
+            guarded.m_palDef.m_nInvincible = static_cast<int8_t>(c.guardedInvincible);
+            cEdShot s;
+            s.m_nMoveType = static_cast<int8_t>(k.kind);
+            s.m_nSpeed = 20;
+            s.m_nMoveArg[0] = 0;  // from the launch
+            s.m_nMoveArg[1] = 999;
+            s.m_nMoveArg[k.sideValue] = 1;
+            cShot& shot = Fire(s, 600, 500, 1, -1);
+            shot.UpdateMotion();
+            EXPECT_EQ(shot.m_dVX, c.vx);
+            EXPECT_EQ(shot.m_dVY, c.vy);
+        }
+    }
+}
+
 TEST_F(ShotTest, AShotIsHeldInsideTheStageSideways) {
     cEdShot s;
     // The stage is 20 + 20 border blocks wide: 1280 pixels.

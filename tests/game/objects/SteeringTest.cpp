@@ -153,12 +153,11 @@ TEST(SteeringTest, CommandsSteerFromTheGraphicsCentreAndSnapOnArrival) {
     chara.CalcScreenRect();
     run.m_nDestX = 40;
     run.m_nDestY = -8;
-    double x = 0, y = 0;
-    DestPoint(chara, run, x, y);
-    EXPECT_EQ(std::vector<double>({x, y}), std::vector<double>({117 + 40, 70 - 8}));
+    TRACKPOINT p = DestPoint(chara, run);
+    EXPECT_EQ(std::vector<double>({p.x, p.y}), std::vector<double>({117 + 40, 70 - 8}));
     cmd.m_spMove->m_bFixX = 1;
-    DestPoint(chara, run, x, y);
-    EXPECT_EQ(std::vector<double>({x, y}), std::vector<double>({117, 70 - 8}));
+    p = DestPoint(chara, run);
+    EXPECT_EQ(std::vector<double>({p.x, p.y}), std::vector<double>({117, 70 - 8}));
 }
 
 TEST(SteeringTest, Waves) {
