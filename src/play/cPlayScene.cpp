@@ -191,7 +191,7 @@ int cPlayScene::UseLife() {
 
 int cPlayScene::FadeIn() {
     DrawFrame(0, 1, 0, 1);
-    return DDFadeIn(palCur, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palBase, 0) & 0xFF;
+    return DDFadeIn(palBase, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palCur, 0) & 0xFF;
 }
 
 int cPlayScene::StepReady() {
@@ -442,7 +442,7 @@ int cPlayScene::StepGameOver() {
 }
 
 int cPlayScene::FadeOut() {
-    if (!(DDFadeOut(palCur, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palBase, 0) & 0xFF)) return 0;
+    if (!(DDFadeOut(palBase, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palCur, 0) & 0xFF)) return 0;
     DDClearSurface(&BackBuffer, 16);
     if (bFreeStageBoot) gameMain.m_nNextScene = SCENE_TITLE;
     cPlayState& state = recPlayState;

@@ -91,11 +91,11 @@ void cMenuScene::BlitPage(int x, int y, int flags) {
 }
 
 int cMenuScene::FadeInFrame() {
-    return DDFadeIn(palCur, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palBase, 0) & 0xFF;
+    return DDFadeIn(palBase, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palCur, 0) & 0xFF;
 }
 
 int cMenuScene::FadeOut() {
-    if (!(DDFadeOut(palCur, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palBase, 0) & 0xFF)) return 0;
+    if (!(DDFadeOut(palBase, 0, 255, 0, 0, 0, gameMain.m_nFadeStep, palCur, 0) & 0xFF)) return 0;
     if (m_bResetCursorOnLeave) csrMenu.Reset();
     EndFadeOut(m_nId);
     return 1;

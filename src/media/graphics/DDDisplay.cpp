@@ -365,6 +365,8 @@ BOOL DDInit(int bD3D, HWND hwnd, int width, int height, int bpp, int vsync, int 
 void DDRelease() {
     SetDisplayHooks(nullptr);
     SetMesBoxRoute(nullptr);
+    // A dialog still open keeps no mode of a display that is gone.
+    nDialogBoxDepth = 0;
     DDResetBatches();
     DDResetFillBatch();
     if (lpDD) {

@@ -5,30 +5,50 @@
 #include "platform/MessageBox.h"
 #include "support/Log.h"
 
-int DDSetDialogBoxMode(int on) {
-    if (nWindowMode != 0) return 1;
+namespace {
+
+// The full-screen display lets the system's windows show on it.
+int EnterDialogBoxMode() {
     if (lpDTCon) {
         if (!lpDevice) return 0;
-        if (on) {
-            DDEndScene();
-            if (FAILED(lpDevice->SetDialogBoxMode(TRUE))) {
-                WriteDebugLog("D3D_OK != lpDevice->SetDialogBoxMode(TRUE)");
-                return 0;
-            }
-            platform::CurrentDisplayHost().ShowCursor(true);
-        } else {
-            DDHideCursor();
-            if (FAILED(lpDevice->SetDialogBoxMode(FALSE))) return 0;
+        DDEndScene();
+        if (FAILED(lpDevice->SetDialogBoxMode(TRUE))) {
+            WriteDebugLog("D3D_OK != lpDevice->SetDialogBoxMode(TRUE)");
+            return 0;
         }
-        return 1;
+    } else if (!lpDD || FAILED(lpDD->FlipToGDISurface())) {
+        return 0;
     }
-    if (on) {
-        if (!lpDD || FAILED(lpDD->FlipToGDISurface())) return 0;
-        platform::CurrentDisplayHost().ShowCursor(true);
-    } else {
-        DDHideCursor();
-    }
+    platform::CurrentDisplayHost().ShowCursor(true);
     return 1;
+}
+
+int LeaveDialogBoxMode() {
+    if (lpDTCon && !lpDevice) return 0;
+    DDHideCursor();
+    if (lpDTCon && FAILED(lpDevice->SetDialogBoxMode(FALSE))) return 0;
+    return 1;
+}
+
+}  // namespace
+
+int DDSetDialogBoxMode(int on) {
+    if (nWindowMode != 0) return 1;
+    if (on) {
+        // A box of a dialog finds the mode on and shows over the dialog as it is.
+        if (nDialogBoxDepth.fetch_add(1) > 0) return 1;
+        if (EnterDialogBoxMode()) return 1;
+        --nDialogBoxDepth;
+        return 0;
+    }
+    int depth = nDialogBoxDepth.load();
+    do {
+        // The mode was not entered (the display refused it): there is nothing to switch back.
+        if (depth == 0) return 1;
+    } while (!nDialogBoxDepth.compare_exchange_weak(depth, depth - 1));
+    // The dialog that opened the box still needs the mode.
+    if (depth > 1) return 1;
+    return LeaveDialogBoxMode();
 }
 
 int DDMesBox(const std::string& text, const std::string& caption, UINT type) {
@@ -36,7 +56,7 @@ int DDMesBox(const std::string& text, const std::string& caption, UINT type) {
         WriteDebugLogF("DDMesBox 失敗! %s, %s", text.c_str(), caption.c_str());
         return 0;
     }
-    platform::ShowMessageBox(hDDWnd, text, caption, type);
+    const int answer = platform::ShowMessageBox(hDDWnd, text, caption, type);
     DDSetDialogBoxMode(0);
-    return 1;
+    return answer;
 }

@@ -5,8 +5,9 @@
 
 #include "media/graphics/DDState.h"
 
-// 1 on success; in window mode there is nothing to switch.
+// 1 on success; in window mode there is nothing to switch. The calls nest: only the first on and the
+// last off switch the display, so a box opened from a dialog leaves the mode as it found it.
 int DDSetDialogBoxMode(int on);
-// 1 after the box was shown (the pressed button is not passed on), 0 when the display refused the
+// The pressed button (IDOK, IDYES, ...), as the system box answers it; 0 when the display refused the
 // dialog-box mode.
 int DDMesBox(const std::string& text, const std::string& caption, UINT type);

@@ -28,6 +28,7 @@ std::shared_ptr<ddraw::Palette> lpDDPal;
 RECT rcClient;
 int nDesktopBpp = 0;
 DWORD dwTransmit = 0;
+std::atomic<int> nDialogBoxDepth{0};
 DDCOLORMASK cmSurface, cmBackBuffer;
 
 // Never destroyed: records of other parts of the program that outlive this file's objects at exit
@@ -130,6 +131,7 @@ void ResetGraphicsState() {
     rcClient = RECT{};
     nDesktopBpp = 0;
     dwTransmit = 0;
+    nDialogBoxDepth = 0;
     cmSurface = cmBackBuffer = DDCOLORMASK{};
     std::fill(std::begin(palCur), std::end(palCur), PALETTEENTRY{});
     std::fill(std::begin(palBase), std::end(palBase), PALETTEENTRY{});

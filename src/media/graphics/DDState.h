@@ -3,6 +3,7 @@
 // in use, the channel layouts, the global surfaces and the surface record that callers own and pass
 // by pointer. A null lpDTCon means DirectDraw for every function of the library; before DDInit and
 // after DDRelease everything behaves as DirectDraw with no objects.
+#include <atomic>
 #include <list>
 #include <memory>
 #include <string>
@@ -157,6 +158,9 @@ extern RECT rcClient;
 extern int nDesktopBpp;
 extern DWORD dwTransmit;
 extern DDCOLORMASK cmSurface, cmBackBuffer;
+// How many boxes and dialogs hold the full-screen display in its dialog-box mode: a box opened from a
+// dialog leaves the mode on for the dialog, and the last one out switches it off.
+extern std::atomic<int> nDialogBoxDepth;
 
 extern DDSURFACEDATA BackBuffer, VirBackBuffer, WorkSD, PrimarySD, FadeSD;
 

@@ -263,7 +263,11 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, st
     return D3D_OK;
 }
 
-HRESULT Device::SetDialogBoxMode(BOOL) { return pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER ? D3D_OK : D3DERR_INVALIDCALL; }
+HRESULT Device::SetDialogBoxMode(BOOL on) {
+    if (!(pp_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER)) return D3DERR_INVALIDCALL;
+    dialogBoxMode_ = on != FALSE;
+    return D3D_OK;
+}
 
 HRESULT Device::BeginScene() {
     ++counters_.beginScene;

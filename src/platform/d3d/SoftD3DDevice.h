@@ -194,6 +194,8 @@ public:
     void RecordDraws(bool on);
     const std::vector<DrawRecord>& Draws() const { return draws_; }
     bool InScene() const { return inScene_; }
+    // The system's windows show over the full-screen picture.
+    bool InDialogBoxMode() const { return dialogBoxMode_; }
     Surface& BackBufferSurface() { return *backBuffer_; }
 
 private:
@@ -271,6 +273,7 @@ private:
     std::shared_ptr<VideoMemory> memory_;
     State state_ = State::Ok;
     bool inScene_ = false;
+    bool dialogBoxMode_ = false;
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> renderTarget_;
     std::shared_ptr<Texture> texture_;
