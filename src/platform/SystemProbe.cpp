@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
-#include <x86intrin.h>
 #define RT_HAVE_CPUID 1
 #endif
 
@@ -94,18 +94,28 @@ public:
     }
 
     double StatedCpuHz() override {
-        std::string mhz;
-        if (!ReadProcValue("/proc/cpuinfo", "cpu MHz", mhz)) return 0;
-        return std::strtod(mhz.c_str(), nullptr) * 1000000.0;
-    }
-
-    bool ReadTimeStampCounter(uint64_t& out) override {
+        CpuClockSources sources;
 #ifdef RT_HAVE_CPUID
-        out = __rdtsc();
-        return true;
-#else
-        return false;
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        unsigned maxLeaf = __get_cpuid_max(0, nullptr);
+        if (maxLeaf >= 0x15 && __get_cpuid(0x15, &a, &b, &c, &d)) {
+            sources.tscRatioDenominator = a;
+            sources.tscRatioNumerator = b;
+            sources.crystalHz = c;
+        }
+        if (maxLeaf >= 0x16 && __get_cpuid(0x16, &a, &b, &c, &d)) sources.baseMHz = a & 0xFFFF;
 #endif
+        for (const char* file : {"/sys/devices/system/cpu/cpu0/cpufreq/base_frequency",
+                                 "/sys/devices/system/cpu/cpu0/cpufreq/amd_pstate_nominal_freq"}) {
+            std::ifstream in(file);
+            if (in >> sources.nominalKHz && sources.nominalKHz) break;
+            sources.nominalKHz = 0;
+        }
+        std::error_code error;
+        sources.cpufreqDriver = std::filesystem::is_directory("/sys/devices/system/cpu/cpu0/cpufreq", error);
+        std::string mhz;
+        if (ReadProcValue("/proc/cpuinfo", "cpu MHz", mhz)) sources.cpuinfoMHz = std::strtod(mhz.c_str(), nullptr);
+        return ChooseCpuHz(sources);
     }
 
     bool ReadDiskFree(const std::string& storedPath, uint64_t& out) override {
@@ -129,6 +139,17 @@ public:
 std::atomic<SystemProbe*> installedProbe{nullptr};
 
 }  // namespace
+
+double ChooseCpuHz(const CpuClockSources& sources) {
+    if (sources.tscRatioDenominator && sources.tscRatioNumerator && sources.crystalHz)
+        return static_cast<double>(sources.crystalHz) * sources.tscRatioNumerator / sources.tscRatioDenominator;
+    if (sources.nominalKHz) return static_cast<double>(sources.nominalKHz) * 1000.0;
+    double cpuinfoHz = sources.cpuinfoMHz > 0 ? sources.cpuinfoMHz * 1000000.0 : 0;
+    // A virtual machine's processor names the host's base clock, which its counter need not keep to.
+    if (cpuinfoHz && !sources.cpufreqDriver) return cpuinfoHz;
+    if (sources.baseMHz) return sources.baseMHz * 1000000.0;
+    return cpuinfoHz;
+}
 
 SystemProbe& HostSystemProbe() {
     static HostProbe probe;

@@ -19,6 +19,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadHost.h"
+#include "platform/midi/MidiSynth.h"
 #include "platform/VideoStart.h"
 #include "shell/AppInit.h"
 #include "shell/cGame.h"
@@ -167,6 +168,9 @@ int AppStart(const std::string& commandLine, int showState) {
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();
 
+    // The music's synthesiser is made beside the window, which takes as long, rather than in front of
+    // the title's first music.
+    platform::PrepareMidiSynth();
     if (!CreateGameWindow()) {
         platform::StopServingWindowRequests();
         instance.Release();

@@ -119,23 +119,10 @@ void GetCPUName(CPUInfo& out) {
 }
 
 double GetCPUClock() {
-    platform::SystemProbe& probe = platform::CurrentSystemProbe();
-    uint64_t tscStart = 0, tscEnd = 0;
-    // The measurement holds the calling thread for a second, which headless runs (tests, tools) skip.
-    if (platform::IsHeadless() || !probe.ReadTimeStampCounter(tscStart)) return probe.StatedCpuHz();
-    platform::Clock& clock = platform::CurrentClock();
-    int64_t x = clock.NowTicks();
-    int64_t y = clock.NowTicks();
-    probe.ReadTimeStampCounter(tscStart);
-    uint32_t start = clock.NowMs();
-    while (clock.NowMs() - start < 1000) {
-    }
-    int64_t z = clock.NowTicks();
-    probe.ReadTimeStampCounter(tscEnd);
-    // Y - X is what one read of the counter costs; it is taken off the interval.
-    double seconds = static_cast<double>((z - y) - (y - x)) / static_cast<double>(clock.TicksPerSecond());
-    if (seconds <= 0) return probe.StatedCpuHz();
-    return static_cast<double>(tscEnd - tscStart) / seconds;
+    // The clock the system states rather than a measurement of the time-stamp counter against a
+    // second of busy waiting: the report is written at start-up, and a second there is a second more
+    // before the player sees the window.
+    return platform::CurrentSystemProbe().StatedCpuHz();
 }
 
 int GetDiskFreeBytes(const char* root) {

@@ -21,7 +21,6 @@ public:
     bool ReadMemory(platform::HostMemory& out) override { return platform::HostSystemProbe().ReadMemory(out); }
     bool ReadCpu(platform::HostCpu& out) override { return platform::HostSystemProbe().ReadCpu(out); }
     double StatedCpuHz() override { return platform::HostSystemProbe().StatedCpuHz(); }
-    bool ReadTimeStampCounter(uint64_t& out) override { return platform::HostSystemProbe().ReadTimeStampCounter(out); }
     bool ReadDiskFree(const std::string&, uint64_t& out) override {
         out = bytes_;
         return true;

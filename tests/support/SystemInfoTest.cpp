@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "ScopedClock.h"
@@ -33,12 +32,6 @@ public:
         return true;
     }
     double StatedCpuHz() override { return statedHz; }
-    bool ReadTimeStampCounter(uint64_t& out) override {
-        if (tsc.empty()) return false;
-        out = tsc.front();
-        tsc.pop_front();
-        return true;
-    }
     bool ReadDiskFree(const std::string& storedPath, uint64_t& out) override {
         diskPath = storedPath;
         out = diskFree;
@@ -53,7 +46,6 @@ public:
     platform::HostMemory memory{8192 * kMiB, 1536 * kMiB + 3 * kMiB / 4};
     platform::HostCpu cpu{"GenuineIntel", ""};
     double statedHz = 2.4e9;
-    std::deque<uint64_t> tsc;
     uint64_t diskFree = 5 * 1024 * kMiB;
     bool diskOk = true;
     std::string diskPath = "unasked";
@@ -208,36 +200,14 @@ TEST_F(SystemInfoTest, OsNameAndVersions) {
     EXPECT_EQ(GetDDIVersion(), 9);
 }
 
-// Every read of the fine counter moves it 10 us on, every read of the millisecond counter 1 ms.
-class SteppingClock : public platform::FakeClock {
-public:
-    uint32_t NowMs() override {
-        AdvanceMs(1);
-        return FakeClock::NowMs();
-    }
-    int64_t NowTicks() override {
-        AdvanceUs(10);
-        return FakeClock::NowTicks();
-    }
-};
-
-TEST_F(SystemInfoTest, CpuClockIsMeasuredOverOneSecondOfTheCounters) {
-    SteppingClock clock;
+TEST_F(SystemInfoTest, TheCpuClockIsTheStatedOneWindowedAndHeadlessWithoutWaiting) {
+    platform::FakeClock clock;
     ScopedClock use(clock);
-    platform::SetHeadless(false);
-    probe.tsc = {0, 5000, 5000 + 2400000000u};
-    // X = 10, Y = 20, then 1000 ms of busy waiting and Z = 1001030: the interval is
-    // (Z - Y) - (Y - X) = 1001000 us.
-    EXPECT_DOUBLE_EQ(GetCPUClock(), 2.4e9 / 1.001);
-    EXPECT_TRUE(probe.tsc.empty());
-
-    platform::SetHeadless(true);
-    uint64_t before = clock.NowTicks();
-    EXPECT_EQ(GetCPUClock(), 2.4e9) << "headless runs take the stated clock";
-    EXPECT_EQ(clock.NowTicks(), before + 10) << "without reading the clock";
-
-    platform::SetHeadless(false);
-    EXPECT_EQ(GetCPUClock(), 2.4e9) << "no time-stamp counter";
+    for (bool headless : {false, true}) {
+        platform::SetHeadless(headless);
+        EXPECT_EQ(GetCPUClock(), 2.4e9) << headless;
+        EXPECT_EQ(clock.NowTicks(), 0) << "no time passes for it";
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kNullRate = 44100;
+constexpr int kNullRate = kRequestedAudioRate;
 
 struct Output {
     std::mutex mutex;
@@ -39,7 +39,7 @@ AudioOutputState OpenSdlDevice(Output& output) {
         return AudioOutputState::NoDevice;
     }
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = kRequestedAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The rate asked of the device, which it usually grants (SDL may give another).
+constexpr int kRequestedAudioRate = 44100;
+
 enum class AudioOutputState {
     Open,
     NoDevice,    // the system has no output device

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include "platform/Headless.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/midi/FluidMidiSynth.h"
 #include "platform/midi/NullMidiSynth.h"
 
@@ -35,7 +37,55 @@ std::string SoundFont() {
     return kSystemSoundFonts[0];
 }
 
+MidiSynthKind KindToMake() {
+    const MidiSynthKind kind = chosenKind.load();
+    if (kind != MidiSynthKind::Automatic) return kind;
+    return IsHeadless() ? MidiSynthKind::Null : MidiSynthKind::FluidSynth;
+}
+
+struct Prepared {
+    int rate = 0;
+    std::string soundFont;
+    std::future<std::unique_ptr<FluidMidiSynth>> synth;
+    std::shared_future<bool> ended;
+};
+
+std::mutex preparedMutex;
+// Never destroyed: a preparation still running when the program ends is left to the end of the
+// process rather than waited for by a static destructor.
+Prepared* prepared = nullptr;
+
+// The prepared synthesiser when it was made for this rate and SoundFont; it is given out once.
+std::unique_ptr<FluidMidiSynth> TakePrepared(int rate, const std::string& soundFont) {
+    std::lock_guard<std::mutex> lock(preparedMutex);
+    if (!prepared || !prepared->synth.valid()) return nullptr;
+    std::unique_ptr<FluidMidiSynth> synth = prepared->synth.get();
+    if (prepared->rate != rate || prepared->soundFont != soundFont) return nullptr;
+    return synth;
+}
+
 }  // namespace
+
+std::shared_future<bool> PrepareMidiSynth() {
+    if (KindToMake() != MidiSynthKind::FluidSynth) {
+        std::promise<bool> none;
+        none.set_value(false);
+        return none.get_future().share();
+    }
+    std::lock_guard<std::mutex> lock(preparedMutex);
+    if (prepared && prepared->synth.valid()) return prepared->ended;
+    if (!prepared) prepared = new Prepared;
+    prepared->rate = kRequestedAudioRate;
+    prepared->soundFont = SoundFont();
+    auto made = std::make_shared<std::promise<bool>>();
+    prepared->ended = made->get_future().share();
+    prepared->synth = std::async(std::launch::async, [rate = prepared->rate, soundFont = prepared->soundFont, made] {
+        std::unique_ptr<FluidMidiSynth> synth = FluidMidiSynth::Create(rate, soundFont);
+        made->set_value(synth != nullptr);
+        return synth;
+    });
+    return prepared->ended;
+}
 
 void SetMidiSynthKind(MidiSynthKind kind) { chosenKind.store(kind); }
 
@@ -45,10 +95,9 @@ void SetSoundFont(const std::string& path) {
 }
 
 std::unique_ptr<MidiSynth> CreateMidiSynth(int rate) {
-    MidiSynthKind kind = chosenKind.load();
-    if (kind == MidiSynthKind::Automatic) kind = IsHeadless() ? MidiSynthKind::Null : MidiSynthKind::FluidSynth;
-    if (kind == MidiSynthKind::FluidSynth) {
+    if (KindToMake() == MidiSynthKind::FluidSynth) {
         std::string soundFont = SoundFont();
+        if (auto fluid = TakePrepared(rate, soundFont)) return fluid;
         if (auto fluid = FluidMidiSynth::Create(rate, soundFont)) return fluid;
         std::fprintf(stderr, "MIDI: the SoundFont %s cannot be loaded; MIDI music stays silent\n", soundFont.c_str());
     }

@@ -3,6 +3,7 @@
 // null synthesiser that sounds nothing and logs every event with the frame it came at.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,5 +61,14 @@ void SetSoundFont(const std::string& path);
 // A synthesiser of the chosen kind at the rate; FluidSynth falls back to the null one when it or its
 // SoundFont cannot be loaded.
 std::unique_ptr<MidiSynth> CreateMidiSynth(int rate);
+
+// Begins to make, on a thread of its own, the FluidSynth synthesiser that CreateMidiSynth will be
+// asked for at the rate the audio device is asked for: opening FluidSynth and loading its SoundFont
+// take a third of a second, which a windowed start spends beside the making of its window rather
+// than in front of the title's music. CreateMidiSynth takes it (waiting for it if it is not ready)
+// when the kind, rate and SoundFont still match, and makes its own otherwise. Nothing is prepared
+// for the null synthesiser (headless runs). The answer tells when the preparation has ended (false
+// when there is none, or it failed), for a caller that must know when the SoundFont has been read.
+std::shared_future<bool> PrepareMidiSynth();
 
 }  // namespace platform

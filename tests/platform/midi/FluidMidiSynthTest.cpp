@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/midi/FluidMidiSynth.h"
 
 using platform::FluidMidiSynth;
@@ -34,6 +36,44 @@ TEST(FluidMidiSynthTest, OpensTheLibraryAndSoundsANote) {
 
 TEST(FluidMidiSynthTest, AMissingSoundFontGivesNoSynthesiser) {
     EXPECT_EQ(FluidMidiSynth::Create(44100, "/nonexistent/none.sf2"), nullptr);
+}
+
+// The synthesiser prepared ahead is the one the first request gets when it asks for what was prepared:
+// its SoundFont, removed after the preparation, is not read again. A request for another SoundFont
+// makes its own (here: none, since that file is missing too), and the preparation is given out once.
+TEST(FluidMidiSynthTest, APreparedSynthesiserServesTheFirstRequestForItsSoundFontOnly) {
+    namespace fs = std::filesystem;
+    testing_support::TempFolder folder;
+    const fs::path copy = fs::current_path() / "gm.sf2";
+    struct Reset {
+        ~Reset() {
+            platform::SetSoundFont("");
+            platform::SetMidiSynthKind(platform::MidiSynthKind::Automatic);
+        }
+    } reset;
+    platform::SetMidiSynthKind(platform::MidiSynthKind::FluidSynth);
+    auto isFluid = [](const std::unique_ptr<platform::MidiSynth>& s) {
+        return dynamic_cast<FluidMidiSynth*>(s.get()) != nullptr;
+    };
+
+    fs::copy_file(kSoundFont, copy);
+    platform::SetSoundFont(copy.string());
+    ASSERT_TRUE(platform::PrepareMidiSynth().get());
+    fs::remove(copy);
+    auto first = platform::CreateMidiSynth(44100);
+    EXPECT_TRUE(isFluid(first)) << "the prepared one, whose SoundFont is gone now";
+    EXPECT_FALSE(isFluid(platform::CreateMidiSynth(44100))) << "given out once";
+
+    fs::copy_file(kSoundFont, copy);
+    ASSERT_TRUE(platform::PrepareMidiSynth().get());
+    fs::remove(copy);
+    EXPECT_FALSE(isFluid(platform::CreateMidiSynth(48000))) << "made for another rate";
+
+    fs::copy_file(kSoundFont, copy);
+    ASSERT_TRUE(platform::PrepareMidiSynth().get());
+    fs::remove(copy);
+    platform::SetSoundFont((fs::current_path() / "other.sf2").string());
+    EXPECT_FALSE(isFluid(platform::CreateMidiSynth(44100))) << "made with another SoundFont";
 }
 
 }  // namespace
