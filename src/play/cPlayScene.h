@@ -78,6 +78,7 @@ public:
     int FadeIn() override;
     int FadeOut() override;
     void SetFrameRate(int fps) override { m_nFps = fps; }
+    bool InPlayMainStep() const override { return m_nStep == PLAY_MAIN; }
 
     int StepReady();
     int StepMain();

@@ -30,6 +30,7 @@ std::atomic<int> bAppActive{1};
 FPSRING ringFps;
 // Start-up's choice for DirectDraw full screen: copy the back buffer instead of flipping.
 int bBltPresent = 0;
+int bJoyScanDone = 0;
 
 const int tblSceneBgmSlot[SCENE_COUNT] = {0, 1, 1, 2, 3, 4, 6, 5};
 
@@ -41,11 +42,8 @@ SceneFactory tblSceneFactory[SCENE_COUNT] = {};
 constexpr int tblSceneDeleteOrder[SCENE_COUNT] = {SCENE_TITLE,     SCENE_STORYMENU, SCENE_WORLDMAP, SCENE_CHALLENGE,
                                                   SCENE_STAGEFILE, SCENE_REPLAY,    SCENE_PLAY,     SCENE_OPTION};
 
-constexpr int PLAY_MAIN_STEP = 2;
 constexpr int INPUT_JOYSTICK = 1;
 constexpr int INPUT_KEYBOARD = 2;
-
-bool bJoyScanDone = false;
 
 ddraw::Surface* DirectDrawSurface(DDSURFACEDATA& sd) {
     return sd.lpDDS ? sd.lpDDS->lpDDSurface.get() : nullptr;
@@ -172,10 +170,10 @@ void cGame::PollInput(cVector<cInputDevice>& devices) {
     // A headless run's scripted input shows its next frame in the key and joystick tables.
     platform::AdvanceInputFrame();
     const cScene* play = m_apScene[SCENE_PLAY];
-    const bool inPlayMainStep = play && play->m_nStep == PLAY_MAIN_STEP;
+    const bool inPlayMainStep = play && play->InPlayMainStep();
     if (!bJoyScanDone || (recOption.m_bJoyScan && !inPlayMainStep)) {
         ScanJoysticks(hMainWnd, m_nFps, devices);
-        bJoyScanDone = true;
+        bJoyScanDone = 1;
     }
     if (PollKeyConfig(devices)) return;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) {

@@ -54,7 +54,10 @@ public:
     void DeleteScenes();
     // Asks the window thread to play music slot `slot`, unless the same looping track is playing.
     int RequestBgm(int track, int loop, int slot);
-    // Once per frame, by the frame tick or by the interlude loop that stands in for it.
+    // Once per frame, by the frame tick or by the interlude loop that stands in for it: the joystick
+    // scan the first time and then, while the options ask for it, on every frame outside stage play's
+    // main step; then the devices from the key configuration when it is enabled, otherwise device 0
+    // from its joystick and the keyboard and every other device from its joystick alone.
     void PollInput(cVector<cInputDevice>& devices);
     void Present();
     // DirectDraw: brings lost surfaces back (the table, the stage's bitmap groups, the pictures, the
@@ -102,6 +105,8 @@ extern cGame gameMain;
 inline bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 // Written by the window thread when the application is activated or deactivated.
 extern std::atomic<int> bAppActive;
+// Set by the first input poll, which looks for joysticks whatever the options say.
+extern int bJoyScanDone;
 
 // The game thread's procedure: frames until Frame says stop or WM_QUIT arrives.
 int GameLoop(void* argument);

@@ -23,6 +23,9 @@ public:
     virtual int FadeOut() { return 0; }
     // The frames per second the frame tick counted; the play scene keeps them.
     virtual void SetFrameRate(int fps) {}
+    // True while the scene runs the main step of stage play, in which the frame tick never looks for
+    // joysticks (looking is slow on some systems); only the play scene has one.
+    virtual bool InPlayMainStep() const { return false; }
 
     int m_nStep = -1;  // -1 until Init has run
     int m_nSubStep = 0;

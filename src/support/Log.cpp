@@ -42,9 +42,11 @@ int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
 void PutText(FILE* f, std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
+    char previous = 0;
     for (char c : text) {
-        if (c == '\n') out += '\r';
+        if (c == '\n' && previous != '\r') out += '\r';
         out += c;
+        previous = c;
     }
     std::fwrite(out.data(), 1, out.size(), f);
 }

@@ -23,8 +23,9 @@ extern std::atomic<int> bForceQuit;
 // The main window, set by the shell once it exists and cleared when it is destroyed.
 extern std::atomic<HWND> hMainWnd;
 
-// Writes text as a Windows text-mode file holds it: every LF, also one inside a line, as CR LF, so
-// that existing tools read the debug log and the report.
+// Writes text with Windows line ends: every LF without a CR before it, also one inside a line, as
+// CR LF (a CR LF already in the text stays as it is), so that existing tools read the debug log and
+// the report.
 void PutText(FILE* f, std::string_view text);
 
 void SetDebugLog(int enable, const std::string& path);

@@ -14,9 +14,11 @@
 #include "data/stage/StartStageFile.h"
 #include "media/graphics/DDState.h"
 #include "media/input/InputDevice.h"
+#include "media/input/JoystickScan.h"
 #include "media/input/KeyConfig.h"
 #include "media/sound/DSound.h"
 #include "platform/DisplayHost.h"
+#include "platform/Joystick.h"
 #include "platform/Presenter.h"
 #include "platform/ScriptedInput.h"
 #include "platform/audio/AudioDevice.h"
@@ -66,6 +68,10 @@ void ResetWholeProgram() {
     // would swallow the next run's first press.
     vecInput = cVector<cInputDevice>(1);
     SetDefaultKeyConfig(&KeyConfig);
+    // The joysticks as a fresh process finds them: none plugged in, none looked for yet.
+    platform::DetachAllJoysticks();
+    ResetJoystickScan();
+    bJoyScanDone = 0;
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();
     platform::AudioMixer().Clear();

@@ -131,3 +131,75 @@ TEST(HeroFlowsTest, AKeyConditionStoredWithFewerStatesTestsOnlyThoseItHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hero that walks right while right is held and is defeated a second after each try starts.
+cStageData StageLostAfterASecond(int startWhileHeld) {
+    cStageData stage = play_test::MakeStage(20, 15, 3, 13);
+    stage.m_bShowReady = 1;
+    stage.m_nHitTestLevel = 1;
+    cCharaPalette& hero = stage.m_vCharaPlace.At(0);
+    hero.m_vFlow.push_back(KeyFlow(kKeyRight, startWhileHeld, Walk(3)));
+    cFlowData defeat;
+    defeat.m_nTrigger = TRIGGER_ALWAYS;
+    for (const auto& [kind, tenths] : {std::pair{CMD_WAIT, 10}, {CMD_STATUS2, 0}}) {
+        cCmdData cmd;
+        cmd.SetDefaults();
+        cmd.m_nKind = static_cast<int8_t>(kind);
+        cmd.m_nTime = static_cast<int16_t>(tenths);
+        defeat.m_vCmd.push_back(cmd);
+    }
+    hero.m_vFlow.push_back(defeat);
+    return stage;
+}
+
+}  // namespace
+
+// Right held from the start, through the retry and its ready display: each try's first frame of play
+// walks the hero 2 pixels right (20 tenths a frame) from where it starts, as the first try's did. The
+// retry comes after the defeat, from the story's question after a miss ("リトライ", under the cursor)
+// or from the pause menu's "リトライ" (one row below the cursor). A flow started once per press starts
+// with the key already held when play begins, at the retry as at the first start; it walks one step.
+TEST(HeroFlowsTest, AKeyHeldThroughARetryActsOnTheFirstFrameOfPlay) {
+    enum Retry { AFTER_DEFEAT, FROM_MISS_QUESTION, FROM_PAUSE_MENU };
+    for (Retry retry : {AFTER_DEFEAT, FROM_MISS_QUESTION, FROM_PAUSE_MENU}) {
+        for (int startWhileHeld : {1, 0}) {
+            SCOPED_TRACE(retry * 10 + startWhileHeld);
+            PlayHarness play;
+            cStageData stage = StageLostAfterASecond(startWhileHeld);
+            platform::ScriptedInput input;
+            input.Hold(platform::VK_RIGHT, 0, 2000);
+            play.SetInput(input);
+            ASSERT_TRUE(play.StartPlay(stage, retry == FROM_MISS_QUESTION ? PLAY_MODE_NEW : PLAY_MODE_FREE));
+            recSystem.m_bSpacePause = 1;
+            recSystem.m_bStoryMissMenu = 1;
+            ASSERT_GE(recPlayState.m_nLife, 1);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                ASSERT_TRUE(play.FramesUntilStep(PLAY_READY, 400));
+                ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 400));
+                // Column 3 of the stage (10 border cells): x = (3 + 10) x 32 + 8 + 0.5.
+                ASSERT_EQ(play.Hero().m_dX, 424.5);
+                play.Frames(1);
+                EXPECT_EQ(play.Hero().m_dX, 426.5);
+                play.Frames(1);
+                EXPECT_EQ(play.Hero().m_dX, startWhileHeld ? 428.5 : 426.5);
+                if (attempt == 1 || retry == AFTER_DEFEAT) continue;
+                platform::ScriptedInput answer;
+                answer.Hold(platform::VK_RIGHT, 0, 2000);
+                if (retry == FROM_MISS_QUESTION) {
+                    ASSERT_TRUE(play.FramesUntilStep(PLAY_CONTINUE, 400));
+                    answer.Hold('Z', 1, 1);
+                } else {
+                    answer.Hold(platform::VK_SPACE, 0, 1);
+                    answer.Hold(platform::VK_DOWN, 2, 1);
+                    answer.Hold('Z', 5, 1);
+                }
+                play.SetInput(answer);
+                play.Frames(6);
+                ASSERT_EQ(play.Step(), PLAY_READY);
+            }
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "CommandFlows.h"
 #include "KeptRecord.h"
 #include "PlayHarness.h"
 #include "PlayStage.h"
@@ -476,39 +477,61 @@ TEST_F(PlaceTest, AToggleTakenBackStaysUnlisted) {
     EXPECT_EQ(Scene().m_vPutCell.size(), 1u);
 }
 
-// The cells handled by toggles are remembered by the scene over a retry of the stage.
-TEST(PutBlockPlayTest, ASecondToggleDoesNothingAlsoAfterARetry) {
-    play_test::PlayHarness play;
-    cStageData stage = play_test::MakeStage(20, 15, 3, 10);
-    stage.m_bShowReady = 0;
-    play_test::PlaceBlock(stage, 5, 12, 2);
-    ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
-    recSystem.m_bSpacePause = 1;
-    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
-    cEdShot settings;
-    settings.m_nSummonOptA = 2;
-    cBlockPalette block;
-    block.m_nGraphic = 9;
-    // The stage's block (5, 12) is map cell (15, 22), whose corner is (480, 704).
-    cBlockCell* cell = BlockCellAt(15, 22);
-    ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(cell->Entry().m_nGraphic, 2);
-    play.Scene()->PutBlock(480, 704, settings, block);
-    EXPECT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 0);
-
-    // Retry from the pause menu ("リトライ" is one row below the cursor): the stage's block is back.
-    platform::ScriptedInput input;
-    input.Hold(platform::VK_SPACE, 0, 1);
-    input.Hold(platform::VK_DOWN, 2, 1);
-    input.Hold('Z', 5, 1);
-    play.SetInput(input);
-    play.Frames(6);
-    ASSERT_EQ(play.Step(), PLAY_READY);
-    ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
-    ASSERT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 2);
-    play.Scene()->PutBlock(480, 704, settings, block);
-    EXPECT_EQ(BlockCellAt(15, 22)->Entry().m_nGraphic, 2);
-    EXPECT_EQ(play.Scene()->m_vPutCell.size(), 1u);
+// A toggle through the block summon, as play puts blocks: each summon starts a fresh list of the cells
+// it has toggled, so a later summon toggles the same cell again, also after a retry. A flying
+// character at the stage's cell (8, 10) summons the common palette's brick (entry 2, block graphic 2)
+// below itself, onto cell (8, 11) (map cell (18, 21) with the border of 10), where a brick stands.
+TEST(PutBlockPlayTest, EachToggleSummonTogglesTheCellOnceAlsoAfterARetry) {
+    using namespace command_flows;
+    constexpr int kBrickEntry = 2, kBrickGraphic = 2;
+    const cCmdData toggle = ShotCmd(CMD_SUMMON_BLOCK, [](cEdShot& s) {
+        s.m_nCount = 1;
+        s.m_nAimAt = 2;  // at the summoner
+        s.m_nDir = 7;    // down
+        s.m_nSummon = kBrickEntry;
+        s.m_nSummonOptA = 2;
+    });
+    const struct {
+        const char* what;
+        int summons;  // toggle summons in a row, then the flow waits for good
+        int shows;    // the graphic the cell shows after them
+    } cases[] = {
+        {"one summon takes the brick away", 1, 0},
+        {"a second summon puts it back", 2, kBrickGraphic},
+        {"a third takes it away again", 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        play_test::PlayHarness play;
+        cStageData stage = play_test::MakeStage(20, 15, 3, 13);
+        stage.m_bShowReady = 0;
+        play_test::PlaceBlock(stage, 8, 11, kBrickGraphic);
+        cCharaPalette summoner = play_test::ComputerChara(1, 8, 10);
+        summoner.m_nFly = 1;
+        cFlowData flow = Always({WaitForever()});
+        flow.m_vCmd.insert(flow.m_vCmd.begin(), static_cast<size_t>(c.summons), toggle);
+        summoner.m_vFlow.push_back(flow);
+        stage.m_vCharaPlace.push_back(summoner);
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        recSystem.m_bSpacePause = 1;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+            ASSERT_EQ(BlockCellAt(18, 21)->Entry().m_nGraphic, kBrickGraphic);
+            play.Frames(10);
+            EXPECT_EQ(BlockCellAt(18, 21)->Entry().m_nGraphic, c.shows);
+            if (attempt == 1) break;
+            // Retry from the pause menu ("リトライ" is one row below the cursor): the stage's brick is
+            // back and the summons run again.
+            platform::ScriptedInput input;
+            input.Hold(platform::VK_SPACE, 0, 1);
+            input.Hold(platform::VK_DOWN, 2, 1);
+            input.Hold('Z', 5, 1);
+            play.SetInput(input);
+            play.Frames(6);
+            ASSERT_EQ(play.Step(), PLAY_READY);
+        }
+    }
 }
 
 }  // namespace

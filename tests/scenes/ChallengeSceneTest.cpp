@@ -9,6 +9,7 @@
 
 #include "MenuHarness.h"
 #include "data/player/cPlayState.h"
+#include "data/DataPath.h"
 #include "data/player/cRankingSet.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
@@ -140,6 +141,37 @@ TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueH
     EXPECT_EQ(shown.pixels, expected.pixels);
     Tap(menu_test::KEY_THIRD);
     EXPECT_EQ(recPlayState.m_bShowRanking, 0);
+}
+
+TEST_F(ChallengeSceneTest, ADamagedRankingKindInTheProgressFileShowsTheNearestKind) {
+    // The result kinds are 0 to 4: a stored kind below is shown as kind 0, one above as kind 4, as a
+    // sound file holding that kind shows it.
+    struct Case {
+        int32_t stored;
+        int32_t shown;
+    } const cases[] = {{5, 4}, {9, 4}, {-1, 0}};
+    // The list with its ranking shown, opened over a progress file holding ranking kind `kind`.
+    auto open = [&](int32_t kind) {
+        Restart();
+        OpenList([&] {
+            cPlayState progress;
+            progress.Reset(recSystem.m_nChallengeStages);
+            progress.m_bShowRanking = 1;
+            progress.m_nRankingKind = kind;
+            ASSERT_EQ(progress.SaveToFile(strDataPath[DP_CHALLENGEFILE]), 1);
+        });
+        return Region(play().LastFrame(), 352, 108, 272, 353);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::vector<uint32_t> sound = open(c.shown);
+        const std::vector<uint32_t> damaged = open(c.stored);
+        EXPECT_EQ(bForceQuit.load(), 0);
+        EXPECT_EQ(gameMain.m_nScene, SCENE_CHALLENGE);
+        EXPECT_EQ(recPlayState.m_bShowRanking, 1);
+        EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
+        EXPECT_EQ(damaged, sound);
+    }
 }
 
 TEST_F(ChallengeSceneTest, AStageFileThatIsMissingIsRefusedWithItsMessageAndTheListStays) {

@@ -33,6 +33,7 @@
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
 #include "shell/ui/cMenuCursor.h"
+#include "support/Log.h"
 
 namespace {
 
@@ -245,6 +246,45 @@ TEST_F(WorldMapSceneTest, AHeldThirdButtonTogglesTheRankingDisplayOnce) {
     Tap(menu_test::KEY_THIRD);
     EXPECT_EQ(recPlayState.m_bShowRanking, 0);
     EXPECT_EQ(Region(play().LastFrame(), 367, 64, 272, 353), Region(hidden, 367, 64, 272, 353));
+}
+
+TEST_F(WorldMapSceneTest, ADamagedRankingKindInAContinuedSlotShowsTheNearestKind) {
+    // The result kinds are 0 to 4: a stored kind below is shown as kind 0, one above as kind 4, as a
+    // sound slot holding that kind shows it. The story ranks all five kinds here, so that the map keeps
+    // the kind it was given (the default project leaves out the last).
+    struct Case {
+        int32_t stored;
+        int32_t shown;
+    } const cases[] = {{5, 4}, {9, 4}, {-1, 0}};
+    // The map entered by continuing slot 0, saved with the ranking shown and ranking kind `kind`.
+    auto enter = [&](int32_t kind) {
+        Restart();
+        EXPECT_TRUE(play().StartAtTitle());
+        recSystem.m_vModeSetting.At(GK_STORY).m_vResultKind.Fill(1);
+        StartNewGame();
+        recPlayState.m_bShowRanking = 1;
+        recPlayState.m_nRankingKind = kind;
+        EXPECT_EQ(recPlayState.SaveStorySlot(0), 1);
+        recPlayState.Reset(0);
+        EXPECT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU));
+        Tap(menu_test::KEY_DOWN);
+        Tap(menu_test::KEY_DECIDE);
+        Tap(menu_test::KEY_DECIDE);
+        EXPECT_TRUE(RunUntil(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP));
+        play().Frames(1);
+        // The ranking page at (367, 64).
+        return Region(play().LastFrame(), 367, 64, 272, 353);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::vector<uint32_t> sound = enter(c.shown);
+        const std::vector<uint32_t> damaged = enter(c.stored);
+        EXPECT_EQ(bForceQuit.load(), 0);
+        EXPECT_EQ(gameMain.m_nScene, SCENE_WORLDMAP);
+        EXPECT_EQ(recPlayState.m_bShowRanking, 1);
+        EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
+        EXPECT_EQ(damaged, sound);
+    }
 }
 
 // A stage whose hero is defeated a second after it starts.

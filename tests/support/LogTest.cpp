@@ -37,6 +37,28 @@ TEST_F(LogTest, ReportLinesAreExactBytesWithCrLf) {
               "App : ver 967\r\n100%s\r\n\x95\x5C\x8E\xA6\r\nfirst\r\nsecond\r\n\r\n");
 }
 
+// A text that already ends its lines with CR LF (the options help text, a message's text) keeps them:
+// only a LF without a CR before it gains one.
+TEST_F(LogTest, ALineBreakAlreadyCrLfIsWrittenAsItIs) {
+    const struct {
+        const char* text;
+        const char* report;  // the text, then the line's own end
+    } cases[] = {
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\r\n", "a\r\n\r\n"},
+        {"\r\n\n", "\r\n\r\n\r\n"},
+        {"a\nb\r\nc", "a\r\nb\r\nc\r\n"},
+        {"a\rb", "a\rb\r\n"},             // a CR alone stays alone
+        {"a\r\r\nb", "a\r\r\nb\r\n"},  // the LF already follows a CR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(CreateReport("Report_Game.txt"), 1);
+        EXPECT_EQ(WriteReport(c.text), 1);
+        EXPECT_EQ(ReadText("Report_Game.txt"), c.report);
+    }
+}
+
 TEST_F(LogTest, CreateReportTruncatesAndDeletedReportStaysGone) {
     WriteText("Report_Game.txt", "old run\r\n");
     ASSERT_EQ(CreateReport("Report_Game.txt"), 1);

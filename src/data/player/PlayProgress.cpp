@@ -238,7 +238,7 @@ void cPlayState::StepRankingKind(int gameKind, int steps) {
         on[k] = switches[k] != 0;
         enabled += on[k];
     }
-    m_nRankingKind = std::clamp(m_nRankingKind, 0, RANKING_KIND_COUNT - 1);
+    ClampRankingKind();
     if (!enabled) return;
     const int direction = steps < 0 ? -1 : 1;
     auto step = [&] {

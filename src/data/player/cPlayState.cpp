@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/RecordMigration.h"
+#include "data/player/cRankingSet.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
 
@@ -117,6 +118,8 @@ void cPlayState::Load(cLoadFile& file) {
     PadTo(m_vCarryFlag, CARRY_PROPERTY_COUNT);
     PadTo(m_vCarryOver, 1);
     PadTo(m_vCommonVar, COMMON_VAR_COUNT);
+    // The ranking kind picks a table by number whenever a menu shows the ranking.
+    ClampRankingKind();
     ClampMapPos();
 }
 
@@ -153,6 +156,10 @@ void cPlayState::ClampMapPos() {
     const int32_t stages = std::max(recSystem.m_nChallengeStages, 0);
     m_vStageResult.resize(static_cast<size_t>(stages));
     if (m_nChallengeOpen > stages) m_nChallengeOpen = stages;
+}
+
+void cPlayState::ClampRankingKind() {
+    m_nRankingKind = std::clamp(m_nRankingKind, 0, RANKING_KIND_COUNT - 1);
 }
 
 void StartNewGame() {

@@ -30,7 +30,7 @@ public:
     cPlayState();
     void RegisterFields(uint32_t version) override;
     // Loads over the current contents: what an older file lacks keeps its value. Then the migrations
-    // of older files, the padding of lists a damaged file left short, and ClampMapPos.
+    // of older files, the padding of lists a damaged file left short, ClampRankingKind and ClampMapPos.
     void Load(cLoadFile& file) override;
     void Save(cSaveFile& file) override;
 
@@ -40,6 +40,8 @@ public:
     // A map position off the world map goes to its start cell; the challenge results fit the system
     // data's challenge-stage count.
     void ClampMapPos();
+    // A ranking kind outside the result kinds 0..4 becomes the nearest of them.
+    void ClampRankingKind();
 
     // The stage being played: its base name (A-1.stg4 and A.stg4 both give "A."), whether it is a
     // numbered series, its variation and its key.

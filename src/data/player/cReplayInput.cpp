@@ -1,12 +1,17 @@
 #include "data/player/cReplayInput.h"
 
 #include <algorithm>
+#include <limits>
 
 
 namespace {
 
+// The longest run a file holds. A run that has reached it goes on as a new run of the same word;
+// playback walks the two runs one after the other.
+constexpr int32_t LONGEST_RUN = std::numeric_limits<int32_t>::max();
+
 void RecordWord(cVector<int16_t>& words, cVector<int32_t>& runs, int16_t word) {
-    if (!words.empty() && words.back() == word && !runs.empty()) {
+    if (!words.empty() && words.back() == word && !runs.empty() && runs.back() < LONGEST_RUN) {
         ++runs.back();
         return;
     }

@@ -29,7 +29,8 @@ public:
     void Load(cLoadFile& file) override;
     void Save(cSaveFile& file) override;
 
-    // Appends one frame: words[0] the direction word, words[1] the button word.
+    // Appends one frame: words[0] the direction word, words[1] the button word. A run already
+    // 2147483647 frames long is followed by a new run of the same word.
     void Record(const int16_t words[2]);
     // Delivers the next frame into words and answers 0; answers 1 (words untouched) once either list
     // has been played to its end.

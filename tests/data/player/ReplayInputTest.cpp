@@ -155,3 +155,33 @@ TEST_F(ReplayInputTest, ListsThatDoNotPairUpAreRefused) {
     cReplayInput input;
     EXPECT_EQ(LoadFile(input, huge), 0);
 }
+
+// A run holds at most 2147483647 frames (the largest int32 a file stores): the frame after that starts
+// a new run, of the same word when it has not changed, and what is written stays a file of two runs.
+TEST_F(ReplayInputTest, ARunAtTheLongestAFileHoldsGoesOnAsANewRun) {
+    constexpr int32_t kLongest = 2147483647;
+    const struct {
+        int32_t stored;  // the direction run loaded, of the word 4
+        int16_t next;    // the direction word recorded after it
+        std::vector<int16_t> words;
+        std::vector<int32_t> runs;
+    } cases[] = {
+        {kLongest - 1, 4, {4}, {kLongest}},
+        {kLongest, 4, {4, 4}, {kLongest, 1}},
+        {kLongest, 6, {4, 6}, {kLongest, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored - kLongest);
+        cReplayInput input;
+        // The button run is at the longest too: the lists split independently.
+        ASSERT_EQ(LoadFile(input, InputFile({4}, {0}, {c.stored}, {kLongest})), 1);
+        RecordFrames(input, {{c.next, 0}});
+        EXPECT_EQ(input.m_vDir, cVector<int16_t>(c.words.begin(), c.words.end()));
+        EXPECT_EQ(input.m_vDirRun, cVector<int32_t>(c.runs.begin(), c.runs.end()));
+        EXPECT_EQ(input.m_vButton, (cVector<int16_t>{0, 0}));
+        EXPECT_EQ(input.m_vButtonRun, (cVector<int32_t>{kLongest, 1}));
+        cReplayInput reloaded;
+        ASSERT_EQ(LoadFile(reloaded, File(input)), 1);
+        EXPECT_EQ(File(reloaded), InputFile(c.words, {0, 0}, c.runs, {kLongest, 1}));
+    }
+}
