@@ -20,8 +20,9 @@ int DirOf(double vx) { return vx > 0 ? STEER_RIGHT : vx < 0 ? STEER_LEFT : STEER
 
 // The velocity that meets a target carried by the scroll (cx, cy) per sub-step: the mover's
 // velocity less the scroll closes the distance (dx, dy) along its line, and is `speed` long. The
-// closing speed w along the axis of the larger distance solves
-//   (1 + r^2) w^2 + 2 (c_major + c_minor r) w + |c|^2 - speed^2 = 0,  r = d_minor / d_major.
+// closing speed w along the axis of the larger distance, counted towards the target (the velocity is
+// (c_major + s w, c_minor + s w r) with s the sign of d_major), solves
+//   (1 + r^2) w^2 + 2 s (c_major + c_minor r) w + |c|^2 - speed^2 = 0,  r = d_minor / d_major.
 // false when no velocity of that length meets the target.
 bool MeetCarried(double dx, double dy, double cx, double cy, double speed, double& vx, double& vy) {
     if (dx == 0 && dy == 0) {
@@ -34,15 +35,15 @@ bool MeetCarried(double dx, double dy, double cx, double cy, double speed, doubl
     const double r = (alongX ? dy : dx) / major;
     const double cMajor = alongX ? cx : cy;
     const double cMinor = alongX ? cy : cx;
+    const double sign = major > 0 ? 1 : -1;
     const double a = 1 + r * r;
-    const double b = 2 * (cMajor + cMinor * r);
+    const double b = 2 * sign * (cMajor + cMinor * r);
     const double c = cMajor * cMajor + cMinor * cMinor - speed * speed;
     const double disc = b * b - 4 * a * c;
     if (disc < 0) return false;
     // Towards the target the larger root; away from it (a negative speed) the smaller.
     double w = speed >= 0 ? (-b + std::sqrt(disc)) / (2 * a) : (-b - std::sqrt(disc)) / (2 * a);
     if (speed >= 0 ? w <= 0 : w >= 0) return false;
-    const double sign = major > 0 ? 1 : -1;
     const double wMajor = sign * w;
     const double wMinor = sign * w * r;
     vx = cx + (alongX ? wMajor : wMinor);
