@@ -301,6 +301,9 @@ private:
     void TickLifetimesAndSavePrevStates(bool tickLifetimes);
     // The acting block characters (blockCharas 1) or the other acting characters, in list order.
     int MoveCharas(int blockCharas);
+    // One character's turn in that walk: its flows, movement and collisions. A character that leaves
+    // the play is taken out of it and `gone` set; its node is the walk's to erase.
+    int MoveChara(cChara& chara, bool blockChara, bool& gone);
     int MoveHero();
     // The first sub-step removes what left its removal area.
     void CullObjects();

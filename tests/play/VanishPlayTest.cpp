@@ -1,0 +1,172 @@
+// Characters that a command kills while the main step walks the characters: every one a disappearance,
+// an HP taken to 0 or a death flow kills leaves the play in the sub-step it was killed in, whichever
+// character ran the command and wherever it stands in the walk, the runner itself among them.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "CommandFlows.h"
+#include "PlayHarness.h"
+#include "data/event/EventTables.h"
+#include "game/events/MoveCmds.h"
+#include "game/objects/cHero.h"
+#include "game/world/PlayObjects.h"
+#include "play/cPlayScene.h"
+
+namespace vanish_play_test {
+
+using namespace command_flows;
+using play_test::PlayHarness;
+
+// Summons take their entry from the stage's own palette and are placed beside their summoner.
+constexpr int SUMMON_FROM_STAGE = 1;
+constexpr int PLACE_AT_SUMMONER = 2;
+// What a disappearance takes: the characters of a side, or the runner's descendants.
+constexpr int VANISH_CHARAS_OF_SIDE = 0;
+constexpr int VANISH_DESCENDANTS = 2;
+// The second status operation on the runner itself: its state "消滅".
+constexpr int STATE_OF_SELF = 0;
+constexpr int STATE_VANISHED = 0;
+// Target setting: the first character of a side's list.
+constexpr int TARGET_FIRST_OF_SIDE = 3;
+// Item palettes by number: the stage's own.
+constexpr int ITEMS_OF_STAGE = 2;
+// The project's animation "歩く": four cells of a tenth of a second each, played round.
+constexpr int ANIME_WALK = 2;
+
+// A computer character of `side` standing on the floor at the stage's cell (column, 13), 5 strong; it
+// touches nobody with any power and carries nothing.
+cCharaPalette Standing(int side, int column, std::initializer_list<cFlowData> flows = {}) {
+    cCharaPalette c = play_test::ComputerChara(side, column, 13);
+    c.m_nPower = 0;
+    c.m_nMaxHp = 5;
+    for (const cFlowData& flow : flows) c.m_vFlow.push_back(flow);
+    return c;
+}
+
+// Every character of side `side`, on the view or off it, vanishes.
+cCmdData VanishSide(int side) {
+    return Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_CHARAS_OF_SIDE}, {VANISH_SIDE, side}, {VANISH_RANGE, 1}});
+}
+
+cCmdData VanishSelf() {
+    return Cmd(CMD_STATUS2, {{STATE_SUBJECT, STATE_OF_SELF}, {STATE_FLAG, STATE_VANISHED}, {STATE_VALUE, 0}});
+}
+
+// Entry `entry` of the stage's palette summoned in the cell right of its summoner.
+cCmdData SummonRight(int entry) {
+    return ShotCmd(CMD_SUMMON_CHARA, [&](cEdShot& s) {
+        s.m_nCount = 1;
+        s.m_nAimAt = PLACE_AT_SUMMONER;
+        s.m_nDir = MOVE_DIR_RIGHT;
+        s.m_nSummonPalette = SUMMON_FROM_STAGE;
+        s.m_nSummon = static_cast<int16_t>(entry);
+    });
+}
+
+// A flow only the flow-operation command starts: it holds a place in its character's list.
+cFlowData Idle() {
+    cFlowData flow = Always({WaitForever()});
+    flow.m_nTrigger = TRIGGER_NONE;
+    return flow;
+}
+
+// A character of the play as the tests look at it.
+struct Seen {
+    int side;
+    int hp;
+    int vanished;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << "{side " << s.side << ", hp " << s.hp << ", vanished " << s.vanished << "}";
+}
+
+std::vector<Seen> Charas() {
+    std::vector<Seen> seen;
+    for (const cChara& c : listChara) seen.push_back({c.m_nSide, c.m_nHP, c.m_bVanish});
+    return seen;
+}
+
+// A 20 x 15 stage, one sub-step a frame, no ready display; the hero at cell (2, 13) on the floor.
+cStageData SmallStage() {
+    cStageData stage = play_test::MakeStage(20, 15, 2, 13);
+    stage.m_bShowReady = 0;
+    stage.m_nHitTestLevel = 1;
+    return stage;
+}
+
+struct KillCase {
+    const char* name;
+    // The characters placed, in order, and the stage palette's entries that flows summon.
+    std::vector<cCharaPalette> placed;
+    std::vector<cCharaPalette> summonable;
+    // The frame whose sub-step kills; before it every character is in play.
+    int frame;
+    int before;
+    std::vector<Seen> after;
+};
+
+// The first flow step of a character's flow of trigger 0 comes in frame 1. A wait of a tenth of a
+// second holds its flow for 6 sub-steps, the frames 1-6 here: the command after it runs in frame 7.
+// `summonable` is the number the stage palette's first summonable entry will have.
+std::vector<KillCase> KillCases(int summonable) {
+    const cFlowData vanishSide1 = Always({Alongside(VanishSide(1)), WaitForever()});
+    const cFlowData targetAndBothHp0 = Always(
+        {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, TARGET_FIRST_OF_SIDE}, {TARGET_SIDE, 2}})),
+         Code("tg1.hp = 0 hp = 0"), WaitForever()});
+    const cFlowData summonThenDie =
+        Always({Alongside(SummonRight(summonable)), Cmd(CMD_WAIT, {}, 1), Code("hp = 0"), WaitForever()});
+    const cFlowData deathKillsDescendants = OnDeath({Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_DESCENDANTS}})});
+    return {
+        // The runner kills itself with its side: the walk takes it out, the others follow before the
+        // next character moves, those behind it in the walk as those before it.
+        {"a runner of side 1 placed first",
+         {Standing(1, 6, {vanishSide1}), Standing(1, 9), Standing(1, 12)}, {}, 1, 3, {}},
+        {"a runner of side 1 placed last",
+         {Standing(1, 6), Standing(1, 9), Standing(1, 12, {vanishSide1})}, {}, 1, 3, {}},
+        {"a runner of side 1 placed between",
+         {Standing(1, 6), Standing(1, 9, {vanishSide1}), Standing(1, 12)}, {}, 1, 3, {}},
+        // A runner of another side stays; the check after its flows takes the others out.
+        {"a runner of side 2",
+         {Standing(1, 6), Standing(2, 9, {vanishSide1}), Standing(1, 12)}, {}, 1, 3, {{2, 5, 0}}},
+        // The HP of side 2's first character taken to 0, and the runner's own: both are defeated (no
+        // death display: they go at once), the one the walk has passed too.
+        {"an HP of another taken to 0 by a runner that dies with it",
+         {Standing(2, 6), Standing(1, 9, {targetAndBothHp0}), Standing(1, 12)}, {}, 1, 3, {{1, 5, 0}}},
+        // The summoner puts its child right of it in frame 1 (behind it in the walk) and takes its own
+        // HP to 0 in frame 7; its death flow kills the child, which has no flow to step.
+        {"a death flow that kills the descendants",
+         {Standing(1, 6, {summonThenDie, deathKillsDescendants}), Standing(2, 12)}, {Standing(1, 0)}, 7, 3,
+         {{2, 5, 0}}},
+    };
+}
+
+TEST(VanishPlayTest, EveryCharacterKilledLeavesThePlayInTheSubStepItWasKilledIn) {
+    for (const KillCase& c : KillCases(static_cast<int>(SmallStage().m_vCharaPal.size()))) {
+        SCOPED_TRACE(c.name);
+        PlayHarness play;
+        cStageData stage = SmallStage();
+        for (const cCharaPalette& chara : c.placed) stage.m_vCharaPlace.push_back(chara);
+        for (const cCharaPalette& chara : c.summonable) stage.m_vCharaPal.push_back(chara);
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+        play.Frames(c.frame - 1);
+        ASSERT_EQ(listChara.size(), static_cast<size_t>(c.before));
+        play.Frames(1);
+        EXPECT_EQ(Charas(), c.after);
+        // The side lists hold the same, and the hero on side 0.
+        int listed = 0;
+        for (const auto& side : play.Scene()->m_vSideChara) listed += static_cast<int>(side.size());
+        EXPECT_EQ(listed, 1 + static_cast<int>(c.after.size()));
+        // And they stay gone.
+        play.Frames(10);
+        EXPECT_EQ(Charas(), c.after);
+        EXPECT_EQ(play.Step(), PLAY_MAIN);
+    }
+}
+
+}  // namespace vanish_play_test
