@@ -1,6 +1,8 @@
 // Characters that a command kills while the main step walks the characters: every one a disappearance,
 // an HP taken to 0 or a death flow kills leaves the play in the sub-step it was killed in, whichever
-// character ran the command and wherever it stands in the walk, the runner itself among them.
+// character ran the command and wherever it stands in the walk, the runner itself among them. And the
+// animations that items start on the hero once the character whose flow step came last has vanished
+// with its flows: they belong to no flow, and the hero's flows leave them alone.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -166,6 +168,102 @@ TEST(VanishPlayTest, EveryCharacterKilledLeavesThePlayInTheSubStepItWasKilledIn)
         play.Frames(10);
         EXPECT_EQ(Charas(), c.after);
         EXPECT_EQ(play.Step(), PLAY_MAIN);
+    }
+}
+
+// The item's command: the walk animation over the hero.
+cCmdData WalkOverlayItemCmd() {
+    cCmdData cmd;
+    cmd.SetDefaults();
+    cmd.m_bItemCmd = 1;
+    cmd.m_nKind = static_cast<int8_t>(CMD_ANIME - ITEM_CMD_KIND_OFFSET);
+    NormalizeCmdParams(cmd);
+    cmd.SetParam(TABLE_ENTRY, ANIME_WALK);
+    cmd.SetParam(ANIME_MODE, 0);
+    return cmd;
+}
+
+cItemPalette WalkOverlayItem() {
+    cItemPalette item;
+    item.SetDefaults();
+    item.m_nGraphic = 1;
+    item.m_vCmd.push_back(WalkOverlayItemCmd());
+    return item;
+}
+
+// How the item reaches the hero in frame 2, once the flows of the only other character, the last in
+// the walk, have made it vanish: from the block under the hero, or as that character's carried item
+// handed over at its defeat. The hero lands on its block in frame 1 and stands on it from frame 2; the
+// character's flow waits for that frame with a command of no run time, which takes one sub-step.
+enum Handout { FROM_BLOCK, CARRIED };
+// What the hero's second flow does to itself once a tenth of a second has passed, in frame 7.
+struct OverlayCase {
+    const char* name;
+    Handout handout;
+    int op;
+};
+
+struct OverlaySeen {
+    int anime, serial, paused, frame;
+    bool operator==(const OverlaySeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const OverlaySeen& o) {
+    return out << "{anime " << o.anime << ", serial " << o.serial << ", paused " << o.paused << ", frame "
+               << o.frame << "}";
+}
+
+TEST(VanishPlayTest, AnAnimationAnItemStartsAfterAVanishBelongsToNoFlowOfTheHero) {
+    const OverlayCase cases[] = {
+        {"a block's item, the hero's flow ending", FROM_BLOCK, OP_END},
+        {"a block's item, the hero's flow pausing", FROM_BLOCK, OP_PAUSE},
+        {"a carried item, the hero's flow ending", CARRIED, OP_END},
+        {"a carried item, the hero's flow pausing", CARRIED, OP_PAUSE},
+    };
+    for (const OverlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayHarness play;
+        cStageData stage = SmallStage();
+        // The second flows of both characters are the ones that run: flow 1 of each.
+        cCharaPalette& hero = stage.m_vCharaPlace.At(0);
+        hero.m_vFlow.push_back(Idle());
+        hero.m_vFlow.push_back(
+            Always({Cmd(CMD_WAIT, {}, 1), Cmd(CMD_FLOW_OP, {{FLOWOP_OP, c.op}, {FLOWOP_TARGET, FLOWS_THIS}})}));
+        if (c.handout == FROM_BLOCK) {
+            stage.m_vItemPal.push_back(WalkOverlayItem());
+            // The floor's cell under the hero, column 2 of the bottom row 14.
+            for (size_t i = 0; i < stage.m_vBlockPlace.size(); ++i) {
+                if (stage.m_vBlockPlace.X(i) != 2 || stage.m_vBlockPlace.Y(i) != 14) continue;
+                cBlockPalette& block = stage.m_vBlockPlace.Edit(i);
+                block.m_nItemFrom = ITEMS_OF_STAGE;
+                block.m_nItemIndex = static_cast<int16_t>(stage.m_vItemPal.size() - 1);
+            }
+            stage.m_vCharaPlace.push_back(Standing(1, 9, {Idle(), Always({Cmd(CMD_WAIT), VanishSelf(), WaitForever()})}));
+        } else {
+            cItemPalette carried = WalkOverlayItem();
+            carried.m_nX = 9;
+            carried.m_nY = 13;
+            stage.m_vItemPlace.push_back(carried);
+            cCharaPalette chara = Standing(1, 9, {Always({Cmd(CMD_WAIT), Code("hp = 0"), WaitForever()}), OnDeath({VanishSelf()})});
+            chara.m_nCarryItem = static_cast<int16_t>(stage.m_vItemPlace.size() - 1);
+            stage.m_vCharaPlace.push_back(chara);
+        }
+        ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
+        ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
+        play.Frames(1);
+        ASSERT_EQ(listChara.size(), 1u);
+        ASSERT_TRUE(play.Hero().m_listOverlay.empty());
+        play.Frames(1);
+        ASSERT_TRUE(listChara.empty());
+        ASSERT_EQ(play.Hero().m_listOverlay.size(), 1u);
+        // The walk's frames last 6 frames each and the overlay steps once in each frame's drawing, the
+        // one it started in first: after 12 frames (2-13) it has left its first frame at step 6 and its
+        // second at step 12. The hero's flow acted in frame 7 and leaves an animation of no flow alone.
+        play.Frames(11);
+        std::vector<OverlaySeen> seen;
+        for (const OVERLAYANIM& o : play.Hero().m_listOverlay)
+            seen.push_back({o.m_nAnime, o.m_nSerial, o.m_bPaused, o.m_seq.m_nFrame});
+        EXPECT_EQ(seen, (std::vector<OverlaySeen>{{ANIME_WALK, -1, 0, 2}}));
     }
 }
 
