@@ -1,6 +1,7 @@
-// Characters that a command kills while the main step walks the characters: every one a disappearance,
-// an HP taken to 0 or a death flow kills leaves the play in the sub-step it was killed in, whichever
-// character ran the command and wherever it stands in the walk, the runner itself among them. And the
+// Characters that a command kills while the main step, or the stage's set-up, walks the characters:
+// every one a disappearance, an HP taken to 0 or a death flow kills leaves the play in the sub-step it
+// was killed in (before the stage starts when the set-up's flows killed it), whichever character ran
+// the command and wherever it stands in the walk, the runner itself among them. And the
 // animations that items start on the hero once the character whose flow step came last has vanished
 // with its flows: they belong to no flow, and the hero's flows leave them alone.
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ struct KillCase {
     // The characters placed, in order, and the stage palette's entries that flows summon.
     std::vector<cCharaPalette> placed;
     std::vector<cCharaPalette> summonable;
-    // The frame whose sub-step kills; before it every character is in play.
+    // The frame whose sub-step kills, 0 for the stage's set-up; before it every character is in play.
     int frame;
     int before;
     std::vector<Seen> after;
@@ -123,6 +124,8 @@ std::vector<KillCase> KillCases(int summonable) {
     const cFlowData summonThenDie =
         Always({Alongside(SummonRight(summonable)), Cmd(CMD_WAIT, {}, 1), Code("hp = 0"), WaitForever()});
     const cFlowData deathKillsDescendants = OnDeath({Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_DESCENDANTS}})});
+    cFlowData vanishSide1AtStart = Always({Alongside(VanishSide(1))});
+    vanishSide1AtStart.m_nTrigger = TRIGGER_BEFORE_START;
     return {
         // The runner kills itself with its side: the walk takes it out, the others follow before the
         // next character moves, those behind it in the walk as those before it.
@@ -144,6 +147,10 @@ std::vector<KillCase> KillCases(int summonable) {
         {"a death flow that kills the descendants",
          {Standing(1, 6, {summonThenDie, deathKillsDescendants}), Standing(2, 12)}, {Standing(1, 0)}, 7, 3,
          {{2, 5, 0}}},
+        // A flow of the stage's start kills the characters fired on before its own.
+        {"a runner of side 1 placed last, before the stage starts",
+         {Standing(1, 6), Standing(1, 9), Standing(2, 12), Standing(1, 15, {vanishSide1AtStart})}, {}, 0, 0,
+         {{2, 5, 0}}},
     };
 }
 
@@ -156,9 +163,11 @@ TEST(VanishPlayTest, EveryCharacterKilledLeavesThePlayInTheSubStepItWasKilledIn)
         for (const cCharaPalette& chara : c.summonable) stage.m_vCharaPal.push_back(chara);
         ASSERT_TRUE(play.StartPlay(stage, PLAY_MODE_FREE));
         ASSERT_TRUE(play.FramesUntilStep(PLAY_MAIN, 60));
-        play.Frames(c.frame - 1);
-        ASSERT_EQ(listChara.size(), static_cast<size_t>(c.before));
-        play.Frames(1);
+        if (c.frame > 0) {
+            play.Frames(c.frame - 1);
+            ASSERT_EQ(listChara.size(), static_cast<size_t>(c.before));
+            play.Frames(1);
+        }
         EXPECT_EQ(Charas(), c.after);
         // The side lists hold the same, and the hero on side 0.
         int listed = 0;
