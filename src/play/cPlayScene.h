@@ -167,8 +167,8 @@ public:
     // Hits between sides, once per movement sub-step after the movement: attacks against characters,
     // characters against characters, attacks against attacks. 1 the stage ends, 2 the hero dies.
     int ProcessHits();
-    // The defeats that commands caused (HP taken to 0, characters made to vanish), before movement.
-    // 1 when the sub-step is to end. A walk of the characters that runs the check passes the
+    // The defeats that commands caused (HP taken to 0, characters made to vanish), checked when one
+    // asked for it (m_bDeathWatch), before movement and after each turn. 1 when the sub-step is to end. A walk of the characters that runs the check passes the
     // character it holds: taken out of play, that one keeps its node, and *heldGone tells the walk.
     int CheckDefeats(cChara* held = nullptr, bool* heldGone = nullptr);
     // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
