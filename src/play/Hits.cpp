@@ -382,11 +382,6 @@ void cPlayScene::HitAttacksOnAttacks() {
 }
 
 int cPlayScene::CheckDefeats(cChara* held, bool* heldGone) {
-    cHero& hero = vecHero.At(0);
-    if (hero.m_nHP <= 0) {
-        HeroDies();
-        return 1;
-    }
     // The character a walk holds goes out of play here as any other, but its node is the walk's.
     auto takeOut = [&](cChara& chara) {
         if (&chara != held) {
@@ -396,25 +391,35 @@ int cPlayScene::CheckDefeats(cChara* held, bool* heldGone) {
         TakeOutOfPlay(chara);
         *heldGone = true;
     };
-    for (auto it = listChara.begin(); it != listChara.end();) {
-        cChara& chara = *it++;
-        if (chara.m_bVanish) {
-            takeOut(chara);
-            continue;
+    // The death flows of a defeat may kill characters this walk has passed: it walks again until no
+    // defeat asked for another check.
+    do {
+        m_bDeathWatch = 0;
+        if (vecHero.At(0).m_nHP <= 0) {
+            HeroDies();
+            return 1;
         }
-        // A character already dying is removed by its death display.
-        if (chara.m_nHP > 0 || chara.m_bDefeated) continue;
-        const int result = ProcessDefeat(chara);
-        if (DeathAnim()) {
-            if (result == PLAY_STAGE_ENDS) {
+        for (auto it = listChara.begin(); it != listChara.end();) {
+            cChara& chara = *it++;
+            if (&chara == held && *heldGone) continue;
+            if (chara.m_bVanish) {
                 takeOut(chara);
-                return 1;
+                continue;
             }
-            RequestSe(SE_CHARA_DEFEATED);
-        } else {
-            takeOut(chara);
+            // A character already dying is removed by its death display.
+            if (chara.m_nHP > 0 || chara.m_bDefeated) continue;
+            const int result = ProcessDefeat(chara);
+            if (DeathAnim()) {
+                if (result == PLAY_STAGE_ENDS) {
+                    takeOut(chara);
+                    return 1;
+                }
+                RequestSe(SE_CHARA_DEFEATED);
+            } else {
+                takeOut(chara);
+            }
+            if (result) return 1;
         }
-        if (result) return 1;
-    }
+    } while (m_bDeathWatch);
     return 0;
 }

@@ -155,6 +155,8 @@ int cPlayScene::RunMoveStep(int s) {
         if (const int result = GiveBlockItem(vecHero.At(0))) return result;
         if (const int result = ProcessHits()) return result;
         if (const int result = CheckItemPickups(vecHero.At(0))) return result;
+        // What the death flows and items of the hits killed leaves in this sub-step.
+        if (m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
     }
     return STEP_GO_ON;
 }
@@ -199,76 +201,80 @@ int cPlayScene::MoveCharas(int blockCharas) {
         if (it != listChara.end()) mainstep::PrefetchCharaAhead(listChara, it);
         if ((chara.m_palDef.m_bBlockChara != 0) != (blockCharas != 0)) continue;
         if (chara.m_bDefeated || !chara.m_bPresent || !chara.m_bActing) continue;
-        chara.FireTrigger(TRIGGER_ALWAYS);
-        if (chara.RunFlows(0)) {
-            if (!blockCharas && chara.m_bVanish) {
-                RemoveChara(chara);
-                continue;
-            }
-            const int result = ProcessDefeat(chara);
-            if (DeathAnim()) {
-                if (result == PLAY_STAGE_ENDS) {
-                    RemoveChara(chara);
-                    return STEP_ENDED;
-                }
-                // The character stays for its death display, which removes it when it ends.
-                RequestSe(SE_CHARA_DEFEATED);
-                if (result == PLAY_HERO_DIES) return STEP_ENDED;
-            } else {
-                RemoveChara(chara);
-                if (result) return STEP_ENDED;
-            }
-            continue;
-        }
-        if (m_bDeathWatch) {
-            // The check walks the characters too, and the flows of the defeats it finds may take any
-            // of them out, this one as well: its node is left for this walk to erase.
-            bool gone = false;
-            const int ended = CheckDefeats(&chara, &gone);
-            it = std::next(node);
-            if (gone) listChara.erase(node);
-            if (ended) return STEP_ENDED;
-            if (gone) continue;
-        }
-        if (!blockCharas && chara.m_bRiding) CarryRider(chara);
-        int codeX, codeY, hit;
-        bool crushed = false;
-        {
-            // The character's side scans are kept until its second collision pass.
-            const cBlockScan::cMoverScope mover(m_BlockScan, blockCharas ? nullptr : &chara);
-            codeX = chara.MoveX();
-            hit = CollideX(chara);
-            chara.ApplyGravity();
-            codeY = chara.MoveY();
-            hit = std::max(hit, CollideY(chara));
-            if (!blockCharas) {
-                hit = std::max(hit, CheckCharaContacts(chara));
-                // Pushed back from both sides at once; only the crush below decides a defeat here.
-                CollideXBoth(chara);
-                CollideYBoth(chara);
-                crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
-                                               (chara.m_bTouchAbove && chara.m_bTouchBelow)
-                                         : chara.IsCrushedX() || chara.IsCrushedY();
-            }
-        }
-        if (codeY == MOVE_FELL_OUT || hit == 2 || crushed) {
-            RequestSe(SE_CHARA_DEFEATED);
-            const int result = ProcessDefeat(chara);
-            if (result == PLAY_STAGE_ENDS) {
-                RemoveChara(chara);
-                return STEP_ENDED;
-            }
-            if (result == PLAY_HERO_DIES) return STEP_ENDED;
-            // Dying: the death display removes it when it ends.
-            continue;
-        }
-        if (codeX == MOVE_REMOVE_X || codeY == MOVE_REMOVE_Y) {
-            RemoveChara(chara);
-            continue;
-        }
-        chara.DecayImpactX();
-        chara.DecayImpactY();
+        bool gone = false;
+        int result = MoveChara(chara, blockCharas != 0, gone);
+        // What the character's turn killed (a disappearance, an HP taken to 0, a death flow's) leaves
+        // before the next character moves, also when the character itself went in that turn. The check
+        // walks the characters too and may take any of them out: this one's node is left for this walk.
+        if (result == STEP_GO_ON && m_bDeathWatch && CheckDefeats(&chara, &gone)) result = STEP_ENDED;
+        it = std::next(node);
+        if (gone) listChara.erase(node);
+        if (result != STEP_GO_ON) return result;
     }
+    return STEP_GO_ON;
+}
+
+int cPlayScene::MoveChara(cChara& chara, bool blockChara, bool& gone) {
+    chara.FireTrigger(TRIGGER_ALWAYS);
+    if (chara.RunFlows(0)) {
+        int result = PLAY_GO_ON;
+        if (!blockChara && chara.m_bVanish) {
+            gone = true;
+        } else {
+            result = ProcessDefeat(chara);
+            // With the death display a character stays for it, which removes it when it ends.
+            if (DeathAnim() && result != PLAY_STAGE_ENDS) {
+                RequestSe(SE_CHARA_DEFEATED);
+            } else {
+                gone = true;
+            }
+        }
+        if (gone) TakeOutOfPlay(chara);
+        return result ? STEP_ENDED : STEP_GO_ON;
+    }
+    if (m_bDeathWatch) {
+        const int ended = CheckDefeats(&chara, &gone);
+        if (ended) return STEP_ENDED;
+        if (gone) return STEP_GO_ON;
+    }
+    if (!blockChara && chara.m_bRiding) CarryRider(chara);
+    int codeX, codeY, hit;
+    bool crushed = false;
+    {
+        // The character's side scans are kept until its second collision pass.
+        const cBlockScan::cMoverScope mover(m_BlockScan, blockChara ? nullptr : &chara);
+        codeX = chara.MoveX();
+        hit = CollideX(chara);
+        chara.ApplyGravity();
+        codeY = chara.MoveY();
+        hit = std::max(hit, CollideY(chara));
+        if (!blockChara) {
+            hit = std::max(hit, CheckCharaContacts(chara));
+            // Pushed back from both sides at once; only the crush below decides a defeat here.
+            CollideXBoth(chara);
+            CollideYBoth(chara);
+            crushed = NoTouchSpeed() ? (chara.m_bTouchLeft && chara.m_bTouchRight) ||
+                                           (chara.m_bTouchAbove && chara.m_bTouchBelow)
+                                     : chara.IsCrushedX() || chara.IsCrushedY();
+        }
+    }
+    if (codeY == MOVE_FELL_OUT || hit == 2 || crushed) {
+        RequestSe(SE_CHARA_DEFEATED);
+        const int result = ProcessDefeat(chara);
+        if (result == PLAY_STAGE_ENDS) {
+            gone = true;
+            TakeOutOfPlay(chara);
+        }
+        // Dying: the death display removes it when it ends.
+        return result ? STEP_ENDED : STEP_GO_ON;
+    }
+    if (codeX == MOVE_REMOVE_X || codeY == MOVE_REMOVE_Y) {
+        gone = true;
+        TakeOutOfPlay(chara);
+        return STEP_GO_ON;
+    }
+    chara.DecayImpactX();
+    chara.DecayImpactY();
     return STEP_GO_ON;
 }
 
@@ -279,7 +285,10 @@ int cPlayScene::MoveHero() {
     if (m_nCmdResult == 1) return STEP_STAGE_ENDS;
     if (m_nCmdResult == 2) return STEP_HERO_DIES;
     if (m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
-    return MoveHeroAfterFlows();
+    const int result = MoveHeroAfterFlows();
+    // What the items of its blocks killed leaves before the characters move.
+    if (result == STEP_GO_ON && m_bDeathWatch && CheckDefeats()) return STEP_ENDED;
+    return result;
 }
 
 int cPlayScene::MoveHeroAfterFlows() {

@@ -90,15 +90,29 @@ void cPlayScene::RunBeforeStartFlows() {
     const bool all = StartFlowsAll();
     if (!all) UpdateActivity();
     vecHero.At(0).FireTrigger(TRIGGER_BEFORE_START);
-    for (auto it = listChara.begin(); it != listChara.end();) {
-        cChara& chara = *it++;
-        if (!all && !chara.m_bPresent) continue;
-        chara.FireTrigger(TRIGGER_BEFORE_START);
+    // A character fired on leaves when it vanished or lost its HP: by its own flows, or by those of a
+    // character after it, or by the death flows of another's defeat.
+    auto settle = [&](cChara& chara) {
         if (chara.m_bVanish) {
             RemoveChara(chara);
         } else if (chara.m_nHP < 1) {
             ProcessDefeat(chara);
             RemoveChara(chara);
+        }
+    };
+    for (auto it = listChara.begin(); it != listChara.end();) {
+        cChara& chara = *it++;
+        if (!all && !chara.m_bPresent) continue;
+        m_bDeathWatch = 0;
+        chara.FireTrigger(TRIGGER_BEFORE_START);
+        settle(chara);
+        // Those killed that the walk has passed leave now; those ahead leave at their own turn.
+        while (m_bDeathWatch) {
+            m_bDeathWatch = 0;
+            for (auto passed = listChara.begin(); passed != it;) {
+                cChara& earlier = *passed++;
+                if (all || earlier.m_bPresent) settle(earlier);
+            }
         }
     }
 }

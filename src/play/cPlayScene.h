@@ -168,8 +168,8 @@ public:
     // Hits between sides, once per movement sub-step after the movement: attacks against characters,
     // characters against characters, attacks against attacks. 1 the stage ends, 2 the hero dies.
     int ProcessHits();
-    // The defeats that commands caused (HP taken to 0, characters made to vanish), before movement.
-    // 1 when the sub-step is to end. A walk of the characters that runs the check passes the
+    // The defeats that commands caused (HP taken to 0, characters made to vanish), checked when one
+    // asked for it (m_bDeathWatch), before movement and after each turn. 1 when the sub-step is to end. A walk of the characters that runs the check passes the
     // character it holds: taken out of play, that one keeps its node, and *heldGone tells the walk.
     int CheckDefeats(cChara* held = nullptr, bool* heldGone = nullptr);
     // The items the hero touches are taken: 0, or the first non-zero result of a pick-up.
@@ -302,6 +302,9 @@ private:
     void TickLifetimesAndSavePrevStates(bool tickLifetimes);
     // The acting block characters (blockCharas 1) or the other acting characters, in list order.
     int MoveCharas(int blockCharas);
+    // One character's turn in that walk: its flows, movement and collisions. A character that leaves
+    // the play is taken out of it and `gone` set; its node is the walk's to erase.
+    int MoveChara(cChara& chara, bool blockChara, bool& gone);
     int MoveHero();
     // The first sub-step removes what left its removal area.
     void CullObjects();

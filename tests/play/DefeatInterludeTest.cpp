@@ -200,10 +200,9 @@ INSTANTIATE_TEST_SUITE_P(DeathDisplay, DefeatCheckInterludeTest, ::testing::Valu
 // with the shot on the view (the stage has hits on the view only). The enemy's death flow
 // summons a character of its side into the cell right of it and makes every character of side 2
 // vanish. The summoned one joins the side's list behind the hits' walk and is hit once the shot
-// reaches it; of side 2 the one with a flow of its own goes at its next flow step, while the one
-// without flows stays in play, flagged, until a defeat check finds it: the vanish ran in the hits, and
-// the flows after them clear the check's request.
-TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndAVanishOnlyFlags) {
+// reaches it; the vanish only flags side 2 while the hits walk, and both of side 2, the one with a
+// flow of its own and the one without, leave the play at the end of that sub-step.
+TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndTheVanishedLeaveInThatSubStep) {
     PlayHarness play;
     cStageData stage = play_test::MakeStage(20, 15, 2, 13);
     stage.m_bShowReady = 0;
@@ -233,42 +232,32 @@ TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndAVanishOnlyFla
     ASSERT_EQ(play.Scene()->m_listShot.size(), 1u);
     ASSERT_EQ(Charas(), (std::vector<Seen>{{1, 1, 0}, {2, 5, 0}, {2, 5, 0}})) << "fired, not on the view yet";
     play.Frames(1);
-    // The enemy was defeated and drawn out at the frame's draw; the summoned one stands in the cell
-    // right of the enemy's, behind the two of side 2, both flagged. Column c's cell begins at
-    // (c + 10) x 32 in the stage, row r's at (r + 10) x 32: the summon's top left is the enemy's cell's
-    // right edge + 1 = 416 + 32 = 448 and its top, 736 (centred on the enemy's middle); the character
-    // stands 8 pixels into it, its 16 x 24 hit box centred and on the cell's bottom.
-    ASSERT_EQ(Charas(), (std::vector<Seen>{{2, 5, 0}, {2, 5, 0}, {1, 3, 0}}));
-    const cChara& busyChara = listChara.front();
-    const cChara& idleChara = *std::next(listChara.begin());
+    // The enemy was defeated and drawn out at the frame's draw; side 2 left before it. The summoned
+    // one stands in the cell right of the enemy's. Column c's cell begins at (c + 10) x 32 in the
+    // stage, row r's at (r + 10) x 32: the summon's top left is the enemy's cell's right edge + 1 =
+    // 416 + 32 = 448 and its top, 736 (centred on the enemy's middle); the character stands 8 pixels
+    // into it, its 16 x 24 hit box centred and on the cell's bottom.
+    ASSERT_EQ(Charas(), (std::vector<Seen>{{1, 3, 0}}));
     const cChara& summonedChara = listChara.back();
-    EXPECT_EQ(busyChara.m_bVanish, 1);
-    EXPECT_EQ(idleChara.m_bVanish, 1);
     EXPECT_EQ(summonedChara.m_dX, 448 + 8);
     EXPECT_EQ(summonedChara.m_dY, 736 + 8);
     EXPECT_EQ(SidesListed(*play.Scene(), 1), std::vector<int>{3});
-    EXPECT_EQ(SidesListed(*play.Scene(), 2), (std::vector<int>{5, 5}));
-
-    // Frame 3: the busy one's flow step finds it vanished, and the walk takes it out.
-    play.Frames(1);
-    EXPECT_EQ(Charas(), (std::vector<Seen>{{2, 5, 0}, {1, 3, 0}}));
-    EXPECT_EQ(SidesListed(*play.Scene(), 2), std::vector<int>{5});
+    EXPECT_TRUE(play.Scene()->m_vSideChara.At(2).empty());
 
     // The shot, 16 wide, starts at the enemy's cell (416) and moves 5 pixels in each frame's sub-step,
     // its first included: after k frames its right edge is 416 + 5k + 15. Shots hit the 30 x 30 body
     // centred in a character's cell: the summoned one's begins at 449, reached when 5k >= 18, in
-    // frame 4; the idle one's, in column 8, at 577: when 5k >= 146, in frame 30.
+    // frame 4. The idle one's, in column 8 at 577, would have been reached in frame 30 (5k >= 146):
+    // nothing is left there to hit.
     std::vector<int> hitFrames;
-    int summonedHp = 3, idleHp = 5;
-    for (int frame = 4; frame <= 40; ++frame) {
+    int summonedHp = 3;
+    for (int frame = 3; frame <= 40; ++frame) {
         play.Frames(1);
-        if (summonedChara.m_nHP != summonedHp || idleChara.m_nHP != idleHp) hitFrames.push_back(frame);
+        if (summonedChara.m_nHP != summonedHp) hitFrames.push_back(frame);
         summonedHp = summonedChara.m_nHP;
-        idleHp = idleChara.m_nHP;
     }
-    EXPECT_EQ(hitFrames, (std::vector<int>{4, 30}));
-    EXPECT_EQ(Charas(), (std::vector<Seen>{{2, 4, 0}, {1, 2, 0}}));
-    EXPECT_EQ(idleChara.m_bVanish, 1);
+    EXPECT_EQ(hitFrames, std::vector<int>{4});
+    EXPECT_EQ(Charas(), (std::vector<Seen>{{1, 2, 0}}));
     EXPECT_EQ(summonedChara.m_dX, 448 + 8);
     EXPECT_EQ(play.ClosesPosted(), 0u);
 }

@@ -52,9 +52,7 @@ void cCharaBase::StartTriggeredFlows(int trigger, cCharaBase* other, int flowId)
         run.m_nStartDir = FirstActiveDirection(vecInput.At(m_bComputer ? 0 : m_nPlayer));
         StartFlow(run);
     }
-    scene.m_pCurChara = nullptr;
-    scene.m_pCurFlow = nullptr;
-    scene.m_pCurCmd = nullptr;
+    scene.EndCurrentRun();
 }
 
 bool cCharaBase::TestFlowKeys(cFlowRun& run) {

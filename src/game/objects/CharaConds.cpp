@@ -139,11 +139,12 @@ bool cCharaBase::TestStatusCond2(const cCondData& cond) {
 bool cCharaBase::TestStatusCond3(const cCondData& cond) {
     const int selector = cond.m_nStatus;
     const cCharaBase* chara = SubjectOf(*this, cond.m_nSubject);
+    // A selector past the table names a state no character is in: the operator still decides.
     bool state = false;
     if (selector == STATE_EXISTS) {
         // The character itself always exists; a target when it is set and not defeated.
         state = !IsTargetSubject(cond.m_nSubject) || (chara && !chara->m_bDefeated);
-    } else {
+    } else if (selector >= STATE_FACING_LEFT && selector < STATE_EXISTS) {
         if (!chara) return false;
         state = CharaState(*chara, selector);
     }

@@ -17,7 +17,11 @@ constexpr int32_t SCORE_MAX = 999999;
 int cCharaBase::OnDefeated() {
     // The flows of the defeat run at once: a stage clear among them acts before the score is added.
     FireTrigger(TRIGGER_DEATH);
+    // A check of defeats asked for before the defeat still stands after its flows, which ask anew for
+    // what they kill themselves.
+    const int watch = lpPlayWorld ? lpPlayWorld->m_bDeathWatch : 0;
     RunFlows(1);
+    if (lpPlayWorld) lpPlayWorld->m_bDeathWatch |= watch;
     cPlayState& state = recPlayState;
     state.m_nScore = static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{state.m_nScore} + m_palDef.m_nScore, 0, SCORE_MAX));

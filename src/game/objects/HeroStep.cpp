@@ -31,7 +31,10 @@ void FitWindow(int start, int size, int view, int& outStart, int& outSize) {
 int cHero::RunFlows(int dying) {
     StartFlowStep();
     StartFlowAnimCues(*this);
-    if (StepFlowRuns(dying, 0)) return 1;
+    if (StepFlowRuns(dying, 0)) {
+        lpPlayWorld->EndCurrentRun();
+        return 1;
+    }
     return EndFlowStep();
 }
 
@@ -73,9 +76,7 @@ void cHero::StartFlowStep() {
 }
 
 int cHero::EndFlowStep() {
-    lpPlayWorld->m_pCurChara = nullptr;
-    lpPlayWorld->m_pCurFlow = nullptr;
-    lpPlayWorld->m_pCurCmd = nullptr;
+    lpPlayWorld->EndCurrentRun();
     cVector<cCmdData> queued;
     queued.swap(m_vItemCmd);
     for (const cCmdData& cmd : queued) ChangeFlow(this, cmd, 1);

@@ -89,11 +89,10 @@ int cChara::RunFlows(int dying) {
     m_bFrictionX = m_bFrictionY = 1;
     if (m_nChangeWindow > 0) --m_nChangeWindow;
     StartFlowAnimCues(*this);
-    if (StepFlowRuns(dying, 1)) return 1;
-
-    scene.m_pCurChara = nullptr;
-    scene.m_pCurFlow = nullptr;
-    scene.m_pCurCmd = nullptr;
+    const int stopped = StepFlowRuns(dying, 1);
+    // A character that vanished goes out of play with its flows: nothing may go on naming them.
+    scene.EndCurrentRun();
+    if (stopped) return 1;
     FinishFlowStep();
 
     // A command's speed keeps the animation it chose running.

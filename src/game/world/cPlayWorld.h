@@ -73,6 +73,12 @@ public:
     bool TestItemCond(cItem& item);
     // A flow's start conditions, tested for `chara`.
     bool TestFlowCond(cFlowRun& run, cCharaBase* chara);
+    // No character, flow or command runs now: a flow step or a trigger is over, however it ended.
+    void EndCurrentRun() {
+        m_pCurChara = nullptr;
+        m_pCurFlow = nullptr;
+        m_pCurCmd = nullptr;
+    }
 
     int m_nCmdResult = 0;
     cScrollAxis m_scrX;

@@ -137,6 +137,12 @@ TEST_F(CharaCondsTest, StatesAndTheExistenceOfTargets) {
         {CharaCond(6, 0, 3, 0, 0), true},   // on screen by the activity flag
         {CharaCond(6, 0, 5, 0, 0), false},  // no such state
         {CharaCond(6, 0, 5, 1, 0), true},
+        // No such state on a target that is not set: the state is false whatever the target, so
+        // "is not" holds. Selector -1 is the byte 255.
+        {CharaCond(6, 2, 5, 0, 0), false},
+        {CharaCond(6, 2, 5, 1, 0), true},
+        {CharaCond(6, 3, -1, 1, 0), true},
+        {CharaCond(6, 3, -1, 0, 0), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(self.TestStatusCond3(c.cond), c.holds)
