@@ -276,3 +276,112 @@ TEST_F(CharaContactsTest, ACharacterInABlockCharacterIsBlockedAsInASolidBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walking character closed in by a block character on each side, with none under it. The character:
+// 24 x 30 at (410, 500), so 410 ... 433 across and 500 ... 529 down, its upper half rows 500 ... 515.
+// It keeps still in this sub-step; it had a command speed of 1.5 across and 0.7 down and an upward
+// knock-back.
+struct SqueezeCase {
+    const char* name;
+    double leftY, rightY;  // tops of the 32 x 48 side block characters
+    double leftDy;         // how far the left one came down in this sub-step (it comes 2 to the right)
+    double rightX;         // the right one's left edge (it comes 2 to the left)
+    int result;
+    double y;              // where the character ends, its x staying 410
+    int underneath;        // taken under a block character: jumping and bumped, stopped downwards
+    double speedY;
+    int touchAbove;
+};
+
+class CharaSqueezeTest : public CharaContactsTest {
+protected:
+    cChara& Squeezed() {
+        cChara& k = Make(410, 500, 24, 30, false);
+        k.m_byBlockHit = 1;
+        k.m_dMoveX = 1.5;
+        k.m_dMoveY = 0.7;
+        k.m_dImpactY = -3;
+        return k;
+    }
+    // The left block character 380 ... 411 across overlaps the character's 2 left columns; the
+    // right one overlaps as many columns as reach from its left edge to 433.
+    void Sides(const SqueezeCase& c) {
+        MakeMoved(380, c.leftY, 32, 48, 2, c.leftDy);
+        MakeMoved(c.rightX, c.rightY, 32, 48, -2, 0);
+    }
+    void Expect(const cChara& k, const SqueezeCase& c, int result) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(result, c.result);
+        EXPECT_DOUBLE_EQ(k.m_dX, 410);
+        EXPECT_DOUBLE_EQ(k.m_dY, c.y);
+        EXPECT_EQ(k.m_bTouchLeft, 0);
+        EXPECT_EQ(k.m_bTouchRight, 0);
+        EXPECT_EQ(k.m_bTouchAbove, c.touchAbove);
+        EXPECT_EQ(k.m_bTouchBelow, 0);
+        EXPECT_EQ(k.m_bJumping, c.underneath);
+        EXPECT_EQ(k.m_bHeadBump, c.underneath);
+        EXPECT_EQ(k.m_bJumpCmd, c.underneath);
+        EXPECT_DOUBLE_EQ(k.m_dMoveY, c.underneath ? 0 : 0.7);
+        EXPECT_DOUBLE_EQ(k.m_dImpactY, c.underneath ? 0 : -3);
+        EXPECT_DOUBLE_EQ(k.m_dSpeedY, c.speedY);
+        EXPECT_EQ(k.m_bRiding, 0);
+    }
+};
+
+TEST_F(CharaSqueezeTest, ClosedInFromBothSidesWithNothingBelowTheCharacterIsTakenUnderTheOneOverItsHead) {
+    // Each side block character meets the upper half from the side: the left one makes the left
+    // correction 411 + 1.5, the right one (left edge r) the right correction r - 24 - 0.5. With both
+    // set and neither a head nor a landing, neither is applied and the touches of the sides are
+    // forgotten: the first block character over the upper half, the left one, takes the character
+    // under it, at its bottom 537 + 1 with its speed. The command speed across stays.
+    const SqueezeCase cases[] = {
+        // The right one overlaps column 433 only. The corners the crush test takes, at x 410 and
+        // 432 (right edge less one), now and before: (432, y) lies in no block character.
+        {"left 2 columns, right 1", 490, 490, 0, 433, 0, 538, 1, 0, 0},
+        // The left one came down 1 in this sub-step: its speed goes with the character.
+        {"the left one coming down", 490, 490, 1, 433, 0, 538, 1, 1, 0},
+        // 2 columns on each side: the corners before the contacts, (410, 500), (432, 500),
+        // (410, 528) and (432, 528), all lie in the two: crushed.
+        {"2 columns each side", 490, 490, 0, 432, 2, 538, 1, 0, 0},
+        // Both meet only the lower half, from row 520: the sides are forgotten, nothing is over the
+        // head and the character stays as it was.
+        {"beside the lower half", 520, 520, 0, 433, 0, 500, 0, 0, 0},
+    };
+    for (const SqueezeCase& c : cases) {
+        listChara.clear();
+        cChara& k = Squeezed();
+        Sides(c);
+        const int result = Contacts(k);
+        Expect(k, c, result);
+        EXPECT_EQ(k.m_bSideBumped, 0) << c.name;
+        EXPECT_DOUBLE_EQ(k.m_dMoveX, 1.5) << c.name;
+    }
+}
+
+TEST_F(CharaSqueezeTest, ClosedInFromBothSidesUnderAHeadBumpTheSidesAreUndoneAndTheCharacterIsTakenUnder) {
+    // A 64 x 32 block character standing still above (390 ... 453, 470 ... 501) overlaps the top 2
+    // rows across the whole upper half: a head bump to y = 501 + 1. The two sides then set x to the
+    // left correction and the right one (stopping the character across, moved aside), and with both
+    // set and no landing x goes back to 410 and the first block character over the upper half (the
+    // left one, listed before the head) takes the character under it, at 537 + 1 with its speed;
+    // a left one coming down also touches the character from above. The corners for the crush test
+    // at x 432 lie only in the head, above row 502: not crushed.
+    const SqueezeCase cases[] = {
+        {"standing sides", 490, 490, 0, 433, 0, 538, 1, 0, 0},
+        {"the left one coming down", 490, 490, 1, 433, 0, 538, 1, 1, 1},
+    };
+    for (const SqueezeCase& c : cases) {
+        listChara.clear();
+        cChara& k = Squeezed();
+        Sides(c);
+        Make(390, 470, 64, 32, true);
+        const int result = Contacts(k);
+        Expect(k, c, result);
+        EXPECT_EQ(k.m_bSideBumped, 1) << c.name;
+        EXPECT_DOUBLE_EQ(k.m_dMoveX, 0) << c.name;
+    }
+}
+
+}  // namespace

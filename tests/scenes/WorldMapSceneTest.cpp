@@ -29,6 +29,7 @@
 #include "media/text/FontSetup.h"
 #include "platform/BmpReader.h"
 #include "platform/HostPath.h"
+#include "platform/MessageBox.h"
 #include "play/cPlayScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"
@@ -284,6 +285,57 @@ TEST_F(WorldMapSceneTest, ADamagedRankingKindInAContinuedSlotShowsTheNearestKind
         EXPECT_EQ(recPlayState.m_bShowRanking, 1);
         EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
         EXPECT_EQ(damaged, sound);
+    }
+}
+
+TEST_F(WorldMapSceneTest, AStageThatBarsTheWayUnderTheWalkerIsEnteredAsTheMapFadesInOrItsMissingFileStopsTheProgram) {
+    struct Case {
+        const char* file;
+        bool loads;
+    } const cases[] = {{kStage1, true}, {"data\\stg4\\Nowhere.stg4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Restart();
+        ASSERT_TRUE(play().StartAtTitle());
+        recSystem.m_bNewGameSlotSelect = 0;
+        // Stage 1, where a new story's walker starts, may no longer be walked over, and a new story
+        // has not cleared it.
+        cWorldEvent* event = recWorldMap.FindEvent(kStartX, kStartY);
+        ASSERT_NE(event, nullptr);
+        cWorldStage& stage = event->m_vStage.At(0);
+        stage.m_bAsk = 0;
+        stage.m_strStageFile = c.file;
+        ASSERT_TRUE(RunUntil(SCENE_TITLE, cTitleScene::STEP_MENU));
+        platform::ClearShownMessageBoxes();
+        const size_t closes = play().ClosesPosted();
+        Tap(menu_test::KEY_DECIDE);
+        // The fade-in is over once the map has left its first step.
+        ASSERT_TRUE(play().FramesUntil(
+            [] { return gameMain.m_nScene == SCENE_WORLDMAP && Map() && Map()->m_nStep > cWorldMapScene::STEP_FADEIN; },
+            200));
+        const std::vector<platform::ShownMessageBox> boxes = platform::ShownMessageBoxes();
+        if (c.loads) {
+            // Entered without asking: the map fades out into play, the walker's cell kept as the one
+            // it came from.
+            EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_FADEOUT);
+            EXPECT_EQ(gameMain.m_nNextScene, SCENE_PLAY);
+            EXPECT_EQ(recPlayState.m_nMapPrevX, kStartX);
+            EXPECT_EQ(recPlayState.m_nMapPrevY, kStartY);
+            EXPECT_EQ(recPlayState.m_strStageName, "data\\stg4\\Stage1.");
+            EXPECT_EQ(recPlayState.m_nArea, 1);
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(bForceQuit.load(), 0);
+            EXPECT_EQ(play().ClosesPosted(), closes);
+            EXPECT_TRUE(RunUntil(SCENE_PLAY, PLAY_READY));
+        } else {
+            // Nothing to play: the program says so and ends; the map takes its map step meanwhile.
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "ステージファイル data\\stg4\\Nowhere.stg4 が読み込めません！");
+            EXPECT_EQ(bForceQuit.load(), 1);
+            EXPECT_EQ(play().ClosesPosted(), closes + 1);
+            EXPECT_EQ(Map()->m_nStep, cWorldMapScene::STEP_MAP);
+            EXPECT_NE(gameMain.m_nNextScene, SCENE_PLAY);
+        }
     }
 }
 

@@ -527,4 +527,33 @@ TEST_F(StageDataTest, ALargeStageSavesAndLoads) {
     EXPECT_EQ(SavedStage(back), saved);
 }
 
+TEST_F(StageDataTest, TheSettingsThatPlayReadsAtTheEndOfTheFieldsComeFromTheirOwnPlaces) {
+    // Every whole-number field a file holds is marked with 1000 + its number.
+    FieldValues marked;
+    for (const FieldSpec& f : kStageFields)
+        if (f.size == 4) marked[f.number] = 1000 + f.number;
+    StageParts parts;
+    parts.values = marked;
+    cStageData stage;
+    ASSERT_EQ(LoadStage(stage, StageFile(DATA_VERSION, parts)), 1);
+    struct Row {
+        const char* what;
+        int32_t value;
+        int32_t field;
+    } const rows[] = {
+        // Field 85 is kept in the file and nobody reads it.
+        {"setting 85", stage.m_nReservedSetting, 85},
+        // Field 95, the one switch of play's on-screen rules: its hits between sides and its default
+        // target search both read it.
+        {"on-screen switch", stage.m_bTargetSearch, 95},
+        // The invincibility times after a hit: per attacker and general, of player-operated and of
+        // computer-moved characters (the per-attacker ones are 30 in a new stage).
+        {"per attacker, player-operated", stage.m_nInvincibleTime[0], 96},
+        {"general, player-operated", stage.m_nInvincibleTime[1], 97},
+        {"per attacker, computer-moved", stage.m_nInvincibleTime[2], 98},
+        {"general, computer-moved", stage.m_nInvincibleTime[3], 99},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.value, 1000 + r.field) << r.what;
+}
+
 }  // namespace
