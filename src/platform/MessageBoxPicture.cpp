@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
+// The window manager titles the box in a face of its own, often a bold one wider than the box's: the
+// caption is given a quarter more room than the box's face takes, and beside it room for what a title
+// bar holds besides (an icon and three buttons, up to 32 pixels each).
+constexpr int kCaptionShare = 5;  // in quarters
+constexpr int kTitleBarItems = 4 * 32;
 // Between the text (or the icon) and the row of buttons.
 constexpr int kButtonRowGap = 16;
 // The classic button, widened for a longer label.
@@ -253,7 +258,8 @@ MessageBoxLayout LayOutMessageBox(const MessageBoxSpec& spec, font::GlyphFont& f
         widths.push_back(std::max(kButtonWidth, font.LineWidth(b.label) + 2 * kButtonPadding));
         rowWidth += widths.back() + kButtonSpacing;
     }
-    layout.width = std::max(textLeft + textWidth + margin, rowWidth + 2 * margin);
+    const int captionRoom = font.LineWidth(spec.Caption()) * kCaptionShare / 4 + kTitleBarItems;
+    layout.width = std::max({textLeft + textWidth + margin, rowWidth + 2 * margin, captionRoom});
     const int rowTop = margin + (contentHeight > 0 ? contentHeight + kButtonRowGap : 0);
     layout.height = rowTop + kButtonHeight + margin;
     // The row of buttons is centred under the text.

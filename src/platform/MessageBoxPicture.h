@@ -30,6 +30,7 @@ struct MessageBoxLayout {
         int width = 0;
         std::string text;  // Shift-JIS
     };
+    // The client area: wide enough for the text, the row of buttons, and the caption in the title bar.
     int width = 0, height = 0;
     RECT icon{};  // empty when the style names no icon
     std::vector<Line> lines;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/Headless.h"
+#include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
@@ -84,7 +85,9 @@ void ResetProgramState() {
     platform::ClearMessageBoxAnswers();
     platform::ClearShownMessageBoxes();
     platform::SetMessageBoxEnglish(false);
+    platform::SetUnshownBoxSink(nullptr);
     platform::ResetWindowMessages();
+    platform::ResetWindowSystemState();
     ui::ClearDialogScripts();
     UnhookKeyboard();
 }

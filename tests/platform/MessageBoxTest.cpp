@@ -322,9 +322,12 @@ TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     EXPECT_EQ(q.lines[0].width, font.LineWidth("終了しますか？"));
     // Buttons 16 below the icon: 12 + 32 + 16 = 60; the box ends 12 below them: 60 + 23 + 12 = 95.
     EXPECT_EQ(q.height, 95);
-    // Two buttons, 75 + 6 + 75 = 156 wide with 12 on each side, are wider than icon and text.
+    // Two buttons, 75 + 6 + 75 = 156 wide with 12 on each side, are wider than icon and text; the
+    // caption in the title bar takes a quarter more than in the box's face, and 4 x 32 beside it for
+    // the title bar's icon and buttons: 4 x 12 x 5 / 4 + 128 = 188.
     const int textRight = 56 + q.lines[0].width + 12;
-    EXPECT_EQ(q.width, std::max(180, textRight));
+    ASSERT_EQ(font.LineWidth("終了確認"), 4 * 12);
+    EXPECT_EQ(q.width, std::max({180, textRight, 188}));
     EXPECT_EQ(q.buttons[0].left, (q.width - 156) / 2);
     EXPECT_EQ(q.buttons[0].top, 60);
     EXPECT_EQ(q.buttons[0].right - q.buttons[0].left, 75);
@@ -340,7 +343,10 @@ TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     EXPECT_EQ(c.lines[0].at.y, 12);
     EXPECT_EQ(c.lines[1].at.y, 25);
     EXPECT_EQ(c.icon.right - c.icon.left, 0);
-    EXPECT_EQ(c.width, std::max(12 + std::max(c.lines[0].width, c.lines[1].width) + 12, 180));
+    // The long caption makes this box wider than its text and buttons.
+    const int captionRoom = font.LineWidth("デフォルトデータ作成の確認") * 5 / 4 + 128;
+    EXPECT_GT(captionRoom, 12 + std::max(c.lines[0].width, c.lines[1].width) + 12);
+    EXPECT_EQ(c.width, captionRoom);
     // 12 + 26 + 16 = 54, and 54 + 23 + 12 = 89.
     EXPECT_EQ(c.buttons[0].top, 54);
     EXPECT_EQ(c.height, 89);

@@ -193,8 +193,9 @@ TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
 
 // With the main window shown, the box is centred on it; what SDL reports for the main window while
 // the box is open (its close button, the quit event) waits, and the window thread takes it after the
-// box: no close is lost. Escape answers the quit question with No. The keyboard comes back to the main
-// window, which was never told that the program was left. The box is a dialog of the main window.
+// box: no close is lost, and none is put through SDL's queue (and its event watches) a second time.
+// Escape answers the quit question with No. The keyboard comes back to the main window, which was
+// never told that the program was left. The box is a dialog of the main window.
 TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     using namespace platform;
     main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
@@ -214,6 +215,18 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         return (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << "the main window has the keyboard";
     toldMain_.clear();
+    // What SDL's event watches see of the close and the quit.
+    static std::atomic<int> watchedCloses{0}, watchedQuits{0};
+    watchedCloses = watchedQuits = 0;
+    const auto watch = [](void* id, SDL_Event* e) {
+        if (e->type == SDL_QUIT) ++watchedQuits;
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE &&
+            e->window.windowID == *static_cast<Uint32*>(id))
+            ++watchedCloses;
+        return 0;
+    };
+    Uint32 watchedId = mainId;
+    SDL_AddEventWatch(watch, &watchedId);
 
     const UINT type = MB_YESNO | MB_ICONQUESTION;
     const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
@@ -252,8 +265,27 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         }
         return closes.size() == 2 && (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << closes.size() << " closes reached the window thread";
+    SDL_DelEventWatch(watch, &watchedId);
+    EXPECT_EQ(watchedCloses.load(), 1);
+    EXPECT_EQ(watchedQuits.load(), 1);
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// After the display was noted gone, a box makes no window (its connection is dead): it is told
+// where an unshown box is told and gets the answer that changes nothing at once.
+TEST_F(MessageBoxWindowTest, ABoxAskedForAfterTheDisplayWentAwayMakesNoWindow) {
+    std::vector<std::string> told;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &told;
+    platform::SetUnshownBoxSink([](std::string_view, std::string_view caption) { sink->emplace_back(caption); });
+    platform::NoteDisplayLoss(platform::DisplayLoss::Display);
+    const int answer = platform::ShowMessageBox(nullptr, "終了しますか？\n", "終了確認", MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(told, std::vector<std::string>{"終了確認"});
+    EXPECT_EQ(server_->FindWindowNamed("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D"), 0u)  // 終了確認
+        << "a window was made";
+    platform::SetUnshownBoxSink(nullptr);
 }
 
 // The X server going away while a box is open (the main window's watch notes the loss) ends the box:
