@@ -174,12 +174,12 @@ void DestroyBoxWindow(SDL_Window* box, bool gone) {
 
 }  // namespace
 
-std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
+std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     // A display that is gone can show nothing: no window is made on its dead connection.
     if (NotedDisplayLoss() == DisplayLoss::Display) return std::nullopt;
     font::GlyphFont* font = MessageBoxFont();
     if (!font || !VideoShowsBoxes()) return std::nullopt;
-    const MessageBoxLayout layout = LayOutMessageBox(spec, *font);
+    const MessageBoxLayout layout = LayOutMessageBox(content, *font);
     SDL_Window* owner = ShownOwner();
     // The main window the box belongs to, shown or not: when the window system takes it away, the box
     // goes with it.
@@ -187,7 +187,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
     // SDL's own message box is not used: under X it draws with the server's core fonts, and most X
     // servers (every virtual one among them) have none with Japanese characters, so the box's Japanese
     // texts and button labels would show as nothing. The box is drawn with the program's glyphs instead.
-    SDL_Window* box = CreateBoxWindow(SjisToUtf8(spec.Caption()), BoxPosition(owner, layout.width, layout.height),
+    SDL_Window* box = CreateBoxWindow(SjisToUtf8(content.Caption()), BoxPosition(owner, layout.width, layout.height),
                                       layout.width, layout.height);
     if (!box) return std::nullopt;
     WatchX11BoxWindow(box);
@@ -206,7 +206,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
         SDL_RaiseWindow(box);
     }
 
-    MessageBoxControl control(spec, layout.buttons);
+    MessageBoxControl control(content, layout.buttons);
     bool draw = true;
     bool displayLost = false;
     while (!control.Answer()) {
@@ -221,7 +221,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
             break;
         }
         if (draw) {
-            std::vector<uint32_t> pixels = DrawMessageBox(spec, layout, control.Look(), *font);
+            std::vector<uint32_t> pixels = DrawMessageBox(content, layout, control.Look(), *font);
             ShowPixels(box, pixels, layout.width, layout.height);
             draw = false;
         }

@@ -9,12 +9,12 @@
 // it.
 #include <optional>
 
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 
 namespace platform {
 
 // Window thread only. The answer; nothing when no window can be shown (no display, a display that
 // went away before, no font) or the display went away before the box was answered.
-std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec);
+std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content);
 
 }  // namespace platform

@@ -78,7 +78,7 @@ struct Scene {
 
 // SDL's video on the display with a hidden window, whatever the tests before left in the process (a
 // loss noted, SDL's video on another driver).
-bool StartVideo(Scene& s) {
+bool OpenVideoOn(Scene& s) {
     platform::ResetWindowSystemState();
     platform::SetHeadless(false);
     while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -160,7 +160,7 @@ const WatchCase kCases[] = {
          platform::WatchX11Window(s.window);
          XCloseDisplay(s.other);
          s.other = nullptr;
-         if (!StartVideo(s)) return kNoWindow;
+         if (!OpenVideoOn(s)) return kNoWindow;
          platform::WatchX11Window(s.window);
          s.AskAboutAGoneWindow(s.own);
          return LossIs(platform::DisplayLoss::NoLoss);
@@ -171,7 +171,7 @@ const WatchCase kCases[] = {
 int RunCase(const std::string& display, const WatchCase& c) {
     Scene s;
     s.display = display;
-    if (!StartVideo(s)) return kNoWindow;
+    if (!OpenVideoOn(s)) return kNoWindow;
     if (c.counting) XSetErrorHandler(CountPassedOn);
     return c.run(s);
 }
