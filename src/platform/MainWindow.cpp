@@ -76,9 +76,16 @@ std::atomic<PlatformWindow*> currentWindow{nullptr};
 // The messages made from window events, taken before the posted ones (window thread only).
 std::deque<WindowMessage> events;
 // SDL's events that a message box took out of SDL's queue while it was open and held back for the
-// window thread, oldest first; taken ahead of SDL's queue (window thread only). SDL's queue is not
-// given them back: that would run its event watches on them once more, with new times.
+// window thread, oldest first; taken ahead of SDL's queue. SDL's queue is not given them back: that
+// would run its event watches on them once more, with new times. (A box runs on the window thread,
+// unless none serves: then on the thread that asked.)
+std::mutex heldBackMutex;
 std::deque<SDL_Event> heldBack;
+
+bool HeldBackWaiting() {
+    std::lock_guard lock(heldBackMutex);
+    return !heldBack.empty();
+}
 
 std::mutex headlessMutex;
 HeadlessDesktop headlessDesktop;
@@ -496,10 +503,15 @@ void TranslateSdlEvent(PlatformWindow& w, const SDL_Event& e, bool& showFrame) {
 
 // The next event for the window thread: first those a box held back, then SDL's.
 bool NextSdlEvent(SDL_Event& e) {
-    if (heldBack.empty()) return SDL_PollEvent(&e) == 1;
-    e = heldBack.front();
-    heldBack.pop_front();
-    return true;
+    {
+        std::lock_guard lock(heldBackMutex);
+        if (!heldBack.empty()) {
+            e = heldBack.front();
+            heldBack.pop_front();
+            return true;
+        }
+    }
+    return SDL_PollEvent(&e) == 1;
 }
 
 void PumpSdl(PlatformWindow& w) {
@@ -536,7 +548,7 @@ bool EventsWaiting() {
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
     if (!w->lost && displayLoss.load() != DisplayLoss::NoLoss) return true;
-    if (w->sdl) return !heldBack.empty() || SDL_PollEvent(nullptr) == 1;
+    if (w->sdl) return HeldBackWaiting() || SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
 }
@@ -920,7 +932,10 @@ void HoldBackEvent(const SDL_Event& e) {
         if (shown) w->view.ShowNewestFrame(GetPresenter());
         return;
     }
-    heldBack.push_back(e);
+    {
+        std::lock_guard lock(heldBackMutex);
+        heldBack.push_back(e);
+    }
     // The window system asks for the window's picture again (the box moved away from over it, the
     // window was uncovered, moved or restored): it shows its last frame again now.
     if (!shown || e.type != SDL_WINDOWEVENT || e.window.windowID != SDL_GetWindowID(shown)) return;
@@ -936,6 +951,7 @@ void HoldBackEvent(const SDL_Event& e) {
 
 void ResetWindowSystemState() {
     displayLoss = DisplayLoss::NoLoss;
+    std::lock_guard lock(heldBackMutex);
     heldBack.clear();
 }
 
