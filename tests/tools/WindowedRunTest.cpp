@@ -356,14 +356,14 @@ TEST_F(WindowedRunTest, TheBoxesOfAStartClosedFromOutsideEndItAsTheirCloseButton
          {"デフォルトデータ作成の確認", "エラー"}, "「data」フォルダの作成に失敗…"},
         {"a colour depth the window cannot have", "Direct3D=1\nWindowMode=1\nBpp=7\nExit\n", true, {"エラー"}, ""},
     };
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("data");
         if (c.withData) fs::copy("default", "data", fs::copy_options::recursive);
         testing_support::WriteText("System.ini", c.settings);
-        VirtualDisplay x(800, 600);
-        ASSERT_FALSE(x.Name().empty());
-        ASSERT_TRUE(x.StartWindowManager());
         Start(x.Name());
         for (const std::string& caption : c.captions) {
             const unsigned long box = WaitForBox(x, platform::SjisToUtf8(caption));
