@@ -136,15 +136,15 @@ void InstallHandlers(const XlibLibrary& x, Display* display) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     const XlibLibrary* x = Xlib();
     if (!x) return 0;
+    // Learnt afresh at every watch: a video started again speaks through another connection, which
+    // may even lie at the same address.
     Display* display = info.info.x11.display;
-    if (display != watchedDisplay.load()) {
-        int glxEvent = 0, glxError = 0, glxMajor = 0;
-        const bool glx = x->XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError);
-        glxRequest = glx ? glxMajor : 0;
-        glxFirstError = glx ? glxError : 0;
-        LearnOwnIds(*x, display);
-        watchedDisplay = display;
-    }
+    int glxEvent = 0, glxError = 0, glxMajor = 0;
+    const bool glx = x->XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError);
+    glxRequest = glx ? glxMajor : 0;
+    glxFirstError = glx ? glxError : 0;
+    LearnOwnIds(*x, display);
+    watchedDisplay = display;
     InstallHandlers(*x, display);
     return info.info.x11.window;
 }

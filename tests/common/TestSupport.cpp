@@ -85,7 +85,6 @@ void ResetProgramState() {
     platform::ClearMessageBoxAnswers();
     platform::ClearShownMessageBoxes();
     platform::SetMessageBoxEnglish(false);
-    platform::SetUnshownBoxSink(nullptr);
     platform::ResetWindowMessages();
     platform::ResetWindowSystemState();
     ui::ClearDialogScripts();

@@ -272,20 +272,14 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
 }
 
-// After the display was noted gone, a box makes no window (its connection is dead): it is told
-// where an unshown box is told and gets the answer that changes nothing at once.
+// After the display was noted gone, a box makes no window (its connection is dead): it gets the
+// answer that changes nothing at once.
 TEST_F(MessageBoxWindowTest, ABoxAskedForAfterTheDisplayWentAwayMakesNoWindow) {
-    std::vector<std::string> told;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &told;
-    platform::SetUnshownBoxSink([](std::string_view, std::string_view caption) { sink->emplace_back(caption); });
     platform::NoteDisplayLoss(platform::DisplayLoss::Display);
     const int answer = platform::ShowMessageBox(nullptr, "終了しますか？\n", "終了確認", MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(told, std::vector<std::string>{"終了確認"});
     EXPECT_EQ(server_->FindWindowNamed("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D"), 0u)  // 終了確認
         << "a window was made";
-    platform::SetUnshownBoxSink(nullptr);
 }
 
 // The X server going away while a box is open (the main window's watch notes the loss) ends the box:
