@@ -84,7 +84,8 @@ bool OpenVideoOn(Scene& s) {
     while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ::setenv("DISPLAY", s.display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A busy server may turn a connection away for a moment, as it may the program's.
+    if (!testing_support::Eventually([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;
     s.window = SDL_CreateWindow("watch", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
