@@ -75,6 +75,17 @@ using Sides = PlatformWindow::Sides;
 std::atomic<PlatformWindow*> currentWindow{nullptr};
 // The messages made from window events, taken before the posted ones (window thread only).
 std::deque<WindowMessage> events;
+// SDL's events that a message box took out of SDL's queue while it was open and held back for the
+// window thread, oldest first; taken ahead of SDL's queue. SDL's queue is not given them back: that
+// would run its event watches on them once more, with new times. (A box runs on the window thread,
+// unless none serves: then on the thread that asked.)
+std::mutex heldBackMutex;
+std::deque<SDL_Event> heldBack;
+
+bool HeldBackWaiting() {
+    std::lock_guard lock(heldBackMutex);
+    return !heldBack.empty();
+}
 
 std::mutex headlessMutex;
 HeadlessDesktop headlessDesktop;
@@ -490,10 +501,23 @@ void TranslateSdlEvent(PlatformWindow& w, const SDL_Event& e, bool& showFrame) {
     }
 }
 
+// The next event for the window thread: first those a box held back, then SDL's.
+bool NextSdlEvent(SDL_Event& e) {
+    {
+        std::lock_guard lock(heldBackMutex);
+        if (!heldBack.empty()) {
+            e = heldBack.front();
+            heldBack.pop_front();
+            return true;
+        }
+    }
+    return SDL_PollEvent(&e) == 1;
+}
+
 void PumpSdl(PlatformWindow& w) {
     bool showFrame = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (NextSdlEvent(e)) {
         TranslateSdlEvent(w, e, showFrame);
         // A command may have closed the window.
         if (currentWindow.load() != &w) return;
@@ -524,7 +548,7 @@ bool EventsWaiting() {
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
     if (!w->lost && displayLoss.load() != DisplayLoss::NoLoss) return true;
-    if (w->sdl) return SDL_PollEvent(nullptr) == 1;
+    if (w->sdl) return HeldBackWaiting() || SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
 }
@@ -897,6 +921,38 @@ bool StartSdlVideo() { return Real() && VideoReady(); }
 SDL_Window* MainSdlWindow() {
     PlatformWindow* w = currentWindow.load();
     return w && !w->lost ? w->sdl : nullptr;
+}
+
+void HoldBackEvent(const SDL_Event& e) {
+    PlatformWindow* w = currentWindow.load();
+    SDL_Window* shown = MainSdlWindow();
+    if (e.type == FrameReadyEvent()) {
+        // A frame presented while the box is open is shown at once; nothing is left for later.
+        frameEventQueued = false;
+        if (shown) w->view.ShowNewestFrame(GetPresenter());
+        return;
+    }
+    {
+        std::lock_guard lock(heldBackMutex);
+        heldBack.push_back(e);
+    }
+    // The window system asks for the window's picture again (the box moved away from over it, the
+    // window was uncovered, moved or restored): it shows its last frame again now.
+    if (!shown || e.type != SDL_WINDOWEVENT || e.window.windowID != SDL_GetWindowID(shown)) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: w->view.ShowNewestFrame(GetPresenter()); break;
+        default: break;
+    }
+}
+
+void ResetWindowSystemState() {
+    displayLoss = DisplayLoss::NoLoss;
+    std::lock_guard lock(heldBackMutex);
+    heldBack.clear();
 }
 
 void PostQuitMessage(int exitCode) { PostWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }

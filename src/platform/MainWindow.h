@@ -184,6 +184,15 @@ bool IsMainWindowLost(HWND hwnd);
 // main window's SDL window (null when there is none, headless, or the window system took it away).
 bool StartSdlVideo();
 SDL_Window* MainSdlWindow();
+// While a message box's own loop runs on the window thread: keeps an SDL event that is not the box's
+// for the window thread, which takes it after the box, in its order, ahead of what SDL queued since.
+// Meanwhile the main window shows its last frame again whenever the window system asks for its
+// picture (the box moved off it, it was uncovered), and shows each frame presented meanwhile.
+void HoldBackEvent(const SDL_Event& event);
+
+// The window system's side as a fresh process has it: no loss noted, no event held back. Tests start
+// each case with it.
+void ResetWindowSystemState();
 
 // Test knobs of the headless window: the desktop and work area, and events injected as if the user
 // had caused them (close button, focus change, right click, key press). The events are taken, in the

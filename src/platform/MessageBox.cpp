@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Headless.h"
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 #include "platform/MessageBoxWindow.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
@@ -23,7 +23,7 @@ std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
-    const MessageBoxSpec box(text, caption, type, englishLabels.load());
+    const MessageBoxContent box(text, caption, type, englishLabels.load());
     std::lock_guard<std::mutex> lock(boxMutex);
     // Unscripted, the box is answered as Enter answers it.
     int answer = box.Buttons()[static_cast<size_t>(box.DefaultButton())].id;
@@ -38,7 +38,7 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
 }
 
 int ShowReal(std::string_view text, std::string_view caption, UINT type) {
-    const MessageBoxSpec box(text, caption, type, englishLabels.load());
+    const MessageBoxContent box(text, caption, type, englishLabels.load());
     if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
     if (UnshownBoxSink sink = unshownSink.load()) {
         sink(text, caption);

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-MessageBoxControl::MessageBoxControl(const MessageBoxSpec& spec, std::vector<RECT> buttons)
-    : buttons_(std::move(buttons)), escape_(spec.EscapeAnswer()), focus_(spec.DefaultButton()) {
-    for (const MessageBoxButton& b : spec.Buttons()) ids_.push_back(b.id);
+MessageBoxControl::MessageBoxControl(const MessageBoxContent& content, std::vector<RECT> buttons)
+    : buttons_(std::move(buttons)), escape_(content.EscapeAnswer()), focus_(content.DefaultButton()) {
+    for (const MessageBoxButton& b : content.Buttons()) ids_.push_back(b.id);
 }
 
 void MessageBoxControl::MoveFocus(int step) {

@@ -8,7 +8,7 @@
 
 #include "platform/GraphicsTypes.h"
 #include "platform/MessageBoxPicture.h"
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 
 namespace platform {
 
@@ -16,8 +16,8 @@ enum class MessageBoxKey { Left, Right, Up, Down, Tab, ShiftTab, Enter, Space, E
 
 class MessageBoxControl {
 public:
-    // `buttons`: where the spec's buttons lie in the box's client area.
-    MessageBoxControl(const MessageBoxSpec& spec, std::vector<RECT> buttons);
+    // `buttons`: where the box's buttons lie in the box's client area.
+    MessageBoxControl(const MessageBoxContent& content, std::vector<RECT> buttons);
 
     void Key(MessageBoxKey key);
     // The left mouse button, in client coordinates.

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
+// The window manager titles the box in a face of its own, often a bold one wider than the box's: the
+// caption is given a quarter more room than the box's face takes, and beside it room for what a title
+// bar holds besides (an icon and three buttons, up to 32 pixels each).
+constexpr int kCaptionShare = 5;  // in quarters
+constexpr int kTitleBarItems = 4 * 32;
 // Between the text (or the icon) and the row of buttons.
 constexpr int kButtonRowGap = 16;
 // The classic button, widened for a longer label.
@@ -228,11 +233,11 @@ font::GlyphFont* MessageBoxFont() {
     return face.get();
 }
 
-MessageBoxLayout LayOutMessageBox(const MessageBoxSpec& spec, font::GlyphFont& font) {
+MessageBoxLayout LayOutMessageBox(const MessageBoxContent& content, font::GlyphFont& font) {
     MessageBoxLayout layout;
     const int margin = MessageBoxLayout::kMargin;
-    const bool hasIcon = spec.Icon() != MessageBoxIcon::None;
-    const std::vector<std::string> texts = BoxTextLines(spec.Text(), font);
+    const bool hasIcon = content.Icon() != MessageBoxIcon::None;
+    const std::vector<std::string> texts = BoxTextLines(content.Text(), font);
     const int textLeft = margin + (hasIcon ? kIconSize + kIconGap : 0);
     const int textHeight = static_cast<int>(texts.size()) * MessageBoxLayout::kLineHeight;
     const int contentHeight = std::max(textHeight, hasIcon ? kIconSize : 0);
@@ -249,11 +254,12 @@ MessageBoxLayout LayOutMessageBox(const MessageBoxSpec& spec, font::GlyphFont& f
 
     std::vector<int> widths;
     int rowWidth = -kButtonSpacing;
-    for (const MessageBoxButton& b : spec.Buttons()) {
+    for (const MessageBoxButton& b : content.Buttons()) {
         widths.push_back(std::max(kButtonWidth, font.LineWidth(b.label) + 2 * kButtonPadding));
         rowWidth += widths.back() + kButtonSpacing;
     }
-    layout.width = std::max(textLeft + textWidth + margin, rowWidth + 2 * margin);
+    const int captionRoom = font.LineWidth(content.Caption()) * kCaptionShare / 4 + kTitleBarItems;
+    layout.width = std::max({textLeft + textWidth + margin, rowWidth + 2 * margin, captionRoom});
     const int rowTop = margin + (contentHeight > 0 ? contentHeight + kButtonRowGap : 0);
     layout.height = rowTop + kButtonHeight + margin;
     // The row of buttons is centred under the text.
@@ -265,15 +271,15 @@ MessageBoxLayout LayOutMessageBox(const MessageBoxSpec& spec, font::GlyphFont& f
     return layout;
 }
 
-std::vector<uint32_t> DrawMessageBox(const MessageBoxSpec& spec, const MessageBoxLayout& layout,
+std::vector<uint32_t> DrawMessageBox(const MessageBoxContent& content, const MessageBoxLayout& layout,
                                      const MessageBoxLook& look, font::GlyphFont& font) {
     std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height, kBoxFace);
     BoxCanvas cv{pixels, layout.width, layout.height};
-    DrawIcon(cv, layout.icon, spec.Icon());
+    DrawIcon(cv, layout.icon, content.Icon());
     for (const MessageBoxLayout::Line& line : layout.lines) cv.Text(line.at.x, line.at.y, line.text, font);
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
         const int index = static_cast<int>(i);
-        DrawButton(cv, layout.buttons[i], spec.Buttons()[i].label, look.focus == index, look.pushed == index, font);
+        DrawButton(cv, layout.buttons[i], content.Buttons()[i].label, look.focus == index, look.pushed == index, font);
     }
     return pixels;
 }

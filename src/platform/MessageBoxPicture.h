@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/GraphicsTypes.h"
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 
 namespace platform {
 
@@ -30,10 +30,11 @@ struct MessageBoxLayout {
         int width = 0;
         std::string text;  // Shift-JIS
     };
+    // The client area: wide enough for the text, the row of buttons, and the caption in the title bar.
     int width = 0, height = 0;
     RECT icon{};  // empty when the style names no icon
     std::vector<Line> lines;
-    std::vector<RECT> buttons;  // in the order of the spec's buttons
+    std::vector<RECT> buttons;  // in the order of the box's buttons
 };
 
 // How the buttons look: the one with the focus, and the one held down (-1: none).
@@ -45,9 +46,9 @@ struct MessageBoxLook {
 // The face of the boxes' texts; null when no font can be opened.
 font::GlyphFont* MessageBoxFont();
 
-MessageBoxLayout LayOutMessageBox(const MessageBoxSpec& spec, font::GlyphFont& font);
+MessageBoxLayout LayOutMessageBox(const MessageBoxContent& content, font::GlyphFont& font);
 // The client area's pixels, 0x00RRGGBB, row by row.
-std::vector<uint32_t> DrawMessageBox(const MessageBoxSpec& spec, const MessageBoxLayout& layout,
+std::vector<uint32_t> DrawMessageBox(const MessageBoxContent& content, const MessageBoxLayout& layout,
                                      const MessageBoxLook& look, font::GlyphFont& font);
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/MessageBoxControl.h"
 #include "platform/MessageBoxPicture.h"
 #include "platform/TextCodec.h"
+#include "platform/X11Frame.h"
+#include "platform/X11Watch.h"
 
 namespace platform {
 namespace {
@@ -129,11 +131,15 @@ bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
 }
 
 // One event of the box's window; true when the box must be drawn again.
-bool TakeBoxEvent(const SDL_Event& e, MessageBoxControl& control) {
+bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& control) {
     const MessageBoxLook before = control.Look();
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) control.Close();
+            // A box cannot be minimised: one that a window manager minimised anyway (some draw the
+            // button whatever they are asked) comes back at once, rather than leave the program
+            // waiting for an answer to a box nobody sees.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SDL_RestoreWindow(box);
             return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         case SDL_KEYDOWN: TakeKey(e.key, control); break;
         case SDL_MOUSEBUTTONDOWN:
@@ -149,39 +155,58 @@ bool TakeBoxEvent(const SDL_Event& e, MessageBoxControl& control) {
     return after.focus != before.focus || after.pushed != before.pushed;
 }
 
-// Puts the events that waited during the box back into SDL's queue, oldest first, ahead of what came
-// since; what is left of the box's own window goes.
-void GiveBackEvents(std::vector<SDL_Event>& deferred, Uint32 boxId) {
+// Keeps what came for the program since the box's last look for the window thread; what is left of
+// the box's own window goes.
+void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (WindowOfEvent(e) != boxId) deferred.push_back(e);
-    for (SDL_Event& d : deferred) SDL_PushEvent(&d);
+        if (WindowOfEvent(e) != boxId) HoldBackEvent(e);
+}
+
+// The box's window, once the box is over. A window destroyed from outside is destroyed by SDL only
+// when SDL knows it is no longer on the screen: SDL would wait for ever for the X server to say that
+// a window that no longer exists was taken off it. Otherwise its remains stay to the end of the process.
+void DestroyBoxWindow(SDL_Window* box, bool gone) {
+    if (gone) SDL_PumpEvents();
+    if (!gone || !(SDL_GetWindowFlags(box) & SDL_WINDOW_SHOWN)) SDL_DestroyWindow(box);
+    UnwatchX11BoxWindow();
 }
 
 }  // namespace
 
-std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
+std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
+    // A display that is gone can show nothing: no window is made on its dead connection.
+    if (NotedDisplayLoss() == DisplayLoss::Display) return std::nullopt;
     font::GlyphFont* font = MessageBoxFont();
     if (!font || !VideoShowsBoxes()) return std::nullopt;
-    const MessageBoxLayout layout = LayOutMessageBox(spec, *font);
+    const MessageBoxLayout layout = LayOutMessageBox(content, *font);
     SDL_Window* owner = ShownOwner();
+    // The main window the box belongs to, shown or not: when the window system takes it away, the box
+    // goes with it.
+    const bool hasMain = MainSdlWindow() != nullptr;
     // SDL's own message box is not used: under X it draws with the server's core fonts, and most X
     // servers (every virtual one among them) have none with Japanese characters, so the box's Japanese
     // texts and button labels would show as nothing. The box is drawn with the program's glyphs instead.
-    SDL_Window* box = CreateBoxWindow(SjisToUtf8(spec.Caption()), BoxPosition(owner, layout.width, layout.height),
+    SDL_Window* box = CreateBoxWindow(SjisToUtf8(content.Caption()), BoxPosition(owner, layout.width, layout.height),
                                       layout.width, layout.height);
     if (!box) return std::nullopt;
+    WatchX11BoxWindow(box);
+    FrameX11Dialog(box);
     const Uint32 boxId = SDL_GetWindowID(box);
     const Uint32 ownerId = owner ? SDL_GetWindowID(owner) : 0;
     // A full-screen picture keeps its box above it.
     if (owner) SDL_SetWindowModalFor(box, owner);
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_ShowWindow(box);
-    SDL_RaiseWindow(box);
+    // SDL waits until the X server says the window is on the screen, which it never says of one that
+    // was destroyed meanwhile.
+    bool boxGone = X11BoxWindowGone();
+    if (!boxGone) {
+        SDL_ShowWindow(box);
+        SDL_RaiseWindow(box);
+    }
 
-    MessageBoxControl control(spec, layout.buttons);
-    std::vector<SDL_Event> deferred;
+    MessageBoxControl control(content, layout.buttons);
     bool draw = true;
     bool displayLost = false;
     while (!control.Answer()) {
@@ -189,29 +214,40 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec) {
             displayLost = true;
             break;
         }
+        // The box's window destroyed from outside, or the main window it belongs to taken away: the
+        // box is answered as its close button answers it, with what changes nothing.
+        if (boxGone || (hasMain && NotedDisplayLoss() == DisplayLoss::Window)) {
+            control.Close();
+            break;
+        }
         if (draw) {
-            std::vector<uint32_t> pixels = DrawMessageBox(spec, layout, control.Look(), *font);
+            std::vector<uint32_t> pixels = DrawMessageBox(content, layout, control.Look(), *font);
             ShowPixels(box, pixels, layout.width, layout.height);
             draw = false;
         }
         SDL_Event e;
         if (!SDL_PollEvent(&e)) {
+            // Nothing tells of a window destroyed from outside: the X server is asked.
+            boxGone = X11BoxWindowGone();
+            if (hasMain) ProbeX11Window();
             // As the window thread's own wait: no SDL wait, which another thread's events would wake
             // through a second connection to the display.
             SDL_Delay(5);
             continue;
         }
         if (WindowOfEvent(e) == boxId)
-            draw = TakeBoxEvent(e, control) || draw;
+            draw = TakeBoxEvent(e, box, control) || draw;
         else if (!IsOwnersFocusChange(e, ownerId))
-            deferred.push_back(e);
+            HoldBackEvent(e);
     }
     // Nothing can be told to a display that is gone; the events that waited still reach the program.
     if (!displayLost) {
-        SDL_DestroyWindow(box);
+        DestroyBoxWindow(box, boxGone);
         SDL_ShowCursor(cursorShown);
+    } else {
+        UnwatchX11BoxWindow();
     }
-    GiveBackEvents(deferred, boxId);
+    HoldBackTheRest(boxId);
     if (displayLost) return std::nullopt;
     // Without a window manager nobody hands the keyboard back to the main window (unless it was taken
     // away meanwhile).

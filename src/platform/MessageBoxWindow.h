@@ -3,16 +3,18 @@
 // window that cannot be resized, titled with the caption, centred on the main window while that is
 // shown (else on the desktop), kept above it, and answered with the keys and the mouse as a Windows
 // box is (MessageBoxControl). Its modal loop takes only the box's own events; every other event (the
-// main window's close, the quit event, frames, keys released) waits in SDL's queue, in its order, for
-// the program to take after the box.
+// main window's close, the quit event, keys released) is held back, in its order, for the window
+// thread to take after the box, while the main window keeps showing its picture. A box closed from
+// outside, or whose main window the window system took away, is answered as its close button answers
+// it.
 #include <optional>
 
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 
 namespace platform {
 
-// Window thread only. The answer; nothing when no window can be shown (no display, no font) or the
-// display went away before the box was answered.
-std::optional<int> RunMessageBoxWindow(const MessageBoxSpec& spec);
+// Window thread only. The answer; nothing when no window can be shown (no display, a display that
+// went away before, no font) or the display went away before the box was answered.
+std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content);
 
 }  // namespace platform

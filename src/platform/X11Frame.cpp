@@ -4,7 +4,7 @@
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
 #include "platform/SdlLibrary.h"
-#include <dlfcn.h>
+#include "platform/XlibLibrary.h"
 
 #include <chrono>
 #include <thread>
@@ -17,85 +17,47 @@ namespace {
 // costs the start this much.
 constexpr auto kAnswerLimit = std::chrono::seconds(2);
 
-// SDL loads Xlib itself; its functions are taken from that same library, so that the program needs no
-// X library of its own and runs where there is none.
-struct Xlib {
-    Atom (*internAtom)(Display*, const char*, int);
-    int (*getWindowProperty)(Display*, ::Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
-                             unsigned long*, unsigned char**);
-    int (*free)(void*);
-    int (*deleteProperty)(Display*, ::Window, Atom);
-    int (*sendEvent)(Display*, ::Window, int, long, XEvent*);
-    ::Window (*defaultRootWindow)(Display*);
-    int (*flush)(Display*);
-    int (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
-    int (*moveResizeWindow)(Display*, ::Window, int, int, unsigned, unsigned);
-
-    bool Load() {
-        void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return false;
-        Take(lib, internAtom, "XInternAtom");
-        Take(lib, getWindowProperty, "XGetWindowProperty");
-        Take(lib, free, "XFree");
-        Take(lib, deleteProperty, "XDeleteProperty");
-        Take(lib, sendEvent, "XSendEvent");
-        Take(lib, defaultRootWindow, "XDefaultRootWindow");
-        Take(lib, flush, "XFlush");
-        Take(lib, getWindowAttributes, "XGetWindowAttributes");
-        Take(lib, moveResizeWindow, "XMoveResizeWindow");
-        // SDL keeps the library loaded as long as its video runs, which is to the end of the process.
-        ::dlclose(lib);
-        return internAtom && getWindowProperty && free && deleteProperty && sendEvent && defaultRootWindow && flush &&
-               getWindowAttributes && moveResizeWindow;
+// The 32-bit items of a window property (Xlib hands them over as longs); empty when it is missing.
+std::vector<long> Property(const XlibLibrary& x, Display* display, ::Window window, Atom property, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (x.XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
+                             &data) == Success &&
+        data && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
     }
-
-    template <typename F>
-    static void Take(void* lib, F& f, const char* name) {
-        f = reinterpret_cast<F>(::dlsym(lib, name));
-    }
-
-    // The 32-bit items of a window property (Xlib hands them over as longs); empty when it is missing.
-    std::vector<long> Property(Display* display, ::Window window, Atom property, Atom type) const {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> items;
-        if (getWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count,
-                              &after, &data) == Success &&
-            data && format == 32) {
-            const long* values = reinterpret_cast<const long*>(data);
-            items.assign(values, values + count);
-        }
-        if (data) free(data);
-        return items;
-    }
-};
+    if (data) x.XFree(data);
+    return items;
+}
 
 // The window manager announces `name` among the requests it takes (_NET_SUPPORTED on the root window).
-bool Announces(const Xlib& x, Display* display, ::Window root, const char* name) {
-    const Atom atom = x.internAtom(display, name, False);
-    for (long a : x.Property(display, root, x.internAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
+bool Announces(const XlibLibrary& x, Display* display, ::Window root, const char* name) {
+    const Atom atom = x.XInternAtom(display, name, False);
+    for (long a : Property(x, display, root, x.XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
         if (static_cast<Atom>(a) == atom) return true;
     return false;
 }
 
 // A window manager is running: it, and only it, redirects the requests to place the root's children.
 // (A window manager that has ended may leave its announcements on the root window behind.)
-bool WindowManagerRuns(const Xlib& x, Display* display, ::Window root) {
+bool WindowManagerRuns(const XlibLibrary& x, Display* display, ::Window root) {
     XWindowAttributes attributes{};
-    return x.getWindowAttributes(display, root, &attributes) &&
+    return x.XGetWindowAttributes(display, root, &attributes) &&
            (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
-// The X11 window of an SDL window, with the functions to reach it; false under any other video driver.
-bool X11WindowOf(SDL_Window* window, Xlib& x, Display*& display, ::Window& own) {
+// The X11 window of an SDL window, with the functions to reach it; null under any other video driver.
+const XlibLibrary* X11WindowOf(SDL_Window* window, Display*& display, ::Window& own) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !x.Load()) return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     display = info.info.x11.display;
     own = info.info.x11.window;
-    return true;
+    return Xlib();
 }
 
 }  // namespace
@@ -103,47 +65,65 @@ bool X11WindowOf(SDL_Window* window, Xlib& x, Display*& display, ::Window& own) 
 void CoverX11Display(SDL_Window* window) {
     const Uint32 flags = SDL_GetWindowFlags(window);
     if ((flags & SDL_WINDOW_FULLSCREEN) == 0 || (flags & SDL_WINDOW_SHOWN) == 0) return;
-    Xlib x;
     Display* display = nullptr;
     ::Window own = 0;
-    if (!X11WindowOf(window, x, display, own)) return;
-    const ::Window root = x.defaultRootWindow(display);
+    const XlibLibrary* xlib = X11WindowOf(window, display, own);
+    if (!xlib) return;
+    const XlibLibrary& x = *xlib;
+    const ::Window root = x.XDefaultRootWindow(display);
     if (WindowManagerRuns(x, display, root) && Announces(x, display, root, "_NET_WM_STATE_FULLSCREEN")) return;
     SDL_Rect bounds{};
     const int index = SDL_GetWindowDisplayIndex(window);
     if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
     // SDL learns the new place and size from the server's notice, as of any move.
-    x.moveResizeWindow(display, own, bounds.x, bounds.y, static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
-    x.flush(display);
+    x.XMoveResizeWindow(display, own, bounds.x, bounds.y, static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+    x.XFlush(display);
 }
 
 void LearnX11Frame(SDL_Window* window) {
-    Xlib x;
     Display* display = nullptr;
     ::Window own = 0;
-    if (!X11WindowOf(window, x, display, own)) return;
-    const ::Window root = x.defaultRootWindow(display);
+    const XlibLibrary* xlib = X11WindowOf(window, display, own);
+    if (!xlib) return;
+    const XlibLibrary& x = *xlib;
+    const ::Window root = x.XDefaultRootWindow(display);
     if (!Announces(x, display, root, "_NET_REQUEST_FRAME_EXTENTS")) return;
-    const Atom request = x.internAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    const Atom extents = x.internAtom(display, "_NET_FRAME_EXTENTS", False);
+    const Atom request = x.XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = x.XInternAtom(display, "_NET_FRAME_EXTENTS", False);
 
     // An answer to an earlier request (before the window's decorations changed) is no answer to this one.
-    x.deleteProperty(display, own, extents);
+    x.XDeleteProperty(display, own, extents);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = own;
     e.xclient.message_type = request;
     e.xclient.format = 32;
-    x.sendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    x.flush(display);
+    x.XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    x.XFlush(display);
     // The window manager answers by setting the property on the window; SDL reads it when its event
     // reaches SDL, which the pump that follows the answer makes sure of.
     const auto limit = std::chrono::steady_clock::now() + kAnswerLimit;
-    while (x.Property(display, own, extents, XA_CARDINAL).size() != 4) {
+    while (Property(x, display, own, extents, XA_CARDINAL).size() != 4) {
         if (std::chrono::steady_clock::now() > limit) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     SDL_PumpEvents();
+}
+
+void FrameX11Dialog(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window own = 0;
+    const XlibLibrary* x = X11WindowOf(window, display, own);
+    if (!x) return;
+    // The Motif hints, which window managers read for what a window allows and how it is framed:
+    // the functions and decorations fields are given; move and close; border, title and window menu.
+    constexpr long kFunctionsAndDecorations = 1 | 2;
+    constexpr long kMoveAndClose = 4 | 32;
+    constexpr long kBorderTitleAndMenu = 2 | 8 | 16;
+    const long hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kBorderTitleAndMenu, 0, 0};
+    const Atom motif = x->XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    x->XChangeProperty(display, own, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+    x->XFlush(display);
 }
 
 }  // namespace platform

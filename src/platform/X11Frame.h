@@ -18,4 +18,9 @@ void LearnX11Frame(SDL_Window* window);
 // full-screen state: puts the window over its whole display. Nothing happens otherwise.
 void CoverX11Display(SDL_Window* window);
 
+// Before the window is first shown under X11: asks the window manager to let the player move and close
+// it and nothing else (no minimising, maximising or resizing), in a frame with a title, as a Windows
+// message box is framed. Nothing happens under any other video driver.
+void FrameX11Dialog(SDL_Window* window);
+
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
 #include "platform/SdlLibrary.h"
-#include <dlfcn.h>
+#include "platform/XlibLibrary.h"
 
 #include <atomic>
 #include <cstdio>
@@ -15,21 +15,10 @@
 namespace platform {
 namespace {
 
-// SDL loads Xlib itself; the watch takes the handlers' setters from that same library, so that the
-// program needs no X library of its own and runs where there is none.
-using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
-using SetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
-using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
-
-using GetWindowAttributesFn = Status (*)(Display*, ::Window, XWindowAttributes*);
-using QueryExtensionFn = Bool (*)(Display*, const char*, int*, int*, int*);
-using SyncFn = int (*)(Display*, Bool);
-
 // GLX's error GLXBadDrawable, counted from the extension's first error.
 constexpr int GLX_BAD_DRAWABLE = 2;
 
 std::atomic<Display*> watchedDisplay{nullptr};
-GetWindowAttributesFn getWindowAttributes = nullptr;
 std::atomic<::Window> watchedWindow{0};
 // GLX's request code and first error on the watched display (the accelerated renderer presents
 // through it); 0 without GLX.
@@ -37,46 +26,77 @@ std::atomic<int> glxRequest{0};
 std::atomic<int> glxFirstError{0};
 std::atomic<bool> makingWindow{false};
 // The ids of the resources the watched display's connection makes: every id with these bits outside
-// the mask (the X server hands them out at the connection's set-up).
+// the mask (the X server hands them out at the connection's set-up). A mask of 0: not known.
 std::atomic<XID> ownIdBase{0};
 std::atomic<XID> ownIdMask{0};
-XErrorHandler earlierHandler = nullptr;
-XIOErrorHandler earlierIOHandler = nullptr;
-bool handlersInstalled = false;
+// The box's window while it is watched, and the last one watched (whose late errors are its own).
+std::atomic<::Window> boxWindow{0};
+std::atomic<::Window> lastBoxWindow{0};
+std::atomic<bool> boxGone{false};
+std::atomic<XErrorHandler> earlierHandler{nullptr};
+std::atomic<XIOErrorHandler> earlierIOHandler{nullptr};
+// A handler that was put in place while ours was (SDL's, which calls the one it found) calls ours
+// again: that call ends there.
+thread_local bool inHandler = false;
 
-// A request about a window that failed because the window does not exist: the core errors, and GLX's
-// when the renderer presents to a window that is gone.
 bool MadeByTheWatchedConnection(XID id) {
     const XID mask = ownIdMask.load();
     return mask != 0 && (id & ~mask) == ownIdBase.load();
 }
 
+// A request about a window that failed because the window does not exist: the core errors, and GLX's
+// when the renderer presents to a window that is gone.
 bool SaysAWindowIsGone(const XErrorEvent& e) {
     if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
     const int glx = glxRequest.load();
     return glx != 0 && e.request_code == glx && e.error_code == glxFirstError.load() + GLX_BAD_DRAWABLE;
 }
 
+// What an error about the watched display tells; false when it is no business of the watch.
+bool TakeError(const XErrorEvent& e) {
+    const XID id = e.resourceid;
+    const ::Window window = watchedWindow.load();
+    const ::Window box = boxWindow.load();
+    if (SaysAWindowIsGone(e)) {
+        if (box && id == box) {
+            boxGone = true;
+            return true;
+        }
+        // While the window is made, the renderer may make it anew under names not known yet, more
+        // than once: then a window of the program's own connection that is gone is the window (a
+        // box's window is a box's). Windows of other clients (an input method's, a window manager's)
+        // are not.
+        if (window && (id == window || (makingWindow.load() && id != lastBoxWindow.load() && MadeByTheWatchedConnection(id)))) {
+            NoteDisplayLoss(DisplayLoss::Window);
+            return true;
+        }
+    }
+    // What was still asked of a window of the program's own that is gone, or of what went with it,
+    // ends nothing: the watch tells of the loss itself.
+    if (id != 0 && (id == window || id == box || id == lastBoxWindow.load() || MadeByTheWatchedConnection(id))) return true;
+    // Once the window is gone, what was still asked of it fails in other ways too.
+    return NotedDisplayLoss() != DisplayLoss::NoLoss;
+}
+
 // Called on whichever thread's request failed, inside Xlib: it only notes.
 int OnXError(Display* display, XErrorEvent* e) {
-    const ::Window window = watchedWindow.load();
-    // While the window is made, the renderer may make it anew under names not known yet, more than
-    // once: then a window of the program's own connection that is gone is the window. Windows of other
-    // clients (an input method's, a window manager's) are not.
-    if (display == watchedDisplay.load() && window && SaysAWindowIsGone(*e) &&
-        (e->resourceid == window || (makingWindow.load() && MadeByTheWatchedConnection(e->resourceid)))) {
-        NoteDisplayLoss(DisplayLoss::Window);
-        return 0;
+    if (inHandler) return 0;
+    inHandler = true;
+    int result = 0;
+    if (display != watchedDisplay.load() || !TakeError(*e)) {
+        if (XErrorHandler earlier = earlierHandler.load()) result = earlier(display, e);
     }
-    // Once the window is gone, what was still asked of it fails in other ways too.
-    if (display == watchedDisplay.load() && NotedDisplayLoss() != DisplayLoss::NoLoss) return 0;
-    return earlierHandler ? earlierHandler(display, e) : 0;
+    inHandler = false;
+    return result;
 }
 
 // Xlib's own handler of a broken connection exits at once, from whichever thread noticed it. For the
-// window's connection the loss is noted and told instead; Xlib then calls the exit handler below.
+// watched connection the loss is noted and told instead; Xlib then calls the exit handler below.
 int OnXConnectionBroken(Display* display) {
-    if (display != watchedDisplay.load()) return earlierIOHandler ? earlierIOHandler(display) : 0;
+    if (display != watchedDisplay.load()) {
+        XIOErrorHandler earlier = earlierIOHandler.load();
+        return earlier ? earlier(display) : 0;
+    }
     std::fprintf(stderr, "The connection to the X display was lost: the program closes.\n");
     NoteDisplayLoss(DisplayLoss::Display);
     return 0;
@@ -86,58 +106,98 @@ int OnXConnectionBroken(Display* display) {
 // call on it does nothing.
 void OnXConnectionLost(Display*, void*) { NoteDisplayLoss(DisplayLoss::Display); }
 
+// The resource ids the connection makes, as the server handed them out at its set-up (XCB keeps the
+// set-up); unknown without the Xlib-XCB bridge.
+void LearnOwnIds(const XlibLibrary& x, Display* display) {
+    ownIdMask = 0;
+    xcb_connection_t* connection = x.XGetXCBConnection ? x.XGetXCBConnection(display) : nullptr;
+    const xcb_setup_t* setup = connection && x.xcb_get_setup ? x.xcb_get_setup(connection) : nullptr;
+    if (!setup) return;
+    ownIdBase = setup->resource_id_base;
+    ownIdMask = setup->resource_id_mask;
+}
+
+// The handlers in place, ahead of whatever is there now: SDL's video puts back the one it found when
+// it ends, and a video started again puts its own first.
+void InstallHandlers(const XlibLibrary& x, Display* display) {
+    const XErrorHandler before = x.XSetErrorHandler(OnXError);
+    if (before != OnXError) earlierHandler = before;
+    // Without an exit handler, Xlib exits after the connection handler returns: it is left alone.
+    if (!x.XSetIOErrorExitHandler) return;
+    const XIOErrorHandler beforeIO = x.XSetIOErrorHandler(OnXConnectionBroken);
+    if (beforeIO != OnXConnectionBroken) earlierIOHandler = beforeIO;
+    x.XSetIOErrorExitHandler(display, OnXConnectionLost, nullptr);
+}
+
+// The X window of an SDL window, with its connection watched; 0 under any other video driver.
+::Window WatchConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    const XlibLibrary* x = Xlib();
+    if (!x) return 0;
+    // Learnt afresh at every watch: a video started again speaks through another connection, which
+    // may even lie at the same address.
+    Display* display = info.info.x11.display;
+    int glxEvent = 0, glxError = 0, glxMajor = 0;
+    const bool glx = x->XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError);
+    glxRequest = glx ? glxMajor : 0;
+    glxFirstError = glx ? glxError : 0;
+    LearnOwnIds(*x, display);
+    watchedDisplay = display;
+    InstallHandlers(*x, display);
+    return info.info.x11.window;
+}
+
+// Asks the server about a window; an error says it is gone, which the error handler notes.
+void AskAbout(::Window window) {
+    Display* display = watchedDisplay.load();
+    const XlibLibrary* x = Xlib();
+    if (!display || !window || !x || NotedDisplayLoss() == DisplayLoss::Display) return;
+    XWindowAttributes attributes;
+    x->XGetWindowAttributes(display, window, &attributes);
+}
+
 }  // namespace
 
 void WatchX11Window(SDL_Window* window, bool making) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib) return;
-    auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn>(::dlsym(xlib, "XSetErrorHandler"));
-    auto setIOHandler = reinterpret_cast<SetIOErrorHandlerFn>(::dlsym(xlib, "XSetIOErrorHandler"));
-    // Xlib before 1.7 has no exit handler: a lost connection still ends the process there.
-    auto setExitHandler = reinterpret_cast<SetIOErrorExitHandlerFn>(::dlsym(xlib, "XSetIOErrorExitHandler"));
     // The errors of the requests made while the window was being made arrive now, while they are
     // still taken as such.
-    auto sync = reinterpret_cast<SyncFn>(::dlsym(xlib, "XSync"));
-    if (makingWindow.load() && sync) sync(info.info.x11.display, False);
-    getWindowAttributes = reinterpret_cast<GetWindowAttributesFn>(::dlsym(xlib, "XGetWindowAttributes"));
-    int glxEvent = 0, glxError = 0, glxMajor = 0;
-    auto queryExtension = reinterpret_cast<QueryExtensionFn>(::dlsym(xlib, "XQueryExtension"));
-    if (queryExtension && queryExtension(info.info.x11.display, "GLX", &glxMajor, &glxEvent, &glxError)) {
-        glxRequest = glxMajor;
-        glxFirstError = glxError;
-    }
-    // Xlib's public view of the connection (the one its macros such as ConnectionNumber read) names
-    // the resource id base and mask private3 and private4; its internal header, which names them,
-    // cannot be included beside the program's own BOOL.
-    const auto connection = reinterpret_cast<_XPrivDisplay>(info.info.x11.display);
-    ownIdBase = connection->private3;
-    ownIdMask = connection->private4;
-    watchedDisplay = info.info.x11.display;
-    watchedWindow = info.info.x11.window;
+    Display* display = watchedDisplay.load();
+    if (makingWindow.load() && display && Xlib()) Xlib()->XSync(display, False);
+    const ::Window own = WatchConnectionOf(window);
+    if (!own) return;
+    watchedWindow = own;
     makingWindow = making;
-    if (setErrorHandler && !handlersInstalled) earlierHandler = setErrorHandler(OnXError);
-    if (setIOHandler && setExitHandler && !handlersInstalled) earlierIOHandler = setIOHandler(OnXConnectionBroken);
-    handlersInstalled = true;
-    if (setExitHandler) setExitHandler(info.info.x11.display, OnXConnectionLost, nullptr);
-    // SDL keeps the library loaded as long as its video runs, which is to the end of the process.
-    ::dlclose(xlib);
 }
 
 void ProbeX11Window() {
-    Display* display = watchedDisplay.load();
-    const ::Window window = watchedWindow.load();
-    if (!display || !window || !getWindowAttributes || NotedDisplayLoss() != DisplayLoss::NoLoss) return;
-    // A window that is gone answers with BadWindow, which the error handler above notes.
-    XWindowAttributes attributes;
-    getWindowAttributes(display, window, &attributes);
+    if (NotedDisplayLoss() == DisplayLoss::NoLoss) AskAbout(watchedWindow.load());
 }
 
 void UnwatchX11Window() {
     watchedWindow = 0;
     makingWindow = false;
+}
+
+void WatchX11BoxWindow(SDL_Window* box) {
+    boxGone = false;
+    const ::Window own = WatchConnectionOf(box);
+    boxWindow = own;
+    if (own) lastBoxWindow = own;
+}
+
+bool X11BoxWindowGone() {
+    if (!boxGone.load()) AskAbout(boxWindow.load());
+    return boxGone.load();
+}
+
+void UnwatchX11BoxWindow() {
+    // What the box's destruction still asks of the server fails now, while the window is the box's.
+    Display* display = watchedDisplay.load();
+    if (display && boxWindow.load() && Xlib() && NotedDisplayLoss() != DisplayLoss::Display) Xlib()->XSync(display, False);
+    boxWindow = 0;
+    boxGone = false;
 }
 
 }  // namespace platform

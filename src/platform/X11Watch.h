@@ -1,15 +1,19 @@
 #pragma once
-// The main window under an X server. Xlib's own handlers end the process on an error about a window
-// that is gone and on the loss of the connection, while the game thread still draws, and the exit
-// crashes; a window closed from outside (a window manager's kill, xdotool windowclose) or a server
-// that went away must end the program as a close does. The watch notes each loss for the window thread
-// instead (NoteDisplayLoss) and leaves every other error to the handler that was there before.
+// The program's windows under an X server. Xlib's own handlers end the process on an error about a
+// window that is gone and on the loss of the connection, while the game thread still draws, and the
+// exit crashes; a window closed from outside (a window manager's kill, xdotool windowclose) or a
+// server that went away must end the program as a close does, and a message box closed from outside
+// must answer as its close button does. The watch notes each loss instead: the main window's and the
+// connection's for the window thread (NoteDisplayLoss), a box's for the box. No error about a
+// resource of the program's own connection ends the program; the errors of other clients' windows go
+// to the handler that was there before. The handlers are put in place again at every watch, also
+// after SDL's video, ending, put its own back.
 struct SDL_Window;
 
 namespace platform {
 
-// Watches the window when SDL shows it through X11; nothing under any other video driver. While the
-// window is being made (`making`), its renderer may make the X window anew, more than once: any
+// Watches the main window when SDL shows it through X11; nothing under any other video driver. While
+// the window is being made (`making`), its renderer may make the X window anew, more than once: any
 // window of the program's own X connection found gone then counts as the window's loss. The making
 // ends with the next call, which watches the window the renderer ended with.
 void WatchX11Window(SDL_Window* window, bool making = false);
@@ -19,5 +23,12 @@ void WatchX11Window(SDL_Window* window, bool making = false);
 void ProbeX11Window();
 // The window is about to be destroyed by the program itself: its errors are no loss any more.
 void UnwatchX11Window();
+
+// Watches a message box's window (one at a time) from its making until the box destroys it.
+void WatchX11BoxWindow(SDL_Window* box);
+// True once the watched box's window is gone (destroyed from outside); asks the X server first (a
+// round trip), since nothing else tells of it. Window thread.
+bool X11BoxWindowGone();
+void UnwatchX11BoxWindow();
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/Headless.h"
+#include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
@@ -85,6 +86,7 @@ void ResetProgramState() {
     platform::ClearShownMessageBoxes();
     platform::SetMessageBoxEnglish(false);
     platform::ResetWindowMessages();
+    platform::ResetWindowSystemState();
     ui::ClearDialogScripts();
     UnhookKeyboard();
 }

@@ -34,7 +34,8 @@ inline std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, 
 std::vector<std::string> SplitLines(const std::string& text);
 
 // Puts the program-wide state that tests touch back to the state of a fresh start: quit flag off,
-// no posted messages, no report or debug log, headless boxes with no answers queued.
+// no posted messages, no report or debug log, headless boxes with no answers queued, no loss of the
+// window or the display noted and no window event held back.
 void ResetProgramState();
 
 // Limits the size of the files the process writes (RLIMIT_FSIZE) while it lives: a write beyond the

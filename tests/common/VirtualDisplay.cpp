@@ -18,6 +18,7 @@
 
 // Last: Xlib's macros would break the names of the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace testing_support {
@@ -129,6 +130,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    if (client_) XCloseDisplay(client_);
     ReleaseSlots();
     EndChild(windowManager_);
     EndChild(server_);
@@ -207,6 +209,56 @@ platform::Frame VirtualDisplay::Screen() const {
     }
     XCloseDisplay(display);
     return frame;
+}
+
+VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) const {
+    Placement p;
+    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    if (!display) return p;
+    // A window that is gone answers with an error, which is no failure of the test's.
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes{};
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) &&
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &p.x, &p.y, &child)) {
+        p.found = true;
+        p.width = attributes.width;
+        p.height = attributes.height;
+        p.viewable = attributes.map_state == IsViewable;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 4) {
+            const long* sides = reinterpret_cast<const long*>(data);
+            p.left = static_cast<int>(sides[0]);
+            p.right = static_cast<int>(sides[1]);
+            p.top = static_cast<int>(sides[2]);
+            p.bottom = static_cast<int>(sides[3]);
+        }
+        if (data) XFree(data);
+    }
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    return p;
+}
+
+unsigned long VirtualDisplay::OpenWindow(const std::string& utf8Title, int width, int height) {
+    if (!client_ && !name_.empty()) client_ = XOpenDisplay(name_.c_str());
+    if (!client_) return 0;
+    Display* display = client_;
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                                static_cast<unsigned>(height), 0, 0, 0xFFFFFF);
+    const auto title = reinterpret_cast<const unsigned char*>(utf8Title.c_str());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False),
+                    8, PropModeReplace, title, static_cast<int>(utf8Title.size()));
+    XStoreName(display, window, utf8Title.c_str());
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
 }
 
 int VirtualDisplay::TakeAllClientSlots() {

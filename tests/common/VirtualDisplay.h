@@ -10,6 +10,8 @@
 
 #include "platform/Presenter.h"
 
+struct _XDisplay;
+
 namespace testing_support {
 
 // True when `program` is found on PATH.
@@ -50,6 +52,19 @@ public:
     // holds them. Empty when the display cannot be reached.
     platform::Frame Screen() const;
 
+    // Where a window lies on the screen: its client area, and the sides of the frame a window manager
+    // drew around it (all 0 without one). `found` is false when the window does not exist.
+    struct Placement {
+        bool found = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        bool viewable = false;  // mapped, and so are its ancestors
+    };
+    Placement PlacementOf(unsigned long window) const;
+    // Shows a plain window of another client (the test's), titled `utf8Title`, with a client area of
+    // width x height; it stays until the display ends. Its id, 0 when it cannot be made.
+    unsigned long OpenWindow(const std::string& utf8Title, int width, int height);
+
     // Opens client connections (with the connection set-up done, as Xlib does it) until the server
     // turns one away; answers how many it took. They stay open until ReleaseSlots.
     int TakeAllClientSlots();
@@ -60,6 +75,8 @@ private:
     pid_t windowManager_ = -1;
     std::string name_;
     std::vector<int> slots_;
+    // The connection of the windows OpenWindow shows.
+    _XDisplay* client_ = nullptr;
 };
 
 }  // namespace testing_support

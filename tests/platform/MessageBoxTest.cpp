@@ -13,7 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxControl.h"
 #include "platform/MessageBoxPicture.h"
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 #include "platform/font/GlyphFont.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using platform::MessageBoxControl;
 using platform::MessageBoxIcon;
 using platform::MessageBoxLayout;
-using platform::MessageBoxSpec;
+using platform::MessageBoxContent;
 
 // A UTF-8 text (the narrow literals of the program are Shift-JIS).
 std::string Utf8Of(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -32,14 +32,14 @@ struct IdButton {
     bool operator==(const IdButton&) const = default;
 };
 
-std::vector<IdButton> ButtonsOf(const MessageBoxSpec& box) {
+std::vector<IdButton> ButtonsOf(const MessageBoxContent& box) {
     std::vector<IdButton> buttons;
     const std::vector<std::string> labels = box.Utf8Labels();
     for (size_t i = 0; i < labels.size(); ++i) buttons.push_back({labels[i], box.Buttons()[i].id});
     return buttons;
 }
 
-TEST(MessageBoxSpecTest, EachStyleHasItsButtonsLabelledInTheProgramsLanguage) {
+TEST(MessageBoxContentTest, EachStyleHasItsButtonsLabelledInTheProgramsLanguage) {
     const IdButton yes{Utf8Of(u8"はい"), IDYES}, no{Utf8Of(u8"いいえ"), IDNO}, cancel{Utf8Of(u8"キャンセル"), IDCANCEL};
     const IdButton ok{"OK", IDOK}, okEn{"OK", IDOK}, yesEn{"Yes", IDYES}, noEn{"No", IDNO}, cancelEn{"Cancel", IDCANCEL};
     const struct {
@@ -65,7 +65,7 @@ TEST(MessageBoxSpecTest, EachStyleHasItsButtonsLabelledInTheProgramsLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.type << (c.english ? ", English" : ""));
-        const MessageBoxSpec box("終了しますか？\n", "終了確認", c.type | MB_ICONQUESTION, c.english);
+        const MessageBoxContent box("終了しますか？\n", "終了確認", c.type | MB_ICONQUESTION, c.english);
         EXPECT_EQ(ButtonsOf(box), c.buttons);
         EXPECT_EQ(box.DefaultButton(), c.focusFirst);
         EXPECT_EQ(box.EscapeAnswer(), c.escape);
@@ -74,7 +74,7 @@ TEST(MessageBoxSpecTest, EachStyleHasItsButtonsLabelledInTheProgramsLanguage) {
     }
 }
 
-TEST(MessageBoxSpecTest, TheIconFollowsTheStyle) {
+TEST(MessageBoxContentTest, TheIconFollowsTheStyle) {
     const struct {
         UINT type;
         MessageBoxIcon icon;
@@ -85,7 +85,7 @@ TEST(MessageBoxSpecTest, TheIconFollowsTheStyle) {
         {MB_OKCANCEL | MB_ICONINFORMATION, MessageBoxIcon::Information},
         {MB_OK, MessageBoxIcon::None},
     };
-    for (const auto& c : cases) EXPECT_EQ(MessageBoxSpec("a", "b", c.type, false).Icon(), c.icon) << c.type;
+    for (const auto& c : cases) EXPECT_EQ(MessageBoxContent("a", "b", c.type, false).Icon(), c.icon) << c.type;
 }
 
 // Headless, the box is answered from the script and keeps the labels a shown box would have, in the
@@ -113,9 +113,9 @@ const std::vector<RECT> kRow = {{12, 50, 87, 73}, {93, 50, 168, 73}, {174, 50, 2
 // "move 5,5", "up 100,60", ...) and writes the box's look after each as "focus/pushed" (pushed "-" for
 // none), then "= answer" once answered.
 std::string Play(UINT type, const std::vector<std::string>& script) {
-    const MessageBoxSpec spec("text", "caption", type, false);
-    const int count = static_cast<int>(spec.Buttons().size());
-    MessageBoxControl control(spec, std::vector<RECT>(kRow.begin(), kRow.begin() + count));
+    const MessageBoxContent content("text", "caption", type, false);
+    const int count = static_cast<int>(content.Buttons().size());
+    MessageBoxControl control(content, std::vector<RECT>(kRow.begin(), kRow.begin() + count));
     using K = platform::MessageBoxKey;
     const std::pair<const char*, K> keys[] = {{"Left", K::Left},   {"Right", K::Right},      {"Up", K::Up},
                                               {"Down", K::Down},   {"Tab", K::Tab},          {"ShiftTab", K::ShiftTab},
@@ -211,7 +211,7 @@ RECT LineRect(const MessageBoxLayout::Line& line) {
 
 // Every line lies in the box with the margin and above the buttons, every button lies in the box with
 // the margin and apart from the others, and every line and label is drawn (has black pixels).
-void ExpectLaidOutInside(const MessageBoxSpec& spec, const MessageBoxLayout& layout, const std::vector<uint32_t>& pixels) {
+void ExpectLaidOutInside(const MessageBoxContent& content, const MessageBoxLayout& layout, const std::vector<uint32_t>& pixels) {
     const RECT box{0, 0, layout.width, layout.height};
     const int margin = MessageBoxLayout::kMargin;
     ASSERT_FALSE(layout.buttons.empty());
@@ -230,7 +230,7 @@ void ExpectLaidOutInside(const MessageBoxSpec& spec, const MessageBoxLayout& lay
         for (size_t j = i + 1; j < layout.buttons.size(); ++j) EXPECT_FALSE(Overlap(r, layout.buttons[j])) << i << j;
         // The label inside the button's edges.
         const RECT label{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
-        EXPECT_GT(BlackPixels(pixels, layout.width, label), 0) << spec.Utf8Labels()[i];
+        EXPECT_GT(BlackPixels(pixels, layout.width, label), 0) << content.Utf8Labels()[i];
     }
 }
 
@@ -263,25 +263,25 @@ TEST(MessageBoxPictureTest, BoxesAreDrawnAsTheirPictures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const MessageBoxSpec spec(c.text, "caption", c.type, c.english);
-        const MessageBoxLayout layout = platform::LayOutMessageBox(spec, BoxFont());
+        const MessageBoxContent content(c.text, "caption", c.type, c.english);
+        const MessageBoxLayout layout = platform::LayOutMessageBox(content, BoxFont());
         EXPECT_EQ(static_cast<int>(layout.lines.size()), c.lines);
-        const std::vector<uint32_t> pixels = platform::DrawMessageBox(spec, layout, c.look, BoxFont());
+        const std::vector<uint32_t> pixels = platform::DrawMessageBox(content, layout, c.look, BoxFont());
         // The blank line of the second copy's question is no line to draw.
         MessageBoxLayout drawnLines = layout;
         std::erase_if(drawnLines.lines, [](const MessageBoxLayout::Line& l) { return l.text.empty(); });
-        ExpectLaidOutInside(spec, drawnLines, pixels);
+        ExpectLaidOutInside(content, drawnLines, pixels);
         testing_support::ExpectMatchesGolden(FrameOf(layout, pixels), "platform/" + std::string(c.name));
     }
 }
 
 // The buttons: the focused one framed in black with a dotted rectangle, the one held down flat.
 TEST(MessageBoxPictureTest, TheFocusAndAPushedButtonShow) {
-    const MessageBoxSpec spec("終了しますか？", "終了確認", MB_YESNO, false);
-    const MessageBoxLayout layout = platform::LayOutMessageBox(spec, BoxFont());
-    const std::vector<uint32_t> first = platform::DrawMessageBox(spec, layout, {0, -1}, BoxFont());
-    const std::vector<uint32_t> second = platform::DrawMessageBox(spec, layout, {1, -1}, BoxFont());
-    const std::vector<uint32_t> pushed = platform::DrawMessageBox(spec, layout, {1, 1}, BoxFont());
+    const MessageBoxContent content("終了しますか？", "終了確認", MB_YESNO, false);
+    const MessageBoxLayout layout = platform::LayOutMessageBox(content, BoxFont());
+    const std::vector<uint32_t> first = platform::DrawMessageBox(content, layout, {0, -1}, BoxFont());
+    const std::vector<uint32_t> second = platform::DrawMessageBox(content, layout, {1, -1}, BoxFont());
+    const std::vector<uint32_t> pushed = platform::DrawMessageBox(content, layout, {1, 1}, BoxFont());
     auto at = [&](const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * layout.width + x]; };
     const RECT yes = layout.buttons[0], no = layout.buttons[1];
     EXPECT_EQ(at(first, yes.left, yes.top), 0x000000u) << "the black frame";
@@ -309,7 +309,7 @@ TEST(MessageBoxPictureTest, TheFocusAndAPushedButtonShow) {
 // centred below (each 75 x 23 or wider for a longer label, 6 apart), the box as wide as its widest part.
 TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     platform::font::GlyphFont& font = BoxFont();
-    const MessageBoxSpec question("終了しますか？\n", "終了確認", MB_YESNO | MB_ICONQUESTION, false);
+    const MessageBoxContent question("終了しますか？\n", "終了確認", MB_YESNO | MB_ICONQUESTION, false);
     const MessageBoxLayout q = platform::LayOutMessageBox(question, font);
     ASSERT_EQ(q.lines.size(), 1u) << "the closing line break takes no room";
     EXPECT_EQ(q.icon.left, 12);
@@ -322,9 +322,12 @@ TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     EXPECT_EQ(q.lines[0].width, font.LineWidth("終了しますか？"));
     // Buttons 16 below the icon: 12 + 32 + 16 = 60; the box ends 12 below them: 60 + 23 + 12 = 95.
     EXPECT_EQ(q.height, 95);
-    // Two buttons, 75 + 6 + 75 = 156 wide with 12 on each side, are wider than icon and text.
+    // Two buttons, 75 + 6 + 75 = 156 wide with 12 on each side, are wider than icon and text; the
+    // caption in the title bar takes a quarter more than in the box's face, and 4 x 32 beside it for
+    // the title bar's icon and buttons: 4 x 12 x 5 / 4 + 128 = 188.
     const int textRight = 56 + q.lines[0].width + 12;
-    EXPECT_EQ(q.width, std::max(180, textRight));
+    ASSERT_EQ(font.LineWidth("終了確認"), 4 * 12);
+    EXPECT_EQ(q.width, std::max({180, textRight, 188}));
     EXPECT_EQ(q.buttons[0].left, (q.width - 156) / 2);
     EXPECT_EQ(q.buttons[0].top, 60);
     EXPECT_EQ(q.buttons[0].right - q.buttons[0].left, 75);
@@ -332,7 +335,7 @@ TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     EXPECT_EQ(q.buttons[1].left, q.buttons[0].right + 6);
 
     // Without an icon the text starts at the margin; the lines follow each other 13 apart.
-    const MessageBoxSpec copy("データが存在しません！\nデフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO,
+    const MessageBoxContent copy("データが存在しません！\nデフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO,
                               false);
     const MessageBoxLayout c = platform::LayOutMessageBox(copy, font);
     ASSERT_EQ(c.lines.size(), 2u);
@@ -340,7 +343,10 @@ TEST(MessageBoxPictureTest, TheLayoutFollowsTheTextTheIconAndTheButtons) {
     EXPECT_EQ(c.lines[0].at.y, 12);
     EXPECT_EQ(c.lines[1].at.y, 25);
     EXPECT_EQ(c.icon.right - c.icon.left, 0);
-    EXPECT_EQ(c.width, std::max(12 + std::max(c.lines[0].width, c.lines[1].width) + 12, 180));
+    // The long caption makes this box wider than its text and buttons.
+    const int captionRoom = font.LineWidth("デフォルトデータ作成の確認") * 5 / 4 + 128;
+    EXPECT_GT(captionRoom, 12 + std::max(c.lines[0].width, c.lines[1].width) + 12);
+    EXPECT_EQ(c.width, captionRoom);
     // 12 + 26 + 16 = 54, and 54 + 23 + 12 = 89.
     EXPECT_EQ(c.buttons[0].top, 54);
     EXPECT_EQ(c.height, 89);
@@ -355,8 +361,8 @@ TEST(MessageBoxPictureTest, LongLinesBreakAtSpacesOrBetweenCharacters) {
     for (int i = 0; i < 8; ++i) japanese += "ステージファイルを読み込めませんでした。";
     for (const bool spaced : {true, false}) {
         const std::string& text = spaced ? english : japanese;
-        const MessageBoxSpec spec(text, "caption", MB_OK, false);
-        const MessageBoxLayout layout = platform::LayOutMessageBox(spec, font);
+        const MessageBoxContent content(text, "caption", MB_OK, false);
+        const MessageBoxLayout layout = platform::LayOutMessageBox(content, font);
         ASSERT_GT(layout.lines.size(), 2u);
         std::string joined;
         int widest = 0;

@@ -27,7 +27,7 @@
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxPicture.h"
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
@@ -37,7 +37,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 using platform::MessageBoxLayout;
-using platform::MessageBoxSpec;
+using platform::MessageBoxContent;
 
 // What `xdotool getwindowgeometry --shell` says: X, Y, WIDTH, HEIGHT.
 std::map<std::string, int> Geometry(const testing_support::VirtualDisplay& x, const std::string& window) {
@@ -118,9 +118,9 @@ protected:
 
     // Asks the box on a game thread while this thread serves as the window thread and `player` acts on
     // a thread of its own; the box's answer.
-    int AskWhile(const MessageBoxSpec& spec, UINT type, const std::function<void()>& player) {
+    int AskWhile(const MessageBoxContent& content, UINT type, const std::function<void()>& player) {
         std::atomic<int> answer{0};
-        std::thread game([&] { answer = platform::ShowMessageBox(main_, spec.Text(), spec.Caption(), type); });
+        std::thread game([&] { answer = platform::ShowMessageBox(main_, content.Text(), content.Caption(), type); });
         std::thread playing([&] {
             player();
             // A player who failed closes the box, as its close button would: the window thread is
@@ -141,10 +141,10 @@ protected:
     }
 
     // Waits until the screen shows exactly the box's picture with this look where the window lies.
-    void ExpectOnScreen(const std::string& window, const MessageBoxSpec& spec, platform::MessageBoxLook look) {
+    void ExpectOnScreen(const std::string& window, const MessageBoxContent& content, platform::MessageBoxLook look) {
         platform::font::GlyphFont& font = *platform::MessageBoxFont();
-        const MessageBoxLayout layout = platform::LayOutMessageBox(spec, font);
-        const std::vector<uint32_t> drawn = platform::DrawMessageBox(spec, layout, look, font);
+        const MessageBoxLayout layout = platform::LayOutMessageBox(content, font);
+        const std::vector<uint32_t> drawn = platform::DrawMessageBox(content, layout, look, font);
         std::map<std::string, int> at;
         std::optional<std::vector<uint32_t>> shown;
         const bool same = testing_support::Eventually([&] {
@@ -174,27 +174,28 @@ protected:
 // exactly as its picture, Right moves the focus to いいえ and Enter presses it.
 TEST_F(MessageBoxWindowTest, TheBoxShowsItsPictureAndTheKeysAnswerIt) {
     const UINT type = MB_YESNO | MB_ICONQUESTION;
-    const MessageBoxSpec spec(
+    const MessageBoxContent content(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?", "二重起動",
         type, false);
-    const int answer = AskWhile(spec, type, [&] {
+    const int answer = AskWhile(content, type, [&] {
         const std::string window = FindWindow(*server_, "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95");  // 二重起動
         ASSERT_FALSE(window.empty()) << "no window has the caption";
-        ExpectOnScreen(window, spec, {0, -1});
+        ExpectOnScreen(window, content, {0, -1});
         server_->Run({"xdotool", "key", "Right"});
-        ExpectOnScreen(window, spec, {1, -1});
+        ExpectOnScreen(window, content, {1, -1});
         server_->Run({"xdotool", "key", "Return"});
     });
     EXPECT_EQ(answer, IDNO);
-    const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *platform::MessageBoxFont());
+    const MessageBoxLayout layout = platform::LayOutMessageBox(content, *platform::MessageBoxFont());
     EXPECT_EQ(where_.x, (1024 - layout.width) / 2);
     EXPECT_EQ(where_.y, (768 - layout.height) / 2);
 }
 
 // With the main window shown, the box is centred on it; what SDL reports for the main window while
 // the box is open (its close button, the quit event) waits, and the window thread takes it after the
-// box: no close is lost. Escape answers the quit question with No. The keyboard comes back to the main
-// window, which was never told that the program was left. The box is a dialog of the main window.
+// box: no close is lost, and none is put through SDL's queue (and its event watches) a second time.
+// Escape answers the quit question with No. The keyboard comes back to the main window, which was
+// never told that the program was left. The box is a dialog of the main window.
 TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     using namespace platform;
     main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
@@ -214,10 +215,22 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         return (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << "the main window has the keyboard";
     toldMain_.clear();
+    // What SDL's event watches see of the close and the quit.
+    static std::atomic<int> watchedCloses{0}, watchedQuits{0};
+    watchedCloses = watchedQuits = 0;
+    const auto watch = [](void* id, SDL_Event* e) {
+        if (e->type == SDL_QUIT) ++watchedQuits;
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE &&
+            e->window.windowID == *static_cast<Uint32*>(id))
+            ++watchedCloses;
+        return 0;
+    };
+    Uint32 watchedId = mainId;
+    SDL_AddEventWatch(watch, &watchedId);
 
     const UINT type = MB_YESNO | MB_ICONQUESTION;
-    const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
-    const int answer = AskWhile(spec, type, [&] {
+    const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+    const int answer = AskWhile(content, type, [&] {
         const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
         // A dialog of the main window to a window manager, which keeps it above a full-screen picture.
@@ -226,7 +239,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         const std::string hints = server_->Run({"xprop", "-id", window, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
         EXPECT_NE(hints.find(mainX.str() + "\n"), std::string::npos) << hints;
         EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << hints;
-        ExpectOnScreen(window, spec, {0, -1});
+        ExpectOnScreen(window, content, {0, -1});
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = mainId;
@@ -236,11 +249,11 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
         // The box is still open, and the keys still reach it.
-        ExpectOnScreen(window, spec, {0, -1});
+        ExpectOnScreen(window, content, {0, -1});
         server_->Run({"xdotool", "key", "Escape"});
     });
     EXPECT_EQ(answer, IDNO);
-    const MessageBoxLayout layout = platform::LayOutMessageBox(spec, *MessageBoxFont());
+    const MessageBoxLayout layout = platform::LayOutMessageBox(content, *MessageBoxFont());
     EXPECT_EQ(where_.x, 100 + (640 - layout.width) / 2);
     EXPECT_EQ(where_.y, 50 + (480 - layout.height) / 2);
 
@@ -252,8 +265,21 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
         }
         return closes.size() == 2 && (SDL_GetWindowFlags(mainSdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     })) << closes.size() << " closes reached the window thread";
+    SDL_DelEventWatch(watch, &watchedId);
+    EXPECT_EQ(watchedCloses.load(), 1);
+    EXPECT_EQ(watchedQuits.load(), 1);
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// After the display was noted gone, a box makes no window (its connection is dead): it gets the
+// answer that changes nothing at once.
+TEST_F(MessageBoxWindowTest, ABoxAskedForAfterTheDisplayWentAwayMakesNoWindow) {
+    platform::NoteDisplayLoss(platform::DisplayLoss::Display);
+    const int answer = platform::ShowMessageBox(nullptr, "終了しますか？\n", "終了確認", MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(server_->FindWindowNamed("\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D"), 0u)  // 終了確認
+        << "a window was made";
 }
 
 // The X server going away while a box is open (the main window's watch notes the loss) ends the box:
@@ -274,11 +300,11 @@ TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayChangesNothing) {
                                      });
             ShowMainWindow(main_, SW_SHOWNORMAL);
             const UINT type = MB_YESNO | MB_ICONQUESTION;
-            const MessageBoxSpec spec("終了しますか？\n", "終了確認", type, false);
-            const int answer = main_ ? AskWhile(spec, type, [&] {
+            const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+            const int answer = main_ ? AskWhile(content, type, [&] {
                 const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
                 ASSERT_FALSE(window.empty());
-                ExpectOnScreen(window, spec, {0, -1});
+                ExpectOnScreen(window, content, {0, -1});
                 SDL_Event e{};
                 e.type = SDL_QUIT;
                 SDL_PushEvent(&e);

@@ -1,4 +1,5 @@
-// The X window watch against a real X server: which failed requests count as the window's loss.
+// The X window watch against a real X server: which failed requests count as the main window's loss,
+// which as a box's, which end nothing, and which go on to the handler that was there before.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "Eventually.h"
@@ -17,21 +19,23 @@
 // After the program's headers: Xlib's macros (None, Bool) would break their names.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
+#include <X11/Xlib.h>
 
 namespace {
 
 using testing_support::VirtualDisplay;
 
-// What the watched process found; its exit status.
+// What the watched process found; its exit status. Xlib's own handler, which the watch must keep
+// from ending the process, exits with 1.
 enum Outcome {
     kAsExpected = 0,
+    kXlibEndedTheProcess = 1,
     kNoWindow = 10,
-    kNoXlib = 11,
-    kOtherWindowTakenForTheWatched = 12,
-    kOtherWindowErrorNotPassedOn = 13,
-    kOwnWindowGoneWhileMadeMissed = 14,
-    kWatchedWindowLossMissed = 15,
+    kLossMissed = 11,
+    kLossWhereThereWasNone = 12,
+    kErrorNotPassedOn = 13,
+    kErrorPassedOn = 14,
+    kBoxLossMissed = 15,
 };
 
 // The handler that was there before the watch: it counts the errors passed on to it.
@@ -41,125 +45,157 @@ int CountPassedOn(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Xlib's calls, from the library SDL loaded, as the watch takes them.
-struct Xlib {
-    using OpenFn = Display* (*)(const char*);
-    using CloseFn = int (*)(Display*);
-    using CreateFn = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, unsigned long,
-                                  unsigned long);
-    using DestroyFn = int (*)(Display*, ::Window);
-    using RootFn = ::Window (*)(Display*);
-    using AttributesFn = Status (*)(Display*, ::Window, XWindowAttributes*);
-    using SyncFn = int (*)(Display*, Bool);
-    using SetHandlerFn = XErrorHandler (*)(XErrorHandler);
-    OpenFn open = nullptr;
-    CloseFn close = nullptr;
-    CreateFn create = nullptr;
-    DestroyFn destroy = nullptr;
-    RootFn root = nullptr;
-    AttributesFn attributes = nullptr;
-    SyncFn sync = nullptr;
-    SetHandlerFn setHandler = nullptr;
+// The child's X server, its SDL window and its own connection, and a connection of another client.
+struct Scene {
+    std::string display;
+    SDL_Window* window = nullptr;
+    Display* own = nullptr;
+    Display* other = nullptr;
 
-    bool Load() {
-        void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return false;
-        open = reinterpret_cast<OpenFn>(::dlsym(lib, "XOpenDisplay"));
-        close = reinterpret_cast<CloseFn>(::dlsym(lib, "XCloseDisplay"));
-        create = reinterpret_cast<CreateFn>(::dlsym(lib, "XCreateSimpleWindow"));
-        destroy = reinterpret_cast<DestroyFn>(::dlsym(lib, "XDestroyWindow"));
-        root = reinterpret_cast<RootFn>(::dlsym(lib, "XDefaultRootWindow"));
-        attributes = reinterpret_cast<AttributesFn>(::dlsym(lib, "XGetWindowAttributes"));
-        sync = reinterpret_cast<SyncFn>(::dlsym(lib, "XSync"));
-        setHandler = reinterpret_cast<SetHandlerFn>(::dlsym(lib, "XSetErrorHandler"));
-        return open && close && create && destroy && root && attributes && sync && setHandler;
+    ::Window XWindowOf(SDL_Window* sdl) const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        return SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
     }
     // Another client destroys the window, as a window manager's kill or xdotool does.
-    void DestroyFromOutside(const char* display, ::Window window) const {
-        Display* outside = open(display);
+    void DestroyFromOutside(::Window window) const {
+        Display* outside = XOpenDisplay(display.c_str());
         if (!outside) return;
-        destroy(outside, window);
-        sync(outside, False);
-        close(outside);
+        XDestroyWindow(outside, window);
+        XSync(outside, False);
+        XCloseDisplay(outside);
+    }
+    // A window made by `maker`, destroyed from outside, then asked about by the program's connection.
+    void AskAboutAGoneWindow(Display* maker) const {
+        const ::Window gone = XCreateSimpleWindow(maker, XDefaultRootWindow(maker), 0, 0, 8, 8, 0, 0, 0);
+        XSync(maker, False);
+        DestroyFromOutside(gone);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(own, gone, &attributes);
+        XSync(own, False);
     }
 };
 
-// Forgets a loss noted before (a main window's making starts without one).
-void ForgetLoss() {
-    platform::SetHeadless(true);
-    platform::DestroyMainWindow(platform::CreateMainWindow(0, 0, 8, 8, 0, [](HWND, UINT, WPARAM, LPARAM) { return 0; }));
-}
-
-// In a process of its own (SDL's X11 video and Xlib's handlers are the process's): a window on the
-// display, watched while it is made and after; a request of the program's connection about another
-// window that is gone then fails. Only the watched window, and while it is made any window of the
-// program's own connection, is the window's loss; every other error goes to the handler that was
-// there before.
-int WatchOnDisplay(const std::string& display) {
-    // What the tests before left in the process: a loss noted and SDL's video on another driver.
-    ForgetLoss();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    ::setenv("DISPLAY", display.c_str(), 1);
+// SDL's video on the display with a hidden window, whatever the tests before left in the process (a
+// loss noted, SDL's video on another driver).
+bool OpenVideoOn(Scene& s) {
+    platform::ResetWindowSystemState();
+    platform::SetHeadless(false);
+    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ::setenv("DISPLAY", s.display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kNoWindow;
-    SDL_Window* window = SDL_CreateWindow("watch", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    // A busy server may turn a connection away for a moment, as it may the program's.
+    if (!testing_support::Eventually([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;
+    s.window = SDL_CreateWindow("watch", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return kNoWindow;
-    Xlib x;
-    if (!x.Load()) return kNoXlib;
-    x.setHandler(CountPassedOn);
-    Display* own = info.info.x11.display;
-    // A window made by `maker`, destroyed from outside, then asked about by the program's connection.
-    auto askAboutAGoneWindow = [&](Display* maker) {
-        const ::Window gone = x.create(maker, x.root(maker), 0, 0, 8, 8, 0, 0, 0);
-        x.sync(maker, False);
-        x.DestroyFromOutside(display.c_str(), gone);
-        XWindowAttributes attributes;
-        x.attributes(own, gone, &attributes);
-        x.sync(own, False);
-    };
-    Display* other = x.open(display.c_str());
-    if (!other) return kNoWindow;
-
-    platform::WatchX11Window(window, true);
-    askAboutAGoneWindow(other);
-    if (platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss) return kOtherWindowTakenForTheWatched;
-    if (passedOn != 1) return kOtherWindowErrorNotPassedOn;
-    platform::WatchX11Window(window);
-    askAboutAGoneWindow(own);
-    if (platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss) return kOtherWindowTakenForTheWatched;
-    if (passedOn != 2) return kOtherWindowErrorNotPassedOn;
-
-    platform::WatchX11Window(window, true);
-    askAboutAGoneWindow(own);
-    if (platform::NotedDisplayLoss() != platform::DisplayLoss::Window) return kOwnWindowGoneWhileMadeMissed;
-
-    ForgetLoss();
-    platform::WatchX11Window(window);
-    x.DestroyFromOutside(display.c_str(), info.info.x11.window);
-    platform::ProbeX11Window();
-    if (platform::NotedDisplayLoss() != platform::DisplayLoss::Window) return kWatchedWindowLossMissed;
-    if (passedOn != 2) return kOtherWindowErrorNotPassedOn;
-    return kAsExpected;
+    if (!s.window || !SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    s.own = info.info.x11.display;
+    s.other = XOpenDisplay(s.display.c_str());
+    return s.other != nullptr;
 }
 
-TEST(X11WatchTest, TheWatchedWindowGoneIsItsLossAndWhileItIsMadeAnyWindowOfTheProgramsOwn) {
+Outcome Expect(bool holds, Outcome otherwise) { return holds ? kAsExpected : otherwise; }
+
+Outcome LossIs(platform::DisplayLoss loss) {
+    if (platform::NotedDisplayLoss() == loss) return kAsExpected;
+    return loss == platform::DisplayLoss::NoLoss ? kLossWhereThereWasNone : kLossMissed;
+}
+
+struct WatchCase {
+    const char* name;
+    // Whether the handler that was there before counts what it is passed (else it is SDL's, which
+    // hands it to Xlib's, which ends the process).
+    bool counting;
+    std::function<Outcome(Scene&)> run;
+};
+
+const WatchCase kCases[] = {
+    {"an error about another client's window is no loss and goes to the handler before", true,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         s.AskAboutAGoneWindow(s.other);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         return Expect(passedOn == 1, kErrorNotPassedOn);
+     }},
+    {"an error about another window of the program's own connection is no loss and ends nothing", true,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         s.AskAboutAGoneWindow(s.own);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         return Expect(passedOn == 0, kErrorPassedOn);
+     }},
+    {"while the window is made, a window of the program's own that is gone is its loss, another client's not", true,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window, true);
+         s.AskAboutAGoneWindow(s.other);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         s.AskAboutAGoneWindow(s.own);
+         if (Outcome o = LossIs(platform::DisplayLoss::Window)) return o;
+         return Expect(passedOn == 1, kErrorNotPassedOn);
+     }},
+    {"the watched window destroyed from outside is its loss once the server is asked", true,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         s.DestroyFromOutside(s.XWindowOf(s.window));
+         platform::ProbeX11Window();
+         if (Outcome o = LossIs(platform::DisplayLoss::Window)) return o;
+         return Expect(passedOn == 0, kErrorPassedOn);
+     }},
+    {"a box destroyed from outside is the box's loss alone, and what SDL still asks of it ends nothing", false,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         SDL_Window* box = SDL_CreateWindow("box", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+         if (!box) return kNoWindow;
+         platform::WatchX11BoxWindow(box);
+         if (platform::X11BoxWindowGone()) return kBoxLossMissed;
+         s.DestroyFromOutside(s.XWindowOf(box));
+         if (!platform::X11BoxWindowGone()) return kBoxLossMissed;
+         SDL_DestroyWindow(box);
+         platform::UnwatchX11BoxWindow();
+         XSync(s.own, False);
+         return LossIs(platform::DisplayLoss::NoLoss);
+     }},
+    {"the watch's handlers outlive SDL's video ending and starting again", false,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         XCloseDisplay(s.other);
+         s.other = nullptr;
+         if (!OpenVideoOn(s)) return kNoWindow;
+         platform::WatchX11Window(s.window);
+         s.AskAboutAGoneWindow(s.own);
+         return LossIs(platform::DisplayLoss::NoLoss);
+     }},
+};
+
+// In a process of its own (SDL's X11 video and Xlib's handlers are the process's).
+int RunCase(const std::string& display, const WatchCase& c) {
+    Scene s;
+    s.display = display;
+    if (!OpenVideoOn(s)) return kNoWindow;
+    if (c.counting) XSetErrorHandler(CountPassedOn);
+    return c.run(s);
+}
+
+TEST(X11WatchTest, EachErrorIsTakenAsWhatItSays) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay x(800, 600);
     ASSERT_FALSE(x.Name().empty());
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(WatchOnDisplay(x.Name()));
-    int status = 0;
-    const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+    for (const WatchCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(RunCase(x.Name(), c));
+        int status = 0;
+        const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
     }
-    ASSERT_TRUE(ended);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
 }
 
 }  // namespace

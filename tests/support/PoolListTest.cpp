@@ -8,6 +8,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "support/cPoolList.h"
@@ -80,27 +81,34 @@ TEST(PoolListTest, JoinsAndLeavesKeepTheOrderAndTheAddressesOfAStandardList) {
     EXPECT_EQ(Counted::alive, 0) << "the list destroys what it still holds";
 }
 
+// Where the chunks lie in memory is the allocator's choice: the test only compares addresses for
+// being the same slot, never for lying before or after one another.
 TEST(PoolListTest, ElementsThatJoinLaterLieFurtherOnUntilTheSlotsGoRound) {
     cPoolList<Counted> list;
-    for (int i = 0; i < 200; ++i) list.emplace_back(i);
+    std::set<const Counted*> left;
+    const Counted* firstSlot = &list.emplace_back(0);
+    for (int i = 1; i < 200; ++i) list.emplace_back(i);
     // Every other one leaves; the newcomers do not fill the gaps but follow the last one, so a walk
-    // in list order still reads memory forwards.
-    for (auto it = list.begin(); it != list.end();) it = it->id % 2 ? std::next(it) : list.erase(it);
-    for (int i = 200; i < 300; ++i) list.emplace_back(i);
-    const Counted* before = nullptr;
-    for (const Counted& c : list) {
-        if (before) {
-            EXPECT_LT(before, &c) << c.id;
+    // in list order still reads memory forwards: 200 joined in four chunks of 64 (256 slots), and
+    // the 100 newcomers take the 56 slots after the last one and 44 of a fifth chunk, since half of
+    // the slots are still taken when the last slot is passed.
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->id % 2) {
+            ++it;
+        } else {
+            left.insert(&*it);
+            it = list.erase(it);
         }
-        before = &c;
     }
+    for (int i = 200; i < 300; ++i) EXPECT_EQ(left.count(&list.emplace_back(i)), 0u) << i << " took a gap";
     // Once most have left, the slots at the front are taken again when those after the last one
-    // run out (a chunk holds 64), rather than new ones added.
-    const Counted* first = &list.front();
+    // run out, rather than new ones added: of the fifth chunk's 64 slots 20 are left after the
+    // last one (300 taken), so the 21st newcomer goes round to the first slot there ever was.
     while (list.size() > 1) list.erase(list.begin());
     int joined = 0;
-    while (&list.back() > first && joined < 64) list.emplace_back(300 + joined++);
-    EXPECT_LT(&list.back(), first);
+    const Counted* taken = nullptr;
+    while (taken != firstSlot && joined < 64) taken = &list.emplace_back(300 + joined++);
+    EXPECT_EQ(joined, 21);
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(Counted::alive, 0);

@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -56,14 +60,19 @@ protected:
     // Starts the program in a window on the display (none when empty), as a player starts it from a
     // terminal; its standard error goes to stderr.txt.
     void Start(const std::string& display, const std::string& renderer = "") {
+        child_ = Launch(display, "stderr.txt", renderer);
+        ASSERT_GE(child_, 0);
+    }
+
+    // Starts a copy of the program; its standard error goes to `errors`. Its process id.
+    static pid_t Launch(const std::string& display, const std::string& errors, const std::string& renderer = "") {
         // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
         // one allocation of libdbus at the end of the process, which is no leak of the program's.
         testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
         const std::string leaks = "suppressions=" + (fs::current_path() / "lsan.supp").string();
-        child_ = ::fork();
-        ASSERT_GE(child_, 0);
-        if (child_ != 0) return;
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t child = ::fork();
+        if (child != 0) return child;
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) ::dup2(err, 2);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
         if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
@@ -76,13 +85,17 @@ protected:
     // The program's exit status once it has ended by itself; -1 when it has not after a long time (it
     // is then killed).
     int WaitForEnd() {
-        int status = 0;
-        const bool ended = testing_support::Eventually([&] { return ::waitpid(child_, &status, WNOHANG) == child_; });
-        if (!ended) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, &status, 0);
-        }
+        const int status = WaitForEndOf(child_);
         child_ = -1;
+        return status;
+    }
+    static int WaitForEndOf(pid_t child) {
+        int status = 0;
+        const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
         return ended ? status : -1;
     }
 
@@ -195,6 +208,25 @@ std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
     return testing_support::ReadBytes(name);
 }
 
+// The saves that every close writes, as a fresh start's records are.
+void ExpectTheSavesOfAClose() {
+    cReplayData replay;
+    cFreeData free;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+}
+
+// Waits for a message box of the program, titled `utf8Caption`, to be on the screen; its window's id,
+// 0 when none shows.
+unsigned long WaitForBox(const VirtualDisplay& x, const std::string& utf8Caption) {
+    unsigned long box = 0;
+    testing_support::Eventually([&] {
+        box = x.FindWindowNamed(utf8Caption);
+        return box != 0 && x.PlacementOf(box).viewable;
+    }, [] { ::usleep(20000); });
+    return box;
+}
+
 // The window destroyed from outside (as a window manager's kill or xdotool does it) while the dialog
 // that F1 opens in a play of the stage is open: the dialog ends, and so does the program, by itself,
 // with exit code 0 and the saves of any close.
@@ -212,11 +244,7 @@ void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const VirtualDisplay& x) {
     x.Run({"xdotool", "windowclose", id});
     const int status = WaitForEnd();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
-
-    cReplayData replay;
-    cFreeData free;
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+    ExpectTheSavesOfAClose();
 }
 
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheReplaySaveQuestionIsOpenEndsTheProgramWithItsSaves) {
@@ -246,9 +274,25 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramW
     EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
 }
 
-// The window destroyed from outside while the quit question (a box of its own) is open: the program
-// ends by itself, with exit code 0 and the saves of any close, whether the box goes with the window
-// or is still answered No.
+// Plays from the title to the world map, where a close asks first, and closes the window with Escape:
+// the quit question (a box of its own, titled `caption`) opens. Its window's id, 0 when it did not.
+unsigned long OpenTheQuitQuestion(const VirtualDisplay& x, unsigned long window, const std::string& caption) {
+    const std::string id = std::to_string(window);
+    // A new game (the title's first entry, then the first slot) leads to the world map; Z decides, and
+    // is pressed until the map's sea fills most of the window.
+    EXPECT_TRUE(testing_support::Eventually([&] {
+        x.Run({"xdotool", "keydown", "--window", id, "z"});
+        const bool map = SeaPixels(x.Screen()) > 640 * 480 / 2;
+        x.Run({"xdotool", "keyup", "--window", id, "z"});
+        return map;
+    })) << "the world map did not show";
+    x.Run({"xdotool", "key", "--window", id, "Escape"});
+    return WaitForBox(x, caption);
+}
+
+// The window destroyed from outside while the quit question (a box of its own) is open: the box goes
+// with it, answered as its close button answers it, and the program ends by itself, with exit code 0
+// and the saves of any close.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgramWithItsSaves) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay x(800, 600);
@@ -256,36 +300,312 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgram
     Start(x.Name());
     unsigned long window = 0;
     ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
-    const std::string id = std::to_string(window);
-    // A new game (the title's first entry, then the first slot) leads to the world map, where a close
-    // asks; Z decides, and is pressed until the map's sea fills most of the window.
-    EXPECT_TRUE(testing_support::Eventually([&] {
-        x.Run({"xdotool", "keydown", "--window", id, "z"});
-        const bool map = SeaPixels(x.Screen()) > 640 * 480 / 2;
-        x.Run({"xdotool", "keyup", "--window", id, "z"});
-        return map;
-    })) << "the world map did not show";
-    // Escape closes the window, which asks first.
-    x.Run({"xdotool", "key", "--window", id, "Escape"});
     const std::string caption = platform::SjisToUtf8("終了確認");
-    ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) != 0; }))
-        << "the quit question did not show";
-    x.Run({"xdotool", "windowclose", id});
-    int status = 0;
-    const bool ended = testing_support::Eventually([&] {
-        if (::waitpid(child_, &status, WNOHANG) == child_) return true;
-        if (const unsigned long box = x.FindWindowNamed(caption))
-            x.Run({"xdotool", "key", "--window", std::to_string(box), "Escape"});
-        return false;
-    });
-    if (ended) child_ = -1;
-    ASSERT_TRUE(ended) << StandardError();
+    ASSERT_NE(OpenTheQuitQuestion(x, window, caption), 0u) << "the quit question did not show";
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    const int status = WaitForEnd();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_EQ(x.FindWindowNamed(caption), 0u) << "the box was left on the desktop";
+    ExpectTheSavesOfAClose();
+}
 
-    cReplayData replay;
-    cFreeData free;
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+// Xlib's own error handler tells of the error that ends the process this way.
+const std::string kXlibEnded = "X Error of failed request";
+
+// A box of the program closed from outside (a window manager's kill, xdotool windowclose): the program
+// is not ended by the X errors of what it still asked of the box's window; the box is answered as its
+// close button answers it, with what changes nothing, and the program goes on from there. Here the quit
+// question on the world map: the game goes on (a second close asks again), and then ends with its saves.
+TEST_F(WindowedRunTest, TheQuitQuestionClosedFromOutsideLeavesTheGameRunning) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const std::string caption = platform::SjisToUtf8("終了確認");
+    const unsigned long box = OpenTheQuitQuestion(x, window, caption);
+    ASSERT_NE(box, 0u) << "the quit question did not show";
+    x.Run({"xdotool", "windowclose", std::to_string(box)});
+    ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
+    // The answer was No: the game still runs, and Escape asks again.
+    x.Run({"xdotool", "key", "--window", std::to_string(window), "Escape"});
+    EXPECT_NE(WaitForBox(x, caption), 0u) << "the game did not ask again\n" << StandardError();
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_EQ(StandardError().find(kXlibEnded), std::string::npos) << StandardError();
+    ExpectTheSavesOfAClose();
+}
+
+// The boxes of a start closed from outside: each gets the answer that changes nothing, and the program
+// ends by itself as after that answer, with what it reports, letting the next copy run. The data-copy
+// question (No: nothing is copied, and the start fails with its error box, closed the same way) and a
+// colour depth the window cannot have (its error box).
+TEST_F(WindowedRunTest, TheBoxesOfAStartClosedFromOutsideEndItAsTheirCloseButtons) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const struct {
+        const char* name;
+        const char* settings;
+        bool withData;
+        std::vector<std::string> captions;  // the boxes, in the order they show (Shift-JIS)
+        std::string reported;               // the report's line after them (Shift-JIS)
+    } cases[] = {
+        {"the data-copy question", "Direct3D=1\nWindowMode=1\nExit\n", false,
+         {"デフォルトデータ作成の確認", "エラー"}, "「data」フォルダの作成に失敗…"},
+        {"a colour depth the window cannot have", "Direct3D=1\nWindowMode=1\nBpp=7\nExit\n", true, {"エラー"}, ""},
+    };
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        if (c.withData) fs::copy("default", "data", fs::copy_options::recursive);
+        testing_support::WriteText("System.ini", c.settings);
+        Start(x.Name());
+        for (const std::string& caption : c.captions) {
+            const unsigned long box = WaitForBox(x, platform::SjisToUtf8(caption));
+            ASSERT_NE(box, 0u) << platform::SjisToUtf8(caption) << " did not show\n" << StandardError();
+            x.Run({"xdotool", "windowclose", std::to_string(box)});
+        }
+        const int status = WaitForEnd();
+        EXPECT_TRUE(WIFEXITED(status)) << status << "\n" << StandardError();
+        EXPECT_EQ(StandardError().find(kXlibEnded), std::string::npos) << StandardError();
+        EXPECT_EQ(fs::exists("data"), c.withData) << "the data-copy question was taken as Yes";
+        if (!c.reported.empty()) {
+            const std::string report = testing_support::ReadText("Report_Game.txt");
+            EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+        }
+        platform::SingleInstance next;
+        EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+    }
+}
+
+// The second copy's question closed from outside: No, the second copy ends by itself and the first
+// runs on, its report as it was, until it is closed with its saves.
+TEST_F(WindowedRunTest, TheSecondCopysQuestionClosedFromOutsideLeavesTheFirstRunning) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const std::string report = testing_support::ReadText("Report_Game.txt");
+    const pid_t second = Launch(x.Name(), "stderr2.txt");
+    ASSERT_GT(second, 0);
+    const unsigned long box = WaitForBox(x, platform::SjisToUtf8("二重起動"));
+    ASSERT_NE(box, 0u) << "the second copy did not ask";
+    x.Run({"xdotool", "windowclose", std::to_string(box)});
+    const int secondStatus = WaitForEndOf(second);
+    const std::string secondErrors = testing_support::ReadText("stderr2.txt");
+    EXPECT_TRUE(WIFEXITED(secondStatus)) << secondStatus << "\n" << secondErrors;
+    EXPECT_EQ(secondErrors.find(kXlibEnded), std::string::npos) << secondErrors;
+    EXPECT_EQ(::waitpid(child_, nullptr, WNOHANG), 0) << "the first copy ended";
+    // The first copy's report goes on from where it was (its start-up may still add to it).
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt").substr(0, report.size()), report);
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    ExpectTheSavesOfAClose();
+}
+
+// The overwrite question of the file chooser open, the main window destroyed from outside: the box
+// goes with its window, answered No (the file is left as it was), and the program ends by itself with
+// the saves of any close; no box is left alone on the desktop.
+TEST_F(WindowedRunTest, AWindowDestroyedWhileTheOverwriteQuestionIsOpenEndsTheBoxAndTheProgram) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    recSystem.m_bReplayRecord = 1;
+    recSystem.m_bFileDialog = 1;
+    dwDataVersion = DATA_VERSION;
+    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
+    dwDataVersion = 0;
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
+    fs::create_directories("user_data/rpl4");
+    testing_support::WriteText("user_data/rpl4/taken.rpl4_967", "a replay kept by the player");
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        x.Run({"xdotool", "keydown", "--window", id, "F1"});
+        const bool shown = CaptionPixels(x.Screen()) > 100;
+        x.Run({"xdotool", "keyup", "--window", id, "F1"});
+        return shown;
+    })) << "the file chooser did not show";
+    // The proposed name is selected: the name typed takes its place, and Enter saves under it.
+    x.Run({"xdotool", "type", "--window", id, "taken"});
+    x.Run({"xdotool", "key", "--window", id, "Return"});
+    const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
+    ASSERT_NE(WaitForBox(x, caption), 0u) << "the overwrite question did not show";
+    x.Run({"xdotool", "windowclose", id});
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_EQ(x.FindWindowNamed(caption), 0u) << "the box was left on the desktop";
+    EXPECT_EQ(testing_support::ReadText("user_data/rpl4/taken.rpl4_967"), "a replay kept by the player");
+    ExpectTheSavesOfAClose();
+}
+
+// One row of pixels of the screen, from x0 for `width` pixels.
+std::vector<uint32_t> ScreenRow(const platform::Frame& screen, int x0, int y, int width) {
+    std::vector<uint32_t> row;
+    for (int x = x0; x < x0 + width; ++x) row.push_back(screen.At(x, y));
+    return row;
+}
+
+// The title bar a window manager drew over a window's client area: its rows, each as wide as the frame.
+std::vector<std::vector<uint32_t>> TitleBar(const platform::Frame& screen, const VirtualDisplay::Placement& p) {
+    std::vector<std::vector<uint32_t>> rows;
+    for (int y = p.y - p.top; y < p.y; ++y)
+        rows.push_back(ScreenRow(screen, p.x - p.left, y, p.left + p.width + p.right));
+    return rows;
+}
+
+// The columns of a title bar that its caption covers: the title bar's colour is the same along each
+// row (the most frequent colour there); what differs lies in groups (the icon, the caption, the
+// buttons) far apart in a wide title bar, and the caption is the group in the middle. Empty when there
+// is no such group.
+std::pair<int, int> CaptionColumns(const std::vector<std::vector<uint32_t>>& bar) {
+    if (bar.empty()) return {0, -1};
+    const int width = static_cast<int>(bar[0].size());
+    std::vector<bool> ink(static_cast<size_t>(width), false);
+    for (const std::vector<uint32_t>& row : bar) {
+        std::map<uint32_t, int> counts;
+        for (uint32_t pixel : row) ++counts[pixel];
+        const uint32_t face = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+        for (int x = 0; x < width; ++x) ink[static_cast<size_t>(x)] = ink[static_cast<size_t>(x)] || row[x] != face;
+    }
+    std::vector<std::pair<int, int>> groups;
+    for (int x = 0; x < width; ++x) {
+        if (!ink[static_cast<size_t>(x)]) continue;
+        if (groups.empty() || x - groups.back().second > 16)
+            groups.emplace_back(x, x);
+        else
+            groups.back().second = x;
+    }
+    if (groups.size() < 3) return {0, -1};
+    return groups[groups.size() / 2];
+}
+
+// The message box as a window manager treats it: a dialog of its main window, of a fixed size, to be
+// moved and closed only (a box minimised anyway comes back), and wide enough for the window manager to
+// show its whole caption: the English quit question's title bar holds the caption "End confirmation"
+// pixel for pixel as a window wide enough for any caption shows it.
+TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nEnglish=1\nExit\n");
+    VirtualDisplay x(1024, 768);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const std::string caption = "End confirmation";
+    const unsigned long box = OpenTheQuitQuestion(x, window, caption);
+    ASSERT_NE(box, 0u) << "the quit question did not show";
+    const std::string boxId = std::to_string(box);
+    const VirtualDisplay::Placement placed = x.PlacementOf(box);
+
+    const std::string hints = x.Run({"xprop", "-id", boxId, "_NET_WM_WINDOW_TYPE", "WM_NORMAL_HINTS",
+                                     "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS"});
+    const std::string size = std::to_string(placed.width) + " by " + std::to_string(placed.height);
+    for (const std::string& told : {
+             std::string("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG\n"),
+             "minimum size: " + size + "\n",
+             "maximum size: " + size + "\n",
+             // Functions and decorations given; move (4) and close (32); border (2), title (8) and menu (16).
+             std::string("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0\n"),
+         })
+        EXPECT_NE(hints.find(told), std::string::npos) << told << " in\n" << hints;
+    for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE"})
+        EXPECT_EQ(hints.find(refused), std::string::npos) << refused << " in\n" << hints;
+
+    x.Run({"xdotool", "windowminimize", boxId});
+    EXPECT_TRUE(testing_support::Eventually([&] { return x.PlacementOf(box).viewable; })) << "the box stayed minimised";
+
+    // The caption, as the window manager draws it over the box while the box has the focus, and as it
+    // draws it over a window of the test's, 600 pixels wide, that has the focus.
+    auto activeTitleBar = [&](unsigned long w) {
+        std::vector<std::vector<uint32_t>> bar;
+        testing_support::Eventually([&] {
+            x.Run({"xdotool", "windowactivate", std::to_string(w)});
+            if (std::strtoul(x.Run({"xdotool", "getactivewindow"}).c_str(), nullptr, 10) != w) return false;
+            bar = TitleBar(x.Screen(), x.PlacementOf(w));
+            return !bar.empty();
+        }, [] { ::usleep(50000); });
+        return bar;
+    };
+    const std::vector<std::vector<uint32_t>> boxBar = activeTitleBar(box);
+    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
+    const unsigned long wide = x.OpenWindow(caption, 600, 100);
+    ASSERT_NE(wide, 0u);
+    const std::vector<std::vector<uint32_t>> wideBar = activeTitleBar(wide);
+    const auto [first, last] = CaptionColumns(wideBar);
+    ASSERT_LE(first, last) << "no caption in the wide window's title bar";
+    ASSERT_EQ(boxBar.size(), wideBar.size());
+    bool whole = false;
+    const int span = last - first + 1;
+    for (int at = 0; !whole && at + span <= static_cast<int>(boxBar[0].size()); ++at) {
+        whole = true;
+        for (size_t y = 0; whole && y < boxBar.size(); ++y)
+            whole = std::equal(wideBar[y].begin() + first, wideBar[y].begin() + last + 1, boxBar[y].begin() + at);
+    }
+    EXPECT_TRUE(whole) << "the box's title bar (" << boxBar[0].size() << " pixels) shows the caption cut";
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    EXPECT_TRUE(WIFEXITED(WaitForEnd()));
+}
+
+// While the box is open the main window still shows its picture: where the box was moved away from,
+// the world map shows again, pixel for pixel as before the box came over it.
+TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(1024, 768);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    const unsigned long box = OpenTheQuitQuestion(x, window, platform::SjisToUtf8("終了確認"));
+    ASSERT_NE(box, 0u) << "the quit question did not show";
+    const VirtualDisplay::Placement main = x.PlacementOf(window);
+    const VirtualDisplay::Placement first = x.PlacementOf(box);
+    // The main window's top-left corner, as large as the box with its frame; the box, opened over
+    // the window's middle, is not there yet.
+    const int w = first.left + first.width + first.right, h = first.top + first.height + first.bottom;
+    ASSERT_GT(first.x - first.left, main.x + w);
+    auto corner = [&] {
+        std::vector<uint32_t> pixels;
+        const platform::Frame screen = x.Screen();
+        for (int y = main.y; y < main.y + h; ++y) {
+            const std::vector<uint32_t> row = ScreenRow(screen, main.x, y, w);
+            pixels.insert(pixels.end(), row.begin(), row.end());
+        }
+        return pixels;
+    };
+    const std::vector<uint32_t> before = corner();
+    const std::string boxId = std::to_string(box);
+    auto moveBoxTo = [&](int left, int top) {
+        return testing_support::Eventually([&] {
+            x.Run({"xdotool", "windowmove", boxId, std::to_string(left), std::to_string(top)});
+            const VirtualDisplay::Placement p = x.PlacementOf(box);
+            return p.x - p.left == left && p.y - p.top == top;
+        }, [] { ::usleep(50000); });
+    };
+    ASSERT_TRUE(moveBoxTo(main.x, main.y)) << "the box did not move over the corner";
+    ASSERT_NE(corner(), before) << "the box does not show over the corner";
+    ASSERT_TRUE(moveBoxTo(first.x - first.left, first.y - first.top)) << "the box did not move back";
+    EXPECT_TRUE(testing_support::Eventually([&] { return corner() == before; })) << "the box's ghost stays";
+    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    EXPECT_TRUE(WIFEXITED(WaitForEnd()));
 }
 
 }  // namespace

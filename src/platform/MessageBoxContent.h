@@ -19,11 +19,11 @@ struct MessageBoxButton {
     bool operator==(const MessageBoxButton&) const = default;
 };
 
-class MessageBoxSpec {
+class MessageBoxContent {
 public:
     // Shift-JIS texts; English labels the buttons "OK", "Cancel", "Yes", "No", otherwise they read as
     // on a Japanese system.
-    MessageBoxSpec(std::string_view text, std::string_view caption, UINT type, bool english);
+    MessageBoxContent(std::string_view text, std::string_view caption, UINT type, bool english);
 
     const std::string& Text() const { return text_; }
     const std::string& Caption() const { return caption_; }

@@ -1,4 +1,4 @@
-#include "platform/MessageBoxSpec.h"
+#include "platform/MessageBoxContent.h"
 
 #include "platform/TextCodec.h"
 
@@ -36,7 +36,7 @@ MessageBoxIcon IconOfStyle(UINT type) {
 
 }  // namespace
 
-MessageBoxSpec::MessageBoxSpec(std::string_view text, std::string_view caption, UINT type, bool english)
+MessageBoxContent::MessageBoxContent(std::string_view text, std::string_view caption, UINT type, bool english)
     : text_(text), caption_(caption), icon_(IconOfStyle(type)) {
     for (const StyleButton& b : ButtonsOfStyle(type)) buttons_.push_back({b.id, kBoxLabels[english ? 1 : 0][b.label]});
     const UINT chosen = type & (MB_DEFBUTTON2 | MB_DEFBUTTON3);
@@ -44,13 +44,13 @@ MessageBoxSpec::MessageBoxSpec(std::string_view text, std::string_view caption, 
     defaultButton_ = named < static_cast<int>(buttons_.size()) ? named : 0;
 }
 
-std::vector<std::string> MessageBoxSpec::Utf8Labels() const {
+std::vector<std::string> MessageBoxContent::Utf8Labels() const {
     std::vector<std::string> labels;
     for (const MessageBoxButton& b : buttons_) labels.push_back(SjisToUtf8(b.label));
     return labels;
 }
 
-int MessageBoxSpec::EscapeAnswer() const {
+int MessageBoxContent::EscapeAnswer() const {
     // Cancel where the box has it, else the last button: No of a Yes/No box, OK of an OK box.
     for (const MessageBoxButton& b : buttons_)
         if (b.id == IDCANCEL) return b.id;

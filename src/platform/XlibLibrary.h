@@ -1,0 +1,48 @@
+#pragma once
+// Xlib, the library through which SDL's X11 video speaks to the X server. SDL loads it for itself;
+// the platform layer's own calls to the server (the window watch, what the window manager is told
+// and asked) take its functions from that same library, through this one table, so that the program
+// needs no X library of its own and runs where there is none.
+//
+// Xlib's headers define None, Bool, Status and the like as macros: a source includes this header
+// after the program's own headers, and stays out of any unity batch.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+#define RT_XLIB_FUNCTIONS(X) \
+    X(XChangeProperty) \
+    X(XDefaultRootWindow) \
+    X(XDeleteProperty) \
+    X(XFlush) \
+    X(XFree) \
+    X(XGetWindowAttributes) \
+    X(XGetWindowProperty) \
+    X(XInternAtom) \
+    X(XMoveResizeWindow) \
+    X(XQueryExtension) \
+    X(XSendEvent) \
+    X(XSetErrorHandler) \
+    X(XSetIOErrorHandler) \
+    X(XSync)
+
+namespace platform {
+
+struct XlibLibrary {
+#define RT_XLIB_POINTER(name) decltype(&::name) name = nullptr;
+    RT_XLIB_FUNCTIONS(RT_XLIB_POINTER)
+#undef RT_XLIB_POINTER
+    // Xlib before 1.7 has none: there a lost connection ends the process whatever the program does.
+    decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
+    // The connection's XCB side, which tells the ids the connection makes its windows with; null
+    // where the small Xlib-XCB library is missing.
+    // (Its one function is declared here: its header comes in a development package of its own.)
+    xcb_connection_t* (*XGetXCBConnection)(Display*) = nullptr;
+    decltype(&::xcb_get_setup) xcb_get_setup = nullptr;
+};
+
+// The table, once SDL has loaded Xlib (its X11 video runs or ran); null before, and where SDL shows
+// its windows through another video driver. Once found it stays valid to the end of the process.
+const XlibLibrary* Xlib();
+
+}  // namespace platform
