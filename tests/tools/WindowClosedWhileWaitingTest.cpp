@@ -143,7 +143,8 @@ protected:
             ::_exit(127);
         }
         ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
-            << testing_support::ReadText("stderr.txt");
+            << testing_support::ReadText("stderr.txt")
+            << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
         // The game runs while its window has the focus, which the window manager may not give it at
         // once.
         X().Run({"xdotool", "windowactivate", Window()});
@@ -196,8 +197,8 @@ protected:
     // The stage cleared a moment after it starts (10 frames), F3 held at its end until the name entry
     // shows.
     void OpenTheNameEntry() {
-        GiveTheHero({Command(CMD_WAIT, {}, 10), Command(CMD_STAGE_CLEAR, {{CLEAR_MODE, 0}})});
-        Start(DIRECT3D);
+        ASSERT_NO_FATAL_FAILURE(GiveTheHero({Command(CMD_WAIT, {}, 10), Command(CMD_STAGE_CLEAR, {{CLEAR_MODE, 0}})}));
+        ASSERT_NO_FATAL_FAILURE(Start(DIRECT3D));
         ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) { return Count(s, kDialogFace) > kNameEntryShown; }))
             << "the name entry did not show";
     }
@@ -212,7 +213,7 @@ protected:
 // written.
 TEST_F(WindowClosedWhileWaitingTest, InTheNameEntryOfARankingEntry) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    OpenTheNameEntry();
+    ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry());
     ExpectAnOrderlyEnd(CloseAndWaitForEnd());
     EXPECT_FALSE(fs::exists(kRankingFile)) << "the ranking file was written after the close began";
 }
@@ -221,7 +222,7 @@ TEST_F(WindowClosedWhileWaitingTest, InTheNameEntryOfARankingEntry) {
 // close ends the display and the program and leaves the ranking file as the entry wrote it.
 TEST_F(WindowClosedWhileWaitingTest, InTheRankingDisplay) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    OpenTheNameEntry();
+    ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry());
     X().Run({"xdotool", "key", "--window", Window(), "Return"});
     ASSERT_TRUE(testing_support::Eventually(
         [&] { return fs::exists(kRankingFile) && Count(X().Screen(), kDialogFace) < kNameEntryShown; }))
@@ -239,10 +240,10 @@ TEST_F(WindowClosedWhileWaitingTest, InAGameWaitWithAMessageShown) {
     cCmdData message =
         Command(CMD_MESSAGE, {{MSG_POS, kMessageCentre}, {MSG_TIME_MODE, kMessageForTime}, {MSG_TIME, 50}, {MSG_WINDOW, 1}});
     message.m_strText = "一分間待ちます";
-    GiveTheHero({message, Command(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 600}})});
+    ASSERT_NO_FATAL_FAILURE(GiveTheHero({message, Command(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 600}})}));
     for (const Drawing drawing : {DIRECT3D, DIRECTDRAW}) {
         SCOPED_TRACE(drawing == DIRECT3D ? "Direct3D" : "DirectDraw");
-        Start(drawing);
+        ASSERT_NO_FATAL_FAILURE(Start(drawing));
         ASSERT_TRUE(testing_support::Eventually([&] { return MessagePanelPixels(X().Screen()) > 500; }))
             << "the message did not show";
         ExpectAnOrderlyEnd(CloseAndWaitForEnd());
@@ -260,7 +261,7 @@ TEST_F(WindowClosedWhileWaitingTest, InTheFileChooser) {
     dwDataVersion = 0;
     for (const Drawing drawing : {DIRECT3D, DIRECTDRAW}) {
         SCOPED_TRACE(drawing == DIRECT3D ? "Direct3D" : "DirectDraw");
-        Start(drawing);
+        ASSERT_NO_FATAL_FAILURE(Start(drawing));
         ASSERT_TRUE(HoldUntil("F1", [](const platform::Frame& s) { return Count(s, kCaptionBlue) > 100; }))
             << "the file chooser did not show";
         ExpectAnOrderlyEnd(CloseAndWaitForEnd());
