@@ -249,6 +249,9 @@ void cPlayScene::MakeRankingEntry() {
         state.m_strRankName = m_strEntryName;
         name = m_strEntryName;
     }
+    // A window that closed while the name was asked for ends the program: an entry the player never
+    // confirmed is not written, and no ranking display starts.
+    if (bClosing) return;
     RequestSe(SE_RANKING_ENTRY);
     for (int k = 0; k < RESULT_KIND_COUNT; ++k) {
         if (m_vRankPos.At(k) != -1) InsertRankEntry(recRanking.m_vTable.At(k), name, m_vResult.At(k));

@@ -98,6 +98,10 @@ cPlayScene::~cPlayScene() {
     DDReleaseSurfaces(vecSwordSD);
     DDReleaseSurfaces(vecEffectSD);
     ReleasePictures();
+    // The text surfaces of the scene's messages go with it: a message shown when the program closes
+    // would otherwise outlive the display's release.
+    m_listMessage.clear();
+    ReleaseMessageSurfaces();
     lpEntryNameShared = nullptr;
     lpPlaySceneShared = nullptr;
     if (lpPlayScene == this) lpPlayScene = nullptr;

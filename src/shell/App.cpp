@@ -147,6 +147,7 @@ int AppStart(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
+    bClosing = 0;
     SetDebugLog(0, "RU_Didu.txt");
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.

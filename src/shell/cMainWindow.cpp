@@ -44,6 +44,7 @@ std::atomic<int> bNameEntryDone{0};
 std::atomic<int> bBgmUpdateDone{0};
 std::atomic<int> bBgmPlayerChanged{0};
 std::atomic<int> bReplaySaveDone{0};
+std::atomic<int> bClosing{0};
 std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit{nullptr};
 REPLAYFILECALLS callsReplayFile;
 
@@ -66,6 +67,8 @@ int RunDialogRequest(Args&&... args) {
         result = dialog.DoModal(0);
     }
     DDSetDialogBoxMode(0);
+    // The dialog ended with the window: the thread that asked for it learns that the program closes.
+    if (IsMainWindowLost(wndMain.m_hWnd)) bClosing = 1;
     ResumeThreads();
     return result;
 }
@@ -189,22 +192,30 @@ LRESULT OnClose(cMainWindow& window) {
     if (QuitNeedsQuestion(window)) {
         SuspendThreads();
         const bool yes = ConfirmQuit(window.m_hWnd, iniSystem.nEnglish);
-        ResumeThreads();
         // The question is a window of its own: the main window may have been taken away meanwhile,
         // and then the program closes whatever the answer.
-        if (!yes && !IsMainWindowLost(window.m_hWnd)) {
+        const bool stays = !yes && !IsMainWindowLost(window.m_hWnd);
+        if (!stays) bClosing = 1;
+        ResumeThreads();
+        if (stays) {
             // The play scene would otherwise send its close again in the next frame and ask again.
             if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(0);
             return 0;
         }
     }
+    bClosing = 1;
     SaveWindowPlacement(window);
     if (thPause.IsRunning()) {
         WriteDebugLog("WM_CLOSE thPause.m_hThread");
         if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
         PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
-        window.m_bInterludeStopped = 1;
-        return 0;
+        // The play scene sends the close again from its next frame. A window the window system took
+        // away leaves the program inactive, and an inactive program plays no frame: its close goes on
+        // at once.
+        if (!IsMainWindowLost(window.m_hWnd)) {
+            window.m_bInterludeStopped = 1;
+            return 0;
+        }
     }
     WriteDebugLog("WM_CLOSE 成功！");
     bgmMain.Stop();

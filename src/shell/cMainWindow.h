@@ -66,6 +66,11 @@ extern std::atomic<int> bNameEntryDone;
 extern std::atomic<int> bBgmUpdateDone;
 extern std::atomic<int> bBgmPlayerChanged;
 extern std::atomic<int> bReplaySaveDone;
+// The window thread has begun to close the program: the close was not taken back, or the window
+// system took the window away. From then on the game threads make no entry that writes the player's
+// files and make their way to their end. Set before the threads are stopped, and before a dialog that
+// the window's loss ended hands its answer back.
+extern std::atomic<int> bClosing;
 
 // The play scene's quit flag, set when a close stops a running interlude. The play scene installs the
 // setter on the game thread while it exists and the window thread calls it, so it is a plain function

@@ -23,14 +23,17 @@ public:
     // 1 when the thread runs, 0 when it cannot be created (the handle then stays 0).
     int Start(platform::ThreadProcedure procedure, void* argument);
     // Polls until the thread has ended, then closes the handle. Called on the window thread, it goes on
-    // answering the requests of the thread it waits for.
+    // answering the requests of the thread it waits for; a thread told to quit while it waits passes
+    // the quit message on to the thread it waits for, so that both reach their end.
     void Wait();
     // Both return 1 when there is no thread or the call succeeded. A suspended thread parks at its
     // next wait point.
     int Suspend();
     int Resume();
-    // Posts WM_QUIT and waits up to 200 polls of 1 ms; a thread still running after them is logged and
-    // left to run on by itself. 1 when the thread has ended (or there was none), 0 when it was left.
+    // Posts WM_QUIT and waits for the thread to end, in polls of 1 ms: however busy the machine, a
+    // thread that quits is waited for (after 200 polls the report says that the wait goes on). Only a
+    // thread still running after 30,000 polls is logged and left to run on by itself. 1 when the
+    // thread has ended (or there was none), 0 when it was left.
     int Exit();
     // The thread exists and has not ended.
     bool IsRunning();

@@ -33,6 +33,7 @@
 #include "shell/ColorOption.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "support/Timer.h"
 
 namespace testing_support {
@@ -54,6 +55,7 @@ void ResetWholeProgram() {
     ResetWorldMapView();
     SetProjectRefs(nullptr);
     bStarted = 0;
+    bClosing = 0;
     bDirectPlay = 0;
     bFreeStageBoot = 0;
     bTestPlay = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Eventually.h"
+#include "PollHookClock.h"
 #include "ScopedClock.h"
 #include "PumpMainWindow.h"
 #include "TestSupport.h"
@@ -21,6 +22,9 @@
 #include "shell/cMainWindow.h"
 #include "shell/cScene.h"
 #include "support/Log.h"
+#include "support/RecordFile.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cReplayData.h"
 
 namespace {
 
@@ -107,9 +111,15 @@ int Stubborn(void*) {
     return 0;
 }
 
-TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEndAndTheListsAreNotSaved) {
-    testing_support::ResetProgramState();
-    testing_support::TempFolder folder;
+void LetTheStubbornThreadGo() {
+    stubbornRelease = 1;
+    EXPECT_TRUE(testing_support::Eventually([] { return stubbornEnded.load() == 1; }));
+}
+
+// A game thread that is busy when the window closes on the title, with a scene of its own and the
+// files of the last run's lists on the disk; the close is served with the clock given. The window is
+// gone afterwards.
+void CloseWhileTheGameThreadIsBusy(testing_support::PollHookClock& clock) {
     CreateReport("Report_Game.txt");
     iniSystem = SYSTEMINIDATA();
     gameMain.DeleteScenes();
@@ -120,40 +130,85 @@ TEST(CloseThreadTest, AGameThreadThatDoesNotStopKeepsWhatItUsesToTheEndAndTheLis
     bThreadLeftRunning = 0;
     stubbornRelease = 0;
     stubbornEnded = 0;
+    std::filesystem::create_directories("user_data");
+    testing_support::WriteText("user_data/Replay.dat", "replay list of the last run");
+    testing_support::WriteText("user_data/Free.dat", "free list of the last run");
     ASSERT_EQ(thGame.Start(Stubborn, nullptr), 1);
     {
-        // The 200 polls of the stop pass at once.
-        platform::FakeClock clock;
         testing_support::ScopedClock use(clock);
         PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(PumpMainWindow());
     }
     EXPECT_EQ(wndMain.m_hWnd, nullptr);
+}
+
+void EndCloseTest() {
+    StopServingWindowRequests();
+    gameMain.DeleteScenes();
+    bThreadLeftRunning = 0;
+    bStarted = 0;
+    testing_support::ResetProgramState();
+}
+
+std::vector<uint8_t> SavedBytes(cDataRecord& record, const std::string& name) {
+    EXPECT_EQ(record.SaveToFile(name), 1);
+    return testing_support::ReadBytes(name);
+}
+
+// On a busy machine the game thread may take far longer than 200 polls to quit: the close waits for it
+// (300 polls here), says so in the report, and saves the lists once it has ended.
+TEST(CloseThreadTest, AGameThreadBusyPastTwoHundredPollsIsWaitedForAndTheListsAreSaved) {
+    testing_support::ResetProgramState();
+    testing_support::TempFolder folder;
+    testing_support::PollHookClock clock([](int poll) {
+        if (poll == 300) LetTheStubbornThreadGo();
+    });
+    CloseWhileTheGameThreadIsBusy(clock);
+    EXPECT_EQ(bThreadLeftRunning.load(), 0);
+    EXPECT_EQ(thGame.m_hThread, nullptr);
+
+    const uint32_t version = dwDataVersion;
+    dwDataVersion = DATA_VERSION;
+    recReplay = cReplayData();
+    recFree = cFreeData();
+    AppExit();
+    EXPECT_EQ(gameMain.GetScene(SCENE_OPTION), nullptr) << "everything is released once the thread has ended";
+    cReplayData replay;
+    cFreeData free;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedBytes(replay, "fresh_Replay.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedBytes(free, "fresh_Free.dat"));
+    dwDataVersion = version;
+    const std::string id = std::to_string(thGame.m_dwThreadId.load());
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"),
+              "Exit: thread " + id + " did not quit after 200 polls; still waiting for it\r\n"
+              "Exit: thread " + id + " quit after 300 polls\r\n");
+    EndCloseTest();
+}
+
+// Only a game thread that is stuck for good (30,000 polls) is left running: it may be changing the list
+// states, so the files of the last run stay as they were, and what it uses stays to the end.
+TEST(CloseThreadTest, AGameThreadStuckForGoodKeepsWhatItUsesToTheEndAndTheListsAreNotSaved) {
+    testing_support::ResetProgramState();
+    testing_support::TempFolder folder;
+    testing_support::PollHookClock clock;
+    CloseWhileTheGameThreadIsBusy(clock);
+    EXPECT_EQ(clock.Polls(), 30000);
     EXPECT_EQ(bThreadLeftRunning.load(), 1);
 
-    // The thread may be changing the list states: the files of the last run stay as they were.
-    std::filesystem::create_directories("user_data");
-    testing_support::WriteText("user_data/Replay.dat", "replay list of the last run");
-    testing_support::WriteText("user_data/Free.dat", "free list of the last run");
     AppExit();
     EXPECT_NE(gameMain.GetScene(SCENE_OPTION), nullptr) << "nothing is freed under the running thread";
     EXPECT_EQ(testing_support::ReadText("user_data/Replay.dat"), "replay list of the last run");
     EXPECT_EQ(testing_support::ReadText("user_data/Free.dat"), "free list of the last run");
     const std::string report = testing_support::ReadText("Report_Game.txt");
-    EXPECT_NE(report.find("did not quit after 200 polls"), std::string::npos);
+    EXPECT_NE(report.find("did not quit after 30000 polls and was left running"), std::string::npos) << report;
     const std::vector<std::string> lines = testing_support::SplitLines(report);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "スレッドが終了していないため user_data\\Replay.dat と user_data\\Free.dat を保存しませんでした！"),
               lines.end());
     EXPECT_NE(report.find("AppExit: a thread still runs"), std::string::npos);
 
-    stubbornRelease = 1;
-    EXPECT_TRUE(testing_support::Eventually([] { return stubbornEnded.load() == 1; }));
-    StopServingWindowRequests();
-    gameMain.DeleteScenes();
-    bThreadLeftRunning = 0;
-    bStarted = 0;
-    testing_support::ResetProgramState();
+    LetTheStubbornThreadGo();
+    EndCloseTest();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Eventually.h"
+#include "PollHookClock.h"
 #include "ScopedClock.h"
 #include "TestSupport.h"
 #include "platform/ThreadHost.h"
@@ -169,26 +170,100 @@ int IgnoreQuit(void* argument) {
     return 0;
 }
 
-TEST_F(cThreadTest, ThreadIgnoringQuitIsLeftRunningAfterThePolls) {
-    Stubborn stubborn;
+// The close waits for a thread however long it takes to quit, counted in polls (a busy machine makes
+// each poll longer, never fewer): after 200 polls the report says that the wait goes on and, once the
+// thread has ended, after how many polls; only a thread still running after 30,000 polls is left.
+TEST_F(cThreadTest, ExitWaitsForABusyThreadUpToThePollLimit) {
+    struct Case {
+        int busyPolls;  // the poll during which the thread is let go; 0 never
+        int result;
+        int polls;  // polls made by Exit
+        std::vector<std::string> report;  // with %u for the thread's id
+    };
+    const std::string note = "Exit: thread %u did not quit after 200 polls; still waiting for it";
+    const Case cases[] = {
+        {150, 1, 150, {}},
+        // Let go in the 200th poll, it has ended when the 201st look would note the wait.
+        {200, 1, 200, {}},
+        {201, 1, 201, {note, "Exit: thread %u quit after 201 polls"}},
+        {5000, 1, 5000, {note, "Exit: thread %u quit after 5000 polls"}},
+        {0, 0, 30000, {note, "Exit: thread %u did not quit after 30000 polls and was left running"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busyPolls);
+        CreateReport("Report_Game.txt");
+        Stubborn stubborn;
+        cThread th;
+        ASSERT_EQ(th.Start(IgnoreQuit, &stubborn), 1);
+        const DWORD id = th.m_dwThreadId;
+        PollHookClock clock([&](int poll) {
+            if (poll != c.busyPolls) return;
+            stubborn.release.store(1);
+            EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; }));
+        });
+        int result;
+        {
+            ScopedClock use(clock);
+            result = th.Exit();
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(clock.Polls(), c.polls);
+        EXPECT_EQ(th.m_hThread, nullptr);
+        std::string report;
+        for (std::string line : c.report) report += line.replace(line.find("%u"), 2, std::to_string(id)) + "\r\n";
+        EXPECT_EQ(ReadText("Report_Game.txt"), report);
+        EXPECT_FALSE(platform::PostThreadMessage(id, WM_QUIT, 0, 0));
+        stubborn.release.store(1);
+        EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; })) << "it ran on by itself";
+        EXPECT_TRUE(Eventually([] { return platform::LiveThreadCount() == 0; }));
+    }
+}
+
+// A thread that, told to quit, starts another thread and waits for it (the game thread starting an
+// interlude or the ranking display after the close has stopped those): the other thread runs until
+// its quit message, which only the waiting thread can give it.
+struct Starter {
+    cThread child;
+    std::atomic<int> childEnded{0};
+};
+
+int RunUntilQuit(void*) {
+    for (;;) {
+        platform::ThreadMessage m;
+        while (platform::PeekThreadMessage(m))
+            if (m.msg == WM_QUIT) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int StartAChildOnceToldToQuit(void* argument) {
+    auto& s = *static_cast<Starter*>(argument);
+    while (!platform::IsQuitPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (s.child.Start(RunUntilQuit, nullptr)) s.child.Wait();
+    s.childEnded.store(1);
+    return 0;
+}
+
+TEST_F(cThreadTest, AThreadToldToQuitWhileWaitingForAnotherHandsTheQuitOn) {
+    Starter starter;
     cThread th;
-    ASSERT_EQ(th.Start(IgnoreQuit, &stubborn), 1);
-    DWORD id = th.m_dwThreadId;
-    platform::FakeClock clock;
+    ASSERT_EQ(th.Start(StartAChildOnceToldToQuit, &starter), 1);
+    // The stopping thread's first poll lasts until the thread has ended (the other thread's waits poll
+    // the same clock and go on at once).
+    const std::thread::id stopper = std::this_thread::get_id();
+    std::atomic<bool> firstPoll{true};
+    PollHookClock clock([&](int) {
+        if (std::this_thread::get_id() == stopper && firstPoll.exchange(false))
+            Eventually([&] { return !platform::IsThreadRunning(th.m_hThread); });
+    });
+    int result;
     {
         ScopedClock use(clock);
-        th.Exit();
+        result = th.Exit();
     }
-    // The polls wait in real time: a test's clock does not move while a thread is waited for.
-    EXPECT_EQ(clock.NowMs(), 0u);
-    EXPECT_EQ(th.m_hThread, nullptr);
-    std::string line = "Exit: thread " + std::to_string(id) + " did not quit after 200 polls and was left running";
-    EXPECT_EQ(ReadText("RU_Didu.txt"), "Exit A\r\nExit B\r\nExit C\r\n" + line + "\r\nExit D\r\nExit E\r\n");
-    EXPECT_EQ(ReadText("Report_Game.txt"), line + "\r\n");
-    EXPECT_FALSE(platform::PostThreadMessage(id, WM_QUIT, 0, 0));
-
-    stubborn.release.store(1);
-    EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; })) << "it ran on by itself";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(starter.childEnded.load(), 1);
+    EXPECT_EQ(ReadText("Report_Game.txt"), "");
 }
 
 TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
@@ -199,7 +274,7 @@ TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
             // so that the leak check at the end does not count them.
             static auto* never = new Stubborn;
             static auto* th = new cThread;
-            platform::FakeClock clock;
+            PollHookClock clock;
             ScopedClock use(clock);
             th->Start(IgnoreQuit, never);
             th->Exit();
