@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <strings.h>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -21,12 +24,33 @@ std::deque<int> answers;
 std::vector<ShownMessageBox> shown;
 std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
+bool environmentAnswersTaken = false;
+
+// The program itself, run headless by a test, takes its answers from the environment:
+// RT_MESSAGE_BOX_ANSWERS="yes no" answers the first box Yes and the second No (ok, cancel, yes, no).
+void TakeEnvironmentAnswers() {
+    if (environmentAnswersTaken) return;
+    environmentAnswersTaken = true;
+    const char* given = std::getenv("RT_MESSAGE_BOX_ANSWERS");
+    if (!given) return;
+    static constexpr struct {
+        const char* name;
+        int id;
+    } kNames[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    std::istringstream words(given);
+    for (std::string word; words >> word;) {
+        for (const auto& n : kNames)
+            if (::strcasecmp(word.c_str(), n.name) == 0) answers.push_back(n.id);
+    }
+}
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
     const MessageBoxSpec box(text, caption, type, englishLabels.load());
     std::lock_guard<std::mutex> lock(boxMutex);
-    // Unscripted, the box is answered as Enter answers it.
-    int answer = box.Buttons()[static_cast<size_t>(box.DefaultButton())].id;
+    TakeEnvironmentAnswers();
+    // Nobody sees the box: unscripted, it gets the answer that changes nothing, as an unshown box in a
+    // window does. A Yes there would end the running copy, copy the project or quit unasked.
+    int answer = box.EscapeAnswer();
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();

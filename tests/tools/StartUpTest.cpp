@@ -128,8 +128,8 @@ protected:
 
     std::vector<std::string> Report() { return testing_support::SplitLines(ReadText("Report_Game.txt")); }
 
-    // The program itself, headless, started in the run folder with `args`, its standard error kept.
-    // It runs until it ends by itself or `endWhen` holds, when SIGTERM ends it; so does a program that
+    // The program itself, headless, started in the run folder with `args`, its standard error kept, its
+    // message boxes answered as `boxAnswers` says (RT_MESSAGE_BOX_ANSWERS). It runs until it ends by itself or `endWhen` holds, when SIGTERM ends it; so does a program that
     // does neither within the waiting limit, so that a start that should end fails the test instead
     // of hanging it.
     struct ProgramRun {
@@ -140,7 +140,7 @@ protected:
     };
     static ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool()>& endWhen = [] {
         return false;
-    }) {
+    }, const std::string& boxAnswers = "") {
         args.insert(args.begin(), {GAME_PROGRAM, "--headless"});
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -154,6 +154,7 @@ protected:
         if (child == 0) {
             const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) ::dup2(err, 2);
+            ::setenv("RT_MESSAGE_BOX_ANSWERS", boxAnswers.c_str(), 1);
             ::execv(GAME_PROGRAM, argv.data());
             _exit(127);
         }
@@ -179,7 +180,8 @@ TEST_F(StartUpTest, AHeadlessRunLoadsNoWindowSystem) {
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
     const std::string last = "「none.stg4」の読み込みに失敗しました！";
     bool reached = false;
-    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    // The first start's question whether to copy the project is answered Yes.
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
     ASSERT_TRUE(reached);
     ASSERT_FALSE(run.endedByItself) << run.status << "\n" << run.told;
     EXPECT_NE(run.maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
@@ -769,6 +771,7 @@ protected:
 };
 
 TEST_P(StartUpFolderTest, ATestPlayStartsThereAndRunsItsStage) {
+    platform::QueueMessageBoxAnswer(IDYES);  // create data from default
     // The stage by its full path, as the command line gives it.
     const std::string stage = platform::FromHostPath(fs::current_path() / "data" / "stg4" / "Stage2.stg4_967");
     std::thread player([] {
@@ -801,7 +804,7 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     const std::string last = "「none.stg4」の読み込みに失敗しました！";
 
     bool reached = false;
-    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
     EXPECT_TRUE(reached);
     EXPECT_FALSE(run.endedByItself) << "the program ended by itself with status " << run.status;
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
@@ -816,7 +819,7 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     for (const std::string& name : hostile.Names()) expected.push_back(name + " の読み込みに失敗しました！");
     expected.push_back(last);
     EXPECT_EQ(failures, expected);
-    EXPECT_TRUE(fs::exists("data/System.dat")) << "the headless question was answered yes";
+    EXPECT_TRUE(fs::exists("data/System.dat")) << "the question was answered yes as scripted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartUpFolderTest, ::testing::ValuesIn(kHostFolders),
