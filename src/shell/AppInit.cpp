@@ -118,7 +118,13 @@ void RestoreWindowPlacement(int& showState) {
     const WINDOWRESTORE restore = recWindow.GetRestore(iniSystem.nWindowMode, desktop.right, desktop.bottom);
     wndMain.MoveTo(restore.x, restore.y);
     if (restore.bUseSize) {
-        wndMain.SetClientSize(restore.width, restore.height);
+        // A place left on a display that is gone (a second monitor, a larger desktop) would open the
+        // window off this one: the whole window, frame and caption included, is kept on the work area,
+        // as a scale change keeps it.
+        const RECT work = platform::GetWorkArea();
+        wndMain.SetClientSizeAt(KeepOnWorkArea(restore.x, restore.width + wndMain.m_nFrameW, work.right),
+                                KeepOnWorkArea(restore.y, restore.height + wndMain.m_nFrameH, work.bottom),
+                                restore.width, restore.height);
     } else {
         wndMain.SetMaxScale();
     }
