@@ -1,18 +1,20 @@
 #include "platform/MessageBox.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <strings.h>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "platform/Headless.h"
 #include "platform/MessageBoxSpec.h"
 #include "platform/MessageBoxWindow.h"
+#include "platform/SdlLibrary.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
@@ -63,7 +65,10 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
 
 int ShowReal(std::string_view text, std::string_view caption, UINT type) {
     const MessageBoxSpec box(text, caption, type, englishLabels.load());
-    if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
+    // Without SDL no window of any kind can be had, the box's included.
+    if (SdlLoaded()) {
+        if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
+    }
     if (UnshownBoxSink sink = unshownSink.load()) {
         sink(text, caption);
     } else {

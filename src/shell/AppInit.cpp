@@ -281,7 +281,10 @@ int ChooseDrawingMode() {
         platform::SetWindowTitle(wndMain.m_hWnd, recSystem.m_strTitle);
         platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
         cStartupDialog dialog(&wndMain);
-        if (!dialog.DoModal(0)) return 0;
+        if (!dialog.DoModal(0)) {
+            WriteReportToldF("描画モードが選ばれなかったため終了します。");
+            return 0;
+        }
     }
     iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
     return 1;
@@ -376,10 +379,7 @@ int AppInit(const std::string& commandLine, int showState) {
     bWindowed = choice.bWindowed;
     iniSystem.nVSync = choice.nVSync;
     iniSystem.nBpp = nColorDepth = choice.nBpp;
-    if (!choice.strError.empty()) {
-        ErrorBox(choice.strError);
-        return 0;
-    }
+    if (!choice.strError.empty()) return FailWithBox(choice.strError.c_str());
     if (iniSystem.nDirect3D && iniSystem.nWindowMode == 2) wndMain.AddStyle(platform::WS_THICKFRAME);
     // 13-16. The display.
     hMainWnd = wndMain.m_hWnd;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include "DefaultProject.h"
@@ -400,7 +401,7 @@ TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessageAndTellsTheAut
     const std::string notices = (fs::current_path() / "notices.txt").string();
     setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
 
-    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), 0);
+    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
     unsetenv("RT_EDITOR_NOTICE_FILE");
 
     EXPECT_TRUE(Has(Report(), "DDInit失敗"));
@@ -416,7 +417,7 @@ TEST_F(StartUpTest, AMissingSystemBitmapEndsTheStartWithTheLoadersMessage) {
     fs::copy("default", "data", fs::copy_options::recursive);
     fs::remove("bmp/Symbol.bmp");
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
 
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "bmp\\Symbol.bmp の読み込みに失敗！");
@@ -468,7 +469,7 @@ TEST_F(StartUpTest, AStartThatFailsEndsCleanlyWithItsReportLinesInCrLf) {
         fs::remove_all("user_data");
         c.prepare();
 
-        EXPECT_EQ(AppMain("", 1), 0);
+        EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
 
         std::vector<std::string> boxes;
         for (const platform::ShownMessageBox& box : platform::ShownMessageBoxes()) boxes.push_back(box.text);
@@ -541,7 +542,7 @@ TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) 
         fs::remove("notices.txt");
         testing_support::WriteBytes(fs::path("data/stg4") / c.name, c.bytes);
 
-        EXPECT_EQ(AppMain(std::string("data\\stg4\\") + c.name, TEST_PLAY_SHOW_STATE), 0);
+        EXPECT_EQ(AppMain(std::string("data\\stg4\\") + c.name, TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
 
         ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
         EXPECT_EQ(platform::ShownMessageBoxes()[0].text, c.line);
@@ -564,7 +565,7 @@ TEST_F(StartUpTest, ARunAfterAFailedStartStartsAfresh) {
     fs::remove("bmp/Symbol.bmp");
     fs::remove_all("user_data");
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
     EXPECT_EQ(bStarted.load(), 0);
     EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a start that failed saves nothing";
     EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
@@ -596,7 +597,7 @@ TEST_F(StartUpTest, ASecondCopyAsksAndEndsWhenThePlayerSaysNo) {
     testing_support::WriteText("Report_Game.txt", "App : ver 967\r\nthe running copy's line\r\n");
     platform::QueueMessageBoxAnswer(IDNO);
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_OTHER_COPY_RUNS);
 
     EXPECT_EQ(ReadText("Report_Game.txt"), "App : ver 967\r\nthe running copy's line\r\n")
         << "the running copy's report is left as it was";
@@ -654,7 +655,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
         const ProgramRun run = RunProgram({});
 
         EXPECT_TRUE(run.endedByItself) << "the program ran on";
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
         // Said on standard error, then in the box (headless: written there too, answered OK).
         EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> 1\n"));
         EXPECT_TRUE(fs::is_directory(c.name));
@@ -699,7 +700,7 @@ TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMess
         platform::ClearShownMessageBoxes();
 
         testing::internal::CaptureStderr();
-        EXPECT_EQ(AppMain("", 1), 0);
+        EXPECT_EQ(AppMain("", 1), EXIT_UNUSABLE_FILES);
         const std::string told = testing::internal::GetCapturedStderr();
 
         const std::string expectedTold = platform::SjisToUtf8(c.shown) + "\n";
@@ -710,6 +711,74 @@ TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMess
         EXPECT_EQ(fs::symlink_status(c.name).type(), c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
         EXPECT_FALSE(fs::exists("data")) << "nothing else was started";
         fs::remove(c.name);
+    }
+}
+
+// A start that cannot go on ends the program itself with a status of its own (the program's exit
+// statuses), and says why in the report and, readably, on standard error: a colour depth the settings
+// cannot have, a project or a bitmap that does not load, a blend table of 8-bit full screen that is
+// missing, and a second copy that leaves the running one alone (its report, the running copy's, stays
+// as it was). The boxes nobody sees get the answers that change nothing.
+TEST_F(StartUpTest, EachStartThatCannotGoOnEndsWithItsStatusAndSaysWhy) {
+    struct FailedStart {
+        const char* what;
+        std::function<void()> prepare;
+        int status;
+        // The report's last line, and what standard error must hold of it.
+        std::string reason;
+    };
+    const std::string runningReport = "App : ver 967\r\nthe running copy's line\r\n";
+    platform::SingleInstance running;
+    const FailedStart cases[] = {
+        {"a colour depth of 7 bits",
+         [] { testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nBpp=7\nExit\n"); },
+         EXIT_START_FAILED, "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
+        {"a database table cut short",
+         [] {
+             std::vector<uint8_t> table = testing_support::ReadBytes("data/database/Sound.dat");
+             table.resize(table.size() / 2);
+             testing_support::WriteBytes("data/database/Sound.dat", table);
+         },
+         EXIT_START_FAILED, "データベースの読み込みに失敗…"},
+        {"no world map", [] { fs::remove("data/WorldMap.dat"); }, EXIT_START_FAILED,
+         "data\\WorldMap.dat のロードに失敗！"},
+        {"no symbol bitmap", [] { fs::remove("bmp/Symbol.bmp"); }, EXIT_START_FAILED,
+         "bmp\\Symbol.bmp の読み込みに失敗！"},
+        {"no blend table in 8-bit full screen",
+         [] {
+             testing_support::WriteText("System.ini", "Direct3D=0\nWindowMode=0\nExit\n");
+             fs::remove("bmp/hbt/hbt00.dat");
+         },
+         EXIT_START_FAILED, "bmp\\hbt\\hbt00.dat の読み込みに失敗！"},
+        {"another copy runs",
+         [&] {
+             ASSERT_EQ(running.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+             testing_support::WriteText("Report_Game.txt", runningReport);
+         },
+         EXIT_OTHER_COPY_RUNS, "既に起動しているため終了します。"},
+    };
+    for (const FailedStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* left : {"data", "user_data", "Report_Game.txt", "game.lock"}) fs::remove_all(left);
+        ASSERT_TRUE(default_project::WriteMediaFiles());
+        fs::copy("default", "data", fs::copy_options::recursive);
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
+        c.prepare();
+
+        const ProgramRun run = RunProgram({});
+
+        EXPECT_TRUE(run.endedByItself) << "the program ran on";
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status) << run.status << "\n" << run.told;
+        EXPECT_NE(run.told.find(platform::SjisToUtf8(c.reason) + "\n"), std::string::npos) << run.told;
+        const std::string report = ReadText("Report_Game.txt");
+        if (c.status == EXIT_OTHER_COPY_RUNS) {
+            EXPECT_EQ(report, runningReport);
+        } else {
+            const std::string last = std::regex_replace(c.reason, std::regex("\n"), "\r\n") + "\r\n";
+            ASSERT_GE(report.size(), last.size());
+            EXPECT_EQ(report.substr(report.size() - last.size()), last);
+        }
+        EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a start that failed saves nothing";
     }
 }
 

@@ -3,7 +3,8 @@
 // player left it; user_data\Window.dat holds the frame's top-left corner and the client size, as the
 // Windows program writes them; the first start takes the largest whole scale that fits the desktop
 // with the frame; after a scale change by the right button the whole window, frame included, lies on
-// the desktop.
+// the desktop. A place stored off the desktop (a second monitor that is gone) opens the whole window
+// on it.
 // In full screen, with and without a window manager, the window covers the whole desktop and shows the
 // program's whole picture in it, scaled and centred.
 #include <gtest/gtest.h>
