@@ -31,8 +31,8 @@ const char* Environment(const char* name) {
     return value && *value ? value : nullptr;
 }
 
-// Whether something answers at the local socket (abstract when `abstract`) of that name.
-bool Answers(const std::string& name, bool abstract, bool& refused) {
+// Whether a server may be listening at the local socket (abstract when `abstract`) of that name.
+bool Answers(const std::string& name, bool abstract) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const size_t offset = abstract ? 1 : 0;
@@ -44,11 +44,9 @@ bool Answers(const std::string& name, bool abstract, bool& refused) {
     const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
     const int error = errno;
     ::close(fd);
-    if (connected) return true;
-    // Nobody listens there (no such name, or a socket file an ended server left behind). Any other
-    // failure (a full backlog) is a server that is there.
-    refused = error == ENOENT || error == ECONNREFUSED;
-    return !refused;
+    // Nobody listens where there is no such name, or only a socket file an ended server left behind.
+    // Any other failure (a full backlog) is a server that is there.
+    return connected || (error != ENOENT && error != ECONNREFUSED);
 }
 
 enum class XServerPresence { There, Missing, Unknown };
@@ -65,10 +63,7 @@ XServerPresence LocalXServer(const std::string& display) {
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return XServerPresence::Unknown;
     // Xlib tries the abstract socket first, then the socket file.
     const std::string name = "/tmp/.X11-unix/X" + number;
-    bool refused = false;
-    if (Answers(name, true, refused)) return XServerPresence::There;
-    if (Answers(name, false, refused)) return XServerPresence::There;
-    return XServerPresence::Missing;
+    return Answers(name, true) || Answers(name, false) ? XServerPresence::There : XServerPresence::Missing;
 }
 
 VideoStart Start() {
