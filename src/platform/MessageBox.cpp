@@ -1,15 +1,20 @@
 #include "platform/MessageBox.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "platform/Headless.h"
 #include "platform/MessageBoxContent.h"
 #include "platform/MessageBoxWindow.h"
+#include "platform/SdlLibrary.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 
@@ -21,12 +26,33 @@ std::deque<int> answers;
 std::vector<ShownMessageBox> shown;
 std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
+bool environmentAnswersTaken = false;
+
+// The program itself, run headless by a test, takes its answers from the environment:
+// RT_MESSAGE_BOX_ANSWERS="yes no" answers the first box Yes and the second No (ok, cancel, yes, no).
+void TakeEnvironmentAnswers() {
+    if (environmentAnswersTaken) return;
+    environmentAnswersTaken = true;
+    const char* given = std::getenv("RT_MESSAGE_BOX_ANSWERS");
+    if (!given) return;
+    static constexpr struct {
+        const char* name;
+        int id;
+    } kNames[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    std::istringstream words(given);
+    for (std::string word; words >> word;) {
+        for (const auto& n : kNames)
+            if (::strcasecmp(word.c_str(), n.name) == 0) answers.push_back(n.id);
+    }
+}
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
     const MessageBoxContent box(text, caption, type, englishLabels.load());
     std::lock_guard<std::mutex> lock(boxMutex);
-    // Unscripted, the box is answered as Enter answers it.
-    int answer = box.Buttons()[static_cast<size_t>(box.DefaultButton())].id;
+    TakeEnvironmentAnswers();
+    // Nobody sees the box: unscripted, it gets the answer that changes nothing, as an unshown box in a
+    // window does. A Yes there would end the running copy, copy the project or quit unasked.
+    int answer = box.EscapeAnswer();
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
@@ -39,7 +65,10 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
 
 int ShowReal(std::string_view text, std::string_view caption, UINT type) {
     const MessageBoxContent box(text, caption, type, englishLabels.load());
-    if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
+    // Without SDL no window of any kind can be had, the box's included.
+    if (SdlLoaded()) {
+        if (const std::optional<int> answer = RunMessageBoxWindow(box)) return *answer;
+    }
     if (UnshownBoxSink sink = unshownSink.load()) {
         sink(text, caption);
     } else {

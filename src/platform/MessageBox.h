@@ -24,8 +24,8 @@ void SetMessageBoxEnglish(bool english);
 using UnshownBoxSink = void (*)(std::string_view text, std::string_view caption);
 void SetUnshownBoxSink(UnshownBoxSink sink);
 
-// Headless answers, taken in order; when none is queued the box gets the answer of the button that has
-// the focus when it opens, which Enter presses (the first, IDOK or IDYES, unless the style names another).
+// Headless answers, taken in order; when none is queued the box gets the answer its Escape key gives
+// (No, Cancel or OK), as a box that cannot be shown does.
 void QueueMessageBoxAnswer(int answer);
 void ClearMessageBoxAnswers();
 

@@ -4,28 +4,58 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/LibrarySymbol.h"
 
 namespace platform {
+namespace {
 
-const SdlLibrary& Sdl() {
-    static const SdlLibrary library = [] {
-        SdlLibrary l;
-        void* handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
+
+struct Opened {
+    SdlLibrary library;
+    bool loaded = false;
+    std::string why;
+};
+
+// Opened once, by the first caller on any thread. A library that is missing, or lacks a function the
+// program calls, is no library: the caller that needs a window says so and ends the program in order.
+const Opened& Open() {
+    static const Opened opened = [] {
+        Opened o;
+        void* handle = ::dlopen(kLibraryName, RTLD_NOW | RTLD_GLOBAL);
         bool found = handle != nullptr;
-#define RT_SDL_FIND(name) found = found && FindSymbol(handle, #name, l.name##_);
+#define RT_SDL_FIND(name) found = found && FindSymbol(handle, #name, o.library.name##_);
         RT_SDL_FUNCTIONS(RT_SDL_FIND)
 #undef RT_SDL_FIND
-        found = found && FindSymbol(handle, "SDL_GetWindowWMInfo", l.SDL_GetWindowWMInfo_);
+        found = found && FindSymbol(handle, "SDL_GetWindowWMInfo", o.library.SDL_GetWindowWMInfo_);
         if (!found) {
             const char* why = ::dlerror();
-            std::fprintf(stderr, "SDL 2 のライブラリを読み込めません！（%s）\n", why ? why : "libSDL2-2.0.so.0");
-            std::_Exit(1);
+            o.why = why ? why : kLibraryName;
+            o.library = SdlLibrary{};
+            return o;
         }
-        return l;
+        o.loaded = true;
+        return o;
     }();
-    return library;
+    return opened;
+}
+
+}  // namespace
+
+bool SdlLoaded() { return Open().loaded; }
+
+const std::string& SdlLoadError() { return Open().why; }
+
+const SdlLibrary& Sdl() {
+    const Opened& o = Open();
+    if (!o.loaded) {
+        // Every way to SDL asks SdlLoaded first: a call that did not is the program's own fault.
+        std::fprintf(stderr, "SDL is called without its library (%s)\n", o.why.c_str());
+        std::abort();
+    }
+    return o.library;
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 // included before this header, so that its declaration keeps its name.
 #include <SDL.h>
 
+#include <string>
+
 struct SDL_SysWMinfo;
 
 // The SDL functions the platform layer calls (SDL_BlitSurface is SDL's own name for SDL_UpperBlit).
@@ -108,8 +110,12 @@ struct SdlLibrary {
     SDL_bool (*SDL_GetWindowWMInfo_)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
 };
 
-// The library, opened by the first call on any thread. Without it no window, sound or joystick can
-// be had: the program says so on standard error and ends.
+// Whether the library could be opened with every function above; the first call on any thread opens
+// it. Without it no window, sound or joystick can be had.
+bool SdlLoaded();
+// Why it could not be opened, in the system loader's words (UTF-8); empty when it was.
+const std::string& SdlLoadError();
+// The library; only for a caller that SdlLoaded() let through.
 const SdlLibrary& Sdl();
 
 }  // namespace platform

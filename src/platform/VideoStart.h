@@ -5,8 +5,10 @@
 // and, finding no display, settle on one that shows nothing (offscreen), where the program would run
 // unseen for ever. So a DISPLAY that is set is reached through the X11 driver alone; an X server that
 // turns a connection away for a moment (one whose client slots are all taken does) is asked again
-// for a few seconds. Without a DISPLAY, SDL chooses among the drivers of real displays. A driver that
-// shows nothing is no display unless SDL_VIDEODRIVER asked for it (the headless mode, and tests).
+// for a few seconds, as long as a server listens there: a display of this machine with no server
+// behind it (no socket, or one that an ended server left behind) is known at once. Without a
+// DISPLAY, SDL chooses among the drivers of real displays. A driver that shows nothing is no display
+// unless SDL_VIDEODRIVER asked for it (the headless mode, and tests).
 #include <string>
 
 namespace platform {
@@ -17,6 +19,10 @@ struct VideoStart {
     std::string display;
     // The driver SDL runs, or the one it fell back to that shows nothing; empty when none started.
     std::string driver;
+    // No X server listens at the display asked for.
+    bool noServer = false;
+    // Why SDL could not be opened (the system loader's words, UTF-8); empty when it was.
+    std::string sdlError;
 };
 
 // Starts the video once (later calls answer what the first found) and answers how it went.

@@ -51,23 +51,33 @@ void ReportUnusableFile(const std::string& name, bool notRegular) {
     ErrorBox(text);
 }
 
-// 1 when this copy may run: no other copy runs, or the player chose to end it.
+// A copy that ends because another runs has no report of its own (the running copy's stays as it
+// is): standard error says why it ended.
+void TellOtherCopyRuns(const char* why) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(why).c_str()); }
+
+// RUNNING when this copy may run: no other copy runs, or the player chose to end it; otherwise the
+// status the program ends with.
+constexpr int RUNNING = -1;
 int TakeSingleInstance(platform::SingleInstance& instance) {
     const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
     if (result == platform::SingleInstance::Result::Refused) {
         ReportUnusableFile(INSTANCE_LOCK_FILE, true);
-        return 0;
+        return EXIT_UNUSABLE_FILES;
     }
-    if (result != platform::SingleInstance::Result::AlreadyRunning) return 1;
+    if (result != platform::SingleInstance::Result::AlreadyRunning) return RUNNING;
     const int answer = MesBox(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES) return 0;
-    if (!instance.EndRunningCopy(END_RUNNING_COPY_WAIT_MS)) {
-        MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
-        return 0;
+    if (answer != IDYES) {
+        TellOtherCopyRuns("既に起動しているため終了します。");
+        return EXIT_OTHER_COPY_RUNS;
     }
-    return 1;
+    if (!instance.EndRunningCopy(END_RUNNING_COPY_WAIT_MS)) {
+        TellOtherCopyRuns("プログラムの終了に失敗しました。");
+        MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
+        return EXIT_OTHER_COPY_RUNS;
+    }
+    return RUNNING;
 }
 
 // The window is gone by now: without the line a player would find the replay list's and free play's
@@ -77,32 +87,37 @@ void SaveListState(cDataRecord& record, int row) {
 }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
-// player who started it looks (no box can be shown either).
-void ReportNoDisplay(const platform::VideoStart& video) {
+// player who started it looks (no box can be shown either). Returns the status it ends with.
+int ReportNoDisplay(const platform::VideoStart& video) {
+    if (!video.sdlError.empty()) {
+        WriteReportToldF("SDL 2 のライブラリを読み込めません！（%s）", platform::Utf8ToSjis(video.sdlError).c_str());
+        return EXIT_NO_SDL;
+    }
     std::string text = !video.display.empty()
                            ? StrFormat("ディスプレイ「%s」に接続できません！", video.display.c_str())
                            : std::string("ウインドウを表示できるディスプレイがありません！");
+    if (video.noServer) text += "（X サーバーが動いていません）";
     if (!video.driver.empty()) text += StrFormat("（映像ドライバ %s）", video.driver.c_str());
     WriteReportToldF("%s", text.c_str());
     WriteReportToldF("ウインドウを使わずに動かすときは --headless を付けてください。");
+    return EXIT_NO_DISPLAY;
 }
 
+// RUNNING once the main window exists; otherwise the status the program ends with.
 int CreateGameWindow() {
     using namespace platform;
     const DWORD style = WS_POPUPWINDOW | WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     wndMain.SetLayout(640, 480, 100, 100, 640, 480, style);
     ServeWindowRequests(MainWndProc);
-    if (!IsHeadless() && !StartVideo().started) {
-        ReportNoDisplay(StartVideo());
-        return 0;
-    }
+    if (!IsHeadless() && !StartVideo().started) return ReportNoDisplay(StartVideo());
     if (!CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, style, MainWndProc)) {
         // A window the window system took away as it was made ends the start as a close would.
-        if (NotedDisplayLoss() == DisplayLoss::NoLoss) ErrorBox("ウインドウが生成出来ません！");
-        return 0;
+        if (NotedDisplayLoss() != DisplayLoss::NoLoss) return EXIT_CLOSED;
+        WriteReportErrorF("ウインドウが生成出来ません！");
+        return EXIT_START_FAILED;
     }
     wndMain.CentreOnDesktop();
-    return 1;
+    return RUNNING;
 }
 
 // Starts the game thread and makes sure it has its message queue before the window thread goes on.
@@ -143,7 +158,11 @@ void EndWindowThread() {
 
 }  // namespace
 
-int AppStart(const std::string& commandLine, int showState) {
+namespace {
+
+// RUNNING when everything is up; otherwise everything is undone and the status the program ends
+// with is returned.
+int Start(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
@@ -155,13 +174,13 @@ int AppStart(const std::string& commandLine, int showState) {
     MakeFullPath(report);
     if (const platform::FileOpen check = CheckReport(report); check != platform::FileOpen::Opened) {
         ReportUnusableFile(report, check == platform::FileOpen::NotRegular);
-        return 0;
+        return EXIT_UNUSABLE_FILES;
     }
-    if (!TakeSingleInstance(instance)) return 0;
+    if (const int taken = TakeSingleInstance(instance); taken != RUNNING) return taken;
     if (!CreateReport(report)) {
         ReportUnusableFile(report, false);
         instance.Release();
-        return 0;
+        return EXIT_UNUSABLE_FILES;
     }
     WriteReportF("App : ver %s", "967");
     ReportSystemInfo();
@@ -172,22 +191,35 @@ int AppStart(const std::string& commandLine, int showState) {
     // The music's synthesiser is made beside the window, which takes as long, rather than in front of
     // the title's first music.
     platform::PrepareMidiSynth();
-    if (!CreateGameWindow()) {
+    if (const int window = CreateGameWindow(); window != RUNNING) {
         platform::StopServingWindowRequests();
         instance.Release();
-        return 0;
+        return window;
     }
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
     if (!AppInit(commandLine, showState) || bForceQuit) {
+        // A window closed from outside, or a display lost, while start-up asked something ends the
+        // program as a close does.
+        const int status = platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss ? EXIT_CLOSED
+                                                                                          : EXIT_START_FAILED;
         AppExit();
         NotifyEditorEnded(0);
         EndWindowThread();
         instance.Release();
-        return 0;
+        return status;
     }
-    return 1;
+    return RUNNING;
+}
+
+}  // namespace
+
+int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
+    const int status = Start(commandLine, showState);
+    if (status == RUNNING) return 1;
+    if (exitStatus) *exitStatus = status;
+    return 0;
 }
 
 void AppStop() {
@@ -197,7 +229,8 @@ void AppStop() {
 }
 
 int AppMain(const std::string& commandLine, int showState) {
-    if (!AppStart(commandLine, showState)) return 0;
+    int status = EXIT_CLOSED;
+    if (!AppStart(commandLine, showState, &status)) return status;
     StartGameThread();
     const int exitCode = MessageLoop();
     AppStop();

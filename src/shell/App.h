@@ -25,14 +25,32 @@ extern std::atomic<int> bThreadLeftRunning;
 // The show state that marks a test play (the authoring tool's SW_SHOW).
 constexpr int TEST_PLAY_SHOW_STATE = 5;
 
+// How the program ends: its exit status. A start that cannot go on ends with its own status, its
+// reason in the report (once there is one) and on standard error.
+enum ExitStatus : int {
+    // The program ran and was closed, also from outside (a window manager, a lost display).
+    EXIT_CLOSED = 0,
+    // The report or game.lock cannot be made in the program's folder.
+    EXIT_UNUSABLE_FILES = 2,
+    // Another copy runs and goes on: the player kept it, or it could not be ended.
+    EXIT_OTHER_COPY_RUNS = 3,
+    // No display to show the window on.
+    EXIT_NO_DISPLAY = 4,
+    // SDL, which every window needs, cannot be loaded.
+    EXIT_NO_SDL = 5,
+    // A step of the start-up failed: the project, the settings, the display mode, the bitmaps, ...
+    EXIT_START_FAILED = 6,
+};
+
 // The whole run on the calling thread, which becomes the window thread: the command line is a test
 // play's stage path (Shift-JIS) and the show state says whether this is a test play. Returns the exit
-// code.
+// status.
 int AppMain(const std::string& commandLine, int showState);
 // The halves of AppMain around the game thread and the message loop, for a caller that steps the
 // frames itself (the headless play harness of the tests): the report, the single running copy, the
-// window and start-up (1 when all is up; on 0 everything is already undone), and the closing.
-int AppStart(const std::string& commandLine, int showState);
+// window and start-up (1 when all is up; on 0 everything is already undone and `exitStatus`, when
+// given, says how the start ended), and the closing.
+int AppStart(const std::string& commandLine, int showState, int* exitStatus = nullptr);
 void AppStop();
 void AppExit();
 void SuspendThreads();

@@ -118,7 +118,13 @@ void RestoreWindowPlacement(int& showState) {
     const WINDOWRESTORE restore = recWindow.GetRestore(iniSystem.nWindowMode, desktop.right, desktop.bottom);
     wndMain.MoveTo(restore.x, restore.y);
     if (restore.bUseSize) {
-        wndMain.SetClientSize(restore.width, restore.height);
+        // A place left on a display that is gone (a second monitor, a larger desktop) would open the
+        // window off this one: the whole window, frame and caption included, is kept on the work area,
+        // as a scale change keeps it.
+        const RECT work = platform::GetWorkArea();
+        wndMain.SetClientSizeAt(KeepOnWorkArea(restore.x, restore.width + wndMain.m_nFrameW, work.right),
+                                KeepOnWorkArea(restore.y, restore.height + wndMain.m_nFrameH, work.bottom),
+                                restore.width, restore.height);
     } else {
         wndMain.SetMaxScale();
     }
@@ -274,7 +280,10 @@ int ChooseDrawingMode() {
         platform::SetWindowTitle(wndMain.m_hWnd, recSystem.m_strTitle);
         platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
         cStartupDialog dialog(&wndMain);
-        if (!dialog.DoModal(0)) return 0;
+        if (!dialog.DoModal(0)) {
+            WriteReportToldF("描画モードが選ばれなかったため終了します。");
+            return 0;
+        }
     }
     iniSystem.nDirect3D = recBoot.m_nDrawMode == 1 ? 1 : 0;
     return 1;
@@ -369,10 +378,7 @@ int AppInit(const std::string& commandLine, int showState) {
     bWindowed = choice.bWindowed;
     iniSystem.nVSync = choice.nVSync;
     iniSystem.nBpp = nColorDepth = choice.nBpp;
-    if (!choice.strError.empty()) {
-        ErrorBox(choice.strError);
-        return 0;
-    }
+    if (!choice.strError.empty()) return FailWithBox(choice.strError.c_str());
     if (iniSystem.nDirect3D && iniSystem.nWindowMode == 2) wndMain.AddStyle(platform::WS_THICKFRAME);
     // 13-16. The display.
     hMainWnd = wndMain.m_hWnd;

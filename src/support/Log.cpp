@@ -25,8 +25,13 @@ void PutLine(FILE* f, const std::string& text) { PutText(f, text + '\n'); }
 // be overwritten with the report) and a FIFO there is never waited on.
 constexpr int kReportFlags = O_NOFOLLOW;
 
+// What the player must learn also when no box reaches them (a start that ends with it, a box behind
+// another window): standard error gets it, readable on the terminal.
+void Tell(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
+
 // Appends one line to the report; the report is only ever appended to, never created here.
 int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
+    if (showBox) Tell(text);
     FILE* f = OpenReport();
     if (!f) return 0;
     PutLine(f, text);
@@ -89,7 +94,8 @@ void FatalErrorF(HWND hwnd, const char* format, ...) {
     std::string text = StrFormatV(format, args);
     va_end(args);
     WriteDebugLog(text);
-    // The debug log is off in normal runs: the report keeps the reason for the stop.
+    // The debug log is off in normal runs: the report and standard error keep the reason for the stop.
+    Tell(text);
     AppendReportLine(text, false, false);
     FatalStop(hwnd);
 }
@@ -151,6 +157,6 @@ int WriteReportToldF(const char* format, ...) {
     va_start(args, format);
     std::string text = StrFormatV(format, args);
     va_end(args);
-    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
+    Tell(text);
     return AppendReportLine(text, false, false);
 }

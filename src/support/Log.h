@@ -48,6 +48,8 @@ FILE* OpenReport();
 int WriteReport(const std::string& text);
 int WriteReportF(const char* format, ...) RT_PRINTF(1, 2);
 int WriteReportLogF(const char* format, ...) RT_PRINTF(1, 2);
+// The line, the debug log's copy, standard error and the error box (the box only when the report
+// could be written, as the other lines).
 int WriteReportErrorF(const char* format, ...) RT_PRINTF(1, 2);
 // A report line that standard error gets too: for what the player must learn when no box can say it.
 int WriteReportToldF(const char* format, ...) RT_PRINTF(1, 2);

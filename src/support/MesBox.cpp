@@ -33,6 +33,11 @@ int ErrorBoxF(const char* format, ...) {
     return ErrorBox(text);
 }
 
+int TellErrorBox(const std::string& text) {
+    WriteReportToldF("%s", text.c_str());
+    return ErrorBox(text);
+}
+
 int DebugBoxF(const char* format, ...) {
     if (!bDebugMode) return 0;
     va_list args;
@@ -43,6 +48,6 @@ int DebugBoxF(const char* format, ...) {
 }
 
 void OutOfMemoryExit() {
-    ErrorBox("メモリが不足しています！");
+    TellErrorBox("メモリが不足しています！");
     FatalStop(hMainWnd.load());
 }

@@ -104,6 +104,7 @@ TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_DFL);
+        platform::QueueMessageBoxAnswer(IDYES);
         CreateDefaultData(nullptr);
         _exit(0);
     }

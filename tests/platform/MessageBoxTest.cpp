@@ -95,7 +95,8 @@ TEST(MessageBoxTest, AHeadlessBoxKeepsTheLabelsOfTheLanguage) {
     platform::QueueMessageBoxAnswer(IDNO);
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "データが存在しません！", "確認", MB_YESNO), IDNO);
     platform::SetMessageBoxEnglish(true);
-    EXPECT_EQ(platform::ShowMessageBox(nullptr, "Would you like to quit?\n", "End confirmation", MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "Would you like to quit?\n", "End confirmation", MB_YESNOCANCEL),
+              IDCANCEL);
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "Overwrite?", "Save", MB_YESNO | MB_DEFBUTTON2), IDNO);
     const std::vector<platform::ShownMessageBox> boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);

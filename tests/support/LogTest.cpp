@@ -166,16 +166,37 @@ TEST_F(LogTest, FatalErrorLeavesATraceInTheReportAndStops) {
 
 TEST_F(LogTest, MessageBoxesInHeadlessModeTakeScriptedAnswers) {
     platform::QueueMessageBoxAnswer(IDNO);
+    platform::QueueMessageBoxAnswer(IDYES);
     EXPECT_EQ(MesBox("データ", "確認", MB_YESNO), IDNO);
-    EXPECT_EQ(MesBox("again", "確認", MB_YESNO), IDYES) << "no answer queued: the first button";
+    EXPECT_EQ(MesBox("again", "確認", MB_YESNO), IDYES);
     EXPECT_EQ(DebugBoxF("debug %d", 1), 0);
     EXPECT_EQ(ErrorBoxF("e %d", 5), IDOK);
     auto boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].text, "データ");
     EXPECT_EQ(boxes[0].answer, IDNO);
+    EXPECT_EQ(boxes[1].answer, IDYES);
     EXPECT_EQ(boxes[2].text, "e 5");
     EXPECT_EQ(boxes[2].caption, "エラー");
+}
+
+// Nobody sees a headless box: without a scripted answer it gets the one that changes nothing (the
+// Escape key's: Cancel where the box has it, else No or OK), whichever button has the focus. A second
+// copy's unseen question must not end the running copy, nor a data-copy question copy the project.
+TEST_F(LogTest, AnUnscriptedHeadlessBoxChangesNothing) {
+    struct BoxCase {
+        UINT type;
+        int answer;
+    };
+    const BoxCase cases[] = {{MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_YESNO, IDNO},
+                             {MB_YESNOCANCEL, IDCANCEL},         {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                             {MB_OKCANCEL, IDCANCEL},            {MB_OK, IDOK}};
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(MesBox("既に起動しています。", "二重起動", c.type), c.answer);
+        ASSERT_FALSE(platform::ShownMessageBoxes().empty());
+        EXPECT_EQ(platform::ShownMessageBoxes().back().answer, c.answer);
+    }
 }
 
 // In a windowed run a box that SDL cannot show (no display at all here) is answered as its Escape key

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include "DefaultProject.h"
@@ -128,8 +129,8 @@ protected:
 
     std::vector<std::string> Report() { return testing_support::SplitLines(ReadText("Report_Game.txt")); }
 
-    // The program itself, headless, started in the run folder with `args`, its standard error kept.
-    // It runs until it ends by itself or `endWhen` holds, when SIGTERM ends it; so does a program that
+    // The program itself, headless, started in the run folder with `args`, its standard error kept, its
+    // message boxes answered as `boxAnswers` says (RT_MESSAGE_BOX_ANSWERS). It runs until it ends by itself or `endWhen` holds, when SIGTERM ends it; so does a program that
     // does neither within the waiting limit, so that a start that should end fails the test instead
     // of hanging it.
     struct ProgramRun {
@@ -140,7 +141,7 @@ protected:
     };
     static ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool()>& endWhen = [] {
         return false;
-    }) {
+    }, const std::string& boxAnswers = "") {
         args.insert(args.begin(), {GAME_PROGRAM, "--headless"});
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -154,6 +155,7 @@ protected:
         if (child == 0) {
             const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) ::dup2(err, 2);
+            ::setenv("RT_MESSAGE_BOX_ANSWERS", boxAnswers.c_str(), 1);
             ::execv(GAME_PROGRAM, argv.data());
             _exit(127);
         }
@@ -179,7 +181,8 @@ TEST_F(StartUpTest, AHeadlessRunLoadsNoWindowSystem) {
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
     const std::string last = "「none.stg4」の読み込みに失敗しました！";
     bool reached = false;
-    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    // The first start's question whether to copy the project is answered Yes.
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
     ASSERT_TRUE(reached);
     ASSERT_FALSE(run.endedByItself) << run.status << "\n" << run.told;
     EXPECT_NE(run.maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
@@ -398,7 +401,7 @@ TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessageAndTellsTheAut
     const std::string notices = (fs::current_path() / "notices.txt").string();
     setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
 
-    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), 0);
+    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
     unsetenv("RT_EDITOR_NOTICE_FILE");
 
     EXPECT_TRUE(Has(Report(), "DDInit失敗"));
@@ -414,7 +417,7 @@ TEST_F(StartUpTest, AMissingSystemBitmapEndsTheStartWithTheLoadersMessage) {
     fs::copy("default", "data", fs::copy_options::recursive);
     fs::remove("bmp/Symbol.bmp");
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
 
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "bmp\\Symbol.bmp の読み込みに失敗！");
@@ -466,7 +469,7 @@ TEST_F(StartUpTest, AStartThatFailsEndsCleanlyWithItsReportLinesInCrLf) {
         fs::remove_all("user_data");
         c.prepare();
 
-        EXPECT_EQ(AppMain("", 1), 0);
+        EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
 
         std::vector<std::string> boxes;
         for (const platform::ShownMessageBox& box : platform::ShownMessageBoxes()) boxes.push_back(box.text);
@@ -539,7 +542,7 @@ TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) 
         fs::remove("notices.txt");
         testing_support::WriteBytes(fs::path("data/stg4") / c.name, c.bytes);
 
-        EXPECT_EQ(AppMain(std::string("data\\stg4\\") + c.name, TEST_PLAY_SHOW_STATE), 0);
+        EXPECT_EQ(AppMain(std::string("data\\stg4\\") + c.name, TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
 
         ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
         EXPECT_EQ(platform::ShownMessageBoxes()[0].text, c.line);
@@ -562,7 +565,7 @@ TEST_F(StartUpTest, ARunAfterAFailedStartStartsAfresh) {
     fs::remove("bmp/Symbol.bmp");
     fs::remove_all("user_data");
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_START_FAILED);
     EXPECT_EQ(bStarted.load(), 0);
     EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a start that failed saves nothing";
     EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
@@ -594,7 +597,7 @@ TEST_F(StartUpTest, ASecondCopyAsksAndEndsWhenThePlayerSaysNo) {
     testing_support::WriteText("Report_Game.txt", "App : ver 967\r\nthe running copy's line\r\n");
     platform::QueueMessageBoxAnswer(IDNO);
 
-    EXPECT_EQ(AppMain("", 1), 0);
+    EXPECT_EQ(AppMain("", 1), EXIT_OTHER_COPY_RUNS);
 
     EXPECT_EQ(ReadText("Report_Game.txt"), "App : ver 967\r\nthe running copy's line\r\n")
         << "the running copy's report is left as it was";
@@ -652,7 +655,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
         const ProgramRun run = RunProgram({});
 
         EXPECT_TRUE(run.endedByItself) << "the program ran on";
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
         // Said on standard error, then in the box (headless: written there too, answered OK).
         EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> 1\n"));
         EXPECT_TRUE(fs::is_directory(c.name));
@@ -697,7 +700,7 @@ TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMess
         platform::ClearShownMessageBoxes();
 
         testing::internal::CaptureStderr();
-        EXPECT_EQ(AppMain("", 1), 0);
+        EXPECT_EQ(AppMain("", 1), EXIT_UNUSABLE_FILES);
         const std::string told = testing::internal::GetCapturedStderr();
 
         const std::string expectedTold = platform::SjisToUtf8(c.shown) + "\n";
@@ -708,6 +711,74 @@ TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMess
         EXPECT_EQ(fs::symlink_status(c.name).type(), c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
         EXPECT_FALSE(fs::exists("data")) << "nothing else was started";
         fs::remove(c.name);
+    }
+}
+
+// A start that cannot go on ends the program itself with a status of its own (the program's exit
+// statuses), and says why in the report and, readably, on standard error: a colour depth the settings
+// cannot have, a project or a bitmap that does not load, a blend table of 8-bit full screen that is
+// missing, and a second copy that leaves the running one alone (its report, the running copy's, stays
+// as it was). The boxes nobody sees get the answers that change nothing.
+TEST_F(StartUpTest, EachStartThatCannotGoOnEndsWithItsStatusAndSaysWhy) {
+    struct FailedStart {
+        const char* what;
+        std::function<void()> prepare;
+        int status;
+        // The report's last line, and what standard error must hold of it.
+        std::string reason;
+    };
+    const std::string runningReport = "App : ver 967\r\nthe running copy's line\r\n";
+    platform::SingleInstance running;
+    const FailedStart cases[] = {
+        {"a colour depth of 7 bits",
+         [] { testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nBpp=7\nExit\n"); },
+         EXIT_START_FAILED, "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
+        {"a database table cut short",
+         [] {
+             std::vector<uint8_t> table = testing_support::ReadBytes("data/database/Sound.dat");
+             table.resize(table.size() / 2);
+             testing_support::WriteBytes("data/database/Sound.dat", table);
+         },
+         EXIT_START_FAILED, "データベースの読み込みに失敗…"},
+        {"no world map", [] { fs::remove("data/WorldMap.dat"); }, EXIT_START_FAILED,
+         "data\\WorldMap.dat のロードに失敗！"},
+        {"no symbol bitmap", [] { fs::remove("bmp/Symbol.bmp"); }, EXIT_START_FAILED,
+         "bmp\\Symbol.bmp の読み込みに失敗！"},
+        {"no blend table in 8-bit full screen",
+         [] {
+             testing_support::WriteText("System.ini", "Direct3D=0\nWindowMode=0\nExit\n");
+             fs::remove("bmp/hbt/hbt00.dat");
+         },
+         EXIT_START_FAILED, "bmp\\hbt\\hbt00.dat の読み込みに失敗！"},
+        {"another copy runs",
+         [&] {
+             ASSERT_EQ(running.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+             testing_support::WriteText("Report_Game.txt", runningReport);
+         },
+         EXIT_OTHER_COPY_RUNS, "既に起動しているため終了します。"},
+    };
+    for (const FailedStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* left : {"data", "user_data", "Report_Game.txt", "game.lock"}) fs::remove_all(left);
+        ASSERT_TRUE(default_project::WriteMediaFiles());
+        fs::copy("default", "data", fs::copy_options::recursive);
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
+        c.prepare();
+
+        const ProgramRun run = RunProgram({});
+
+        EXPECT_TRUE(run.endedByItself) << "the program ran on";
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status) << run.status << "\n" << run.told;
+        EXPECT_NE(run.told.find(platform::SjisToUtf8(c.reason) + "\n"), std::string::npos) << run.told;
+        const std::string report = ReadText("Report_Game.txt");
+        if (c.status == EXIT_OTHER_COPY_RUNS) {
+            EXPECT_EQ(report, runningReport);
+        } else {
+            const std::string last = std::regex_replace(c.reason, std::regex("\n"), "\r\n") + "\r\n";
+            ASSERT_GE(report.size(), last.size());
+            EXPECT_EQ(report.substr(report.size() - last.size()), last);
+        }
+        EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a start that failed saves nothing";
     }
 }
 
@@ -769,6 +840,7 @@ protected:
 };
 
 TEST_P(StartUpFolderTest, ATestPlayStartsThereAndRunsItsStage) {
+    platform::QueueMessageBoxAnswer(IDYES);  // create data from default
     // The stage by its full path, as the command line gives it.
     const std::string stage = platform::FromHostPath(fs::current_path() / "data" / "stg4" / "Stage2.stg4_967");
     std::thread player([] {
@@ -801,7 +873,7 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     const std::string last = "「none.stg4」の読み込みに失敗しました！";
 
     bool reached = false;
-    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); });
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
     EXPECT_TRUE(reached);
     EXPECT_FALSE(run.endedByItself) << "the program ended by itself with status " << run.status;
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
@@ -816,7 +888,7 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     for (const std::string& name : hostile.Names()) expected.push_back(name + " の読み込みに失敗しました！");
     expected.push_back(last);
     EXPECT_EQ(failures, expected);
-    EXPECT_TRUE(fs::exists("data/System.dat")) << "the headless question was answered yes";
+    EXPECT_TRUE(fs::exists("data/System.dat")) << "the question was answered yes as scripted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartUpFolderTest, ::testing::ValuesIn(kHostFolders),

@@ -3,7 +3,8 @@
 // player left it; user_data\Window.dat holds the frame's top-left corner and the client size, as the
 // Windows program writes them; the first start takes the largest whole scale that fits the desktop
 // with the frame; after a scale change by the right button the whole window, frame included, lies on
-// the desktop.
+// the desktop. A place stored off the desktop (a second monitor that is gone) opens the whole window
+// on it.
 // In full screen, with and without a window manager, the window covers the whole desktop and shows the
 // program's whole picture in it, scaled and centred.
 #include <gtest/gtest.h>
@@ -293,6 +294,54 @@ TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepI
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowPlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A place stored on a display that is gone (a second monitor, a larger desktop) or moved off the
+// desktop by hand: the next start on a 1920 x 1080 desktop puts the whole window, frame included, on the
+// desktop, against the edge it went past, and keeps the stored size; the close stores that place.
+struct FarPlace {
+    int x, y, width, height;
+    // Where the frame's corner comes to lie, with the frame's width and height (left + right, top +
+    // bottom) added to the client size: against the far edge, 1920 - width - frame or 1080 - height -
+    // frame, when the window would reach past it; 0 for a corner above or left of the desktop.
+    bool farRight, farBottom;
+};
+
+const FarPlace kFarPlaces[] = {
+    {5000, 5000, 1280, 960, true, true},  // the place a second monitor leaves
+    {1700, 900, 640, 480, true, true},    // the corner on the desktop, most of the window off it
+    {-300, 5000, 640, 480, false, true},
+};
+
+class FarPlacementTest : public RealProgramTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(FarPlacementTest, AStoredPlaceOffTheDesktopOpensTheWholeWindowOnIt) {
+    constexpr int kWide = 1920, kHigh = 1080;
+    VirtualDisplay display(kWide, kHigh, {"-noreset"});
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    if (GetParam().windowManager) ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    for (const FarPlace& p : kFarPlaces) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.width << "x" << p.height);
+        fs::create_directories("user_data");
+        testing_support::WriteBytes("user_data/Window.dat", WindowRecord(p.x, p.y, p.width, p.height));
+        int frameX = 0, frameY = 0;
+        {
+            Game game(display);
+            ASSERT_TRUE(game.WaitForWindow(GetParam().windowManager));
+            Sides f;
+            if (GetParam().windowManager) f = game.FrameSides().value();
+            frameX = p.farRight ? kWide - p.width - f.left - f.right : 0;
+            frameY = p.farBottom ? kHigh - p.height - f.top - f.bottom : 0;
+            const Box expected{frameX + f.left, frameY + f.top, p.width, p.height};
+            EXPECT_EQ(game.ClientAreaOnceItIs(expected), expected);
+            game.PressEscape();
+            EXPECT_EQ(game.ExitCode(), 0);
+        }
+        EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), WindowRecord(frameX, frameY, p.width, p.height));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FarPlacementTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FullScreenCase {

@@ -4,18 +4,23 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
-#include <filesystem>
+#include <sstream>
 
 #include "DefaultProject.h"
 #include "Eventually.h"
@@ -28,6 +33,7 @@
 #include "platform/BmpReader.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
+#include "shell/App.h"
 #include "support/RecordFile.h"
 
 namespace {
@@ -58,14 +64,15 @@ protected:
     }
 
     // Starts the program in a window on the display (none when empty), as a player starts it from a
-    // terminal; its standard error goes to stderr.txt.
-    void Start(const std::string& display, const std::string& renderer = "") {
-        child_ = Launch(display, "stderr.txt", renderer);
+    // terminal, with these variables added to its environment; its standard error goes to stderr.txt.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    void Start(const std::string& display, const Environment& environment = {}) {
+        child_ = Launch(display, "stderr.txt", environment);
         ASSERT_GE(child_, 0);
     }
 
     // Starts a copy of the program; its standard error goes to `errors`. Its process id.
-    static pid_t Launch(const std::string& display, const std::string& errors, const std::string& renderer = "") {
+    static pid_t Launch(const std::string& display, const std::string& errors, const Environment& environment = {}) {
         // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
         // one allocation of libdbus at the end of the process, which is no leak of the program's.
         testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
@@ -77,7 +84,7 @@ protected:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
         if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
-        if (!renderer.empty()) ::setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -114,32 +121,200 @@ bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::stri
     return lines.size() >= last.size() && std::equal(last.begin(), last.end(), lines.end() - last.size());
 }
 
+// A record file as the program saves it fresh.
+std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(record.SaveToFile(name), 1);
+    dwDataVersion = 0;
+    return testing_support::ReadBytes(name);
+}
+
+// A display number of this machine that no X server has: neither its socket file nor its abstract
+// socket (as /proc/net/unix lists it) is there.
+int FreeDisplayNumber() {
+    const std::string sockets = testing_support::ReadText("/proc/net/unix");
+    for (int n = 4000 + ::getpid() % 1000;; ++n) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (!fs::exists(name) && sockets.find("@" + name + "\n") == std::string::npos) return n;
+    }
+}
+
+// A socket file that a server which ended without removing it left behind: nobody listens there.
+class LeftSocket {
+public:
+    LeftSocket() : number_(FreeDisplayNumber()), path_("/tmp/.X11-unix/X" + std::to_string(number_)) {
+        std::error_code ec;
+        fs::create_directories("/tmp/.X11-unix", ec);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        bound_ = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    ~LeftSocket() { ::unlink(path_.c_str()); }
+    bool Bound() const { return bound_; }
+    std::string Display() const { return ":" + std::to_string(number_); }
+
+private:
+    int number_;
+    std::string path_;
+    bool bound_ = false;
+};
+
 // Without a display a windowed start cannot show its window: it says so on standard error and in the
-// report, lets the next copy run and ends, where SDL would run it unseen on its offscreen driver. An
-// X server that turns it away all the while it asks is no display either.
+// report, lets the next copy run and ends with the status of a missing display, where SDL would run
+// it unseen on its offscreen driver. An X server that turns it away all the while it asks is no
+// display either; a display of this machine where no server listens (no socket at all, or one that an
+// ended server left behind) is known as such without asking again.
 TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
-    std::unique_ptr<VirtualDisplay> full;
-    for (const bool server : {false, true}) {
-        SCOPED_TRACE(server ? "an X server with no client slot free" : "no DISPLAY");
+    enum class Display { NotSet, FullServer, NoSocket, LeftSocket };
+    struct NoDisplayCase {
+        const char* what;
+        Display display;
+    };
+    const NoDisplayCase cases[] = {
+        {"no DISPLAY", Display::NotSet},
+        {"an X server with no client slot free", Display::FullServer},
+        {"no X server at the display", Display::NoSocket},
+        {"a socket file left by an X server that ended", Display::LeftSocket},
+    };
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<VirtualDisplay> full;
+        std::unique_ptr<LeftSocket> left;
         std::string display;
         std::string first = "ウインドウを表示できるディスプレイがありません！（映像ドライバ offscreen）";
-        if (server) {
-            if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-            full = std::make_unique<VirtualDisplay>(800, 600, std::vector<std::string>{"-maxclients", "64"});
-            ASSERT_FALSE(full->Name().empty());
-            ASSERT_GT(full->TakeAllClientSlots(), 0);
-            display = full->Name();
-            first = "ディスプレイ「" + display + "」に接続できません！";
+        switch (c.display) {
+            case Display::NotSet: break;
+            case Display::FullServer:
+                if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+                full = std::make_unique<VirtualDisplay>(800, 600, std::vector<std::string>{"-maxclients", "64"});
+                ASSERT_FALSE(full->Name().empty());
+                ASSERT_GT(full->TakeAllClientSlots(), 0);
+                display = full->Name();
+                first = "ディスプレイ「" + display + "」に接続できません！";
+                break;
+            case Display::NoSocket:
+                display = ":" + std::to_string(FreeDisplayNumber());
+                first = "ディスプレイ「" + display + "」に接続できません！（X サーバーが動いていません）";
+                break;
+            case Display::LeftSocket:
+                left = std::make_unique<LeftSocket>();
+                ASSERT_TRUE(left->Bound());
+                display = left->Display();
+                first = "ディスプレイ「" + display + "」に接続できません！（X サーバーが動いていません）";
+                break;
         }
         Start(display);
         const int status = WaitForEnd();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NO_DISPLAY) << status << "\n" << StandardError();
         EXPECT_TRUE(EndsWith(Report(), {first, kHeadlessHint})) << testing_support::ReadText("Report_Game.txt");
         const std::string told = platform::SjisToUtf8(first + "\n" + kHeadlessHint + "\n");
         EXPECT_NE(StandardError().find(told), std::string::npos) << StandardError();
         platform::SingleInstance next;
         EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
     }
+}
+
+// The path of a library the test program has loaded, by the start of its file name.
+std::string LoadedLibrary(const std::string& name) {
+    std::istringstream maps(testing_support::ReadText("/proc/self/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const size_t at = line.find('/');
+        if (at != std::string::npos && fs::path(line.substr(at)).filename().string().rfind(name, 0) == 0)
+            return line.substr(at);
+    }
+    return {};
+}
+
+// SDL, which every window needs, cannot be loaded: a file under its name that is no library, or a
+// library without SDL's functions, found first on the loader's path. The start says so, readably, on
+// standard error and in the report, and ends with the status of a missing SDL.
+TEST_F(WindowedRunTest, WithoutSdlTheStartSaysSoAndEnds) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    const std::string other = LoadedLibrary("libvorbisfile.so");
+    ASSERT_FALSE(other.empty()) << "the test program loads libvorbisfile";
+    struct SdlCase {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+    };
+    const SdlCase cases[] = {
+        {"an empty file", [](const fs::path& at) { testing_support::WriteText(at, ""); }},
+        {"another library", [&](const fs::path& at) { fs::copy_file(other, at); }},
+    };
+    for (const SdlCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::absolute("libraries");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const fs::path library = folder / "libSDL2-2.0.so.0";
+        c.put(library);
+        Start(x.Name(), {{"LD_LIBRARY_PATH", folder.string()}});
+        const int status = WaitForEnd();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NO_SDL) << status << "\n" << StandardError();
+        // The loader's own words follow, naming the file it found.
+        const std::string line = "SDL 2 のライブラリを読み込めません！（";
+        const std::vector<std::string> report = Report();
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back().rfind(line, 0), 0u) << report.back();
+        EXPECT_NE(report.back().find(library.string()), std::string::npos) << report.back();
+        EXPECT_NE(StandardError().find(platform::SjisToUtf8(report.back()) + "\n"), std::string::npos)
+            << StandardError();
+        platform::SingleInstance next;
+        EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+    }
+}
+
+// A second copy started headless while the player's copy runs in a window: nobody sees its question
+// whether to end the running copy, which therefore gets the answer that changes nothing. The second
+// copy ends with the status that another copy runs and says so; the player's copy plays on, its report
+// as it was, and closes with its saves.
+TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay x(800, 600);
+    ASSERT_FALSE(x.Name().empty());
+    ASSERT_TRUE(x.StartWindowManager()) << "openbox did not take the screen";
+    Start(x.Name());
+    unsigned long window = 0;
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    // Start-up has written the display's line by the time the window shows.
+    const std::string before = testing_support::ReadText("Report_Game.txt");
+    ASSERT_NE(before.find("Display : (800,600)\r\n"), std::string::npos) << before;
+
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        const int err = ::open("second-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        ::execl(GAME_PROGRAM, GAME_PROGRAM, "--headless", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int secondStatus = 0;
+    if (!testing_support::Eventually([&] { return ::waitpid(second, &secondStatus, WNOHANG) == second; })) {
+        testing_support::EndChild(second);
+        FAIL() << "the second copy did not end";
+    }
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == EXIT_OTHER_COPY_RUNS) << secondStatus;
+    const std::string question =
+        "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
+        "Would you like to restart the game? -> " + std::to_string(IDNO) + "\n";
+    EXPECT_EQ(testing_support::ReadText("second-stderr.txt"),
+              platform::SjisToUtf8(question + "既に起動しているため終了します。\n"));
+
+    EXPECT_EQ(::waitpid(child_, nullptr, WNOHANG), 0) << "the player's copy was ended";
+    const std::string after = testing_support::ReadText("Report_Game.txt");
+    EXPECT_EQ(after.substr(0, before.size()), before) << "the player's report was replaced";
+
+    x.Run({"xdotool", "windowclose", std::to_string(window)});
+    const int status = WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED) << status << "\n" << StandardError();
+    cReplayData replay;
+    cFreeData free;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
 }
 
 // An X server whose client slots are all taken turns the program away; once one is free again the
@@ -171,7 +346,7 @@ TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay x(800, 600);
     ASSERT_FALSE(x.Name().empty());
-    Start(x.Name(), "software");
+    Start(x.Name(), {{"SDL_RENDER_DRIVER", "software"}});
     // SDL may make a window of the program's class for a moment on its own: the first destroy that
     // finds its window still there counts.
     ASSERT_TRUE(testing_support::Eventually([&] {
@@ -201,12 +376,6 @@ int CaptionPixels(const platform::Frame& screen) {
     return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), 0x0A246Au));
 }
 
-std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
-    dwDataVersion = DATA_VERSION;
-    EXPECT_EQ(record.SaveToFile(name), 1);
-    dwDataVersion = 0;
-    return testing_support::ReadBytes(name);
-}
 
 // The saves that every close writes, as a fresh start's records are.
 void ExpectTheSavesOfAClose() {

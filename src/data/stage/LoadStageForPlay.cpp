@@ -43,10 +43,7 @@ void TakeHeader(cStageData& header, const cStageData& stage) {
 
 // Why a stage does not play: a box for the player and a line in the report, which keeps it after a
 // test play or a start has ended with the box.
-void TellStageFailure(const std::string& text) {
-    WriteReport(text);
-    ErrorBox(text);
-}
+void TellStageFailure(const std::string& text) { TellErrorBox(text); }
 
 }  // namespace
 

@@ -32,6 +32,7 @@ void Pull(void*, Uint8* stream, int length) {
 }
 
 AudioOutputState OpenSdlDevice(Output& output) {
+    if (!SdlLoaded()) return AudioOutputState::NoDevice;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AudioOutputState::NoDevice;
     // -1 means the count cannot be known in advance; opening tells then.
     if (SDL_GetNumAudioDevices(0) == 0) {

@@ -5,6 +5,7 @@
 #include "data/DataPath.h"
 #include "platform/MainWindow.h"
 #include "shell/ui/cStartupDialog.h"
+#include "support/Log.h"
 #include "support/RecordFile.h"
 
 namespace {
@@ -70,13 +71,17 @@ TEST_F(StartupDialogTest, DirectDrawAndDoNotAskAreStoredAndTheNextStartAsksNothi
     EXPECT_EQ(GetPresenter().FramesPresented(), framesBefore) << "nothing was shown";
 }
 
+// The start that ends there says why in the report, since nothing else of it is left to tell.
 TEST_F(StartupDialogTest, CancelEndsTheStartAndWritesNothing) {
+    ASSERT_EQ(CreateReport("report.txt"), 1);
     ui::QueueDialogScript({ui::ClickItem(1003), ui::ClickItem(1001)});
     EXPECT_EQ(ChooseDrawingMode(), 0);
     EXPECT_FALSE(std::filesystem::exists(kBootFile));
     ui::QueueDialogScript({ui::CloseBox()});
     EXPECT_EQ(ChooseDrawingMode(), 0) << "the close box cancels too";
     EXPECT_FALSE(std::filesystem::exists(kBootFile));
+    const std::string line = "描画モードが選ばれなかったため終了します。\r\n";
+    EXPECT_EQ(testing_support::ReadText("report.txt"), line + line);
 }
 
 TEST_F(StartupDialogTest, AModeGivenBySettingsAsksNothing) {
