@@ -110,6 +110,9 @@ int CreateGameWindow() {
     wndMain.SetLayout(640, 480, 100, 100, 640, 480, style);
     ServeWindowRequests(MainWndProc);
     if (!IsHeadless() && !StartVideo().started) return ReportNoDisplay(StartVideo());
+    // The music's synthesiser is made beside the window, which takes as long, rather than in front of
+    // the title's first music.
+    PrepareMidiSynth();
     if (!CreateMainWindow(100, 100, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom, style, MainWndProc)) {
         // A window the window system took away as it was made ends the start as a close would.
         if (NotedDisplayLoss() != DisplayLoss::NoLoss) return EXIT_CLOSED;
@@ -188,9 +191,6 @@ int Start(const std::string& commandLine, int showState) {
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();
 
-    // The music's synthesiser is made beside the window, which takes as long, rather than in front of
-    // the title's first music.
-    platform::PrepareMidiSynth();
     if (const int window = CreateGameWindow(); window != RUNNING) {
         platform::StopServingWindowRequests();
         instance.Release();

@@ -51,16 +51,16 @@ struct Prepared {
 };
 
 std::mutex preparedMutex;
-// Never destroyed: a preparation still running when the program ends is left to the end of the
-// process rather than waited for by a static destructor.
-Prepared* prepared = nullptr;
+// A preparation still running when the program ends is waited for as this is destroyed (the future
+// of std::async joins its thread): the process does not tear down the libraries under it.
+Prepared prepared;
 
 // The prepared synthesiser when it was made for this rate and SoundFont; it is given out once.
 std::unique_ptr<FluidMidiSynth> TakePrepared(int rate, const std::string& soundFont) {
     std::lock_guard<std::mutex> lock(preparedMutex);
-    if (!prepared || !prepared->synth.valid()) return nullptr;
-    std::unique_ptr<FluidMidiSynth> synth = prepared->synth.get();
-    if (prepared->rate != rate || prepared->soundFont != soundFont) return nullptr;
+    if (!prepared.synth.valid()) return nullptr;
+    std::unique_ptr<FluidMidiSynth> synth = prepared.synth.get();
+    if (prepared.rate != rate || prepared.soundFont != soundFont) return nullptr;
     return synth;
 }
 
@@ -73,18 +73,17 @@ std::shared_future<bool> PrepareMidiSynth() {
         return none.get_future().share();
     }
     std::lock_guard<std::mutex> lock(preparedMutex);
-    if (prepared && prepared->synth.valid()) return prepared->ended;
-    if (!prepared) prepared = new Prepared;
-    prepared->rate = kRequestedAudioRate;
-    prepared->soundFont = SoundFont();
+    if (prepared.synth.valid()) return prepared.ended;
+    prepared.rate = kRequestedAudioRate;
+    prepared.soundFont = SoundFont();
     auto made = std::make_shared<std::promise<bool>>();
-    prepared->ended = made->get_future().share();
-    prepared->synth = std::async(std::launch::async, [rate = prepared->rate, soundFont = prepared->soundFont, made] {
+    prepared.ended = made->get_future().share();
+    prepared.synth = std::async(std::launch::async, [rate = prepared.rate, soundFont = prepared.soundFont, made] {
         std::unique_ptr<FluidMidiSynth> synth = FluidMidiSynth::Create(rate, soundFont);
         made->set_value(synth != nullptr);
         return synth;
     });
-    return prepared->ended;
+    return prepared.ended;
 }
 
 void SetMidiSynthKind(MidiSynthKind kind) { chosenKind.store(kind); }
