@@ -39,7 +39,7 @@ bool PositionsOverlap(const cGameObj& a, const cGameObj& b) {
 }
 
 // Objects off the view take no part when the stage asks for hits on screen only.
-bool TakesPart(const cGameObj& obj) { return !recStage.m_bTargetSearch || obj.m_bOnScreen; }
+bool TakesPart(const cGameObj& obj) { return !recStage.m_bTargetOnScreen || obj.m_bOnScreen; }
 
 // The invulnerability of a character that attacks pass through.
 constexpr int INVINCIBLE_PASS = 2;

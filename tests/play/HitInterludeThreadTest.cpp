@@ -36,7 +36,7 @@ protected:
         Scene().m_nMoveStep = 1;
         vecInput.At(0).ResetAll();
         // Everything takes part in the hits, on the view or not: nothing but the interlude draws.
-        recStage.m_bTargetSearch = 0;
+        recStage.m_bTargetOnScreen = 0;
         recStage.m_nContactLevel = 0;
     }
     void TearDown() override {

@@ -144,7 +144,7 @@ TEST(ShotViewTest, OnAStageWithHitsOnScreenOnlyANewShotHitsFromTheNextSubStep) {
     for (const auto& c : cases) {
         PlayHarness play;
         cStageData stage = ShootingStage(20, c.level, Fire(0));
-        stage.m_bTargetSearch = c.onScreenOnly;
+        stage.m_bTargetOnScreen = c.onScreenOnly;
         cCharaPalette enemy = play_test::ComputerChara(1, kHeroColumn + 1, 13);
         enemy.m_nMaxHp = 3;
         stage.m_vCharaPlace.push_back(enemy);

@@ -115,7 +115,7 @@ void cStageData::RegisterFields(uint32_t version) {
     AddField8(&m_dSpeedLimit, 1);
     AddField8(&m_dGravityStep, 1);
     AddField8(&m_dSpeedStep, 1);
-    AddInts({&m_nHitLevel8, &m_bTargetSearch, &m_nInvincibleTime[0], &m_nInvincibleTime[1], &m_nInvincibleTime[2],
+    AddInts({&m_nHitLevel8, &m_bTargetOnScreen, &m_nInvincibleTime[0], &m_nInvincibleTime[1], &m_nInvincibleTime[2],
              &m_nInvincibleTime[3]});
 }
 
@@ -135,7 +135,7 @@ void cStageData::SetDefaults() {
     m_nHitTestLevel = 10;
     m_nContactLevel = 0;
     m_bUseZ = 1;
-    m_bTargetSearch = 1;
+    m_bTargetOnScreen = 1;
     m_bShowStatus = 1;
     m_bAutoEnd = 0;
     m_bShowArea = 0;

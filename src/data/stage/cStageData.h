@@ -166,8 +166,9 @@ public:
     double m_dGravityStep = 0;
     double m_dSpeedStep = 0;
     int32_t m_nHitLevel8 = 0;
-    // Read by play's target search and contact handling.
-    int32_t m_bTargetSearch = 1;
+    // Targets only on the view: the nearest-target search keeps to the view, and only objects on the
+    // view hit each other.
+    int32_t m_bTargetOnScreen = 1;
     // Invincibility after a hit.
     int32_t m_nInvincibleTime[4] = {30, 0, 30, 0};
 

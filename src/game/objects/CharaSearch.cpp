@@ -81,6 +81,6 @@ cCharaBase* FindNearestChara(int x, int y, const cList<cCharaBase*>& list, int m
 cCharaBase* FindNearestTo(const cGameObj& obj, const cList<cCharaBase*>& list) {
     CHARAFILTER filter;
     filter.bNoInvincible2 = 1;
-    const int mode = recStage.m_bTargetSearch ? NEAREST_ON_SCREEN : NEAREST_ON_SCREEN_FIRST;
+    const int mode = recStage.m_bTargetOnScreen ? NEAREST_ON_SCREEN : NEAREST_ON_SCREEN_FIRST;
     return FindNearestChara(ScreenCentreX(obj), ScreenCentreY(obj), list, mode, filter);
 }

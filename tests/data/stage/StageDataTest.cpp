@@ -545,7 +545,7 @@ TEST_F(StageDataTest, TheSettingsThatPlayReadsAtTheEndOfTheFieldsComeFromTheirOw
         {"setting 85", stage.m_nReservedSetting, 85},
         // Field 95, the one switch of play's on-screen rules: its hits between sides and its default
         // target search both read it.
-        {"on-screen switch", stage.m_bTargetSearch, 95},
+        {"on-screen switch", stage.m_bTargetOnScreen, 95},
         // The invincibility times after a hit: per attacker and general, of player-operated and of
         // computer-moved characters (the per-attacker ones are 30 in a new stage).
         {"per attacker, player-operated", stage.m_nInvincibleTime[0], 96},

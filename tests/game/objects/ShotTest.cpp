@@ -273,7 +273,7 @@ TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtAndHomedOn) {
     for (const auto& k : kinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "kind " << k.kind << ": " << c.what);
-            recStage.m_bTargetSearch = c.onViewOnly;
+            recStage.m_bTargetOnScreen = c.onViewOnly;
             open.m_bPresent = c.openThere;
             guarded.m_palDef.m_nInvincible = static_cast<int8_t>(c.guardedInvincible);
             cEdShot s;
