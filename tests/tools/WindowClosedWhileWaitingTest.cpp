@@ -110,8 +110,9 @@ protected:
     void OpenTheNameEntry() {
         ASSERT_NO_FATAL_FAILURE(GiveTheHero({Command(CMD_WAIT, {}, 10), Command(CMD_STAGE_CLEAR, {{CLEAR_MODE, 0}})}));
         ASSERT_NO_FATAL_FAILURE(StartTheStage(DIRECT3D));
-        ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) { return ScreenPixels(s, kDialogFace) > kNameEntryShown; }))
-            << "the name entry did not show";
+        ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) {
+            return ScreenPixels(s, kDialogFace) > kNameEntryShown;
+        })) << "the name entry did not show";
     }
 };
 
