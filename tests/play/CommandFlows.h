@@ -12,12 +12,25 @@
 #include "data/event/EdMove.h"
 #include "data/event/EdShot.h"
 #include "data/event/FlowData.h"
+#include "game/events/MoveCmds.h"
 #include "game/events/cFlowRun.h"
 
 namespace command_flows {
 
 // Tenths of a second: longer than any of the tests runs.
 constexpr int kForever = 9999;
+
+// Target setting: the first character of a side's list.
+constexpr int TARGET_FIRST_OF_SIDE = 3;
+// Summons take their entry from the stage's own palette and are placed beside their summoner.
+constexpr int SUMMON_FROM_STAGE = 1;
+constexpr int PLACE_AT_SUMMONER = 2;
+// What a disappearance takes: the characters of a side, or the runner's descendants.
+constexpr int VANISH_CHARAS_OF_SIDE = 0;
+constexpr int VANISH_DESCENDANTS = 2;
+// The second status operation on the runner itself: its state "消滅".
+constexpr int STATE_OF_SELF = 0;
+constexpr int STATE_VANISHED = 0;
 
 // A command with the defaults of a new one, its generic parameters set by index.
 inline cCmdData Cmd(int kind, std::initializer_list<std::pair<int, int32_t>> params = {}, int tenths = 0) {
@@ -79,5 +92,31 @@ inline cFlowData OnDeath(std::initializer_list<cCmdData> cmds) {
 
 // Waits for good: a flow that should act once ends with it.
 inline cCmdData WaitForever() { return Cmd(CMD_WAIT, {}, kForever); }
+
+// Target `slot` (0-3) becomes the first character of `side`.
+inline cCmdData TargetFirstOf(int slot, int side) {
+    return Cmd(CMD_TARGET, {{TARGET_SLOT, slot}, {TARGET_KIND, TARGET_FIRST_OF_SIDE}, {TARGET_SIDE, side}});
+}
+
+// Every character of side `side`, on the view or off it, vanishes.
+inline cCmdData VanishSide(int side) {
+    return Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_CHARAS_OF_SIDE}, {VANISH_SIDE, side}, {VANISH_RANGE, 1}});
+}
+
+// The runner vanishes.
+inline cCmdData VanishSelf() {
+    return Cmd(CMD_STATUS2, {{STATE_SUBJECT, STATE_OF_SELF}, {STATE_FLAG, STATE_VANISHED}, {STATE_VALUE, 0}});
+}
+
+// Entry `entry` of the stage's palette summoned in the cell right of its summoner.
+inline cCmdData SummonRight(int entry) {
+    return ShotCmd(CMD_SUMMON_CHARA, [&](cEdShot& s) {
+        s.m_nCount = 1;
+        s.m_nAimAt = PLACE_AT_SUMMONER;
+        s.m_nDir = MOVE_DIR_RIGHT;
+        s.m_nSummonPalette = SUMMON_FROM_STAGE;
+        s.m_nSummon = static_cast<int16_t>(entry);
+    });
+}
 
 }  // namespace command_flows

@@ -13,6 +13,7 @@
 
 #include "CommandFlows.h"
 #include "HeroFlows.h"
+#include "PlayCharas.h"
 #include "PlayHarness.h"
 #include "data/event/CondData.h"
 #include "data/system/SystemData.h"
@@ -28,25 +29,11 @@ namespace defeat_interlude_test {
 
 using namespace command_flows;
 using play_test::PlayHarness;
+using play_test::Seen;
+using play_test::Standing;
 
 // The kind of a flow condition on a stage variable.
 constexpr int COND_KIND_STAGE_VAR = 2;
-// Target setting: the first character of a side's list.
-constexpr int TARGET_FIRST_OF_SIDE = 3;
-// Summons take their entry from the stage's own palette and are placed beside their summoner.
-constexpr int SUMMON_FROM_STAGE = 1;
-constexpr int PLACE_AT_SUMMONER = 2;
-// Vanish: the characters of a side, on the view or not.
-constexpr int VANISH_CHARAS_OF_SIDE = 0;
-
-// A computer character of `side` standing on the floor at the stage's cell (column, 13), `hp` strong;
-// it touches nobody with any power.
-cCharaPalette Standing(int side, int column, int hp) {
-    cCharaPalette c = play_test::ComputerChara(side, column, 13);
-    c.m_nPower = 0;
-    c.m_nMaxHp = hp;
-    return c;
-}
 
 // A flow that starts once stage variable 1 holds `value`.
 cFlowData WhenS1Is(int value, std::initializer_list<cCmdData> cmds) {
@@ -64,11 +51,6 @@ cFlowData OnButton1(std::initializer_list<cCmdData> cmds) {
     cFlowData flow = Always(cmds);
     flow.m_vKeyCond.push_back(hero_flows::Pressed(KEYCOND_BUTTON1));
     return flow;
-}
-
-// Target `slot` (0-3) becomes the first character of `side`.
-cCmdData TargetFirstOf(int slot, int side) {
-    return Cmd(CMD_TARGET, {{TARGET_SLOT, slot}, {TARGET_KIND, TARGET_FIRST_OF_SIDE}, {TARGET_SIDE, side}});
 }
 
 // A message in the middle of the view that stops the game for a tenth of a second: 6 frames.
@@ -91,30 +73,8 @@ cCmdData ShootRight() {
     });
 }
 
-// Entry `entry` of the stage's palette summoned in the cell right of its summoner.
-cCmdData SummonRight(int entry) {
-    return ShotCmd(CMD_SUMMON_CHARA, [&](cEdShot& s) {
-        s.m_nCount = 1;
-        s.m_nAimAt = PLACE_AT_SUMMONER;
-        s.m_nDir = MOVE_DIR_RIGHT;
-        s.m_nSummonPalette = SUMMON_FROM_STAGE;
-        s.m_nSummon = static_cast<int16_t>(entry);
-    });
-}
-
-// A character of the play as the tests look at it.
-struct Seen {
-    int side;
-    int hp;
-    int defeated;
-    bool operator==(const Seen&) const = default;
-};
-
-std::vector<Seen> Charas() {
-    std::vector<Seen> seen;
-    for (const cChara& c : listChara) seen.push_back({c.m_nSide, c.m_nHP, c.m_bDefeated});
-    return seen;
-}
+// The characters of the play, each with its defeat flag.
+std::vector<Seen> Charas() { return play_test::CharasWith(&cChara::m_bDefeated); }
 
 std::vector<int> SidesListed(const cPlayScene& scene, int side) {
     std::vector<int> hp;
@@ -213,10 +173,7 @@ TEST(HitsSummonTest, ACharacterSummonedByADeathFlowJoinsTheSideAndTheVanishedLea
     const int summonedEntry = static_cast<int>(stage.m_vCharaPal.size()) - 1;
     cCharaPalette enemy = Standing(1, 3, 1);
     enemy.m_vFlow.push_back(OnDeath({Alongside(SummonRight(summonedEntry)),
-                                     Alongside(Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_CHARAS_OF_SIDE},
-                                                                {VANISH_SIDE, 2},
-                                                                {VANISH_RANGE, 1}})),
-                                     WaitForever()}));
+                                     Alongside(VanishSide(2)), WaitForever()}));
     cCharaPalette busy = Standing(2, 12, 5);
     busy.m_vFlow.push_back(Always({WaitForever()}));
     cCharaPalette idle = Standing(2, 8, 5);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BitmapCells.h"
 #include "PlayHarness.h"
 #include "data/BitmapTable.h"
 #include "data/event/CmdData.h"
@@ -29,6 +30,7 @@
 namespace play_menus_test {
 
 using play_test::PlayHarness;
+using testing_support::WrongCellPixels;
 
 // The frame's pixels in a rectangle, row by row.
 std::vector<uint32_t> Pixels(const platform::Frame& frame, int x, int y, int w, int h) {
@@ -36,19 +38,6 @@ std::vector<uint32_t> Pixels(const platform::Frame& frame, int x, int y, int w, 
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) pixels.push_back(frame.At(i, j));
     return pixels;
-}
-
-// The opaque pixels of the w x h cell at (sx, sy) of the bitmap that do not show at (x, y) of the frame.
-int WrongPixels(const platform::Frame& frame, const platform::Bitmap& bitmap, int sx, int sy, int w, int h, int x,
-                int y) {
-    int wrong = 0;
-    for (int dy = 0; dy < h; ++dy) {
-        for (int dx = 0; dx < w; ++dx) {
-            if (bitmap.Index(sx + dx, sy + dy) == 0) continue;
-            wrong += frame.At(x + dx, y + dy) != bitmap.Pixel(sx + dx, sy + dy);
-        }
-    }
-    return wrong;
 }
 
 platform::Bitmap Accessory() {
@@ -59,7 +48,7 @@ platform::Bitmap Accessory() {
 
 // The arrow of the menus' cursor: the accessory bitmap's 16 x 16 cell at (64, 0).
 int WrongCursorPixels(const platform::Frame& frame, int x, int y) {
-    return WrongPixels(frame, Accessory(), 64, 0, 16, 16, x, y);
+    return WrongCellPixels(frame, Accessory(), 64, 0, 16, 16, x, y);
 }
 
 // A small stage without the ready word, the hero standing at block (3, 10).
@@ -297,10 +286,10 @@ TEST(StatusGaugeTest, TheGaugesShowTheirShareOfTheMaximumInTheColourOfALowOrAFai
             const int labelWidth = item.icon ? 16 : 32;
             const int gx = item.x + labelWidth;
             if (item.icon) {
-                EXPECT_EQ(WrongPixels(frame, accessory, item.iconX, 32, 16, 16, item.x, 3), 0);
+                EXPECT_EQ(WrongCellPixels(frame, accessory, item.iconX, 32, 16, 16, item.x, 3), 0);
             }
-            EXPECT_EQ(WrongPixels(frame, accessory, item.source, item.g.row, item.g.fill, 16, gx, 3), 0);
-            EXPECT_EQ(WrongPixels(frame, accessory, item.source + item.g.fill, 128, 50 - item.g.fill, 16,
+            EXPECT_EQ(WrongCellPixels(frame, accessory, item.source, item.g.row, item.g.fill, 16, gx, 3), 0);
+            EXPECT_EQ(WrongCellPixels(frame, accessory, item.source + item.g.fill, 128, 50 - item.g.fill, 16,
                                   gx + item.g.fill, 3),
                       0);
         }

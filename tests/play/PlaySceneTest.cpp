@@ -2,6 +2,7 @@
 // the end of the game.
 #include <gtest/gtest.h>
 
+#include "BitmapCells.h"
 #include "PlayHarness.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayInput.h"
@@ -23,19 +24,7 @@
 namespace {
 
 using play_test::PlayHarness;
-
-// Every opaque pixel of the w x h cell at (sx, sy) of the bitmap shows at (x, y) of the frame.
-int WrongCellPixels(const platform::Frame& frame, const platform::Bitmap& bitmap, int sx, int sy, int w, int h, int x,
-                    int y) {
-    int wrong = 0;
-    for (int dy = 0; dy < h; ++dy) {
-        for (int dx = 0; dx < w; ++dx) {
-            if (bitmap.Index(sx + dx, sy + dy) == 0) continue;
-            wrong += frame.At(x + dx, y + dy) != bitmap.Pixel(sx + dx, sy + dy);
-        }
-    }
-    return wrong;
-}
+using testing_support::WrongCellPixels;
 
 class PlaySceneTest : public ::testing::Test {
 protected:

@@ -39,11 +39,6 @@ constexpr double kRho = 0.7071067811865476;
 // Positions computed with sines, square roots and sums of steps agree to far better than this.
 constexpr double kNear = 1e-9;
 
-// Target setting: the first character of a side's list.
-constexpr int TARGET_FIRST_OF_SIDE = 3;
-// The second status operation's state "消滅" on the character itself.
-constexpr int STATE_SELF = 0;
-constexpr int STATE_VANISH = 0;
 // The lightning's placement targets.
 constexpr int PLACE_AT_TARGET = 0;
 constexpr int PLACE_AT_HERO = 1;
@@ -99,18 +94,13 @@ cStageData ShotStage(const cCmdData& shot, const std::vector<Other>& others, int
     }
     cCharaPalette shooter = play_test::ComputerChara(1, kShooterColumn, kShooterRow);
     shooter.m_nFly = 1;
-    const cCmdData target =
-        Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, TARGET_FIRST_OF_SIDE}, {TARGET_SIDE, 3}});
-    shooter.m_vFlow.push_back(Always({Alongside(target), shot, WaitForever()}));
+    shooter.m_vFlow.push_back(Always({Alongside(TargetFirstOf(0, 3)), shot, WaitForever()}));
     stage.m_vCharaPlace.push_back(shooter);
     for (const Other& o : others) {
         cCharaPalette c = play_test::ComputerChara(o.side, o.column, o.row);
         c.m_nFly = 1;
         c.m_bScrollSync = static_cast<int8_t>(o.follow);
-        const cCmdData leave =
-            o.leave == VANISHES
-                ? Cmd(CMD_STATUS2, {{STATE_SUBJECT, STATE_SELF}, {STATE_FLAG, STATE_VANISH}, {STATE_VALUE, 0}})
-                : Code("hp = 0");
+        const cCmdData leave = o.leave == VANISHES ? VanishSelf() : Code("hp = 0");
         if (o.leave != STAYS) c.m_vFlow.push_back(Always({Cmd(CMD_WAIT, {}, 1), leave, WaitForever()}));
         stage.m_vCharaPlace.push_back(c);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandFlows.h"
+#include "PlayCharas.h"
 #include "PlayHarness.h"
 #include "data/event/EventTables.h"
 #include "game/events/MoveCmds.h"
@@ -22,51 +23,17 @@ namespace vanish_play_test {
 
 using namespace command_flows;
 using play_test::PlayHarness;
+using play_test::Seen;
 
-// Summons take their entry from the stage's own palette and are placed beside their summoner.
-constexpr int SUMMON_FROM_STAGE = 1;
-constexpr int PLACE_AT_SUMMONER = 2;
-// What a disappearance takes: the characters of a side, or the runner's descendants.
-constexpr int VANISH_CHARAS_OF_SIDE = 0;
-constexpr int VANISH_DESCENDANTS = 2;
-// The second status operation on the runner itself: its state "消滅".
-constexpr int STATE_OF_SELF = 0;
-constexpr int STATE_VANISHED = 0;
-// Target setting: the first character of a side's list.
-constexpr int TARGET_FIRST_OF_SIDE = 3;
 // Item palettes by number: the stage's own.
 constexpr int ITEMS_OF_STAGE = 2;
 // The project's animation "歩く": four cells of a tenth of a second each, played round.
 constexpr int ANIME_WALK = 2;
 
-// A computer character of `side` standing on the floor at the stage's cell (column, 13), 5 strong; it
-// touches nobody with any power and carries nothing.
+// A computer character of `side` standing on the floor at the stage's cell (column, 13), 5 strong,
+// with `flows`.
 cCharaPalette Standing(int side, int column, std::initializer_list<cFlowData> flows = {}) {
-    cCharaPalette c = play_test::ComputerChara(side, column, 13);
-    c.m_nPower = 0;
-    c.m_nMaxHp = 5;
-    for (const cFlowData& flow : flows) c.m_vFlow.push_back(flow);
-    return c;
-}
-
-// Every character of side `side`, on the view or off it, vanishes.
-cCmdData VanishSide(int side) {
-    return Cmd(CMD_VANISH, {{VANISH_KIND, VANISH_CHARAS_OF_SIDE}, {VANISH_SIDE, side}, {VANISH_RANGE, 1}});
-}
-
-cCmdData VanishSelf() {
-    return Cmd(CMD_STATUS2, {{STATE_SUBJECT, STATE_OF_SELF}, {STATE_FLAG, STATE_VANISHED}, {STATE_VALUE, 0}});
-}
-
-// Entry `entry` of the stage's palette summoned in the cell right of its summoner.
-cCmdData SummonRight(int entry) {
-    return ShotCmd(CMD_SUMMON_CHARA, [&](cEdShot& s) {
-        s.m_nCount = 1;
-        s.m_nAimAt = PLACE_AT_SUMMONER;
-        s.m_nDir = MOVE_DIR_RIGHT;
-        s.m_nSummonPalette = SUMMON_FROM_STAGE;
-        s.m_nSummon = static_cast<int16_t>(entry);
-    });
+    return play_test::Standing(side, column, 5, flows);
 }
 
 // A flow only the flow-operation command starts: it holds a place in its character's list.
@@ -76,23 +43,8 @@ cFlowData Idle() {
     return flow;
 }
 
-// A character of the play as the tests look at it.
-struct Seen {
-    int side;
-    int hp;
-    int vanished;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
-    return out << "{side " << s.side << ", hp " << s.hp << ", vanished " << s.vanished << "}";
-}
-
-std::vector<Seen> Charas() {
-    std::vector<Seen> seen;
-    for (const cChara& c : listChara) seen.push_back({c.m_nSide, c.m_nHP, c.m_bVanish});
-    return seen;
-}
+// The characters of the play, each with its vanish flag.
+std::vector<Seen> Charas() { return play_test::CharasWith(&cChara::m_bVanish); }
 
 // A 20 x 15 stage, one sub-step a frame, no ready display; the hero at cell (2, 13) on the floor.
 cStageData SmallStage() {
@@ -119,7 +71,7 @@ struct KillCase {
 std::vector<KillCase> KillCases(int summonable) {
     const cFlowData vanishSide1 = Always({Alongside(VanishSide(1)), WaitForever()});
     const cFlowData targetAndBothHp0 = Always(
-        {Alongside(Cmd(CMD_TARGET, {{TARGET_SLOT, 0}, {TARGET_KIND, TARGET_FIRST_OF_SIDE}, {TARGET_SIDE, 2}})),
+        {Alongside(TargetFirstOf(0, 2)),
          Code("tg1.hp = 0 hp = 0"), WaitForever()});
     const cFlowData summonThenDie =
         Always({Alongside(SummonRight(summonable)), Cmd(CMD_WAIT, {}, 1), Code("hp = 0"), WaitForever()});

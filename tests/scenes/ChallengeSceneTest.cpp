@@ -144,14 +144,8 @@ TEST_F(ChallengeSceneTest, AHeldThirdButtonShowsTheRankingInPlaceOfTheBestValueH
 }
 
 TEST_F(ChallengeSceneTest, ADamagedRankingKindInTheProgressFileShowsTheNearestKind) {
-    // The result kinds are 0 to 4: a stored kind below is shown as kind 0, one above as kind 4, as a
-    // sound file holding that kind shows it.
-    struct Case {
-        int32_t stored;
-        int32_t shown;
-    } const cases[] = {{5, 4}, {9, 4}, {-1, 0}};
     // The list with its ranking shown, opened over a progress file holding ranking kind `kind`.
-    auto open = [&](int32_t kind) {
+    ExpectDamagedRankingKindsShownAsTheNearest(SCENE_CHALLENGE, [&](int32_t kind) {
         Restart();
         OpenList([&] {
             cPlayState progress;
@@ -161,17 +155,7 @@ TEST_F(ChallengeSceneTest, ADamagedRankingKindInTheProgressFileShowsTheNearestKi
             ASSERT_EQ(progress.SaveToFile(strDataPath[DP_CHALLENGEFILE]), 1);
         });
         return Region(play().LastFrame(), 352, 108, 272, 353);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const std::vector<uint32_t> sound = open(c.shown);
-        const std::vector<uint32_t> damaged = open(c.stored);
-        EXPECT_EQ(bForceQuit.load(), 0);
-        EXPECT_EQ(gameMain.m_nScene, SCENE_CHALLENGE);
-        EXPECT_EQ(recPlayState.m_bShowRanking, 1);
-        EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
-        EXPECT_EQ(damaged, sound);
-    }
+    });
 }
 
 TEST_F(ChallengeSceneTest, AStageFileThatIsMissingIsRefusedWithItsMessageAndTheListStays) {

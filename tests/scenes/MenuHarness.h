@@ -3,17 +3,20 @@
 // title and the test presses keys frame by frame through the play harness.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "PlayHarness.h"
+#include "data/player/cPlayState.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/SurfaceTable.h"
 #include "platform/Keyboard.h"
 #include "platform/ScriptedInput.h"
 #include "shell/cGame.h"
 #include "shell/cScene.h"
+#include "support/Log.h"
 
 namespace menu_test {
 
@@ -83,6 +86,26 @@ protected:
     int CurrentStep() const {
         cScene* scene = gameMain.GetScene(gameMain.m_nScene);
         return scene ? scene->m_nStep : -2;
+    }
+
+    // The result kinds are 0 to 4: a ranking kind stored below them is shown as kind 0, one above as
+    // kind 4, as a sound store holding that kind shows it. `open(kind)` opens scene `id` afresh over a
+    // store holding ranking kind `kind`, the ranking shown, and gives back the ranking page's pixels.
+    void ExpectDamagedRankingKindsShownAsTheNearest(int id, const std::function<std::vector<uint32_t>(int32_t)>& open) {
+        struct Case {
+            int32_t stored;
+            int32_t shown;
+        } const cases[] = {{5, 4}, {9, 4}, {-1, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored);
+            const std::vector<uint32_t> sound = open(c.shown);
+            const std::vector<uint32_t> damaged = open(c.stored);
+            EXPECT_EQ(bForceQuit.load(), 0);
+            EXPECT_EQ(gameMain.m_nScene, id);
+            EXPECT_EQ(recPlayState.m_bShowRanking, 1);
+            EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
+            EXPECT_EQ(damaged, sound);
+        }
     }
 
     // The picture `draw` makes alone on a cleared back buffer.

@@ -250,15 +250,10 @@ TEST_F(WorldMapSceneTest, AHeldThirdButtonTogglesTheRankingDisplayOnce) {
 }
 
 TEST_F(WorldMapSceneTest, ADamagedRankingKindInAContinuedSlotShowsTheNearestKind) {
-    // The result kinds are 0 to 4: a stored kind below is shown as kind 0, one above as kind 4, as a
-    // sound slot holding that kind shows it. The story ranks all five kinds here, so that the map keeps
-    // the kind it was given (the default project leaves out the last).
-    struct Case {
-        int32_t stored;
-        int32_t shown;
-    } const cases[] = {{5, 4}, {9, 4}, {-1, 0}};
-    // The map entered by continuing slot 0, saved with the ranking shown and ranking kind `kind`.
-    auto enter = [&](int32_t kind) {
+    // The map entered by continuing slot 0, saved with the ranking shown and ranking kind `kind`. The
+    // story ranks all five kinds here, so that the map keeps the kind it was given (the default
+    // project leaves out the last).
+    ExpectDamagedRankingKindsShownAsTheNearest(SCENE_WORLDMAP, [&](int32_t kind) {
         Restart();
         EXPECT_TRUE(play().StartAtTitle());
         recSystem.m_vModeSetting.At(GK_STORY).m_vResultKind.Fill(1);
@@ -275,17 +270,7 @@ TEST_F(WorldMapSceneTest, ADamagedRankingKindInAContinuedSlotShowsTheNearestKind
         play().Frames(1);
         // The ranking page at (367, 64).
         return Region(play().LastFrame(), 367, 64, 272, 353);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const std::vector<uint32_t> sound = enter(c.shown);
-        const std::vector<uint32_t> damaged = enter(c.stored);
-        EXPECT_EQ(bForceQuit.load(), 0);
-        EXPECT_EQ(gameMain.m_nScene, SCENE_WORLDMAP);
-        EXPECT_EQ(recPlayState.m_bShowRanking, 1);
-        EXPECT_EQ(recPlayState.m_nRankingKind, c.shown);
-        EXPECT_EQ(damaged, sound);
-    }
+    });
 }
 
 TEST_F(WorldMapSceneTest, AStageThatBarsTheWayUnderTheWalkerIsEnteredAsTheMapFadesInOrItsMissingFileStopsTheProgram) {

@@ -6,28 +6,18 @@
 // waiting play is written once the close has begun.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "DefaultProject.h"
 #include "Eventually.h"
-#include "ProgramReset.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
+#include "WindowedProgram.h"
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
-#include "data/player/cFreeData.h"
-#include "data/player/cReplayData.h"
 #include "data/stage/cStageData.h"
-#include "data/system/SystemData.h"
 #include "platform/TextCodec.h"
 #include "support/RecordFile.h"
 
@@ -35,25 +25,22 @@ namespace closed_while_waiting {
 
 namespace fs = std::filesystem;
 using testing_support::VirtualDisplay;
+using windowed_program::kCaptionBlue;
+using windowed_program::ScreenPixels;
 
 constexpr const char* kStage = "data\\stg4\\Stage1.stg4_967";
 // The free-play ranking file of that stage.
 constexpr const char* kRankingFile = "user_data/free/Stage1.rkg";
 // The font's window panel behind a message (and the status bar at the top of play).
 constexpr uint32_t kPanelBlue = 0x182060;
-// The dialogs' face colour and their caption's blue.
+// The dialogs' face colour.
 constexpr uint32_t kDialogFace = 0xD4D0C8;
-constexpr uint32_t kCaptionBlue = 0x0A246A;
 // The name entry's face covers 175 x 97 pixels, less its edit box, text and button.
 constexpr int kNameEntryShown = 5000;
 // The message of a game wait: in the middle of the screen, on a window panel, for 5 seconds.
 constexpr int kMessageCentre = 0, kMessageForTime = 2;
 
 enum Drawing { DIRECTDRAW = 0, DIRECT3D = 1 };
-
-int Count(const platform::Frame& screen, uint32_t colour) {
-    return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), colour));
-}
 
 // The panel pixels in the middle half of the screen's rows: a message in the middle of the picture,
 // away from the status bar at its top.
@@ -73,36 +60,8 @@ cCmdData Command(int kind, std::initializer_list<std::pair<int, int32_t>> params
     return cmd;
 }
 
-std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
-    dwDataVersion = DATA_VERSION;
-    EXPECT_EQ(record.SaveToFile(name), 1);
-    dwDataVersion = 0;
-    return testing_support::ReadBytes(name);
-}
-
-class WindowClosedWhileWaitingTest : public ::testing::Test {
+class WindowClosedWhileWaitingTest : public windowed_program::WindowedProgramTest {
 protected:
-    void SetUp() override {
-        testing_support::ResetWholeProgram();
-        dwDataVersion = DATA_VERSION;
-        ASSERT_TRUE(default_project::WriteProjectFiles());
-        ASSERT_TRUE(default_project::WriteMediaFiles());
-        dwDataVersion = 0;
-        fs::copy("default", "data", fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        EndProgram();
-        testing_support::ResetWholeProgram();
-    }
-
-    void EndProgram() {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        child_ = -1;
-    }
-
     // The first stage, whose hero runs `commands` from the start of play (no ready word).
     static void GiveTheHero(const std::vector<cCmdData>& commands) {
         dwDataVersion = DATA_VERSION;
@@ -124,89 +83,37 @@ protected:
     // A display of its own with a window manager, and the program started in a window on it, the first
     // stage in free play at once; its standard error goes to stderr.txt. A run before it leaves no
     // trace but the project.
-    void Start(Drawing drawing) {
+    void StartTheStage(Drawing drawing) {
         EndProgram();
         fs::remove_all("user_data");
-        display_ = std::make_unique<VirtualDisplay>(800, 600);
-        ASSERT_FALSE(display_->Name().empty());
-        ASSERT_TRUE(display_->StartWindowManager());
         testing_support::WriteText("System.ini", "Direct3D=" + std::to_string(drawing) +
                                                      "\nWindowMode=1\nShowFps=0\nFreeStage=" + kStage + "\nExit\n");
-        child_ = ::fork();
-        ASSERT_GE(child_, 0);
-        if (child_ == 0) {
-            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, 2);
-            for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-            ::setenv("DISPLAY", display_->Name().c_str(), 1);
-            ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
-            << testing_support::ReadText("stderr.txt")
-            << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+        ASSERT_NO_FATAL_FAILURE(StartInWindow());
         // The game runs while its window has the focus, which the window manager may not give it at
         // once.
         X().Run({"xdotool", "windowactivate", Window()});
     }
 
-    const VirtualDisplay& X() const { return *display_; }
-    std::string Window() const { return std::to_string(window_); }
-
-    // Holds `key` down until the screen shows what `shown` looks for.
-    bool HoldUntil(const std::string& key, const std::function<bool(const platform::Frame&)>& shown) {
-        return testing_support::Eventually([&] {
-            X().Run({"xdotool", "keydown", "--window", Window(), key});
-            const bool done = shown(X().Screen());
-            X().Run({"xdotool", "keyup", "--window", Window(), key});
-            return done;
-        });
-    }
-
-    // Destroys the window and waits for the program to end by itself: its exit status, or -1 when it
-    // does not end, or a box (DirectDraw's error box) holds its end.
-    int CloseAndWaitForEnd() {
-        X().Run({"xdotool", "windowclose", Window()});
-        int status = 0;
-        bool boxShown = false;
-        const bool ended = testing_support::Eventually([&] {
-            if (::waitpid(child_, &status, WNOHANG) == child_) return true;
-            boxShown = X().FindWindowNamed("DirectDraw") != 0;
-            return boxShown;
-        });
-        EXPECT_FALSE(boxShown) << "a box holds the end";
-        if (!ended || boxShown) return -1;
-        child_ = -1;
-        return status;
-    }
-
     // What every close leaves: exit code 0, each thread stopped, and the replay list's and free
     // play's states saved (this run changed neither: they are saved as a fresh start has them).
     static void ExpectAnOrderlyEnd(int status) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << status << "\n" << testing_support::ReadText("stderr.txt");
+        EXPECT_TRUE(ExitedWith(status, 0));
         const std::string report = platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
         EXPECT_EQ(report.find("did not quit"), std::string::npos) << report;
         EXPECT_EQ(report.find("保存しませんでした"), std::string::npos) << report;
-        cReplayData replay;
-        cFreeData free;
-        EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
-        EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+        windowed_program::ExpectTheSavesOfAClose();
     }
 
     // The stage cleared a moment after it starts (10 frames), F3 held at its end until the name entry
     // shows.
     void OpenTheNameEntry() {
         ASSERT_NO_FATAL_FAILURE(GiveTheHero({Command(CMD_WAIT, {}, 10), Command(CMD_STAGE_CLEAR, {{CLEAR_MODE, 0}})}));
-        ASSERT_NO_FATAL_FAILURE(Start(DIRECT3D));
-        ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) { return Count(s, kDialogFace) > kNameEntryShown; }))
-            << "the name entry did not show";
+        ASSERT_NO_FATAL_FAILURE(StartTheStage(DIRECT3D));
+        ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) {
+            return ScreenPixels(s, kDialogFace) > kNameEntryShown;
+        })) << "the name entry did not show";
     }
-
-    testing_support::TempFolder folder;
-    std::unique_ptr<VirtualDisplay> display_;
-    pid_t child_ = -1;
-    unsigned long window_ = 0;
 };
 
 // The close ends the name entry and the program: the entry the player never confirmed is not
@@ -214,7 +121,7 @@ protected:
 TEST_F(WindowClosedWhileWaitingTest, InTheNameEntryOfARankingEntry) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry());
-    ExpectAnOrderlyEnd(CloseAndWaitForEnd());
+    ExpectAnOrderlyEnd(CloseWindowAndWait());
     EXPECT_FALSE(fs::exists(kRankingFile)) << "the ranking file was written after the close began";
 }
 
@@ -225,10 +132,10 @@ TEST_F(WindowClosedWhileWaitingTest, InTheRankingDisplay) {
     ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry());
     X().Run({"xdotool", "key", "--window", Window(), "Return"});
     ASSERT_TRUE(testing_support::Eventually(
-        [&] { return fs::exists(kRankingFile) && Count(X().Screen(), kDialogFace) < kNameEntryShown; }))
+        [&] { return fs::exists(kRankingFile) && ScreenPixels(X().Screen(), kDialogFace) < kNameEntryShown; }))
         << "the ranking was not entered";
     const std::vector<uint8_t> entered = testing_support::ReadBytes(kRankingFile);
-    ExpectAnOrderlyEnd(CloseAndWaitForEnd());
+    ExpectAnOrderlyEnd(CloseWindowAndWait());
     EXPECT_EQ(testing_support::ReadBytes(kRankingFile), entered);
 }
 
@@ -243,10 +150,10 @@ TEST_F(WindowClosedWhileWaitingTest, InAGameWaitWithAMessageShown) {
     ASSERT_NO_FATAL_FAILURE(GiveTheHero({message, Command(CMD_GAME_WAIT, {{GAMEWAIT_TIME, 600}})}));
     for (const Drawing drawing : {DIRECT3D, DIRECTDRAW}) {
         SCOPED_TRACE(drawing == DIRECT3D ? "Direct3D" : "DirectDraw");
-        ASSERT_NO_FATAL_FAILURE(Start(drawing));
+        ASSERT_NO_FATAL_FAILURE(StartTheStage(drawing));
         ASSERT_TRUE(testing_support::Eventually([&] { return MessagePanelPixels(X().Screen()) > 500; }))
             << "the message did not show";
-        ExpectAnOrderlyEnd(CloseAndWaitForEnd());
+        ExpectAnOrderlyEnd(CloseWindowAndWait());
     }
 }
 
@@ -254,17 +161,13 @@ TEST_F(WindowClosedWhileWaitingTest, InAGameWaitWithAMessageShown) {
 // without a save.
 TEST_F(WindowClosedWhileWaitingTest, InTheFileChooser) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    recSystem.m_bReplayRecord = 1;
-    recSystem.m_bFileDialog = 1;
-    dwDataVersion = DATA_VERSION;
-    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
-    dwDataVersion = 0;
+    ASSERT_NO_FATAL_FAILURE(windowed_program::RecordReplaysWithTheFileChooser());
     for (const Drawing drawing : {DIRECT3D, DIRECTDRAW}) {
         SCOPED_TRACE(drawing == DIRECT3D ? "Direct3D" : "DirectDraw");
-        ASSERT_NO_FATAL_FAILURE(Start(drawing));
-        ASSERT_TRUE(HoldUntil("F1", [](const platform::Frame& s) { return Count(s, kCaptionBlue) > 100; }))
+        ASSERT_NO_FATAL_FAILURE(StartTheStage(drawing));
+        ASSERT_TRUE(HoldUntil("F1", [](const platform::Frame& s) { return ScreenPixels(s, kCaptionBlue) > 100; }))
             << "the file chooser did not show";
-        ExpectAnOrderlyEnd(CloseAndWaitForEnd());
+        ExpectAnOrderlyEnd(CloseWindowAndWait());
         EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
     }
 }

@@ -2,8 +2,6 @@
 // and with no display at all; and its window destroyed from outside while one of its dialogs is open.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -11,122 +9,54 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "DefaultProject.h"
 #include "Eventually.h"
-#include "ProgramReset.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
-#include "data/player/cFreeData.h"
-#include "data/player/cReplayData.h"
-#include "data/system/SystemData.h"
+#include "WindowedProgram.h"
 #include "platform/BmpReader.h"
-#include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "shell/App.h"
-#include "support/RecordFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::VirtualDisplay;
+using windowed_program::ExpectTheSavesOfAClose;
 
 const std::string kHeadlessHint = "ウインドウを使わずに動かすときは --headless を付けてください。";
 
-class WindowedRunTest : public ::testing::Test {
+class WindowedRunTest : public windowed_program::WindowedProgramTest {
 protected:
     void SetUp() override {
-        testing_support::ResetWholeProgram();
-        dwDataVersion = DATA_VERSION;
-        ASSERT_TRUE(default_project::WriteProjectFiles());
-        ASSERT_TRUE(default_project::WriteMediaFiles());
-        dwDataVersion = 0;
-        // The first start's question whether to copy the project is not what these tests are about.
-        fs::copy("default", "data", fs::copy_options::recursive);
+        WindowedProgramTest::SetUp();
         testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
     }
-    void TearDown() override {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        testing_support::ResetWholeProgram();
-    }
 
-    // Starts the program in a window on the display (none when empty), as a player starts it from a
-    // terminal, with these variables added to its environment; its standard error goes to stderr.txt.
-    using Environment = std::vector<std::pair<std::string, std::string>>;
-    void Start(const std::string& display, const Environment& environment = {}) {
-        child_ = Launch(display, "stderr.txt", environment);
-        ASSERT_GE(child_, 0);
-    }
-
-    // Starts a copy of the program; its standard error goes to `errors`. Its process id.
-    static pid_t Launch(const std::string& display, const std::string& errors, const Environment& environment = {}) {
-        // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
-        // one allocation of libdbus at the end of the process, which is no leak of the program's.
-        testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
-        const std::string leaks = "suppressions=" + (fs::current_path() / "lsan.supp").string();
-        const pid_t child = ::fork();
-        if (child != 0) return child;
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, 2);
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-        if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-
-    // The program's exit status once it has ended by itself; -1 when it has not after a long time (it
-    // is then killed).
-    int WaitForEnd() {
-        const int status = WaitForEndOf(child_);
-        child_ = -1;
-        return status;
-    }
-    static int WaitForEndOf(pid_t child) {
-        int status = 0;
-        const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-        if (!ended) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
-        return ended ? status : -1;
-    }
-
-    static std::vector<std::string> Report() {
-        return testing_support::SplitLines(testing_support::ReadText("Report_Game.txt"));
-    }
-    static std::string StandardError() { return testing_support::ReadText("stderr.txt"); }
-    // The window destroyed from outside while the dialog that F1 opens in a play is open.
-    void DestroyWhileF1sDialogIsOpen(const VirtualDisplay& x);
-
-    testing_support::TempFolder folder;
-    pid_t child_ = -1;
+    // Waits for a message box of the program, titled `utf8Caption`, to be on the screen; its window's
+    // id, 0 when none shows.
+    unsigned long WaitForBox(const std::string& utf8Caption) const;
+    // Plays from the title to the world map, where a close asks first, and closes the window with
+    // Escape: the quit question (a box of its own, titled `caption`) opens. Its window's id, 0 when it
+    // did not.
+    unsigned long OpenTheQuitQuestion(const std::string& caption) const;
+    // The program started in a window, which is destroyed from outside while the dialog that F1
+    // opens in a play is open.
+    void DestroyWhileF1sDialogIsOpen();
 };
 
 bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& last) {
     return lines.size() >= last.size() && std::equal(last.begin(), last.end(), lines.end() - last.size());
-}
-
-// A record file as the program saves it fresh.
-std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
-    dwDataVersion = DATA_VERSION;
-    EXPECT_EQ(record.SaveToFile(name), 1);
-    dwDataVersion = 0;
-    return testing_support::ReadBytes(name);
 }
 
 // A display number of this machine that no X server has: neither its socket file nor its abstract
@@ -181,7 +111,6 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
     };
     for (const NoDisplayCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<VirtualDisplay> full;
         std::unique_ptr<LeftSocket> left;
         std::string display;
         std::string first = "ウインドウを表示できるディスプレイがありません！（映像ドライバ offscreen）";
@@ -189,10 +118,9 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
             case Display::NotSet: break;
             case Display::FullServer:
                 if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-                full = std::make_unique<VirtualDisplay>(800, 600, std::vector<std::string>{"-maxclients", "64"});
-                ASSERT_FALSE(full->Name().empty());
-                ASSERT_GT(full->TakeAllClientSlots(), 0);
-                display = full->Name();
+                ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false, {"-maxclients", "64"}));
+                ASSERT_GT(X().TakeAllClientSlots(), 0);
+                display = X().Name();
                 first = "ディスプレイ「" + display + "」に接続できません！";
                 break;
             case Display::NoSocket:
@@ -206,14 +134,12 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
                 first = "ディスプレイ「" + display + "」に接続できません！（X サーバーが動いていません）";
                 break;
         }
-        Start(display);
-        const int status = WaitForEnd();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NO_DISPLAY) << status << "\n" << StandardError();
+        ASSERT_NO_FATAL_FAILURE(Start(display));
+        EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_NO_DISPLAY));
         EXPECT_TRUE(EndsWith(Report(), {first, kHeadlessHint})) << testing_support::ReadText("Report_Game.txt");
         const std::string told = platform::SjisToUtf8(first + "\n" + kHeadlessHint + "\n");
         EXPECT_NE(StandardError().find(told), std::string::npos) << StandardError();
-        platform::SingleInstance next;
-        EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+        EXPECT_TRUE(TheNextCopyMayRun());
     }
 }
 
@@ -233,8 +159,7 @@ std::string LoadedLibrary(const std::string& name) {
 // standard error and in the report, and ends with the status of a missing SDL.
 TEST_F(WindowedRunTest, WithoutSdlTheStartSaysSoAndEnds) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false));
     const std::string other = LoadedLibrary("libvorbisfile.so");
     ASSERT_FALSE(other.empty()) << "the test program loads libvorbisfile";
     struct SdlCase {
@@ -252,9 +177,8 @@ TEST_F(WindowedRunTest, WithoutSdlTheStartSaysSoAndEnds) {
         fs::create_directory(folder);
         const fs::path library = folder / "libSDL2-2.0.so.0";
         c.put(library);
-        Start(x.Name(), {{"LD_LIBRARY_PATH", folder.string()}});
-        const int status = WaitForEnd();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NO_SDL) << status << "\n" << StandardError();
+        ASSERT_NO_FATAL_FAILURE(Start(X().Name(), {{"LD_LIBRARY_PATH", folder.string()}}));
+        EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_NO_SDL));
         // The loader's own words follow, naming the file it found.
         const std::string line = "SDL 2 のライブラリを読み込めません！（";
         const std::vector<std::string> report = Report();
@@ -263,8 +187,7 @@ TEST_F(WindowedRunTest, WithoutSdlTheStartSaysSoAndEnds) {
         EXPECT_NE(report.back().find(library.string()), std::string::npos) << report.back();
         EXPECT_NE(StandardError().find(platform::SjisToUtf8(report.back()) + "\n"), std::string::npos)
             << StandardError();
-        platform::SingleInstance next;
-        EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+        EXPECT_TRUE(TheNextCopyMayRun());
     }
 }
 
@@ -274,29 +197,16 @@ TEST_F(WindowedRunTest, WithoutSdlTheStartSaysSoAndEnds) {
 // as it was, and closes with its saves.
 TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager()) << "openbox did not take the screen";
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
     // Start-up has written the display's line by the time the window shows.
     const std::string before = testing_support::ReadText("Report_Game.txt");
     ASSERT_NE(before.find("Display : (800,600)\r\n"), std::string::npos) << before;
 
-    const pid_t second = ::fork();
+    const pid_t second = Launch(X().Name(), "second-stderr.txt", {}, {"--headless"});
     ASSERT_GE(second, 0);
-    if (second == 0) {
-        const int err = ::open("second-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, 2);
-        ::execl(GAME_PROGRAM, GAME_PROGRAM, "--headless", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int secondStatus = 0;
-    if (!testing_support::Eventually([&] { return ::waitpid(second, &secondStatus, WNOHANG) == second; })) {
-        testing_support::EndChild(second);
-        FAIL() << "the second copy did not end";
-    }
+    const int secondStatus = WaitForEndOf(second);
+    ASSERT_NE(secondStatus, -1) << "the second copy did not end";
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == EXIT_OTHER_COPY_RUNS) << secondStatus;
     const std::string question =
         "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
@@ -308,35 +218,26 @@ TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
     const std::string after = testing_support::ReadText("Report_Game.txt");
     EXPECT_EQ(after.substr(0, before.size()), before) << "the player's report was replaced";
 
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED) << status << "\n" << StandardError();
-    cReplayData replay;
-    cFreeData free;
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), EXIT_CLOSED));
+    ExpectTheSavesOfAClose();
 }
 
 // An X server whose client slots are all taken turns the program away; once one is free again the
 // program, asking again, reaches it and shows its window there, as a start on a quiet server does.
 TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600, {"-maxclients", "64"});
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_GT(x.TakeAllClientSlots(), 0);
-    Start(x.Name());
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false, {"-maxclients", "64"}));
+    ASSERT_GT(X().TakeAllClientSlots(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start(X().Name()));
     // Xlib tells of the refusal on standard error.
     ASSERT_TRUE(testing_support::Eventually(
         [&] { return StandardError().find("Maximum number of clients reached") != std::string::npos; }));
-    x.ReleaseSlots();
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    X().ReleaseSlots();
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }));
     const std::vector<std::string> report = Report();
     EXPECT_NE(std::find(report.begin(), report.end(), "Display : (800,600)"), report.end())
         << "the desktop reported is the X server's";
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
 }
 
 // The window destroyed from outside as soon as it exists, before it is shown or while it is: the
@@ -344,19 +245,17 @@ TEST_F(WindowedRunTest, AnXServerThatTurnsTheStartAwayForAMomentIsAskedAgain) {
 // OpenGL, making a context for a window that is gone meanwhile, may take minutes.)
 TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    Start(x.Name(), {{"SDL_RENDER_DRIVER", "software"}});
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false));
+    ASSERT_NO_FATAL_FAILURE(Start(X().Name(), {{"SDL_RENDER_DRIVER", "software"}}));
     // SDL may make a window of the program's class for a moment on its own: the first destroy that
     // finds its window still there counts.
     ASSERT_TRUE(testing_support::Eventually([&] {
-        const unsigned long window = x.FindWindow("game", false);
+        const unsigned long window = X().FindWindow("game", false);
         int closed = -1;
-        if (window) x.Run({"xdotool", "windowclose", std::to_string(window)}, &closed);
+        if (window) X().Run({"xdotool", "windowclose", std::to_string(window)}, &closed);
         return closed == 0;
     }));
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_TRUE(ExitedWith(WaitForEnd(), 0));
 }
 
 
@@ -371,48 +270,30 @@ int SeaPixels(const platform::Frame& screen) {
     return count;
 }
 
-// How many pixels of the screen have the colour of the dialogs' caption.
-int CaptionPixels(const platform::Frame& screen) {
-    return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), 0x0A246Au));
+// Whether the screen shows a dialog's caption.
+bool CaptionShown(const platform::Frame& screen) {
+    return windowed_program::ScreenPixels(screen, windowed_program::kCaptionBlue) > 100;
 }
 
-
-// The saves that every close writes, as a fresh start's records are.
-void ExpectTheSavesOfAClose() {
-    cReplayData replay;
-    cFreeData free;
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
-}
-
-// Waits for a message box of the program, titled `utf8Caption`, to be on the screen; its window's id,
-// 0 when none shows.
-unsigned long WaitForBox(const VirtualDisplay& x, const std::string& utf8Caption) {
+unsigned long WindowedRunTest::WaitForBox(const std::string& utf8Caption) const {
     unsigned long box = 0;
     testing_support::Eventually([&] {
-        box = x.FindWindowNamed(utf8Caption);
-        return box != 0 && x.PlacementOf(box).viewable;
+        box = X().FindWindowNamed(utf8Caption);
+        return box != 0 && X().PlacementOf(box).viewable;
     }, [] { ::usleep(20000); });
     return box;
 }
 
-// The window destroyed from outside (as a window manager's kill or xdotool does it) while the dialog
-// that F1 opens in a play of the stage is open: the dialog ends, and so does the program, by itself,
-// with exit code 0 and the saves of any close.
-void WindowedRunTest::DestroyWhileF1sDialogIsOpen(const VirtualDisplay& x) {
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
-    const std::string id = std::to_string(window);
+// The program started in a window on a display of its own, the window destroyed from outside (as a
+// window manager's kill or xdotool does it) while the dialog that F1 opens in a play of the stage is
+// open: the dialog ends, and so does the program, by itself, with exit code 0 and the saves of any
+// close.
+void WindowedRunTest::DestroyWhileF1sDialogIsOpen() {
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
     // F1 asks as soon as the play has recorded a frame; it is pressed again until the dialog shows.
-    EXPECT_TRUE(testing_support::Eventually([&] {
-        x.Run({"xdotool", "keydown", "--window", id, "F1"});
-        const bool shown = CaptionPixels(x.Screen()) > 100;
-        x.Run({"xdotool", "keyup", "--window", id, "F1"});
-        return shown;
-    })) << "the dialog did not show";
-    x.Run({"xdotool", "windowclose", id});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_TRUE(HoldUntil("F1", CaptionShown)) << "the dialog did not show";
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
     ExpectTheSavesOfAClose();
 }
 
@@ -421,42 +302,25 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheReplaySaveQuestionIsOpenEndsTheP
     // The stage starts at once; F1 asks to save the play's replay with the question (no file dialog).
     testing_support::WriteText("System.ini",
                                "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nReplay_On=1\nExit\n");
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    Start(x.Name());
-    DestroyWhileF1sDialogIsOpen(x);
+    DestroyWhileF1sDialogIsOpen();
 }
 
 // The same with the file chooser, which F1 opens when the project asks for file dialogs.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramWithItsSaves) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    recSystem.m_bReplayRecord = 1;
-    recSystem.m_bFileDialog = 1;
-    dwDataVersion = DATA_VERSION;
-    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
-    dwDataVersion = 0;
+    ASSERT_NO_FATAL_FAILURE(windowed_program::RecordReplaysWithTheFileChooser());
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    Start(x.Name());
-    DestroyWhileF1sDialogIsOpen(x);
+    DestroyWhileF1sDialogIsOpen();
     EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
 }
 
-// Plays from the title to the world map, where a close asks first, and closes the window with Escape:
-// the quit question (a box of its own, titled `caption`) opens. Its window's id, 0 when it did not.
-unsigned long OpenTheQuitQuestion(const VirtualDisplay& x, unsigned long window, const std::string& caption) {
-    const std::string id = std::to_string(window);
+unsigned long WindowedRunTest::OpenTheQuitQuestion(const std::string& caption) const {
     // A new game (the title's first entry, then the first slot) leads to the world map; Z decides, and
     // is pressed until the map's sea fills most of the window.
-    EXPECT_TRUE(testing_support::Eventually([&] {
-        x.Run({"xdotool", "keydown", "--window", id, "z"});
-        const bool map = SeaPixels(x.Screen()) > 640 * 480 / 2;
-        x.Run({"xdotool", "keyup", "--window", id, "z"});
-        return map;
-    })) << "the world map did not show";
-    x.Run({"xdotool", "key", "--window", id, "Escape"});
-    return WaitForBox(x, caption);
+    EXPECT_TRUE(HoldUntil("z", [](const platform::Frame& screen) { return SeaPixels(screen) > 640 * 480 / 2; }))
+        << "the world map did not show";
+    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    return WaitForBox(caption);
 }
 
 // The window destroyed from outside while the quit question (a box of its own) is open: the box goes
@@ -464,17 +328,12 @@ unsigned long OpenTheQuitQuestion(const VirtualDisplay& x, unsigned long window,
 // and the saves of any close.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheQuitQuestionIsOpenEndsTheProgramWithItsSaves) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
     const std::string caption = platform::SjisToUtf8("終了確認");
-    ASSERT_NE(OpenTheQuitQuestion(x, window, caption), 0u) << "the quit question did not show";
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
-    EXPECT_EQ(x.FindWindowNamed(caption), 0u) << "the box was left on the desktop";
+    ASSERT_NE(OpenTheQuitQuestion(caption), 0u) << "the quit question did not show";
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    EXPECT_EQ(X().FindWindowNamed(caption), 0u) << "the box was left on the desktop";
     ExpectTheSavesOfAClose();
 }
 
@@ -487,23 +346,17 @@ const std::string kXlibEnded = "X Error of failed request";
 // question on the world map: the game goes on (a second close asks again), and then ends with its saves.
 TEST_F(WindowedRunTest, TheQuitQuestionClosedFromOutsideLeavesTheGameRunning) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
     const std::string caption = platform::SjisToUtf8("終了確認");
-    const unsigned long box = OpenTheQuitQuestion(x, window, caption);
+    const unsigned long box = OpenTheQuitQuestion(caption);
     ASSERT_NE(box, 0u) << "the quit question did not show";
-    x.Run({"xdotool", "windowclose", std::to_string(box)});
-    ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
+    X().Run({"xdotool", "windowclose", std::to_string(box)});
+    ASSERT_TRUE(testing_support::Eventually([&] { return X().FindWindowNamed(caption) == 0; }));
     // The answer was No: the game still runs, and Escape asks again.
-    x.Run({"xdotool", "key", "--window", std::to_string(window), "Escape"});
-    EXPECT_NE(WaitForBox(x, caption), 0u) << "the game did not ask again\n" << StandardError();
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    EXPECT_NE(WaitForBox(caption), 0u) << "the game did not ask again\n" << StandardError();
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
     EXPECT_EQ(StandardError().find(kXlibEnded), std::string::npos) << StandardError();
     ExpectTheSavesOfAClose();
 }
@@ -525,19 +378,17 @@ TEST_F(WindowedRunTest, TheBoxesOfAStartClosedFromOutsideEndItAsTheirCloseButton
          {"デフォルトデータ作成の確認", "エラー"}, "「data」フォルダの作成に失敗…"},
         {"a colour depth the window cannot have", "Direct3D=1\nWindowMode=1\nBpp=7\nExit\n", true, {"エラー"}, ""},
     };
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("data");
         if (c.withData) fs::copy("default", "data", fs::copy_options::recursive);
         testing_support::WriteText("System.ini", c.settings);
-        Start(x.Name());
+        ASSERT_NO_FATAL_FAILURE(Start(X().Name()));
         for (const std::string& caption : c.captions) {
-            const unsigned long box = WaitForBox(x, platform::SjisToUtf8(caption));
+            const unsigned long box = WaitForBox(platform::SjisToUtf8(caption));
             ASSERT_NE(box, 0u) << platform::SjisToUtf8(caption) << " did not show\n" << StandardError();
-            x.Run({"xdotool", "windowclose", std::to_string(box)});
+            X().Run({"xdotool", "windowclose", std::to_string(box)});
         }
         const int status = WaitForEnd();
         EXPECT_TRUE(WIFEXITED(status)) << status << "\n" << StandardError();
@@ -547,8 +398,7 @@ TEST_F(WindowedRunTest, TheBoxesOfAStartClosedFromOutsideEndItAsTheirCloseButton
             const std::string report = testing_support::ReadText("Report_Game.txt");
             EXPECT_NE(report.find(c.reported), std::string::npos) << report;
         }
-        platform::SingleInstance next;
-        EXPECT_EQ(next.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+        EXPECT_TRUE(TheNextCopyMayRun());
     }
 }
 
@@ -556,18 +406,14 @@ TEST_F(WindowedRunTest, TheBoxesOfAStartClosedFromOutsideEndItAsTheirCloseButton
 // runs on, its report as it was, until it is closed with its saves.
 TEST_F(WindowedRunTest, TheSecondCopysQuestionClosedFromOutsideLeavesTheFirstRunning) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
     const std::string report = testing_support::ReadText("Report_Game.txt");
-    const pid_t second = Launch(x.Name(), "stderr2.txt");
+    const pid_t second = Launch(X().Name(), "stderr2.txt");
     ASSERT_GT(second, 0);
-    const unsigned long box = WaitForBox(x, platform::SjisToUtf8("二重起動"));
+    const unsigned long box = WaitForBox(platform::SjisToUtf8("二重起動"));
     ASSERT_NE(box, 0u) << "the second copy did not ask";
-    x.Run({"xdotool", "windowclose", std::to_string(box)});
+    X().Run({"xdotool", "windowclose", std::to_string(box)});
     const int secondStatus = WaitForEndOf(second);
     const std::string secondErrors = testing_support::ReadText("stderr2.txt");
     EXPECT_TRUE(WIFEXITED(secondStatus)) << secondStatus << "\n" << secondErrors;
@@ -575,9 +421,7 @@ TEST_F(WindowedRunTest, TheSecondCopysQuestionClosedFromOutsideLeavesTheFirstRun
     EXPECT_EQ(::waitpid(child_, nullptr, WNOHANG), 0) << "the first copy ended";
     // The first copy's report goes on from where it was (its start-up may still add to it).
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt").substr(0, report.size()), report);
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
     ExpectTheSavesOfAClose();
 }
 
@@ -586,36 +430,20 @@ TEST_F(WindowedRunTest, TheSecondCopysQuestionClosedFromOutsideLeavesTheFirstRun
 // the saves of any close; no box is left alone on the desktop.
 TEST_F(WindowedRunTest, AWindowDestroyedWhileTheOverwriteQuestionIsOpenEndsTheBoxAndTheProgram) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    recSystem.m_bReplayRecord = 1;
-    recSystem.m_bFileDialog = 1;
-    dwDataVersion = DATA_VERSION;
-    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
-    dwDataVersion = 0;
+    ASSERT_NO_FATAL_FAILURE(windowed_program::RecordReplaysWithTheFileChooser());
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
     fs::create_directories("user_data/rpl4");
     testing_support::WriteText("user_data/rpl4/taken.rpl4_967", "a replay kept by the player");
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
-    const std::string id = std::to_string(window);
-    ASSERT_TRUE(testing_support::Eventually([&] {
-        x.Run({"xdotool", "keydown", "--window", id, "F1"});
-        const bool shown = CaptionPixels(x.Screen()) > 100;
-        x.Run({"xdotool", "keyup", "--window", id, "F1"});
-        return shown;
-    })) << "the file chooser did not show";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
+    ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
     // The proposed name is selected: the name typed takes its place, and Enter saves under it.
-    x.Run({"xdotool", "type", "--window", id, "taken"});
-    x.Run({"xdotool", "key", "--window", id, "Return"});
+    X().Run({"xdotool", "type", "--window", Window(), "taken"});
+    X().Run({"xdotool", "key", "--window", Window(), "Return"});
     const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
-    ASSERT_NE(WaitForBox(x, caption), 0u) << "the overwrite question did not show";
-    x.Run({"xdotool", "windowclose", id});
-    const int status = WaitForEnd();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << StandardError();
-    EXPECT_EQ(x.FindWindowNamed(caption), 0u) << "the box was left on the desktop";
+    ASSERT_NE(WaitForBox(caption), 0u) << "the overwrite question did not show";
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    EXPECT_EQ(X().FindWindowNamed(caption), 0u) << "the box was left on the desktop";
     EXPECT_EQ(testing_support::ReadText("user_data/rpl4/taken.rpl4_967"), "a replay kept by the player");
     ExpectTheSavesOfAClose();
 }
@@ -670,14 +498,11 @@ std::pair<int, int> CaptionColumns(const std::vector<std::vector<uint32_t>>& bar
 TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nEnglish=1\nExit\n");
-    VirtualDisplay x(1024, 768);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(1024, 768, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
+    const VirtualDisplay& x = X();
     const std::string caption = "End confirmation";
-    const unsigned long box = OpenTheQuitQuestion(x, window, caption);
+    const unsigned long box = OpenTheQuitQuestion(caption);
     ASSERT_NE(box, 0u) << "the quit question did not show";
     const std::string boxId = std::to_string(box);
     const VirtualDisplay::Placement placed = x.PlacementOf(box);
@@ -714,7 +539,7 @@ TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
     const std::vector<std::vector<uint32_t>> boxBar = activeTitleBar(box);
     x.Run({"xdotool", "key", "--window", boxId, "Escape"});
     ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
-    const unsigned long wide = x.OpenWindow(caption, 600, 100);
+    const unsigned long wide = X().OpenWindow(caption, 600, 100);
     ASSERT_NE(wide, 0u);
     const std::vector<std::vector<uint32_t>> wideBar = activeTitleBar(wide);
     const auto [first, last] = CaptionColumns(wideBar);
@@ -728,23 +553,19 @@ TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
             whole = std::equal(wideBar[y].begin() + first, wideBar[y].begin() + last + 1, boxBar[y].begin() + at);
     }
     EXPECT_TRUE(whole) << "the box's title bar (" << boxBar[0].size() << " pixels) shows the caption cut";
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    EXPECT_TRUE(WIFEXITED(WaitForEnd()));
+    EXPECT_TRUE(WIFEXITED(CloseWindowAndWait()));
 }
 
 // While the box is open the main window still shows its picture: where the box was moved away from,
 // the world map shows again, pixel for pixel as before the box came over it.
 TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(1024, 768);
-    ASSERT_FALSE(x.Name().empty());
-    ASSERT_TRUE(x.StartWindowManager());
-    Start(x.Name());
-    unsigned long window = 0;
-    ASSERT_TRUE(testing_support::Eventually([&] { return (window = x.FindWindow("game")) != 0; }));
-    const unsigned long box = OpenTheQuitQuestion(x, window, platform::SjisToUtf8("終了確認"));
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(1024, 768, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
+    const VirtualDisplay& x = X();
+    const unsigned long box = OpenTheQuitQuestion(platform::SjisToUtf8("終了確認"));
     ASSERT_NE(box, 0u) << "the quit question did not show";
-    const VirtualDisplay::Placement main = x.PlacementOf(window);
+    const VirtualDisplay::Placement main = x.PlacementOf(window_);
     const VirtualDisplay::Placement first = x.PlacementOf(box);
     // The main window's top-left corner, as large as the box with its frame; the box, opened over
     // the window's middle, is not there yet.
@@ -773,8 +594,7 @@ TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
     ASSERT_TRUE(moveBoxTo(first.x - first.left, first.y - first.top)) << "the box did not move back";
     EXPECT_TRUE(testing_support::Eventually([&] { return corner() == before; })) << "the box's ghost stays";
     x.Run({"xdotool", "key", "--window", boxId, "Escape"});
-    x.Run({"xdotool", "windowclose", std::to_string(window)});
-    EXPECT_TRUE(WIFEXITED(WaitForEnd()));
+    EXPECT_TRUE(WIFEXITED(CloseWindowAndWait()));
 }
 
 }  // namespace

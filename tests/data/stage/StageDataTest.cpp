@@ -26,6 +26,14 @@ std::vector<uint8_t> DefaultStageFile() {
     return StageFile(DATA_VERSION, parts);
 }
 
+// The parts of a stage file whose every whole-number field is marked with 1000 + its number.
+StageParts MarkedParts() {
+    StageParts parts;
+    for (const FieldSpec& f : kStageFields)
+        if (f.size == 4) parts.values[f.number] = 1000 + f.number;
+    return parts;
+}
+
 TEST_F(StageDataTest, ANewStageIsSavedAsTheFieldTableSaysAndLoadsBackEqual) {
     cStageData stage;
     const std::vector<uint8_t> saved = SavedStage(stage);
@@ -103,12 +111,7 @@ TEST_F(StageDataTest, MovingLayersOfVersion875KeepTheirSpeedInTheScrollFactor) {
 }
 
 TEST_F(StageDataTest, MigrationsOfOlderFiles) {
-    // Every field a file holds is marked with 1000 + its number.
-    FieldValues marked;
-    for (const FieldSpec& f : kStageFields)
-        if (f.size == 4) marked[f.number] = 1000 + f.number;
-    StageParts parts;
-    parts.values = marked;
+    StageParts parts = MarkedParts();
     parts.showResult = {2, 2, 2, 2, 2};
     parts.varNames = {"a", "b"};
     using Get = double (*)(const cStageData&);
@@ -528,12 +531,7 @@ TEST_F(StageDataTest, ALargeStageSavesAndLoads) {
 }
 
 TEST_F(StageDataTest, TheSettingsThatPlayReadsAtTheEndOfTheFieldsComeFromTheirOwnPlaces) {
-    // Every whole-number field a file holds is marked with 1000 + its number.
-    FieldValues marked;
-    for (const FieldSpec& f : kStageFields)
-        if (f.size == 4) marked[f.number] = 1000 + f.number;
-    StageParts parts;
-    parts.values = marked;
+    const StageParts parts = MarkedParts();
     cStageData stage;
     ASSERT_EQ(LoadStage(stage, StageFile(DATA_VERSION, parts)), 1);
     struct Row {

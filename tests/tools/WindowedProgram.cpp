@@ -1,0 +1,178 @@
+#include "WindowedProgram.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DefaultProject.h"
+#include "Eventually.h"
+#include "ProgramReset.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cReplayData.h"
+#include "data/system/SystemData.h"
+#include "platform/SingleInstance.h"
+#include "platform/TextCodec.h"
+#include "support/RecordFile.h"
+
+namespace windowed_program {
+
+namespace fs = std::filesystem;
+
+int ScreenPixels(const platform::Frame& screen, uint32_t colour) {
+    return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), colour));
+}
+
+std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
+    dwDataVersion = DATA_VERSION;
+    EXPECT_EQ(record.SaveToFile(name), 1);
+    dwDataVersion = 0;
+    return testing_support::ReadBytes(name);
+}
+
+void ExpectTheSavesOfAClose() {
+    cReplayData replay;
+    cFreeData free;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+}
+
+void RecordReplaysWithTheFileChooser() {
+    recSystem.m_bReplayRecord = 1;
+    recSystem.m_bFileDialog = 1;
+    dwDataVersion = DATA_VERSION;
+    ASSERT_TRUE(recSystem.SaveToFile("data/System.dat"));
+    dwDataVersion = 0;
+}
+
+void WindowedProgramTest::SetUp() {
+    testing_support::ResetWholeProgram();
+    dwDataVersion = DATA_VERSION;
+    ASSERT_TRUE(default_project::WriteProjectFiles());
+    ASSERT_TRUE(default_project::WriteMediaFiles());
+    dwDataVersion = 0;
+    // The first start's question whether to copy the project is not what these tests are about.
+    fs::copy("default", "data", fs::copy_options::recursive);
+}
+
+void WindowedProgramTest::TearDown() {
+    EndProgram();
+    testing_support::ResetWholeProgram();
+}
+
+pid_t WindowedProgramTest::Launch(const std::string& display, const std::string& errors,
+                                  const Environment& environment, const std::vector<std::string>& arguments) {
+    // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
+    // one allocation of libdbus at the end of the process, which is no leak of the program's.
+    testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
+    const std::string leaks = "suppressions=" + (fs::current_path() / "lsan.supp").string();
+    std::vector<char*> argv{const_cast<char*>(GAME_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) ::dup2(err, 2);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execv(GAME_PROGRAM, argv.data());
+    ::_exit(127);
+}
+
+void WindowedProgramTest::Start(const std::string& display, const Environment& environment) {
+    child_ = Launch(display, "stderr.txt", environment);
+    ASSERT_GE(child_, 0);
+}
+
+void WindowedProgramTest::EndProgram() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    child_ = -1;
+}
+
+void WindowedProgramTest::OpenDisplay(int width, int height, bool managed, const std::vector<std::string>& serverArgs) {
+    display_.reset();
+    display_ = std::make_unique<VirtualDisplay>(width, height, serverArgs);
+    ASSERT_FALSE(display_->Name().empty());
+    if (managed) {
+        ASSERT_TRUE(display_->StartWindowManager()) << "openbox did not take the screen";
+    }
+}
+
+void WindowedProgramTest::StartInWindow(const Environment& environment) {
+    ASSERT_NO_FATAL_FAILURE(Start(X().Name(), environment));
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
+        << StandardError() << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
+}
+
+bool WindowedProgramTest::HoldUntil(const std::string& key,
+                                    const std::function<bool(const platform::Frame&)>& shown) const {
+    return testing_support::Eventually([&] {
+        X().Run({"xdotool", "keydown", "--window", Window(), key});
+        const bool done = shown(X().Screen());
+        X().Run({"xdotool", "keyup", "--window", Window(), key});
+        return done;
+    });
+}
+
+int WindowedProgramTest::WaitForEnd() {
+    const int status = WaitForEndOf(child_);
+    child_ = -1;
+    return status;
+}
+
+int WindowedProgramTest::WaitForEndOf(pid_t child) {
+    int status = 0;
+    const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    return ended ? status : -1;
+}
+
+int WindowedProgramTest::CloseWindowAndWait() {
+    X().Run({"xdotool", "windowclose", Window()});
+    int status = 0;
+    bool boxShown = false;
+    const bool ended = testing_support::Eventually([&] {
+        if (::waitpid(child_, &status, WNOHANG) == child_) return true;
+        boxShown = X().FindWindowNamed("DirectDraw") != 0;
+        return boxShown;
+    });
+    EXPECT_FALSE(boxShown) << "a box holds the end";
+    if (!ended || boxShown) {
+        EndProgram();
+        return -1;
+    }
+    child_ = -1;
+    return status;
+}
+
+::testing::AssertionResult WindowedProgramTest::ExitedWith(int status, int code) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "status " << status << ", not an exit with " << code << "\n"
+                                         << StandardError();
+}
+
+::testing::AssertionResult WindowedProgramTest::TheNextCopyMayRun() {
+    platform::SingleInstance next;
+    const platform::SingleInstance::Result result = next.Acquire("game.lock");
+    if (result == platform::SingleInstance::Result::Acquired) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the lock is not free: " << static_cast<int>(result);
+}
+
+std::vector<std::string> WindowedProgramTest::Report() {
+    return testing_support::SplitLines(testing_support::ReadText("Report_Game.txt"));
+}
+
+std::string WindowedProgramTest::StandardError() { return testing_support::ReadText("stderr.txt"); }
+
+}  // namespace windowed_program

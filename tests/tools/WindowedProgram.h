@@ -1,0 +1,90 @@
+#pragma once
+// The program itself, run as a player runs it from a terminal: in a window on an X server of the
+// test's own (or on whatever display a test names), from a folder that holds the default project
+// after the first start's copy. What a test of it reads back: the exit status, standard error, the
+// report file, the screen and the saves a close writes.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+#include "VirtualDisplay.h"
+#include "platform/Presenter.h"
+#include "support/DataRecord.h"
+
+namespace windowed_program {
+
+using testing_support::VirtualDisplay;
+
+// The colour of the dialogs' caption.
+constexpr uint32_t kCaptionBlue = 0x0A246A;
+
+// How many pixels of the screen have the colour.
+int ScreenPixels(const platform::Frame& screen, uint32_t colour);
+
+// A record file as the program saves it fresh.
+std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name);
+
+// The saves that every close writes, as a fresh start's records are.
+void ExpectTheSavesOfAClose();
+
+// The project's settings saved to record replays and to choose their files in the file chooser,
+// which F1 then opens in a play.
+void RecordReplaysWithTheFileChooser();
+
+class WindowedProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    // Starts a copy of the program on the display (none when empty), with these variables added to
+    // its environment and these arguments; its standard error goes to `errors`. Its process id.
+    static pid_t Launch(const std::string& display, const std::string& errors, const Environment& environment = {},
+                        const std::vector<std::string>& arguments = {});
+    // Starts the program on the display; its standard error goes to stderr.txt.
+    void Start(const std::string& display, const Environment& environment = {});
+    // Ends the program at once if it still runs.
+    void EndProgram();
+
+    // An X server of the test's own, width x height, with the extra server arguments, and with a
+    // window manager when `managed`; it replaces the one before it.
+    void OpenDisplay(int width, int height, bool managed, const std::vector<std::string>& serverArgs = {});
+    VirtualDisplay& X() const { return *display_; }
+    // The program started on the test's display, once its window shows.
+    void StartInWindow(const Environment& environment = {});
+    std::string Window() const { return std::to_string(window_); }
+
+    // Holds `key` down in the program's window until the screen shows what `shown` looks for.
+    bool HoldUntil(const std::string& key, const std::function<bool(const platform::Frame&)>& shown) const;
+
+    // The program's exit status once it has ended by itself; -1 when it has not after a long time (it
+    // is then killed).
+    int WaitForEnd();
+    static int WaitForEndOf(pid_t child);
+    // Destroys the window from outside and waits for the program to end by itself: its exit status;
+    // -1 when it does not end (it is then killed) or a box holds its end (DirectDraw's error box: a
+    // failure).
+    int CloseWindowAndWait();
+    // The status is an exit with `code`; standard error tells the rest.
+    static ::testing::AssertionResult ExitedWith(int status, int code);
+    // Another copy of the program may start now: the running copy's lock is free.
+    static ::testing::AssertionResult TheNextCopyMayRun();
+
+    static std::vector<std::string> Report();
+    static std::string StandardError();
+
+    testing_support::TempFolder folder;
+    std::unique_ptr<VirtualDisplay> display_;
+    pid_t child_ = -1;
+    unsigned long window_ = 0;
+};
+
+}  // namespace windowed_program
