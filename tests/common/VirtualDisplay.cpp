@@ -139,15 +139,27 @@ VirtualDisplay::~VirtualDisplay() {
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
     ChildProgram openbox({"openbox", "--sm-disable"}, &name_);
-    windowManager_ = ::fork();
-    if (windowManager_ == 0) {
-        QuietenChild();
-        openbox.Exec();
-    }
-    // A window manager announces itself on the root window once it manages the screen.
+    auto start = [&] {
+        windowManager_ = ::fork();
+        if (windowManager_ == 0) {
+            QuietenChild();
+            openbox.Exec();
+        }
+    };
+    start();
+    // A window manager announces itself on the root window once it manages the screen. One that ended
+    // before it did (on a loaded machine openbox sometimes gives up on its first connection) is
+    // started again, a few times at most.
+    int starts = 1;
     return windowManager_ > 0 &&
            Eventually([&] { return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
-                      [] { ::usleep(20000); });
+                      [&] {
+                          if (starts < 4 && ::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+                              ++starts;
+                              start();
+                          }
+                          ::usleep(20000);
+                      });
 }
 
 std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* status) const {
