@@ -538,19 +538,32 @@ void DrawWords(Canvas& c) {
     Digits(c, 8, 160 + 4, 32, 4, WHITE);
 }
 
-// World-map chips, 32 x 32, five to a row: grass, road, shallow water, mountain and the open sea, which
-// is left transparent so that the map's background picture shows through it (as the map's chips
-// number them).
+// World-map chips, 32 x 32, five to a row in the order of the map's chips: grass, the shallow water
+// that rings the island, a mountain, the open sea, which is left transparent so that the map's
+// background picture shows through it, and the sixteen pieces of road on grass, each with a band from
+// the middle of its cell to every side the road leads to.
 void DrawWorldChips(Canvas& c) {
-    c.Rect(0, 0, 32, 32, Ramp(4, 8));
-    for (int i = 0; i < 6; ++i) c.Rect(4 + i * 5, 6 + (i * 7) % 20, 2, 3, Ramp(4, 5));
-    c.Rect(32, 0, 32, 32, Ramp(4, 8));
-    c.Rect(32, 10, 32, 12, Ramp(1, 11));
-    // The shallow water that rings the island, lighter than the open sea beyond.
-    c.Rect(64, 0, 32, 32, Ramp(7, 8));
-    for (int i = 0; i < 4; ++i) c.Rect(68 + i * 7, 8 + i * 5, 5, 1, Ramp(7, 11));
-    c.Rect(96, 0, 32, 32, Ramp(4, 8));
-    for (int j = 0; j < 24; ++j) c.Rect(112 - j / 2, 4 + j, j + 1, 1, j < 6 ? WHITE : Ramp(1, 6));
+    const auto left = [](int chip) { return chip % 5 * 32; };
+    const auto top = [](int chip) { return chip / 5 * 32; };
+    const auto grass = [&](int chip) {
+        c.Rect(left(chip), top(chip), 32, 32, Ramp(4, 8));
+        for (int i = 0; i < 6; ++i) c.Rect(left(chip) + 4 + i * 5, top(chip) + 6 + (i * 7) % 20, 2, 3, Ramp(4, 5));
+    };
+    grass(0);
+    c.Rect(left(1), top(1), 32, 32, Ramp(7, 8));
+    for (int i = 0; i < 4; ++i) c.Rect(left(1) + 4 + i * 7, top(1) + 8 + i * 5, 5, 1, Ramp(7, 11));
+    c.Rect(left(2), top(2), 32, 32, Ramp(4, 8));
+    for (int j = 0; j < 24; ++j) c.Rect(left(2) + 16 - j / 2, top(2) + 4 + j, j + 1, 1, j < 6 ? WHITE : Ramp(1, 6));
+    constexpr int kBand = 12, kEdge = (32 - kBand) / 2;
+    for (int ways = 0; ways < 16; ++ways) {
+        const int chip = kWorldRoadChip + ways, x = left(chip), y = top(chip);
+        grass(chip);
+        c.Rect(x + kEdge, y + kEdge, kBand, kBand, Ramp(1, 11));
+        if (ways & 1) c.Rect(x + kEdge, y, kBand, kEdge, Ramp(1, 11));
+        if (ways & 2) c.Rect(x + kEdge + kBand, y + kEdge, kEdge, kBand, Ramp(1, 11));
+        if (ways & 4) c.Rect(x + kEdge, y + kEdge + kBand, kBand, kEdge, Ramp(1, 11));
+        if (ways & 8) c.Rect(x, y + kEdge, kEdge, kBand, Ramp(1, 11));
+    }
 }
 
 // World-map events: one row per icon, column 0 before the clear and 1 after.
@@ -688,7 +701,7 @@ std::vector<Picture> Pictures() {
         {"bmp\\Accessory.bmp", 256, 208, DrawAccessory},
         {"bmp\\Symbol.bmp", 416, 16, DrawSymbols},
         {"bmp\\Word.bmp", 320, 192, DrawWords},
-        {"bmp\\WorldMapChip.bmp", 160, 32, DrawWorldChips},
+        {"bmp\\WorldMapChip.bmp", 160, 32 * ((kWorldChipCount + 4) / 5), DrawWorldChips},
         {"bmp\\WorldEvent.bmp", 64, 96, DrawWorldEvents},
         {"bmp\\WorldBack.bmp", kWorldBackWidth, kWorldBackHeight, DrawWorldBack},
         {"bmp\\sword\\SwordL.bmp", 64, 32, [](Canvas& c) { DrawSword(c, true); }},

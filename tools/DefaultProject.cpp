@@ -18,6 +18,7 @@
 #include "game/events/cFlowRun.h"
 #include "HeroFlows.h"
 #include "scenes/cOptionScene.h"
+#include "scenes/cTitleScene.h"
 #include "support/FileUtil.h"
 #include "data/event/KeyCondData.h"
 
@@ -313,10 +314,11 @@ void PadMenuTexts(cSystemData& sys) {
     // ranking beside it).
     sys.m_vText.At(TEXT_SCORE) = kBlank + sys.m_vText.At(TEXT_SCORE);
     sys.m_vText.At(TEXT_TOTAL) = kBlank + sys.m_vText.At(TEXT_TOTAL) + kBlank;
-    // The story menu's panel is a cell wider than its longest entry. The title's entries stay as they
-    // are: they are also the captions of the pages they lead to, centred by their length, and their
-    // own panel is wider than they are.
+    // The story menu's panel is a cell wider than its longest entry. The title's entries that lead to
+    // pages stay as they are: they are also those pages' captions, centred by their length. The title's
+    // panel is as wide as its longest entry, the quit entry, which gets a blank cell after it.
     for (cMenuItem& item : sys.m_vStoryMenu) item.m_strText += kBlank;
+    sys.m_vTitleMenu.At(cTitleScene::ENTRY_QUIT).m_strText += kBlank;
 }
 
 bool WriteSystem() {
@@ -372,10 +374,12 @@ bool WriteSystem() {
 
 // ---- world map --------------------------------------------------------------------------------------
 
-// Chips by letter: grass, road, the shallow water around the island, mountains and the open sea (the
-// last three block the walker). The open sea's chip is see-through: its cells show the map's
-// background picture, the sea that also fills every view of the map beyond its right and bottom edges.
-// The island lies far enough right and down that no view of it reaches past the map's left or top edge.
+// The map by letter: grass, road, the shallow water around the island, mountains and the open sea.
+// The walker keeps to the road, which runs from stage to stage: the stages (1-3, on the road) lie at
+// its ends and at its turn, so that a direction held from one stage brings the walker to the next and
+// stops it there. The open sea's chip is see-through: its cells show the map's background picture,
+// the sea that also fills every view of the map beyond its right and bottom edges. The island lies far
+// enough right and down that no view of it reaches past the map's left or top edge.
 const char* const kWorldRows[] = {
     "########################",
     "########################",
@@ -394,13 +398,22 @@ const char* const kWorldRows[] = {
 
 static_assert(std::size(kWorldRows) == kWorldMapHeight);
 
-int WorldChip(char c) {
-    switch (c) {
-        case '~': return 2;
-        case '^': return 3;
-        case '#': return 4;
-        case '=': return 1;
-        default: return c >= '1' && c <= '3' ? 1 : 0;
+bool IsRoad(int x, int y) {
+    if (x < 0 || y < 0 || x >= kWorldMapWidth || y >= kWorldMapHeight) return false;
+    const char c = kWorldRows[y][x];
+    return c == '=' || (c >= '1' && c <= '3');
+}
+
+// A road cell's chip is the piece that leads to the road cells beside it.
+int WorldChip(int x, int y) {
+    switch (kWorldRows[y][x]) {
+        case '.': return 0;
+        case '~': return 1;
+        case '^': return 2;
+        case '#': return 3;
+        default:
+            return kWorldRoadChip + (IsRoad(x, y - 1) ? 1 : 0) + (IsRoad(x + 1, y) ? 2 : 0) + (IsRoad(x, y + 1) ? 4 : 0) +
+                   (IsRoad(x - 1, y) ? 8 : 0);
     }
 }
 
@@ -416,12 +429,12 @@ bool WriteWorldMap() {
     map.m_bBackPicture = 1;
     map.m_strBackPicture = "bmp\\WorldBack.bmp";
     map.m_vChip.clear();
-    const char* const chipNames[] = {"草原", "道", "浅瀬", "山", "海"};
-    for (int i = 0; i < 5; ++i) {
+    const char* const chipNames[] = {"草原", "浅瀬", "山", "海"};
+    for (int i = 0; i < kWorldChipCount; ++i) {
         cMapChip chip;
-        chip.m_strName = chipNames[i];
+        chip.m_strName = i < kWorldRoadChip ? chipNames[i] : "道";
         chip.m_nGraphic = i;
-        chip.m_bBlocked = i >= 2;
+        chip.m_bBlocked = i < kWorldRoadChip;
         map.m_vChip.push_back(chip);
     }
     const char* const titles[] = {"ステージ1 草原", "ステージ2 洞窟", "ステージ3 城"};
@@ -432,7 +445,7 @@ bool WriteWorldMap() {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const char c = kWorldRows[y][x];
-            map.m_vCell.At(x + (y << map.m_nPitch_Shift)) = WorldChip(c);
+            map.m_vCell.At(x + (y << map.m_nPitch_Shift)) = WorldChip(x, y);
             if (c < '1' || c > '3') continue;
             const int n = c - '1';
             if (n == 0) {
@@ -948,16 +961,17 @@ cCharaPalette MakeBoss() {
 enum { STAGE_MEADOW, STAGE_CAVE, STAGE_CASTLE, STAGE_COIN_HILL, STAGE_SPIKE_VALLEY, STAGE_TURRET_FORT };
 
 // A message in the middle of the screen, on the font's window panel, for `tenths` tenths of a second.
-// The panel is as wide as the longest line: each line gets a blank cell either side.
+// The panel is as large as the text: each line gets a blank cell either side, and the text a line of
+// one blank cell above and below it.
 cCmdData CentreMessage(const char* text, int tenths = 20) {
     cCmdData message = Cmd(CMD_MESSAGE, {{MSG_POS, PLACE_SCREEN_CENTRE},
                                          {MSG_TIME_MODE, DURATION_BY_TIME},
                                          {MSG_TIME, tenths},
                                          {MSG_WINDOW, 1}});
     // A line feed is never the second byte of a Shift-JIS character.
-    std::string padded = kBlank;
+    std::string padded = kBlank + std::string("\n") + kBlank;
     for (const char* c = text; *c; ++c) padded += *c == '\n' ? kBlank + std::string("\n") + kBlank : std::string(1, *c);
-    message.m_strText = padded + kBlank;
+    message.m_strText = padded + kBlank + "\n" + kBlank;
     return message;
 }
 

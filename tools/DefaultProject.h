@@ -24,6 +24,12 @@ constexpr int kWorldMapHeight = 13;
 constexpr int kWorldBackWidth = 640 + 32 * (kWorldMapWidth - 10 > 0 ? kWorldMapWidth - 10 : 0);
 constexpr int kWorldBackHeight = 480 + 32 * (kWorldMapHeight - 8 > 0 ? kWorldMapHeight - 8 : 0);
 
+// The world map's chips: grass, shallow water, mountains and the open sea block the walker; the road
+// is drawn in a piece for each set of the ways it leads from its cell (up 1, right 2, down 4, left 8):
+// chip kWorldRoadChip + ways.
+constexpr int kWorldRoadChip = 4;
+constexpr int kWorldChipCount = kWorldRoadChip + 16;
+
 // Writes default\: the ten database tables, System.dat, WorldMap.dat, CommonPalette.cplt4 and the
 // six stages. Each file is settled: written, read back through its class and written again, so
 // that a load and save of it reproduces its bytes. Leaves recDatabase, recSystem and

@@ -1,11 +1,12 @@
 // game_shots folder: plays the bundled default project headless, with the keyboard as a player uses
 // it, and writes PNG pictures of what it shows, so that a reader can look at the game without running
 // it: every menu with its panels (the title and its save slots, the world map with its question, its
-// stage caption and score and its ranking, the story menu with its save slots and questions, the
-// challenge list with and without its ranking, the free-play and replay lists, the options), each
-// stage at its start (its ready word), the meadow's sign, a stage with its status bar and the hero's
-// sword drawn, the pause menus of free play and replay, the continue question after a miss, the clear
-// word with the result summary and the game-over word.
+// stage caption and score and its ranking, its walker stopped on the next stages along the road, the
+// story menu with its save slots and questions, the challenge list with and without its ranking, the
+// free-play and replay lists, the options), each stage at its start (its ready word), the meadow's
+// sign, a stage with its status bar and the hero's sword drawn, the pause menus of free play and
+// replay, the continue question after a miss, the clear word with the result summary and the
+// game-over word.
 //
 //   build/tools/game_shots /tmp/shots
 //
@@ -204,6 +205,37 @@ void ContinueQuestion() {
     p.Shot("continue_question");
 }
 
+// A new story in the third slot, walked along the map's road: with the meadow cleared, right held
+// from it brings the walker to the cave, where it stops; with the cave cleared, down and then right
+// held bring it to the castle.
+void MapWalk() {
+    Player p;
+    if (!p.AtTitle()) return;
+    p.Press(KEY_DECIDE);
+    p.Presses(platform::VK_DOWN, 2);
+    p.Press(KEY_DECIDE);
+    const struct {
+        std::vector<int> keys;
+        const char* name;
+    } legs[] = {{{platform::VK_RIGHT}, "world_map_walk_stage2"},
+                {{platform::VK_DOWN, platform::VK_RIGHT}, "world_map_walk_stage3"}};
+    for (int stage = 0; stage < 2; ++stage) {
+        if (!Check(p.Reach(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP), "the world map")) return;
+        p.Press(KEY_DECIDE);
+        p.Press(platform::VK_UP);
+        p.Press(KEY_DECIDE);
+        if (!p.Clear(stage)) return;
+        p.Frames(60);
+        p.Press(KEY_DECIDE);
+        if (!Check(p.Reach(SCENE_WORLDMAP, cWorldMapScene::STEP_MAP), "the world map after the clear")) return;
+        // Each key held for longer than its part of the road takes: the walker waits at the road's
+        // turn and on the stage.
+        for (int key : legs[stage].keys) p.Press(key, 90);
+        p.Frames(10);
+        p.Shot(legs[stage].name);
+    }
+}
+
 // The challenge list; its first stage cleared and its score entered in the ranking with F3; the list
 // with the high-score column, then with the ranking.
 void Challenge() {
@@ -327,6 +359,7 @@ int main(int argc, char** argv) {
     fs::copy_file(RUN_SETTINGS_FILE, "System.ini");
     Story();
     ContinueQuestion();
+    MapWalk();
     Challenge();
     FreeAndReplay();
     Options();

@@ -41,13 +41,14 @@ TEST_F(TitleSceneTest, TheDefaultProjectShowsItsMenuOnTheTitlePicture) {
     platform::Bitmap title;
     ASSERT_TRUE(platform::LoadBmpFile("bmp\\Title.bmp", title));
     const platform::Frame frame = play().LastFrame();
-    // Seven text entries of at most 6 characters: a page of 32 * 6 + 34 = 226 by 32 * 7 + 2 = 226 at
-    // (192, 240), framed in palette colour 240 on its outermost pixels; the title picture around it.
+    // Seven text entries of at most 7 characters (the quit entry and its blank cell): a page of
+    // 32 * 7 + 34 = 258 by 32 * 7 + 2 = 226 at (192, 240), framed in palette colour 240 on its outermost
+    // pixels; the title picture around it.
     const PALETTEENTRY& frameColour = title.colorTable[240];
     const uint32_t frameRgb = (frameColour.peRed << 16) | (frameColour.peGreen << 8) | frameColour.peBlue;
-    for (const auto& [x, y] : {std::pair{417, 465}, {417, 300}, {300, 465}, {193, 465}})
+    for (const auto& [x, y] : {std::pair{449, 465}, {449, 300}, {300, 465}, {193, 465}})
         EXPECT_EQ(frame.At(x, y) & kRgb, frameRgb) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{418, 465}, {300, 466}, {191, 300}, {418, 250}, {10, 10}})
+    for (const auto& [x, y] : {std::pair{450, 465}, {300, 466}, {191, 300}, {450, 250}, {10, 10}})
         EXPECT_EQ(frame.At(x, y) & kRgb, title.Pixel(x, y)) << x << "," << y;
     // The title's music: menu music slot 0, track 1 of the default project.
     EXPECT_EQ(gameMain.m_nLastBgm, 1);

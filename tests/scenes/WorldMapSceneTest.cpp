@@ -4,9 +4,9 @@
 //
 // The default map (24 x 13), with the walker starting on stage 1 at (10, 8); its top six rows and
 // left eight columns are open sea:
-//   ########~~~~~~~~~~~~~~~~      # open sea, ~ shallow water and ^ mountains block the walker
-//   ########~..........^^^.~
-//   ########~.1=====2..^^^.~      1, 2, 3: the three stages
+//   ########~~~~~~~~~~~~~~~~      # open sea, ~ shallow water, ^ mountains and . grass block the
+//   ########~..........^^^.~      walker: it keeps to the road (=)
+//   ########~.1=====2..^^^.~      1, 2, 3: the three stages, on the road
 //   ########~.......=......~
 //   ########~.^^....=====3.~
 //   ########~.^^...........~
@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "MenuHarness.h"
 #include "data/event/CmdData.h"
@@ -90,7 +92,7 @@ protected:
 };
 
 TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
-    EnterMap([] { PlaceEvent(kStartX + 1, kStartY, OpenStage(WS_WALL, 5, 0)); });
+    EnterMap([] { PlaceEvent(kStartX + 2, kStartY, OpenStage(WS_WALL, 5, 0)); });
     // The map's music: menu music slot 1, track 2 of the default project.
     EXPECT_EQ(gameMain.m_nLastBgm, 2);
     ASSERT_EQ(WalkerX(), kStartX);
@@ -100,11 +102,11 @@ TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
         int x, y;    // where the walker stands afterwards
         int facing;
     } const steps[] = {
-        {menu_test::KEY_RIGHT, kStartX, kStartY, cWorldMapScene::FACE_RIGHT},  // the wall stage
-        {menu_test::KEY_UP, kStartX, kStartY - 1, cWorldMapScene::FACE_UP},     // grass
-        {menu_test::KEY_UP, kStartX, kStartY - 1, cWorldMapScene::FACE_UP},     // the sea
-        {menu_test::KEY_LEFT, kStartX - 1, kStartY - 1, cWorldMapScene::FACE_LEFT},
-        {menu_test::KEY_LEFT, kStartX - 1, kStartY - 1, cWorldMapScene::FACE_LEFT},  // the sea
+        {menu_test::KEY_RIGHT, kStartX + 1, kStartY, cWorldMapScene::FACE_RIGHT},  // the road
+        {menu_test::KEY_RIGHT, kStartX + 1, kStartY, cWorldMapScene::FACE_RIGHT},  // the wall stage
+        {menu_test::KEY_UP, kStartX + 1, kStartY, cWorldMapScene::FACE_UP},        // grass
+        {menu_test::KEY_LEFT, kStartX, kStartY, cWorldMapScene::FACE_LEFT},
+        {menu_test::KEY_LEFT, kStartX, kStartY, cWorldMapScene::FACE_LEFT},        // grass
     };
     for (const Step& s : steps) {
         Tap(s.key);
@@ -116,11 +118,11 @@ TEST_F(WorldMapSceneTest, AWallStageAndABlockingChipStopTheWalker) {
         EXPECT_EQ(csrMenu.m_pCur->nY, 224);
     }
     // The view follows the walker: its cell is the view's cell (9, 7).
-    EXPECT_EQ(Map()->m_nViewX, kStartX - 1 - 9);
-    EXPECT_EQ(Map()->m_nViewY, kStartY - 1 - 7);
+    EXPECT_EQ(Map()->m_nViewX, kStartX - 9);
+    EXPECT_EQ(Map()->m_nViewY, kStartY - 7);
     // The last step tried came from the walker's own cell; each try sounded the cursor.
-    EXPECT_EQ(recPlayState.m_nMapPrevX, kStartX - 1);
-    EXPECT_EQ(recPlayState.m_nMapPrevY, kStartY - 1);
+    EXPECT_EQ(recPlayState.m_nMapPrevX, kStartX);
+    EXPECT_EQ(recPlayState.m_nMapPrevY, kStartY);
     EXPECT_EQ(play().TakeSounds(), std::vector<int>(5, SE_CURSOR));
 }
 
@@ -387,6 +389,117 @@ TEST_F(WorldMapSceneTest, BackFromALostStageTheWalkerStandsWhereItCameFromAndThe
     Tap(menu_test::KEY_LEFT);
     EXPECT_EQ(WalkerX(), kStartX);
     EXPECT_EQ(MapView(), onStage);
+}
+
+// The default map's road, cell by cell from stage 1: five cells right to stage 2, two down to the
+// road's turn, five right to stage 3.
+struct Cell {
+    int x, y;
+    bool operator==(const Cell&) const = default;
+    friend void PrintTo(const Cell& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
+};
+struct Leg {
+    int key;
+    std::vector<Cell> cells;  // the cells the walker passes, the last where it stops
+    const char* stop;         // the stage's caption there, or none
+};
+const std::vector<Leg> kRoad = {
+    {menu_test::KEY_RIGHT, {{11, 8}, {12, 8}, {13, 8}, {14, 8}, {15, 8}, {16, 8}}, "　２　洞窟　"},
+    {menu_test::KEY_DOWN, {{16, 9}, {16, 10}}, nullptr},
+    {menu_test::KEY_RIGHT, {{17, 10}, {18, 10}, {19, 10}, {20, 10}, {21, 10}}, "　３　城　"},
+};
+
+Cell CellBeside(Cell from, int key) {
+    switch (key) {
+        case menu_test::KEY_LEFT: return {from.x - 1, from.y};
+        case menu_test::KEY_RIGHT: return {from.x + 1, from.y};
+        case menu_test::KEY_UP: return {from.x, from.y - 1};
+        default: return {from.x, from.y + 1};
+    }
+}
+
+int OppositeKey(int key) {
+    switch (key) {
+        case menu_test::KEY_LEFT: return menu_test::KEY_RIGHT;
+        case menu_test::KEY_RIGHT: return menu_test::KEY_LEFT;
+        case menu_test::KEY_UP: return menu_test::KEY_DOWN;
+        default: return menu_test::KEY_UP;
+    }
+}
+
+// The walker, a direction held from each stage, passes only road cells and stops on the next stage
+// (or at the road's turn), where it stays while the direction is still held; the same from stage 3
+// back to stage 1. From every cell of the road, every step that does not follow the road is refused.
+TEST_F(WorldMapSceneTest, TheRoadIsTheOnlyWayFromStageToStageAndEachStageStopsTheWalker) {
+    EnterMap();
+    // Stages 1 and 2 cleared: all three stages are open, and each may be walked over.
+    recPlayState.m_vStageSwitch.At(1) = recPlayState.m_vStageSwitch.At(2) = 1;
+    const auto at = [this] { return Cell{WalkerX(), WalkerY()}; };
+    ASSERT_EQ(at(), (Cell{kStartX, kStartY}));
+    const auto isRoad = [](Cell c) {
+        const cMapChip& chip = recWorldMap.m_vChip.At(recWorldMap.m_vCell.At(c.x + (c.y << recWorldMap.m_nPitch_Shift)));
+        return !chip.m_bBlocked && chip.m_strName == "道";
+    };
+    // Held for long enough to pass six cells and more: the first step at once, the next ones every 6
+    // frames after 18.
+    constexpr int kHeld = 120;
+    const auto walk = [&](const Leg& leg) {
+        SCOPED_TRACE("to " + ::testing::PrintToString(leg.cells.back()));
+        platform::ScriptedInput input;
+        input.Hold(leg.key, 0, kHeld);
+        play().SetInput(input);
+        std::vector<Cell> passed;
+        int stillFor = 0;
+        for (int frame = 0; frame < kHeld; ++frame) {
+            const Cell before = at();
+            play().Frames(1);
+            if (at() == before) {
+                ++stillFor;
+                continue;
+            }
+            stillFor = 0;
+            passed.push_back(at());
+            EXPECT_TRUE(isRoad(at())) << ::testing::PrintToString(at());
+        }
+        play().Frames(1);
+        EXPECT_EQ(passed, leg.cells);
+        EXPECT_GE(stillFor, kHeld / 2) << "the walker stops where the road ends or turns";
+        ASSERT_EQ(Map()->m_nStep, cWorldMapScene::STEP_MAP);
+        if (leg.stop) {
+            ASSERT_NE(Map()->m_pCurStage, nullptr);
+            EXPECT_EQ(Map()->m_pCurStage->m_strTitle, leg.stop);
+        } else {
+            EXPECT_EQ(Map()->m_pCurStage, nullptr);
+        }
+    };
+    for (const Leg& leg : kRoad) walk(leg);
+    // Back from stage 3: the road's cells in the other order, ending on stage 1.
+    const char* const backStops[] = {nullptr, "　２　洞窟　", "　１　草原　"};
+    for (int i = static_cast<int>(kRoad.size()) - 1; i >= 0; --i) {
+        const Leg& leg = kRoad[i];
+        Leg back{OppositeKey(leg.key), {}, backStops[kRoad.size() - 1 - i]};
+        for (int j = static_cast<int>(leg.cells.size()) - 2; j >= 0; --j) back.cells.push_back(leg.cells[j]);
+        back.cells.push_back(i == 0 ? Cell{kStartX, kStartY} : kRoad[i - 1].cells.back());
+        walk(back);
+    }
+    ASSERT_EQ(at(), (Cell{kStartX, kStartY}));
+
+    std::vector<Cell> road = {{kStartX, kStartY}};
+    for (const Leg& leg : kRoad) road.insert(road.end(), leg.cells.begin(), leg.cells.end());
+    for (size_t i = 0; i < road.size(); ++i) {
+        ASSERT_EQ(at(), road[i]);
+        for (int key : {menu_test::KEY_LEFT, menu_test::KEY_RIGHT, menu_test::KEY_UP, menu_test::KEY_DOWN}) {
+            const Cell next = CellBeside(road[i], key);
+            const bool onRoad = (i > 0 && next == road[i - 1]) || (i + 1 < road.size() && next == road[i + 1]);
+            Tap(key);
+            EXPECT_EQ(at(), onRoad ? next : road[i]) << "from " << ::testing::PrintToString(road[i]);
+            if (onRoad) Tap(OppositeKey(key));
+        }
+        if (i + 1 < road.size())
+            for (int key : {menu_test::KEY_LEFT, menu_test::KEY_RIGHT, menu_test::KEY_UP, menu_test::KEY_DOWN})
+                if (CellBeside(road[i], key) == road[i + 1]) Tap(key);
+    }
+    EXPECT_EQ(at(), (Cell{21, 10}));
 }
 
 }  // namespace
