@@ -294,8 +294,9 @@ void cPlayScene::DrawScreenColor(int frozen) {
             c.m_bActive = 0;
             return;
         }
-        // The display palette is blended from the loaded palette; an ended change leaves it as last set.
-        // A flash snaps back to the loaded palette at the end of each pass.
+        // The display palette is blended from the screen's own palette (palBase: the loaded palette as
+        // the fades and the blinking colours leave it); an ended change leaves it as last set. A flash
+        // snaps back to the screen's own palette at the end of each pass.
         PALETTEENTRY shown[256];
         if (passOver && c.m_bFlash)
             std::copy(std::begin(palBase), std::end(palBase), shown);

@@ -30,7 +30,6 @@ std::atomic<int> bAppActive{1};
 FPSRING ringFps;
 // Start-up's choice for DirectDraw full screen: copy the back buffer instead of flipping.
 int bBltPresent = 0;
-int bJoyScanDone = 0;
 
 const int tblSceneBgmSlot[SCENE_COUNT] = {0, 1, 1, 2, 3, 4, 6, 5};
 
@@ -171,9 +170,9 @@ void cGame::PollInput(cVector<cInputDevice>& devices) {
     platform::AdvanceInputFrame();
     const cScene* play = m_apScene[SCENE_PLAY];
     const bool inPlayMainStep = play && play->InPlayMainStep();
-    if (!bJoyScanDone || (recOption.m_bJoyScan && !inPlayMainStep)) {
+    if (!m_bJoyScanDone || (recOption.m_bJoyScan && !inPlayMainStep)) {
         ScanJoysticks(hMainWnd, m_nFps, devices);
-        bJoyScanDone = 1;
+        m_bJoyScanDone = 1;
     }
     if (PollKeyConfig(devices)) return;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) {

@@ -84,6 +84,8 @@ public:
     int m_nFadeStep = 10;
     int m_nLastBgm = 0;
     int m_bLastBgmLoop = 0;
+    // Set by the first input poll, which looks for joysticks whatever the options say.
+    int m_bJoyScanDone = 0;
 };
 
 // The frame-rate display: the work time of the last 16 frames; the average changes when the ring
@@ -105,8 +107,6 @@ extern cGame gameMain;
 inline bool IsReplayPlayback() { return gameMain.m_nPlayMode == PLAY_MODE_REPLAY; }
 // Written by the window thread when the application is activated or deactivated.
 extern std::atomic<int> bAppActive;
-// Set by the first input poll, which looks for joysticks whatever the options say.
-extern int bJoyScanDone;
 
 // The game thread's procedure: frames until Frame says stop or WM_QUIT arrives.
 int GameLoop(void* argument);

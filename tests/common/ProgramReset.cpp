@@ -65,6 +65,7 @@ void ResetWholeProgram() {
     gameMain.m_nPlayMode = gameMain.m_nGameKind = gameMain.m_bRanking = 0;
     gameMain.m_nFps = 60;
     gameMain.m_nLastBgm = gameMain.m_bLastBgmLoop = 0;
+    gameMain.m_bJoyScanDone = 0;
     bAppActive = 1;
     // The input devices as a fresh process has them: a button latch left set by the last menu read
     // would swallow the next run's first press.
@@ -73,7 +74,6 @@ void ResetWholeProgram() {
     // The joysticks as a fresh process finds them: none plugged in, none looked for yet.
     platform::DetachAllJoysticks();
     ResetJoystickScan();
-    bJoyScanDone = 0;
     platform::SetNullAudioDeviceAvailable(true);
     platform::CloseAudioOutput();
     platform::AudioMixer().Clear();

@@ -123,8 +123,10 @@ TEST_F(InputSourcesTest, DeviceZeroTakesTheKeysAndTheOthersTheirJoystickUnlessTh
             device.m_nJoyXLow = device.m_nJoyYLow = 21845;
             device.m_nJoyXHigh = device.m_nJoyYHigh = 43690;
         }
-        // No look for joysticks: the devices keep the joysticks given.
-        bJoyScanDone = 1;
+        // The first frame looks for joysticks and finds both devices bound: they keep the joysticks
+        // given.
+        gameMain.m_bJoyScanDone = 0;
+        ResetJoystickScan();
         recOption.m_bJoyScan = 0;
         gameMain.PollInput(devices);
         const Device* expected[] = {&c.first, &c.second};

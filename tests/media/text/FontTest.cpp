@@ -196,12 +196,21 @@ TEST_P(FontLayoutTest, TextWindowFitsThePanelToTheTextAndIndent) {
     EXPECT_EQ(f.At(113, 40), f.At(0, 0)) << "nothing right of the frame";
     EXPECT_EQ(f.At(41, 31), f.At(111, 44)) << "panel inside";
     EXPECT_NE(f.At(41, 31), frame);
-    EXPECT_EQ(Ink(f, 40, 30, 8, 16), Ink(f, 40, 30, 8, 16)) << "indent";
-    // The text starts after the indent: the panel's first eight columns hold no glyph.
+    // The text starts after the indent: the panel's first eight columns hold no glyph, and the text
+    // is drawn as a panel without indent draws it eight pixels further right.
     int glyphInIndent = 0;
     for (int y = 30; y < 46; ++y)
         for (int x = 40; x < 48; ++x) glyphInIndent += f.At(x, y) != f.At(41, 31);
     EXPECT_EQ(glyphInIndent, 0);
+    const auto plain = Draw([&] { font.TextWindow(&BackBuffer, 48, 30, 0, 0, "ABCD", 0); });
+    int moved = 0, ink = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 48; x < 112; ++x) {
+            moved += f.At(x, y) != plain.At(x, y);
+            ink += plain.At(x, y) != f.At(41, 31);
+        }
+    EXPECT_EQ(moved, 0);
+    EXPECT_GT(ink, 0) << "the text is drawn";
 }
 
 TEST_P(FontLayoutTest, FullAtlasDrawsNewCharactersDirectly) {
