@@ -25,6 +25,8 @@ using testing_support::VirtualDisplay;
 
 // The colour of the dialogs' caption.
 constexpr uint32_t kCaptionBlue = 0x0A246A;
+// The font's window panel: behind a message, the title's menu and its heading, the status bar of play.
+constexpr uint32_t kPanelBlue = 0x182060;
 
 // How many pixels of the screen have the colour.
 int ScreenPixels(const platform::Frame& screen, uint32_t colour);
