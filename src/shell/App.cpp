@@ -74,9 +74,12 @@ bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
         if (!instance.KillRunningCopy(KILL_DEADLINE_MS)) return false;
         how = "強制終了";
     }
-    const auto waited = std::chrono::steady_clock::now() - asked;
-    note = StrFormat("実行中のプログラム（プロセス %d）を%sしました。（%lld ms）", instance.ToldCopy(), how,
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    const long long waitedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    // A copy that was ending anyway may let go of the lock before it could be told.
+    note = instance.ToldCopy() == 0
+               ? StrFormat("実行中のプログラムが終了しました。（%lld ms）", waitedMs)
+               : StrFormat("実行中のプログラム（プロセス %d）を%sしました。（%lld ms）", instance.ToldCopy(), how, waitedMs);
     return true;
 }
 
