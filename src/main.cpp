@@ -7,10 +7,12 @@
 
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
+#include "platform/Presenter.h"
 #include "scenes/Scenes.h"
 #include "shell/App.h"
 
 int main(int argc, char** argv) {
+    platform::TakeFrameNoticeDescriptor();
     std::string stage;
     bool testPlay = false;
     for (int i = 1; i < argc; ++i) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,22 +29,56 @@ std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
 bool environmentAnswersTaken = false;
 
+constexpr struct {
+    const char* name;
+    int id;
+} kAnswerNames[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+
+const char* AnswerName(int id) {
+    for (const auto& n : kAnswerNames)
+        if (n.id == id) return n.name;
+    return "?";
+}
+
 // The program itself, run headless by a test, takes its answers from the environment:
 // RT_MESSAGE_BOX_ANSWERS="yes no" answers the first box Yes and the second No (ok, cancel, yes, no).
+// A list with a word it does not know is taken not at all: without the word the answers after it
+// would fall on the wrong boxes.
 void TakeEnvironmentAnswers() {
     if (environmentAnswersTaken) return;
     environmentAnswersTaken = true;
     const char* given = std::getenv("RT_MESSAGE_BOX_ANSWERS");
     if (!given) return;
-    static constexpr struct {
-        const char* name;
-        int id;
-    } kNames[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
     std::istringstream words(given);
+    std::deque<int> taken;
     for (std::string word; words >> word;) {
-        for (const auto& n : kNames)
-            if (::strcasecmp(word.c_str(), n.name) == 0) answers.push_back(n.id);
+        const auto* known = std::find_if(std::begin(kAnswerNames), std::end(kAnswerNames),
+                                         [&](const auto& n) { return ::strcasecmp(word.c_str(), n.name) == 0; });
+        if (known == std::end(kAnswerNames)) {
+            std::fprintf(stderr, "RT_MESSAGE_BOX_ANSWERS=\"%s\" refused: \"%s\" is no answer (ok cancel yes no)\n",
+                         given, word.c_str());
+            return;
+        }
+        taken.push_back(known->id);
     }
+    answers.insert(answers.end(), taken.begin(), taken.end());
+}
+
+// The next scripted answer, when the box has it; a box without that button shows that the script
+// and the boxes went apart, so that answer and all after it are dropped and the box gets the answer
+// that changes nothing.
+std::optional<int> NextAnswer(const MessageBoxContent& box) {
+    if (answers.empty()) return std::nullopt;
+    const int answer = answers.front();
+    const auto& buttons = box.Buttons();
+    if (std::any_of(buttons.begin(), buttons.end(), [&](const MessageBoxButton& b) { return b.id == answer; })) {
+        answers.pop_front();
+        return answer;
+    }
+    std::fprintf(stderr, "message box answer \"%s\" refused: the box \"%s\" has no such button; %zu after it dropped\n",
+                 AnswerName(answer), SjisToUtf8(box.Caption()).c_str(), answers.size() - 1);
+    answers.clear();
+    return std::nullopt;
 }
 
 int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
@@ -52,11 +87,7 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
     TakeEnvironmentAnswers();
     // Nobody sees the box: unscripted, it gets the answer that changes nothing, as an unshown box in a
     // window does. A Yes there would end the running copy, copy the project or quit unasked.
-    int answer = box.EscapeAnswer();
-    if (!answers.empty()) {
-        answer = answers.front();
-        answers.pop_front();
-    }
+    const int answer = NextAnswer(box).value_or(box.EscapeAnswer());
     shown.push_back({std::string(text), std::string(caption), type, answer, box.Utf8Labels()});
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str(),
                  answer);

@@ -1,30 +1,71 @@
 #include "platform/Presenter.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-// A process that times the program's start (the cold-start benchmark) names a file descriptor in
-// RT_FRAME_NOTICE_FD: every frame presented writes one byte to it, never waiting for the reader.
-int FrameNoticeDescriptor() {
-    static const int fd = [] {
-        const char* value = std::getenv("RT_FRAME_NOTICE_FD");
-        if (!value || !*value) return -1;
-        const int n = std::atoi(value);
-        const int flags = n >= 0 ? fcntl(n, F_GETFL) : -1;
-        if (flags < 0 || fcntl(n, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
-        return n;
-    }();
-    return fd;
+// Where frame notices go: nowhere while `fd` is -1. A socket is sent to without waiting; a pipe is
+// written through a descriptor of the program's own, opened non-blocking, so that the flags of the
+// descriptor it was given (which its giver shares) stay as they were.
+struct FrameNotices {
+    int fd = -1;
+    bool socket = false;
+};
+FrameNotices frameNotices;
+
+// The descriptor named by `value` when it is one the program was given for its notices; otherwise
+// -1 and `why` says what is wrong with it.
+int GivenNoticeDescriptor(const std::string& value, std::string& why, bool& socket) {
+    if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+        why = "not a descriptor number";
+        return -1;
+    }
+    const int fd = std::stoi(value);
+    const int flags = fcntl(fd, F_GETFL);
+    struct stat st {};
+    if (flags < 0 || fstat(fd, &st) != 0) {
+        why = "no descriptor the program was given";
+    } else if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) {
+        why = "not a pipe or a socket";
+    } else if ((flags & O_ACCMODE) == O_RDONLY) {
+        why = "not open for writing";
+    } else {
+        socket = S_ISSOCK(st.st_mode);
+        return fd;
+    }
+    return -1;
 }
 
 }  // namespace
+
+void TakeFrameNoticeDescriptor() {
+    const char* value = std::getenv("RT_FRAME_NOTICE_FD");
+    if (!value || !*value) return;
+    std::string why;
+    FrameNotices notices;
+    notices.fd = GivenNoticeDescriptor(value, why, notices.socket);
+    if (notices.fd >= 0 && !notices.socket) {
+        const std::string pipe = "/proc/self/fd/" + std::to_string(notices.fd);
+        notices.fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (notices.fd < 0) why = std::string("the pipe cannot be opened to write to: ") + std::strerror(errno);
+    }
+    if (notices.fd < 0) {
+        std::fprintf(stderr, "RT_FRAME_NOTICE_FD=%s refused: %s\n", value, why.c_str());
+        return;
+    }
+    frameNotices = notices;
+}
 
 void Presenter::PresentFrame(const uint32_t* pixels, int width, int height, int pitch) {
     std::unique_lock lock(mutex_);
@@ -50,9 +91,11 @@ void Presenter::FrameReady(std::unique_lock<std::mutex> lock) {
     const std::function<void()> notify = notify_;
     lock.unlock();
     if (notify) notify();
-    if (const int fd = FrameNoticeDescriptor(); fd >= 0) {
-        const char notice = 1;
-        [[maybe_unused]] const ssize_t written = write(fd, &notice, 1);
+    const char notice = 1;
+    if (frameNotices.socket) {
+        [[maybe_unused]] const ssize_t sent = send(frameNotices.fd, &notice, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (frameNotices.fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(frameNotices.fd, &notice, 1);
     }
 }
 

@@ -55,4 +55,12 @@ private:
 
 Presenter& GetPresenter();
 
+// A process that times the program's start (the start-up benchmarks) names a descriptor it gave the
+// program in RT_FRAME_NOTICE_FD: every frame presented then writes one byte to it, never waiting for
+// the reader. Called at the start of the program, before it opens any file of its own, so that only a
+// descriptor it was given is taken (the lock's own would get frame bytes over its process id), and
+// only a pipe or a socket open for writing (a terminal or a file on standard input is no reader of
+// notices); what is refused is said on standard error.
+void TakeFrameNoticeDescriptor();
+
 }  // namespace platform

@@ -56,28 +56,44 @@ pid_t SingleInstance::RunningCopy() const {
     return static_cast<pid_t>(pid);
 }
 
-bool SingleInstance::EndRunningCopy(int waitMs) {
-    if (fd_ < 0) return false;
+bool SingleInstance::TakeFreedLock() {
     if (held_) return true;
-    bool signalled = false;
-    for (int waited = 0;; waited += 10) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            return WriteOwnId(fd_);
-        }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
+    held_ = true;
+    return WriteOwnId(fd_);
+}
+
+template <typename EachPoll>
+bool SingleInstance::TakeLockWithin(int deadlineMs, EachPoll eachPoll) {
+    if (fd_ < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    for (;;) {
+        if (!eachPoll()) return false;
+        if (TakeFreedLock()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool SingleInstance::EndRunningCopy(int deadlineMs) {
+    return TakeLockWithin(deadlineMs, [this] {
+        if (told_ != 0) return true;
         // The running copy writes its id just after taking the lock: an empty file is looked at again.
         // Ids 0 and 1 would signal a process group or init, and this process never ends itself; an
         // unrelated process that got the id a crashed copy left behind is never signalled.
-        if (!signalled) {
-            pid_t pid = RunningCopy();
-            if (pid > 1 && pid != ::getpid() && MayRunThisProgram(pid)) {
-                ::kill(pid, SIGTERM);
-                signalled = true;
-            }
-        }
-        if (waited >= waitMs) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        const pid_t pid = RunningCopy();
+        if (pid <= 1 || pid == ::getpid() || !MayRunThisProgram(pid)) return true;
+        if (::kill(pid, SIGTERM) != 0 && errno != ESRCH) return false;
+        told_ = pid;
+        return true;
+    });
+}
+
+bool SingleInstance::KillRunningCopy(int deadlineMs) {
+    if (told_ == 0) return false;
+    // A copy gone by now has let go of its lock; its id may already be another process's.
+    if (MayRunThisProgram(told_) && ::kill(told_, SIGKILL) != 0 && errno != ESRCH) return false;
+    return TakeLockWithin(deadlineMs, [] { return true; });
 }
 
 // The file itself stays: removing it while another copy has it open would let a third copy lock a
@@ -92,6 +108,7 @@ void SingleInstance::Release() {
     }
     fd_ = -1;
     held_ = false;
+    told_ = 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Only one copy of the program runs at a time. The running copy holds an exclusive lock on a file in
 // the program's folder that also holds its process id, so a second copy can tell the first one to end
-// (SIGTERM) and wait for the lock to come free.
+// (SIGTERM), kill it when it does not, and wait for the lock to come free: the lock is let go of only
+// when the process has closed its files, so a free lock means the copy is gone.
 #include <string>
 #include <sys/types.h>
 
@@ -22,14 +23,27 @@ public:
     Result Acquire(const std::string& path);
     // The process id written by the copy that holds the lock; 0 when unknown.
     pid_t RunningCopy() const;
-    // Tells the running copy to end and waits up to `waitMs` for its lock; true when the lock is
-    // now ours.
-    bool EndRunningCopy(int waitMs);
+    // Tells the running copy to end (SIGTERM) and waits for its lock until `deadlineMs` have passed
+    // on the clock; true when the lock is now ours. A copy that cannot be told (another user's) gives
+    // false at once; so does one whose id was not known by the deadline.
+    bool EndRunningCopy(int deadlineMs);
+    // Kills (SIGKILL) the copy that EndRunningCopy told to end and waits for its lock as above; false
+    // at once when no copy was told.
+    bool KillRunningCopy(int deadlineMs);
+    // The copy that EndRunningCopy told to end; 0 when none was.
+    pid_t ToldCopy() const { return told_; }
     void Release();
 
 private:
+    // Polls for the lock until the deadline; `eachPoll` runs before every look and false from it
+    // gives up.
+    template <typename EachPoll>
+    bool TakeLockWithin(int deadlineMs, EachPoll eachPoll);
+    bool TakeFreedLock();
+
     int fd_ = -1;
     bool held_ = false;
+    pid_t told_ = 0;
     std::string path_;
 };
 

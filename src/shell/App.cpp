@@ -1,6 +1,8 @@
 #include "shell/App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
@@ -39,7 +41,11 @@ namespace {
 // The running copy holds this file in the program's folder.
 constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
 platform::SingleInstance instance;
-constexpr int END_RUNNING_COPY_WAIT_MS = 500;
+// A copy told to end may need more than a second to let go of the lock on a loaded machine: it ends
+// only as fast as it is given the processor. One that is still there after the first deadline is
+// killed; one that is still there after the second cannot be ended (a process stuck in the system).
+constexpr int END_REQUEST_DEADLINE_MS = 5000;
+constexpr int KILL_DEADLINE_MS = 10000;
 
 // Without its report or its lock the program does not start, and says so where a player or a terminal
 // sees it (no window exists yet): a link or anything but a regular file under the name is named as the
@@ -51,14 +57,36 @@ void ReportUnusableFile(const std::string& name, bool notRegular) {
     ErrorBox(text);
 }
 
-// A copy that ends because another runs has no report of its own (the running copy's stays as it
-// is): standard error says why it ended.
-void TellOtherCopyRuns(const char* why) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(why).c_str()); }
+// Until this copy's report is made fresh, the running copy's is not this copy's to write to: standard
+// error says what it does about the other copy.
+void TellBeforeReport(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
 
-// RUNNING when this copy may run: no other copy runs, or the player chose to end it; otherwise the
-// status the program ends with.
+// Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
+// the report it wrote is left alone until then. `note` gets what the end took, for this copy's report.
+bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
+    TellBeforeReport("実行中のプログラムの終了を待っています。");
+    const auto asked = std::chrono::steady_clock::now();
+    const char* how = "終了";
+    if (!instance.EndRunningCopy(END_REQUEST_DEADLINE_MS)) {
+        if (instance.ToldCopy() == 0) return false;
+        TellBeforeReport(StrFormat("実行中のプログラムが %d 秒以内に終了しないため、強制終了します。",
+                                   END_REQUEST_DEADLINE_MS / 1000));
+        if (!instance.KillRunningCopy(KILL_DEADLINE_MS)) return false;
+        how = "強制終了";
+    }
+    const long long waitedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    // A copy that was ending anyway may let go of the lock before it could be told.
+    note = instance.ToldCopy() == 0
+               ? StrFormat("実行中のプログラムが終了しました。（%lld ms）", waitedMs)
+               : StrFormat("実行中のプログラム（プロセス %d）を%sしました。（%lld ms）", instance.ToldCopy(), how, waitedMs);
+    return true;
+}
+
+// RUNNING when this copy may run: no other copy runs, or the player chose to end it (`note` then says
+// how that went); otherwise the status the program ends with.
 constexpr int RUNNING = -1;
-int TakeSingleInstance(platform::SingleInstance& instance) {
+int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
     if (result == platform::SingleInstance::Result::Refused) {
         ReportUnusableFile(INSTANCE_LOCK_FILE, true);
@@ -69,11 +97,11 @@ int TakeSingleInstance(platform::SingleInstance& instance) {
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
-        TellOtherCopyRuns("既に起動しているため終了します。");
+        TellBeforeReport("既に起動しているため終了します。");
         return EXIT_OTHER_COPY_RUNS;
     }
-    if (!instance.EndRunningCopy(END_RUNNING_COPY_WAIT_MS)) {
-        TellOtherCopyRuns("プログラムの終了に失敗しました。");
+    if (!EndRunningCopy(instance, note)) {
+        TellBeforeReport("プログラムの終了に失敗しました。");
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
@@ -179,7 +207,8 @@ int Start(const std::string& commandLine, int showState) {
         ReportUnusableFile(report, check == platform::FileOpen::NotRegular);
         return EXIT_UNUSABLE_FILES;
     }
-    if (const int taken = TakeSingleInstance(instance); taken != RUNNING) return taken;
+    std::string endedCopy;
+    if (const int taken = TakeSingleInstance(instance, endedCopy); taken != RUNNING) return taken;
     if (!CreateReport(report)) {
         ReportUnusableFile(report, false);
         instance.Release();
@@ -187,6 +216,7 @@ int Start(const std::string& commandLine, int showState) {
     }
     WriteReportF("App : ver %s", "967");
     ReportSystemInfo();
+    if (!endedCopy.empty()) WriteReportToldF("%s", endedCopy.c_str());
 
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();

@@ -105,6 +105,19 @@ TEST(MessageBoxTest, AHeadlessBoxKeepsTheLabelsOfTheLanguage) {
     testing_support::ResetProgramState();
 }
 
+// A scripted answer that the box has not got (OK for a Yes/No box) shows that the script and the
+// boxes went apart: it is refused with every answer after it, and the boxes get what Escape gives.
+TEST(MessageBoxTest, AnAnswerTheBoxHasNotGotIsRefusedWithTheAnswersAfterIt) {
+    testing_support::ResetProgramState();
+    for (const int answer : {IDOK, IDYES}) platform::QueueMessageBoxAnswer(answer);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "first", MB_YESNO), IDNO);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "second", MB_YESNO), IDNO);
+    for (const int answer : {IDCANCEL, IDOK}) platform::QueueMessageBoxAnswer(answer);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "third", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "fourth", MB_OK), IDOK);
+    testing_support::ResetProgramState();
+}
+
 // --- What the keys and the mouse do -------------------------------------------------------------
 
 // Three buttons in a row, as a box lays them out.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -24,6 +25,8 @@ TEST(SingleInstanceTest, ASecondHolderSeesTheFirstOneRunning) {
     ASSERT_EQ(second.Acquire(kLock), SingleInstance::Result::AlreadyRunning);
     EXPECT_EQ(second.RunningCopy(), getpid());
     EXPECT_FALSE(second.EndRunningCopy(30)) << "this process does not end itself";
+    EXPECT_EQ(second.ToldCopy(), 0);
+    EXPECT_FALSE(second.KillRunningCopy(30)) << "nothing to kill that was not told to end";
 
     first.Release();
     EXPECT_EQ(testing_support::ReadText(kLock), "") << "a released file keeps no id";
@@ -70,13 +73,14 @@ TEST(SingleInstanceTest, ALinkOrAFifoUnderTheNameIsRefused) {
     EXPECT_TRUE(std::filesystem::is_fifo(kLock));
 }
 
-TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItAndTakesTheLock) {
-    testing_support::TempFolder folder;
+// A process that holds the lock as a running copy does, and waits; with `ignoreEnd` it ignores the
+// request to end (SIGTERM).
+pid_t StartHolder(bool ignoreEnd) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
     if (child == 0) {
+        if (ignoreEnd) signal(SIGTERM, SIG_IGN);
         SingleInstance running;
         char ok = running.Acquire(kLock) == SingleInstance::Result::Acquired ? 1 : 0;
         if (write(ready[1], &ok, 1) != 1) _exit(3);
@@ -84,18 +88,44 @@ TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItAndTakesTheLock) {
     }
     close(ready[1]);
     char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    const bool held = child > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
     close(ready[0]);
-    ASSERT_EQ(ok, 1);
+    return held ? child : -1;
+}
 
-    SingleInstance second;
-    ASSERT_EQ(second.Acquire(kLock), SingleInstance::Result::AlreadyRunning);
-    EXPECT_EQ(second.RunningCopy(), child);
-    EXPECT_TRUE(second.EndRunningCopy(5000));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(second.RunningCopy(), getpid());
+// A copy told to end goes (SIGTERM); one that ignores it is still there when the deadline has passed
+// on the clock, and is then killed. Either way the lock is ours afterwards.
+TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItOrKillsItAfterTheDeadline) {
+    struct Case {
+        bool ignoresEnd;
+        int signal;  // what ended it
+    };
+    for (const Case c : {Case{false, SIGTERM}, Case{true, SIGKILL}}) {
+        SCOPED_TRACE(c.ignoresEnd ? "ignores the request" : "ends on the request");
+        testing_support::TempFolder folder;
+        const pid_t child = StartHolder(c.ignoresEnd);
+        ASSERT_GT(child, 0);
+
+        SingleInstance second;
+        ASSERT_EQ(second.Acquire(kLock), SingleInstance::Result::AlreadyRunning);
+        EXPECT_EQ(second.RunningCopy(), child);
+        EXPECT_EQ(second.ToldCopy(), 0);
+        const auto asked = std::chrono::steady_clock::now();
+        const bool ended = second.EndRunningCopy(c.ignoresEnd ? 300 : 30000);
+        EXPECT_EQ(second.ToldCopy(), child);
+        if (c.ignoresEnd) {
+            EXPECT_FALSE(ended);
+            EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+            EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "gone before it was killed";
+            EXPECT_TRUE(second.KillRunningCopy(30000));
+        } else {
+            EXPECT_TRUE(ended);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        EXPECT_EQ(second.RunningCopy(), getpid());
+    }
 }
 
 }  // namespace

@@ -609,6 +609,32 @@ TEST_F(StartUpTest, ASecondCopyAsksAndEndsWhenThePlayerSaysNo) {
     EXPECT_FALSE(fs::exists("data"));
 }
 
+// The lock held by no copy of this program, which the second copy therefore cannot tell to end, comes
+// free while the second copy, answered Yes, waits (the copy ended by itself): the second copy goes on
+// as a fresh start, its own report telling that the running copy ended.
+TEST_F(StartUpTest, ASecondCopyAnsweredYesStartsAfreshOnceTheRunningCopyHasEnded) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    platform::SingleInstance running;
+    ASSERT_EQ(running.Acquire("game.lock"), platform::SingleInstance::Result::Acquired);
+    testing_support::WriteText("Report_Game.txt", "App : ver 967\r\nthe running copy's line\r\n");
+    platform::QueueMessageBoxAnswer(IDYES);
+    std::thread ending([&running] {
+        EXPECT_TRUE(testing_support::Eventually([] { return platform::ShownMessageBoxes().size() == 1; }));
+        running.Release();
+    });
+    EXPECT_EQ(Run(3), 0);
+    ending.join();
+
+    const std::vector<std::string> report = Report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], "App : ver 967");
+    EXPECT_FALSE(Has(report, "the running copy's line"));
+    const std::string ended = "実行中のプログラムが終了しました。（";
+    EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                            [&](const std::string& line) { return line.starts_with(ended) && line.ends_with(" ms）"); }),
+              1);
+}
+
 TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
     fs::copy("default", "data", fs::copy_options::recursive);
     const std::string notices = (fs::current_path() / "notices.txt").string();

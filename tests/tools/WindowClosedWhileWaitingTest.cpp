@@ -26,13 +26,12 @@ namespace closed_while_waiting {
 namespace fs = std::filesystem;
 using testing_support::VirtualDisplay;
 using windowed_program::kCaptionBlue;
+using windowed_program::kPanelBlue;
 using windowed_program::ScreenPixels;
 
 constexpr const char* kStage = "data\\stg4\\Stage1.stg4_967";
 // The free-play ranking file of that stage.
 constexpr const char* kRankingFile = "user_data/free/Stage1.rkg";
-// The font's window panel behind a message (and the status bar at the top of play).
-constexpr uint32_t kPanelBlue = 0x182060;
 // The dialogs' face colour.
 constexpr uint32_t kDialogFace = 0xD4D0C8;
 // The name entry's face covers 175 x 97 pixels, less its edit box, text and button.

@@ -1,6 +1,7 @@
 #include "WindowedProgram.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,42 @@ void RecordReplaysWithTheFileChooser() {
     dwDataVersion = 0;
 }
 
+FrameNoticePipe::FrameNoticePipe() {
+    int fds[2];
+    // Only the copy that is launched with it gets the write end; no copy gets the read end.
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    read_ = fds[0];
+    write_ = fds[1];
+    ::fcntl(write_, F_SETFD, 0);
+}
+
+FrameNoticePipe::~FrameNoticePipe() {
+    CloseWriteEnd();
+    if (read_ >= 0) ::close(read_);
+}
+
+std::pair<std::string, std::string> FrameNoticePipe::Variable() const {
+    return {"RT_FRAME_NOTICE_FD", std::to_string(write_)};
+}
+
+void FrameNoticePipe::CloseWriteEnd() {
+    if (write_ >= 0) ::close(write_);
+    write_ = -1;
+}
+
+bool FrameNoticePipe::Arrive(int count) const {
+    int arrived = 0;
+    return testing_support::Eventually([&] {
+        pollfd p{read_, POLLIN, 0};
+        char notices[64];
+        if (::poll(&p, 1, 10) == 1) {
+            const ssize_t n = ::read(read_, notices, sizeof notices);
+            if (n > 0) arrived += static_cast<int>(n);
+        }
+        return arrived >= count;
+    });
+}
+
 void WindowedProgramTest::SetUp() {
     testing_support::ResetWholeProgram();
     dwDataVersion = DATA_VERSION;
@@ -64,7 +101,8 @@ void WindowedProgramTest::TearDown() {
 }
 
 pid_t WindowedProgramTest::Launch(const std::string& display, const std::string& errors,
-                                  const Environment& environment, const std::vector<std::string>& arguments) {
+                                  const Environment& environment, const std::vector<std::string>& arguments,
+                                  const std::function<void()>& inChild) {
     // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
     // one allocation of libdbus at the end of the process, which is no leak of the program's.
     testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
@@ -80,6 +118,7 @@ pid_t WindowedProgramTest::Launch(const std::string& display, const std::string&
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    inChild();
     ::execv(GAME_PROGRAM, argv.data());
     ::_exit(127);
 }

@@ -25,6 +25,8 @@ using testing_support::VirtualDisplay;
 
 // The colour of the dialogs' caption.
 constexpr uint32_t kCaptionBlue = 0x0A246A;
+// The font's window panel: behind a message, the title's menu and its heading, the status bar of play.
+constexpr uint32_t kPanelBlue = 0x182060;
 
 // How many pixels of the screen have the colour.
 int ScreenPixels(const platform::Frame& screen, uint32_t colour);
@@ -39,6 +41,28 @@ void ExpectTheSavesOfAClose();
 // which F1 then opens in a play.
 void RecordReplaysWithTheFileChooser();
 
+// A pipe on which a copy of the program writes a byte for every frame it presents: the copy is given
+// its write end through RT_FRAME_NOTICE_FD.
+class FrameNoticePipe {
+public:
+    FrameNoticePipe();
+    ~FrameNoticePipe();
+    FrameNoticePipe(const FrameNoticePipe&) = delete;
+    FrameNoticePipe& operator=(const FrameNoticePipe&) = delete;
+
+    // The variable that names the write end, for the copy's environment.
+    std::pair<std::string, std::string> Variable() const;
+    int WriteEnd() const { return write_; }
+    // Once the copy has the write end, the test lets go of its own: the copy's end ends the pipe.
+    void CloseWriteEnd();
+    // Whether `count` notices arrive before a long limit passes.
+    bool Arrive(int count) const;
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+};
+
 class WindowedProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -46,9 +70,12 @@ protected:
 
     using Environment = std::vector<std::pair<std::string, std::string>>;
     // Starts a copy of the program on the display (none when empty), with these variables added to
-    // its environment and these arguments; its standard error goes to `errors`. Its process id.
+    // its environment and these arguments; its standard error goes to `errors`. `inChild` runs in the
+    // new process just before it becomes the program (what it inherits: its cores, its signals, its
+    // descriptors). Its process id.
     static pid_t Launch(const std::string& display, const std::string& errors, const Environment& environment = {},
-                        const std::vector<std::string>& arguments = {});
+                        const std::vector<std::string>& arguments = {},
+                        const std::function<void()>& inChild = [] {});
     // Starts the program on the display; its standard error goes to stderr.txt.
     void Start(const std::string& display, const Environment& environment = {});
     // Ends the program at once if it still runs.
