@@ -65,8 +65,11 @@ int PumpWindowMessage() {
 
 int PumpCallingThread() {
     if (platform::IsWindowThread()) return PumpWindowMessage();
+    // The quit stays queued for the thread's own loop, which ends the thread: it is posted only once.
+    if (platform::IsQuitPending()) return 0;
     platform::ThreadMessage msg;
-    return platform::PeekThreadMessage(msg) && msg.msg == WM_QUIT ? 0 : 1;
+    platform::PeekThreadMessage(msg);
+    return 1;
 }
 
 int CheckStageFile(const char* path) {

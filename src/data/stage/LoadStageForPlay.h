@@ -22,7 +22,8 @@ using StageLoadPump = std::function<int()>;
 // start of a test play) takes one window message and serves it as its message loop does, so that the
 // window is painted, resized, activated and closed during a long read; its WM_QUIT stays queued for
 // the message loop, and a close that ends the window (which stops the loader too) abandons the load
-// as WM_QUIT does. A thread started by the program takes one of its thread messages.
+// as WM_QUIT does. A thread started by the program takes one of its thread messages, but leaves a
+// WM_QUIT queued for its own loop.
 int PumpCallingThread();
 
 // Loads the stage for play; 1 when it is loaded and has a hero. With findLatest, `name` is a base

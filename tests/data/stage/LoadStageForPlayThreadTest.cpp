@@ -221,6 +221,40 @@ TEST_F(LoadStageForPlayTest, AQuitDuringTheLoadStopsTheLoaderAtTheNextEntry) {
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt").find("did not quit"), std::string::npos);
 }
 
+// A game thread loading a stage when the window closes: told to quit once, it abandons the load, and
+// the quit is still queued for its own loop, which ends the thread.
+struct LoadingThread {
+    std::atomic<int> loaded{-1};
+    std::atomic<int> quitLeft{-1};
+};
+
+int LoadOnAGameThread(void* argument) {
+    auto& state = *static_cast<LoadingThread*>(argument);
+    state.loaded = LoadStageForPlay("data\\stg4\\g.stg4_001", 0, &recStageOrg, &recHero);
+    state.quitLeft = platform::IsQuitPending() ? 1 : 0;
+    return 0;
+}
+
+TEST_F(LoadStageForPlayTest, AGameThreadToldToQuitDuringALoadKeepsTheQuitForItsOwnLoop) {
+    WriteStage("g.stg4_001", StageFile(DATA_VERSION, Playable("g")));
+    // The first reference check waits until the loader thread is told to quit (or a long time).
+    std::atomic<bool> inside{false};
+    SlowProject project;
+    project.onCheck = [&] {
+        if (inside.exchange(true)) return;
+        testing_support::Eventually([] { return platform::IsQuitPending(); });
+    };
+    LoadingThread state;
+    cThread game("thGame");
+    ASSERT_EQ(game.Start(LoadOnAGameThread, &state), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return inside.load(); }));
+    EXPECT_EQ(game.Exit(), 1);
+    EXPECT_EQ(state.loaded.load(), 0);
+    EXPECT_EQ(state.quitLeft.load(), 1);
+    EXPECT_EQ(thLoad.m_hThread, nullptr);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(LoadStageForPlayTest, AnExceptionOnTheLoaderThreadIsAFailedLoad) {
     WriteStage("e.stg4_001", StageFile(DATA_VERSION, Playable("e")));
     SlowProject project;
