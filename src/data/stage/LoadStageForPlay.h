@@ -31,7 +31,9 @@ int PumpCallingThread();
 // when there is none); otherwise the file `name`. On success the header part goes into `header` and
 // the hero's entry into `heroOut` (either may be null). A damaged file (trailer) or a stage without a
 // hero shows its message and stops the program; a file that does not load shows
-// "ステージファイル <file> の読み込みに失敗しました！" and answers 0, and the caller decides.
+// "ステージファイル <file> の読み込みに失敗しました！" and answers 0, and the caller decides. A load
+// stopped by a quit to the calling thread or to the loader (the window closed) answers 0 without a
+// word: it did not fail, the program ends.
 int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cCharaPalette* heroOut,
                      const StageLoadPump& pump = PumpCallingThread);
 // The body of thLoad: recStage from its m_strFileName. Whatever goes wrong inside the load (also an

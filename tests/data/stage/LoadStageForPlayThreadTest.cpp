@@ -255,6 +255,41 @@ TEST_F(LoadStageForPlayTest, AGameThreadToldToQuitDuringALoadKeepsTheQuitForItsO
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// The window closes during a load on a game thread: the close stops the loader first, before it tells
+// the game thread to quit. The load stopped where it was, which is no failed load: nothing is shown
+// or reported.
+struct AbandonedLoad {
+    std::atomic<int> loaded{-1};
+};
+
+int LoadUntilTheCloseStopsIt(void* argument) {
+    auto& state = *static_cast<AbandonedLoad*>(argument);
+    state.loaded = LoadStageForPlay("data\\stg4\\c.stg4_001", 0, &recStageOrg, &recHero);
+    return 0;
+}
+
+TEST_F(LoadStageForPlayTest, ALoadTheCloseStopsIsNoFailedLoad) {
+    CreateReport("Report_Game.txt");
+    WriteStage("c.stg4_001", StageFile(DATA_VERSION, Playable("c")));
+    std::atomic<bool> inside{false};
+    SlowProject project;
+    project.onCheck = [&] {
+        if (inside.exchange(true)) return;
+        testing_support::Eventually([] { return platform::IsQuitPending(); });
+    };
+    AbandonedLoad state;
+    cThread game("thGame");
+    ASSERT_EQ(game.Start(LoadUntilTheCloseStopsIt, &state), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return inside.load(); }));
+    EXPECT_EQ(thLoad.Exit(), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return state.loaded.load() != -1; }));
+    EXPECT_EQ(game.Exit(), 1);
+    EXPECT_EQ(state.loaded.load(), 0);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "");
+    EXPECT_EQ(bForceQuit.load(), 0);
+}
+
 TEST_F(LoadStageForPlayTest, AnExceptionOnTheLoaderThreadIsAFailedLoad) {
     WriteStage("e.stg4_001", StageFile(DATA_VERSION, Playable("e")));
     SlowProject project;
