@@ -42,10 +42,10 @@
 
 // wndUserData: the data start-up hands to the start-up dialog and the main window comes here.
 cMainWindow wndMain;
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
+cThread thGame("thGame");
+cThread thPause("thPause");
+cThread thRanking("thRanking");
+cThread thLoad("thLoad");
 cMenuCursor csrMenu;
 cVector<cInputDevice> vecInput(1);
 

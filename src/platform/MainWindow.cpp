@@ -39,6 +39,8 @@ struct PlatformWindow {
     bool iconic = false;
     bool zoomed = false;
     bool active = false;
+    // Shown by the program and not hidden since (also while minimised, as on Windows).
+    bool visible = false;
     // What WM_MOVE and WM_SIZE last told the procedure: SDL reports the moves and resizes that the
     // program made itself once more, and those are not told twice.
     LPARAM toldOrigin = 0;
@@ -712,6 +714,7 @@ void ShowMainWindow(HWND hwnd, int command) {
     PlatformWindow* w = FindWindowOf(hwnd);
     if (!w) return;
     bool shows = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINNOACTIVE;
+    w->visible = command != SW_HIDE;
     if (w->sdl && !WindowTakenAway()) {
         if (command != SW_HIDE) PutOnScreen(*w);
         switch (command) {
@@ -812,6 +815,11 @@ bool IsIconic(HWND hwnd) {
 bool IsZoomed(HWND hwnd) {
     PlatformWindow* w = FindWindowOf(hwnd);
     return w && Zoomed(*w);
+}
+
+bool IsWindowVisible(HWND hwnd) {
+    PlatformWindow* w = FindWindowOf(hwnd);
+    return w && w->visible;
 }
 
 RECT GetWorkArea() {

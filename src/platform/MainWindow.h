@@ -133,6 +133,8 @@ DWORD GetWindowStyle(HWND hwnd);
 void SetWindowStyle(HWND hwnd, DWORD style);
 bool IsIconic(HWND hwnd);
 bool IsZoomed(HWND hwnd);
+// The program showed the window and has not hidden it since (a minimised window counts as shown).
+bool IsWindowVisible(HWND hwnd);
 // The desktop's usable area (without panels) and its whole rectangle.
 RECT GetWorkArea();
 RECT GetDesktopRect();

@@ -9,4 +9,9 @@ namespace platform {
 // replaced on the disk while it ran still counts as this program.
 bool MayRunThisProgram(pid_t pid);
 
+// Whether the process with this id is on its way out: killed (SIGKILL pending), exiting, or a zombie.
+// Such a process still holds its open files, and their locks, until the system has taken its memory
+// down, which for a large process takes a noticeable moment after the kill.
+bool IsProcessEnding(pid_t pid);
+
 }  // namespace platform

@@ -30,10 +30,12 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
     fd_ = OpenRegularFile(ToHostPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
     if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : Result::Failed;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            Release();
+            return Result::Failed;
+        }
         // The descriptor stays open: it reads the running copy's id and waits for its lock.
-        if (errno == EWOULDBLOCK) return Result::AlreadyRunning;
-        Release();
-        return Result::Failed;
+        if (!OutliveEndingCopy()) return Result::AlreadyRunning;
     }
     held_ = true;
     if (!WriteOwnId(fd_)) {
@@ -41,6 +43,16 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
         return Result::Failed;
     }
     return Result::Acquired;
+}
+
+bool SingleInstance::OutliveEndingCopy() {
+    for (int waited = 0;; waited += 10) {
+        // Looked at before the lock is tried: a copy that ends in order empties the file first.
+        const bool ending = IsProcessEnding(RunningCopy());
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (!ending || waited >= kEndingCopyWaitMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 pid_t SingleInstance::RunningCopy() const {

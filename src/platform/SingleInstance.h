@@ -40,6 +40,12 @@ private:
     template <typename EachPoll>
     bool TakeLockWithin(int deadlineMs, EachPoll eachPoll);
     bool TakeFreedLock();
+    // A copy killed a moment ago, or ending, holds the lock until the system has taken its memory
+    // down (the longer the larger it was): a copy started meanwhile waits this long for the lock
+    // rather than asking about a copy that no longer runs.
+    static constexpr int kEndingCopyWaitMs = 2000;
+    // True once the lock is ours after its holder, which was on its way out, has gone.
+    bool OutliveEndingCopy();
 
     int fd_ = -1;
     bool held_ = false;

@@ -32,6 +32,7 @@
 #include "shell/App.h"
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "shell/ui/cMenuCursor.h"
 #include "shell/ui/cNameEntryDialog.h"
 #include "support/Log.h"
@@ -118,6 +119,8 @@ void cPlayScene::Init() {
         std::string name;
         BuildAreaFileName(name, state.m_nArea, 0);
         if (!LoadStageForPlay(name.c_str(), 0, &recStageOrg, &recHero)) {
+            // A load the window's close stopped is no error: the scene steps no more.
+            if (bClosing) return;
             ErrorBoxF("ステージファイル %s が読み込めません！", name.c_str());
             // Nothing of the stage may be set up from what a failed load left in the stage record.
             FatalStop(hMainWnd);
@@ -454,7 +457,7 @@ int cPlayScene::FadeOut() {
         // The next play of a single stage starts from a fresh play state.
         state.m_bSeries = 0;
         if (!StartStageFile(recStage.m_strFileName, 0)) {
-            FatalStop(hMainWnd);
+            if (!bClosing) FatalStop(hMainWnd);
             return 1;
         }
     } else if (gameMain.m_nGameKind == GK_STORY) {

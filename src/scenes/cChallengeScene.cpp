@@ -17,6 +17,7 @@
 #include "scenes/cTitleScene.h"
 #include "shell/ColorOption.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
 #include "support/MesBox.h"
@@ -130,6 +131,8 @@ void cChallengeScene::StartStage(int row) {
     cPlayState& state = recPlayState;
     const std::string name = StageFileName(row + 1);
     if (!LoadStageForPlay(name.c_str(), 1, &recStageOrg, &recHero)) {
+        // A load the window's close stopped is no error.
+        if (bClosing) return;
         // A stage missing from the series is refused; the list stays.
         RequestSe(SE_REFUSED);
         ErrorBoxF("ステージファイル %s が読み込めません！", name.c_str());

@@ -19,6 +19,7 @@
 #include "media/text/FontSetup.h"
 #include "media/text/TextMenu.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "shell/ui/cMenuCursor.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
@@ -345,7 +346,7 @@ int cWorldMapScene::StepConfirm() {
     if (m_nSubStep == 0) {
         RequestSe(SE_DECIDE);
         m_bStageLoaded = LoadStageForPlay(stage.m_strStageFile.c_str(), 1, &recStageOrg, &recHero);
-        if (!m_bStageLoaded) ErrorBoxF("ステージファイル %s が読み込めません！", stage.m_strStageFile.c_str());
+        if (!m_bStageLoaded && !bClosing) ErrorBoxF("ステージファイル %s が読み込めません！", stage.m_strStageFile.c_str());
         csrMenu.m_pCur->nRow = 1;
         m_nSubStep = 1;
     }
@@ -401,6 +402,8 @@ int cWorldMapScene::FadeIn() {
             Leave(SCENE_PLAY);
             return 0;
         }
+        // A load the window's close stopped is no error.
+        if (bClosing) return 0;
         ErrorBoxF("ステージファイル %s が読み込めません！", file);
         FatalStop(hMainWnd);
     }

@@ -13,6 +13,7 @@
 #include "media/graphics/DDRestore.h"
 #include "media/music/cBgmPlayer.h"
 #include "media/sound/DSound.h"
+#include "platform/Clock.h"
 #include "platform/DisplayHost.h"
 #include "platform/EditorNotice.h"
 #include "platform/Keyboard.h"
@@ -218,12 +219,17 @@ LRESULT OnClose(cMainWindow& window) {
         }
     }
     WriteDebugLog("WM_CLOSE 成功！");
+    // The player sees the close at once, however long the threads take to end; the window thread
+    // answers nothing on the screen meanwhile.
+    if (!IsMainWindowLost(window.m_hWnd)) ShowMainWindow(window.m_hWnd, SW_HIDE);
     bgmMain.Stop();
-    int ended = thLoad.Exit();
-    ended &= thPause.Exit();
-    ended &= thRanking.Exit();
+    // One deadline for the whole close, shared by the threads in their order.
+    const uint32_t deadline = CurrentClock().NowMs() + THREAD_EXIT_WAIT_MS;
+    int ended = thLoad.ExitBy(deadline);
+    ended &= thPause.ExitBy(deadline);
+    ended &= thRanking.ExitBy(deadline);
     WriteDebugLog("thPause.Exit()");
-    ended &= thGame.Exit();
+    ended &= thGame.ExitBy(deadline);
     WriteDebugLog("thGame.Exit()");
     if (!ended) bThreadLeftRunning = 1;
     DestroyMainWindow(window.m_hWnd);

@@ -2,10 +2,12 @@
 
 #include "media/graphics/DDFill.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "support/Log.h"
 
 int cScene::Step() {
-    if (bForceQuit) return 0;
+    // Once the window has begun to close, the game thread only makes its way to its end.
+    if (bForceQuit || bClosing) return 0;
     if (m_nStep == -1) {
         try {
             Init();
@@ -13,7 +15,7 @@ int cScene::Step() {
             FatalErrorF(hMainWnd, "%s", text);
         }
         m_nStep = 0;
-        if (bForceQuit) return 0;
+        if (bForceQuit || bClosing) return 0;
     }
     // An empty table has no entry to fall back on after the bad index is reported.
     StepFunction step = m_apfnStep.At(m_nStep);

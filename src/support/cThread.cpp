@@ -3,15 +3,15 @@
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
 #include "support/Log.h"
+#include "support/StrFormat.h"
 
 namespace {
-// A thread told to quit takes its message within a frame or two; on a busy machine it may take much
-// longer, and the close waits for it, since what it still does may be the player's data. After this
-// many polls the report says that the close is still waiting.
-constexpr int kExitPolls = 200;
-// A thread that has not quit after this many polls (half a minute at least) is stuck for good: it is
-// left running, and what it may be changing is not saved over.
-constexpr int kExitPollLimit = 30000;
+// A thread told to quit takes its message within a frame or two. A wait longer than this is one a
+// player may notice: the report says which thread the close waits for, and later how it ended.
+constexpr uint32_t kExitNoteMs = 200;
+
+// The clock wraps at 2^32 ms: a deadline is reached when it lies at or behind `now`.
+bool Reached(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(deadline - now) <= 0; }
 }
 
 cThread::~cThread() { Exit(); }
@@ -78,10 +78,15 @@ int cThread::Resume() {
     return platform::ResumeThread(m_hThread) >= 0 ? 1 : 0;
 }
 
-int cThread::Exit() {
+std::string cThread::Describe(DWORD id) const {
+    return m_szName ? StrFormat("%s (thread %u)", m_szName, id) : StrFormat("thread %u", id);
+}
+
+int cThread::Exit() { return ExitBy(platform::CurrentClock().NowMs() + THREAD_EXIT_WAIT_MS); }
+
+int cThread::ExitBy(uint32_t deadlineMs) {
     platform::ThreadHandle handle;
     DWORD id;
-    bool ended = true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         handle = m_hThread;
@@ -94,30 +99,41 @@ int cThread::Exit() {
         }
     }
     WriteDebugLog("Exit A");
+    // Once: every loop that takes its thread's messages leaves the quit for the loop around it, and
+    // every wait of a thread looks for it without taking it.
     platform::PostThreadMessage(id, WM_QUIT, 0, 0);
     WriteDebugLog("Exit B");
     WriteDebugLog("Exit C");
     platform::Clock& clock = platform::CurrentClock();
-    int polls = 0;
-    for (;; ++polls) {
+    const uint32_t start = clock.NowMs();
+    bool noted = false;
+    bool ended = false;
+    for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             // Whoever waits for the thread may have seen it end and closed it meanwhile.
-            if (m_hThread != handle || !platform::IsThreadRunning(handle)) break;
+            ended = m_hThread != handle || !platform::IsThreadRunning(handle);
         }
-        if (polls == kExitPolls) WriteReportLogF("Exit: thread %u did not quit after %d polls; still waiting for it", id, polls);
-        if (polls == kExitPollLimit) {
-            // Killing it could leave a file half written or a lock held for ever; the process ends
-            // without it instead.
-            WriteReportLogF("Exit: thread %u did not quit after %d polls and was left running", id, polls);
-            ended = false;
-            break;
+        const uint32_t now = clock.NowMs();
+        if (ended || Reached(deadlineMs, now)) break;
+        if (!noted && now - start >= kExitNoteMs) {
+            WriteReportLogF("Exit: %s has not quit after %u ms; waiting for it up to %u ms more",
+                            Describe(id).c_str(), now - start, deadlineMs - now);
+            noted = true;
         }
         clock.PollMs(1);
-        platform::PostThreadMessage(id, WM_QUIT, 0, 0);
     }
-    if (ended && polls > kExitPolls) WriteReportLogF("Exit: thread %u quit after %d polls", id, polls);
+    const uint32_t waited = clock.NowMs() - start;
+    if (!ended) {
+        // Killing it could leave a file half written or a lock held for ever; the process ends
+        // without it instead.
+        WriteReportLogF("Exit: %s did not quit by the deadline (waited %u ms) and was left running",
+                        Describe(id).c_str(), waited);
+    } else if (noted) {
+        WriteReportLogF("Exit: %s quit after %u ms", Describe(id).c_str(), waited);
+    }
     WriteDebugLog("Exit D");
+    // A thread left running is let go of: it runs on by itself (detached) to the end of the process.
     CloseIfCurrent(handle);
     WriteDebugLog("Exit E");
     return ended ? 1 : 0;

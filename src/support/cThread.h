@@ -7,14 +7,24 @@
 // handle is therefore only touched under the object's lock, and only the call that sees the thread
 // ended closes it.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/ThreadHost.h"
 #include "platform/Types.h"
 
+// How long a close waits, on the program's clock, for the threads it stops. A thread told to quit
+// answers within a frame or two: a stage load stops at its next entry, a save ends once its file is
+// written. A loaded machine stretches that many times over and still stays well inside a few seconds;
+// much longer, and a player who sees nothing happen kills the program, in the middle of whatever it was
+// writing. The window is off the screen while the close waits, so the wait costs the player nothing.
+constexpr uint32_t THREAD_EXIT_WAIT_MS = 5000;
+
 class cThread {
 public:
-    cThread() = default;
+    // The name says which thread the report means ("thGame"); without one it says the thread's id only.
+    explicit cThread(const char* name = nullptr) : m_szName(name) {}
     // Stops a thread that is still running when the object goes away.
     ~cThread();
     cThread(const cThread&) = delete;
@@ -30,10 +40,13 @@ public:
     // next wait point.
     int Suspend();
     int Resume();
-    // Posts WM_QUIT and waits for the thread to end, in polls of 1 ms: however busy the machine, a
-    // thread that quits is waited for (after 200 polls the report says that the wait goes on). Only a
-    // thread still running after 30,000 polls is logged and left to run on by itself. 1 when the
+    // Posts WM_QUIT once and waits, in polls of 1 ms, until the thread has ended or the program's
+    // clock reaches `deadlineMs`; several threads stopped one after another share one deadline. A wait
+    // the player could notice is reported with the thread it waits for, and so is its end. A thread
+    // still running at the deadline is reported and left to run on by itself, never killed. 1 when the
     // thread has ended (or there was none), 0 when it was left.
+    int ExitBy(uint32_t deadlineMs);
+    // ExitBy with a deadline of its own, THREAD_EXIT_WAIT_MS from now.
     int Exit();
     // The thread exists and has not ended.
     bool IsRunning();
@@ -45,5 +58,9 @@ private:
     // Closes the handle when it is still `handle` (another caller may have closed it already).
     void CloseIfCurrent(platform::ThreadHandle handle);
 
+    // "thGame (thread 3)" or "thread 3", for the report.
+    std::string Describe(DWORD id) const;
+
+    const char* m_szName;
     std::mutex m_mutex;
 };

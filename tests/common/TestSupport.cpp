@@ -13,6 +13,7 @@
 #include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
+#include "shell/cMainWindow.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
 #include "platform/WindowMessages.h"
@@ -77,6 +78,8 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 void ResetProgramState() {
     bForceQuit.store(0);
+    // A close a test served leaves it set, and no scene steps while it is.
+    bClosing.store(0);
     hMainWnd.store(nullptr);
     SetDebugLog(0, "");
     bDebugLogStarted.store(0);

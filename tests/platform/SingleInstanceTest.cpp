@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 
+#include "Eventually.h"
 #include "TestSupport.h"
+#include "platform/ProcessProbe.h"
 #include "platform/SingleInstance.h"
 
 using platform::SingleInstance;
@@ -126,6 +134,64 @@ TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItOrKillsItAfterTheDeadli
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
         EXPECT_EQ(second.RunningCopy(), getpid());
     }
+}
+
+// A child that has ended and is not reaped yet: a process on its way out.
+pid_t EndedChild() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    EXPECT_TRUE(testing_support::Eventually([&] { return platform::IsProcessEnding(child); }));
+    return child;
+}
+
+TEST(SingleInstanceTest, OnlyAProcessOnItsWayOutIsEnding) {
+    const pid_t ended = EndedChild();
+    EXPECT_TRUE(platform::IsProcessEnding(ended));
+    EXPECT_FALSE(platform::IsProcessEnding(getpid()));
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    EXPECT_FALSE(platform::IsProcessEnding(ended)) << "gone altogether";
+    EXPECT_FALSE(platform::IsProcessEnding(0));
+}
+
+// The lock as a copy killed a moment ago still holds it, before the system has taken it down: its id
+// in the file, its lock not given back yet. The descriptor that holds it.
+int HeldByAnEndingCopy(pid_t copy) {
+    const int fd = open(kLock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX), 0);
+    const std::string id = std::to_string(copy) + "\n";
+    EXPECT_EQ(write(fd, id.data(), id.size()), static_cast<ssize_t>(id.size()));
+    return fd;
+}
+
+// A start right after the running copy was killed (kill returns before the copy is gone) waits for
+// the copy's lock instead of asking about a copy that no longer runs; a lock that an ending copy does
+// not give back within two seconds is taken for a running copy.
+TEST(SingleInstanceTest, ACopyOnItsWayOutIsWaitedForRatherThanTakenForARunningOne) {
+    testing_support::TempFolder folder;
+    const pid_t ended = EndedChild();
+    const int holder = HeldByAnEndingCopy(ended);
+    // The start reads the holder's id once it found the lock taken.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, kLock, IN_ACCESS), 0);
+    SingleInstance next;
+    std::atomic<int> result{-1};
+    std::thread starting([&] { result = static_cast<int>(next.Acquire(kLock)); });
+    char events[512];
+    EXPECT_TRUE(testing_support::Eventually([&] { return read(watch, events, sizeof events) > 0; }));
+    close(holder);
+    starting.join();
+    close(watch);
+    EXPECT_EQ(result.load(), static_cast<int>(SingleInstance::Result::Acquired));
+    EXPECT_EQ(testing_support::ReadText(kLock), std::to_string(getpid()) + "\n");
+    next.Release();
+
+    const int kept = HeldByAnEndingCopy(ended);
+    EXPECT_EQ(next.Acquire(kLock), SingleInstance::Result::AlreadyRunning);
+    EXPECT_EQ(next.RunningCopy(), ended);
+    close(kept);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
 }
 
 }  // namespace

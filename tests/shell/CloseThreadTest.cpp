@@ -102,11 +102,17 @@ TEST(CloseThreadTest, ClosingWhileTheGameThreadSwitchesScenesAsksAndStopsIt) {
 
 std::atomic<int> stubbornRelease{0};
 std::atomic<int> stubbornEnded{0};
+// The quit messages queued for the thread when it was let go.
+std::atomic<int> stubbornQuits{-1};
 
 // A game thread busy with something long (a scene loading a great many files) that does not look at its
-// messages in time.
+// messages in time; let go, it counts the quit messages it was given.
 int Stubborn(void*) {
     while (!stubbornRelease) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int quits = 0;
+    platform::ThreadMessage message;
+    while (platform::PeekThreadMessage(message)) quits += message.msg == WM_QUIT;
+    stubbornQuits = quits;
     stubbornEnded = 1;
     return 0;
 }
@@ -116,9 +122,16 @@ void LetTheStubbornThreadGo() {
     EXPECT_TRUE(testing_support::Eventually([] { return stubbornEnded.load() == 1; }));
 }
 
-// A game thread that is busy when the window closes on the title, with a scene of its own and the
-// files of the last run's lists on the disk; the close is served with the clock given. The window is
-// gone afterwards.
+// Whether the window was on the screen at the close's first poll.
+std::atomic<int> shownWhileWaiting{-1};
+
+void NoteWhetherShown(int poll) {
+    if (poll == 1) shownWhileWaiting = IsWindowVisible(wndMain.m_hWnd) ? 1 : 0;
+}
+
+// A game thread that is busy when the shown window closes on the title, with a scene of its own and
+// the files of the last run's lists on the disk; the close is served with the clock given. The window
+// is gone afterwards.
 void CloseWhileTheGameThreadIsBusy(testing_support::PollHookClock& clock) {
     CreateReport("Report_Game.txt");
     iniSystem = SYSTEMINIDATA();
@@ -126,10 +139,13 @@ void CloseWhileTheGameThreadIsBusy(testing_support::PollHookClock& clock) {
     gameMain.m_nScene = SCENE_TITLE;
     gameMain.m_apScene[SCENE_OPTION] = new cScene;
     ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
+    ShowMainWindow(wndMain.m_hWnd, SW_SHOW);
     bStarted = 1;
     bThreadLeftRunning = 0;
     stubbornRelease = 0;
     stubbornEnded = 0;
+    stubbornQuits = -1;
+    shownWhileWaiting = -1;
     std::filesystem::create_directories("user_data");
     testing_support::WriteText("user_data/Replay.dat", "replay list of the last run");
     testing_support::WriteText("user_data/Free.dat", "free list of the last run");
@@ -155,15 +171,23 @@ std::vector<uint8_t> SavedBytes(cDataRecord& record, const std::string& name) {
     return testing_support::ReadBytes(name);
 }
 
-// On a busy machine the game thread may take far longer than 200 polls to quit: the close waits for it
-// (300 polls here), says so in the report, and saves the lists once it has ended.
-TEST(CloseThreadTest, AGameThreadBusyPastTwoHundredPollsIsWaitedForAndTheListsAreSaved) {
+// A game thread that quits late, but before the close's deadline (after 3 s here; the clock moves
+// 10 ms a poll): the close, with the window off the screen from its start, waits for it, says in the
+// report what it waits for and how that ended, and the lists are saved once it has ended. It was told
+// to quit once.
+TEST(CloseThreadTest, AGameThreadThatQuitsBeforeTheDeadlineIsWaitedForAndTheListsAreSaved) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
-    testing_support::PollHookClock clock([](int poll) {
-        if (poll == 300) LetTheStubbornThreadGo();
-    });
+    testing_support::PollHookClock clock(
+        [](int poll) {
+            NoteWhetherShown(poll);
+            if (poll == 300) LetTheStubbornThreadGo();
+        },
+        10);
     CloseWhileTheGameThreadIsBusy(clock);
+    EXPECT_EQ(shownWhileWaiting.load(), 0) << "the window was hidden before the wait";
+    EXPECT_EQ(clock.Polls(), 300);
+    EXPECT_EQ(stubbornQuits.load(), 1);
     EXPECT_EQ(bThreadLeftRunning.load(), 0);
     EXPECT_EQ(thGame.m_hThread, nullptr);
 
@@ -180,34 +204,39 @@ TEST(CloseThreadTest, AGameThreadBusyPastTwoHundredPollsIsWaitedForAndTheListsAr
     dwDataVersion = version;
     const std::string id = std::to_string(thGame.m_dwThreadId.load());
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"),
-              "Exit: thread " + id + " did not quit after 200 polls; still waiting for it\r\n"
-              "Exit: thread " + id + " quit after 300 polls\r\n");
+              "Exit: thGame (thread " + id + ") has not quit after 200 ms; waiting for it up to 4800 ms more\r\n"
+              "Exit: thGame (thread " + id + ") quit after 3000 ms\r\n");
     EndCloseTest();
 }
 
-// Only a game thread that is stuck for good (30,000 polls) is left running: it may be changing the list
-// states, so the files of the last run stay as they were, and what it uses stays to the end.
-TEST(CloseThreadTest, AGameThreadStuckForGoodKeepsWhatItUsesToTheEndAndTheListsAreNotSaved) {
+// A game thread that has not quit by the close's deadline (5 s) is left running: it may be changing
+// the list states, so the files of the last run stay as they were, and what it uses stays to the end.
+// The report names it.
+TEST(CloseThreadTest, AGameThreadStillRunningAtTheDeadlineKeepsWhatItUsesToTheEndAndTheListsAreNotSaved) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
-    testing_support::PollHookClock clock;
+    testing_support::PollHookClock clock(NoteWhetherShown, 10);
     CloseWhileTheGameThreadIsBusy(clock);
-    EXPECT_EQ(clock.Polls(), 30000);
+    EXPECT_EQ(shownWhileWaiting.load(), 0);
+    EXPECT_EQ(clock.Polls(), 500);
     EXPECT_EQ(bThreadLeftRunning.load(), 1);
 
     AppExit();
     EXPECT_NE(gameMain.GetScene(SCENE_OPTION), nullptr) << "nothing is freed under the running thread";
     EXPECT_EQ(testing_support::ReadText("user_data/Replay.dat"), "replay list of the last run");
     EXPECT_EQ(testing_support::ReadText("user_data/Free.dat"), "free list of the last run");
-    const std::string report = testing_support::ReadText("Report_Game.txt");
-    EXPECT_NE(report.find("did not quit after 30000 polls and was left running"), std::string::npos) << report;
-    const std::vector<std::string> lines = testing_support::SplitLines(report);
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "スレッドが終了していないため user_data\\Replay.dat と user_data\\Free.dat を保存しませんでした！"),
-              lines.end());
-    EXPECT_NE(report.find("AppExit: a thread still runs"), std::string::npos);
+    const std::string id = std::to_string(thGame.m_dwThreadId.load());
+    const std::vector<std::string> lines = testing_support::SplitLines(testing_support::ReadText("Report_Game.txt"));
+    const std::vector<std::string> expected = {
+        "Exit: thGame (thread " + id + ") has not quit after 200 ms; waiting for it up to 4800 ms more",
+        "Exit: thGame (thread " + id + ") did not quit by the deadline (waited 5000 ms) and was left running",
+        "スレッドが終了していないため user_data\\Replay.dat と user_data\\Free.dat を保存しませんでした！",
+        "AppExit: a thread still runs; its resources are left to the end of the process",
+    };
+    EXPECT_EQ(lines, expected);
 
     LetTheStubbornThreadGo();
+    EXPECT_EQ(stubbornQuits.load(), 1);
     EndCloseTest();
 }
 

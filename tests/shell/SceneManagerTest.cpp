@@ -9,6 +9,7 @@
 #include "shell/PrivateMessages.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "shell/cMainWindow.h"
 #include "shell/cScene.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"
@@ -21,6 +22,8 @@ std::vector<std::string> sceneLog;
 // What each scene id does in its own step: the id it leaves for, or -1 to stay.
 int leaveFor[SCENE_COUNT];
 const char* throwInInit = nullptr;
+// The window begins to close while the scene's Init runs (a stage load the close stops).
+bool closeInInit = false;
 const char* throwInConstructor = nullptr;
 
 void Log(const char* event, int id) { sceneLog.push_back(StrFormat("%s %d", event, id)); }
@@ -35,6 +38,7 @@ public:
     ~TestScene() override { Log("delete", id_); }
     void Init() override {
         Log("init", id_);
+        if (closeInInit) bClosing = 1;
         if (throwInInit) throw throwInInit;
     }
     int FadeIn() override {
@@ -75,6 +79,7 @@ protected:
         sceneLog.clear();
         std::fill(std::begin(leaveFor), std::end(leaveFor), -1);
         throwInInit = throwInConstructor = nullptr;
+        closeInInit = false;
         iniSystem.nShowFps = 0;
         gameMain.DeleteScenes();
         gameMain.m_nScene = gameMain.m_nNextScene = gameMain.m_nPrevScene = 0;
@@ -126,6 +131,16 @@ TEST_F(SceneManagerTest, TextThrownByInitStopsEveryLaterStep) {
     EXPECT_EQ(bForceQuit.load(), 1);
     EXPECT_EQ(gameMain.GetScene(SCENE_TITLE)->m_nStep, 0);
     EXPECT_EQ(platform::CountPostedWindowMessages(WM_CLOSE), 1u);
+}
+
+// Once the window has begun to close, the scene takes no step, not even the rest of the one whose
+// Init saw the close: nothing it set up is relied on, and the close is no error.
+TEST_F(SceneManagerTest, ASceneTakesNoStepOnceTheWindowBeginsToClose) {
+    closeInInit = true;
+    Frames(3);
+    EXPECT_EQ(sceneLog, std::vector<std::string>{"init 0"});
+    EXPECT_EQ(bForceQuit.load(), 0);
+    EXPECT_EQ(platform::CountPostedWindowMessages(WM_CLOSE), 0u);
 }
 
 TEST_F(SceneManagerTest, SceneThatCannotBeMadeEndsTheProgramInOrder) {

@@ -160,47 +160,66 @@ TEST_F(cThreadTest, WaitAndExitOnAnEndedThreadReturnAtOnce) {
 struct Stubborn {
     std::atomic<int> release{0};
     std::atomic<int> finished{0};
+    // The quit messages queued for it when it was let go.
+    std::atomic<int> quits{-1};
 };
 
-// Takes no messages until it is released.
+// Takes no messages until it is released, then counts the quit messages it was given.
 int IgnoreQuit(void* argument) {
     auto& s = *static_cast<Stubborn*>(argument);
     while (!s.release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int quits = 0;
+    platform::ThreadMessage m;
+    while (platform::PeekThreadMessage(m)) quits += m.msg == WM_QUIT;
+    s.quits.store(quits);
     s.finished.store(1);
     return 0;
 }
 
-// The close waits for a thread however long it takes to quit, counted in polls (a busy machine makes
-// each poll longer, never fewer): after 200 polls the report says that the wait goes on and, once the
-// thread has ended, after how many polls; only a thread still running after 30,000 polls is left.
-TEST_F(cThreadTest, ExitWaitsForABusyThreadUpToThePollLimit) {
+// Lets the thread go and waits until it has taken its messages and ended.
+void LetGo(Stubborn& stubborn) {
+    stubborn.release.store(1);
+    EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; }));
+}
+
+std::string WithId(std::string line, DWORD id) { return line.replace(line.find("%u"), 2, std::to_string(id)); }
+
+// The close waits for a thread against a deadline on the clock, however slow each poll is: a thread
+// that quits within 200 ms is waited for without a word; a longer wait is reported with the thread it
+// waits for, and then how it ended; a thread still running at the deadline is left. It is told to quit
+// once. The clock moves 10 ms a poll; the last case's deadline lies past the clock's wrap.
+TEST_F(cThreadTest, ExitWaitsForABusyThreadUntilTheDeadline) {
     struct Case {
-        int busyPolls;  // the poll during which the thread is let go; 0 never
+        uint32_t startMs;
+        int busyMs;  // when the thread is let go, after the start; 0 never
         int result;
         int polls;  // polls made by Exit
         std::vector<std::string> report;  // with %u for the thread's id
     };
-    const std::string note = "Exit: thread %u did not quit after 200 polls; still waiting for it";
+    const std::string note = "Exit: thLoad (thread %u) has not quit after 200 ms; waiting for it up to 4800 ms more";
+    const std::string left = "Exit: thLoad (thread %u) did not quit by the deadline (waited 5000 ms) and was left running";
     const Case cases[] = {
-        {150, 1, 150, {}},
-        // Let go in the 200th poll, it has ended when the 201st look would note the wait.
-        {200, 1, 200, {}},
-        {201, 1, 201, {note, "Exit: thread %u quit after 201 polls"}},
-        {5000, 1, 5000, {note, "Exit: thread %u quit after 5000 polls"}},
-        {0, 0, 30000, {note, "Exit: thread %u did not quit after 30000 polls and was left running"}},
+        {1000, 150, 1, 15, {}},
+        // Let go in the poll that reaches 200 ms, it has ended when the next look would note the wait.
+        {1000, 200, 1, 20, {}},
+        {1000, 210, 1, 21, {note, "Exit: thLoad (thread %u) quit after 210 ms"}},
+        {1000, 4990, 1, 499, {note, "Exit: thLoad (thread %u) quit after 4990 ms"}},
+        {1000, 0, 0, 500, {note, left}},
+        {0xFFFFFF00u, 0, 0, 500, {note, left}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.busyPolls);
+        SCOPED_TRACE(c.busyMs);
         CreateReport("Report_Game.txt");
         Stubborn stubborn;
-        cThread th;
+        cThread th("thLoad");
         ASSERT_EQ(th.Start(IgnoreQuit, &stubborn), 1);
         const DWORD id = th.m_dwThreadId;
-        PollHookClock clock([&](int poll) {
-            if (poll != c.busyPolls) return;
-            stubborn.release.store(1);
-            EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; }));
-        });
+        PollHookClock clock(
+            [&](int poll) {
+                if (poll * 10 == c.busyMs) LetGo(stubborn);
+            },
+            10);
+        clock.SetMs(c.startMs);
         int result;
         {
             ScopedClock use(clock);
@@ -210,13 +229,67 @@ TEST_F(cThreadTest, ExitWaitsForABusyThreadUpToThePollLimit) {
         EXPECT_EQ(clock.Polls(), c.polls);
         EXPECT_EQ(th.m_hThread, nullptr);
         std::string report;
-        for (std::string line : c.report) report += line.replace(line.find("%u"), 2, std::to_string(id)) + "\r\n";
+        for (const std::string& line : c.report) report += WithId(line, id) + "\r\n";
         EXPECT_EQ(ReadText("Report_Game.txt"), report);
         EXPECT_FALSE(platform::PostThreadMessage(id, WM_QUIT, 0, 0));
-        stubborn.release.store(1);
-        EXPECT_TRUE(Eventually([&] { return stubborn.finished.load() == 1; })) << "it ran on by itself";
+        LetGo(stubborn);
+        EXPECT_EQ(stubborn.quits.load(), 1) << "told to quit once";
         EXPECT_TRUE(Eventually([] { return platform::LiveThreadCount() == 0; }));
     }
+}
+
+// Threads stopped one after another share the close's deadline: what the first takes, the later ones
+// do not get; one whose turn comes after the deadline is still told to quit and looked at once.
+TEST_F(cThreadTest, ThreadsStoppedInTurnShareOneDeadline) {
+    Stubborn slow, late, ended;
+    cThread thFirst("thPause"), thSecond("thGame"), thThird("thRanking");
+    ASSERT_EQ(thFirst.Start(IgnoreQuit, &slow), 1);
+    ASSERT_EQ(thSecond.Start(IgnoreQuit, &late), 1);
+    ASSERT_EQ(thThird.Start(IgnoreQuit, &ended), 1);
+    LetGo(ended);
+    // The first thread quits after 4000 ms, the second never.
+    PollHookClock clock(
+        [&](int poll) {
+            if (poll == 400) LetGo(slow);
+        },
+        10);
+    const uint32_t deadline = clock.NowMs() + THREAD_EXIT_WAIT_MS;
+    const DWORD first = thFirst.m_dwThreadId;
+    const DWORD second = thSecond.m_dwThreadId;
+    {
+        ScopedClock use(clock);
+        EXPECT_EQ(thFirst.ExitBy(deadline), 1);
+        EXPECT_EQ(clock.Polls(), 400);
+        EXPECT_EQ(thSecond.ExitBy(deadline), 0);
+        EXPECT_EQ(clock.Polls(), 500);
+        EXPECT_EQ(thThird.ExitBy(deadline), 1) << "it had ended: no wait";
+        EXPECT_EQ(clock.Polls(), 500);
+    }
+    const std::vector<std::string> lines = SplitLines(ReadText("Report_Game.txt"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], WithId("Exit: thPause (thread %u) has not quit after 200 ms; waiting for it up to 4800 ms more", first));
+    EXPECT_EQ(lines[1], WithId("Exit: thPause (thread %u) quit after 4000 ms", first));
+    EXPECT_EQ(lines[2], WithId("Exit: thGame (thread %u) has not quit after 200 ms; waiting for it up to 800 ms more", second));
+    EXPECT_EQ(lines[3], WithId("Exit: thGame (thread %u) did not quit by the deadline (waited 1000 ms) and was left running", second));
+
+    // A thread whose turn comes after the deadline: told to quit, looked at once, left.
+    Stubborn past;
+    cThread thLate("thLoad");
+    ASSERT_EQ(thLate.Start(IgnoreQuit, &past), 1);
+    const DWORD id = thLate.m_dwThreadId;
+    {
+        ScopedClock use(clock);
+        EXPECT_EQ(thLate.ExitBy(deadline), 0);
+    }
+    EXPECT_EQ(clock.Polls(), 500);
+    EXPECT_EQ(SplitLines(ReadText("Report_Game.txt")).back(),
+              WithId("Exit: thLoad (thread %u) did not quit by the deadline (waited 0 ms) and was left running", id));
+    EXPECT_EQ(ended.quits.load(), 0) << "it had ended before its turn";
+    for (Stubborn* s : {&slow, &late, &past}) {
+        LetGo(*s);
+        EXPECT_EQ(s->quits.load(), 1);
+    }
+    EXPECT_TRUE(Eventually([] { return platform::LiveThreadCount() == 0; }));
 }
 
 // A thread that, told to quit, starts another thread and waits for it (the game thread starting an
@@ -274,7 +347,7 @@ TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
             // so that the leak check at the end does not count them.
             static auto* never = new Stubborn;
             static auto* th = new cThread;
-            PollHookClock clock;
+            PollHookClock clock({}, 10);
             ScopedClock use(clock);
             th->Start(IgnoreQuit, never);
             th->Exit();

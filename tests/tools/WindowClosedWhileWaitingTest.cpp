@@ -6,7 +6,13 @@
 // waiting play is written once the close has begun.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "data/stage/cStageData.h"
 #include "platform/TextCodec.h"
 #include "support/RecordFile.h"
+#include "support/cThread.h"
 
 namespace closed_while_waiting {
 
@@ -82,13 +89,13 @@ protected:
     // A display of its own with a window manager, and the program started in a window on it, the first
     // stage in free play at once; its standard error goes to stderr.txt. A run before it leaves no
     // trace but the project.
-    void StartTheStage(Drawing drawing) {
+    void StartTheStage(Drawing drawing, const Environment& environment = {}) {
         EndProgram();
         fs::remove_all("user_data");
         testing_support::WriteText("System.ini", "Direct3D=" + std::to_string(drawing) +
                                                      "\nWindowMode=1\nShowFps=0\nFreeStage=" + kStage + "\nExit\n");
         ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
-        ASSERT_NO_FATAL_FAILURE(StartInWindow());
+        ASSERT_NO_FATAL_FAILURE(StartInWindow(environment));
         // The game runs while its window has the focus, which the window manager may not give it at
         // once.
         X().Run({"xdotool", "windowactivate", Window()});
@@ -98,17 +105,18 @@ protected:
     // play's states saved (this run changed neither: they are saved as a fresh start has them).
     static void ExpectAnOrderlyEnd(int status) {
         EXPECT_TRUE(ExitedWith(status, 0));
-        const std::string report = platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
-        EXPECT_EQ(report.find("did not quit"), std::string::npos) << report;
-        EXPECT_EQ(report.find("保存しませんでした"), std::string::npos) << report;
+        // The report is Shift-JIS, as the literals are.
+        const std::string report = testing_support::ReadText("Report_Game.txt");
+        EXPECT_EQ(report.find("did not quit"), std::string::npos) << platform::SjisToUtf8(report);
+        EXPECT_EQ(report.find("保存しませんでした"), std::string::npos) << platform::SjisToUtf8(report);
         windowed_program::ExpectTheSavesOfAClose();
     }
 
     // The stage cleared a moment after it starts (10 frames), F3 held at its end until the name entry
     // shows.
-    void OpenTheNameEntry() {
+    void OpenTheNameEntry(const Environment& environment = {}) {
         ASSERT_NO_FATAL_FAILURE(GiveTheHero({Command(CMD_WAIT, {}, 10), Command(CMD_STAGE_CLEAR, {{CLEAR_MODE, 0}})}));
-        ASSERT_NO_FATAL_FAILURE(StartTheStage(DIRECT3D));
+        ASSERT_NO_FATAL_FAILURE(StartTheStage(DIRECT3D, environment));
         ASSERT_TRUE(HoldUntil("F3", [](const platform::Frame& s) {
             return ScreenPixels(s, kDialogFace) > kNameEntryShown;
         })) << "the name entry did not show";
@@ -136,6 +144,103 @@ TEST_F(WindowClosedWhileWaitingTest, InTheRankingDisplay) {
     const std::vector<uint8_t> entered = testing_support::ReadBytes(kRankingFile);
     ExpectAnOrderlyEnd(CloseWindowAndWait());
     EXPECT_EQ(testing_support::ReadBytes(kRankingFile), entered);
+}
+
+// The program on a disk that holds the ranking file's save (its rename) until the test makes the
+// release file: the game thread that writes it answers nothing meanwhile.
+constexpr const char* kReleaseFile = "release_the_save";
+
+class HeldSaveTest : public WindowClosedWhileWaitingTest {
+protected:
+    static Environment HeldRankingSave() {
+        // The address sanitizer's runtime comes after the disk in the program's libraries.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return {{"LD_PRELOAD", SLOW_DISK_LIBRARY},
+                {"RT_HOLD_RENAME", "Stage1.rkg:" + std::string(kReleaseFile)},
+                {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+    }
+
+    // The name entered and its save begun, and held; then Escape, the player's close. The close
+    // hides the window at once and waits for the game thread: the window is off the screen while
+    // the program still runs. The time of the close.
+    std::chrono::steady_clock::time_point CloseDuringTheHeldSave() {
+        X().Run({"xdotool", "key", "--window", Window(), "Return"});
+        EXPECT_TRUE(testing_support::Eventually([] { return SaveBegunIn("user_data/free"); }))
+            << "the ranking's save did not begin";
+        const auto closed = std::chrono::steady_clock::now();
+        X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+        EXPECT_TRUE(testing_support::Eventually([&] { return !X().PlacementOf(window_).viewable; }))
+            << "the window stayed on the screen";
+        EXPECT_TRUE(StillRunning()) << "the program ended before the save it waits for";
+        return closed;
+    }
+
+    bool StillRunning() const { return ::waitpid(child_, nullptr, WNOHANG) == 0; }
+
+    // A save's temporary file waits in the folder for its rename.
+    static bool SaveBegunIn(const std::string& folder) {
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().filename().string().starts_with(".rt-save-")) return true;
+        return false;
+    }
+
+    // The report's lines about the game thread's end, its id replaced by N.
+    static std::vector<std::string> GameThreadLines() {
+        std::vector<std::string> lines;
+        const std::regex id("^Exit: thGame \\(thread [0-9]+\\)");
+        const std::regex ms("[0-9]+ ms");
+        for (const std::string& line : Report()) {
+            if (!std::regex_search(line, id)) continue;
+            lines.push_back(std::regex_replace(std::regex_replace(line, id, "Exit: thGame (thread N)"), ms, "T ms"));
+        }
+        return lines;
+    }
+};
+
+// The save never ends: the close waits for the game thread until its deadline (5 s) and no longer,
+// with the window off the screen from the start; the report names the thread it left running, and
+// nothing the thread may still be changing is saved over.
+TEST_F(HeldSaveTest, AGameThreadThatDoesNotAnswerIsLeftAtTheCloseDeadline) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry(HeldRankingSave()));
+    const auto closed = CloseDuringTheHeldSave();
+    const int status = WaitForEnd();
+    const auto took = std::chrono::steady_clock::now() - closed;
+    EXPECT_TRUE(WIFEXITED(status)) << status << "\n" << StandardError();
+    // The deadline and some slack for a loaded machine; far less than the half a minute a thread
+    // that did not answer held the close before.
+    EXPECT_GE(took, std::chrono::milliseconds(THREAD_EXIT_WAIT_MS));
+    EXPECT_LT(took, std::chrono::milliseconds(THREAD_EXIT_WAIT_MS) + std::chrono::seconds(15));
+    const std::vector<std::string> expected = {
+        "Exit: thGame (thread N) has not quit after T ms; waiting for it up to T ms more",
+        "Exit: thGame (thread N) did not quit by the deadline (waited T ms) and was left running",
+    };
+    EXPECT_EQ(GameThreadLines(), expected);
+    const std::vector<std::string> report = Report();
+    EXPECT_NE(std::find(report.begin(), report.end(),
+                        "スレッドが終了していないため user_data\\Replay.dat と user_data\\Free.dat を保存しませんでした！"),
+              report.end());
+    EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
+    EXPECT_FALSE(fs::exists("user_data/Free.dat"));
+    EXPECT_FALSE(fs::exists(kRankingFile)) << "the held save never ended";
+}
+
+// The save ends while the close waits (the test lets it go once the report says what the close
+// waits for): the game thread then ends, the ranking is written, and the close's own saves follow.
+TEST_F(HeldSaveTest, AGameThreadThatAnswersBeforeTheDeadlineGetsItsSaves) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry(HeldRankingSave()));
+    CloseDuringTheHeldSave();
+    ASSERT_TRUE(testing_support::Eventually([] { return !GameThreadLines().empty(); }));
+    testing_support::WriteText(kReleaseFile, "");
+    ExpectAnOrderlyEnd(WaitForEnd());
+    const std::vector<std::string> expected = {
+        "Exit: thGame (thread N) has not quit after T ms; waiting for it up to T ms more",
+        "Exit: thGame (thread N) quit after T ms",
+    };
+    EXPECT_EQ(GameThreadLines(), expected);
+    EXPECT_TRUE(fs::exists(kRankingFile));
 }
 
 // A message, then a game wait of a minute (600 tenths of a second) that holds the game thread in an

@@ -1,5 +1,6 @@
 #include "data/stage/LoadStageForPlay.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +16,9 @@
 
 
 namespace {
+
+// The loader thread was told to quit before it finished: it stopped its read there.
+std::atomic<int> bStageLoadAbandoned{0};
 
 // Files of this version and later must end in the trailer.
 constexpr uint32_t TRAILER_CHECK_VERSION = 174;
@@ -65,8 +69,11 @@ int PumpWindowMessage() {
 
 int PumpCallingThread() {
     if (platform::IsWindowThread()) return PumpWindowMessage();
+    // The quit stays queued for the thread's own loop, which ends the thread: it is posted only once.
+    if (platform::IsQuitPending()) return 0;
     platform::ThreadMessage msg;
-    return platform::PeekThreadMessage(msg) && msg.msg == WM_QUIT ? 0 : 1;
+    platform::PeekThreadMessage(msg);
+    return 1;
 }
 
 int CheckStageFile(const char* path) {
@@ -89,6 +96,8 @@ int LoadStageThreadProc(void* argument) {
     try {
         const int loaded = stage.LoadFromFile(stage.m_strFileName);
         if (loaded) stage.m_bLoadOk = 1;
+        // Told to quit (the window closed during the load), the read stopped where it was.
+        if (!loaded && platform::IsQuitPending()) bStageLoadAbandoned = 1;
         return loaded;
     } catch (const std::exception& e) {
         WriteDebugLogF("LoadStageThreadProc: %s", e.what());
@@ -111,6 +120,7 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
     if (!CheckStageFile(stage.m_strFileName.c_str())) return 0;
 
     stage.m_bLoadOk = 0;
+    bStageLoadAbandoned = 0;
     thLoad.Start(LoadStageThreadProc, nullptr);
     platform::Clock& clock = platform::CurrentClock();
     while (thLoad.IsRunning()) {
@@ -122,6 +132,8 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
         clock.PollMs(1);
     }
     thLoad.Exit();
+    // A load the close stopped did not fail: the program ends, and nobody is to hear of it.
+    if (!stage.m_bLoadOk && bStageLoadAbandoned) return 0;
 
     if (!stage.m_bLoadOk) {
         const char* const file = stage.m_strFileName.c_str();

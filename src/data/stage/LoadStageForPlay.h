@@ -22,7 +22,8 @@ using StageLoadPump = std::function<int()>;
 // start of a test play) takes one window message and serves it as its message loop does, so that the
 // window is painted, resized, activated and closed during a long read; its WM_QUIT stays queued for
 // the message loop, and a close that ends the window (which stops the loader too) abandons the load
-// as WM_QUIT does. A thread started by the program takes one of its thread messages.
+// as WM_QUIT does. A thread started by the program takes one of its thread messages, but leaves a
+// WM_QUIT queued for its own loop.
 int PumpCallingThread();
 
 // Loads the stage for play; 1 when it is loaded and has a hero. With findLatest, `name` is a base
@@ -30,7 +31,9 @@ int PumpCallingThread();
 // when there is none); otherwise the file `name`. On success the header part goes into `header` and
 // the hero's entry into `heroOut` (either may be null). A damaged file (trailer) or a stage without a
 // hero shows its message and stops the program; a file that does not load shows
-// "ステージファイル <file> の読み込みに失敗しました！" and answers 0, and the caller decides.
+// "ステージファイル <file> の読み込みに失敗しました！" and answers 0, and the caller decides. A load
+// stopped by a quit to the calling thread or to the loader (the window closed) answers 0 without a
+// word: it did not fail, the program ends.
 int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cCharaPalette* heroOut,
                      const StageLoadPump& pump = PumpCallingThread);
 // The body of thLoad: recStage from its m_strFileName. Whatever goes wrong inside the load (also an

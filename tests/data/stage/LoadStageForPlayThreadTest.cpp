@@ -221,6 +221,75 @@ TEST_F(LoadStageForPlayTest, AQuitDuringTheLoadStopsTheLoaderAtTheNextEntry) {
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt").find("did not quit"), std::string::npos);
 }
 
+// A game thread loading a stage when the window closes: told to quit once, it abandons the load, and
+// the quit is still queued for its own loop, which ends the thread.
+struct LoadingThread {
+    std::atomic<int> loaded{-1};
+    std::atomic<int> quitLeft{-1};
+};
+
+int LoadOnAGameThread(void* argument) {
+    auto& state = *static_cast<LoadingThread*>(argument);
+    state.loaded = LoadStageForPlay("data\\stg4\\g.stg4_001", 0, &recStageOrg, &recHero);
+    state.quitLeft = platform::IsQuitPending() ? 1 : 0;
+    return 0;
+}
+
+TEST_F(LoadStageForPlayTest, AGameThreadToldToQuitDuringALoadKeepsTheQuitForItsOwnLoop) {
+    WriteStage("g.stg4_001", StageFile(DATA_VERSION, Playable("g")));
+    // The first reference check waits until the loader thread is told to quit (or a long time).
+    std::atomic<bool> inside{false};
+    SlowProject project;
+    project.onCheck = [&] {
+        if (inside.exchange(true)) return;
+        testing_support::Eventually([] { return platform::IsQuitPending(); });
+    };
+    LoadingThread state;
+    cThread game("thGame");
+    ASSERT_EQ(game.Start(LoadOnAGameThread, &state), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return inside.load(); }));
+    EXPECT_EQ(game.Exit(), 1);
+    EXPECT_EQ(state.loaded.load(), 0);
+    EXPECT_EQ(state.quitLeft.load(), 1);
+    EXPECT_EQ(thLoad.m_hThread, nullptr);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The window closes during a load on a game thread: the close stops the loader first, before it tells
+// the game thread to quit. The load stopped where it was, which is no failed load: nothing is shown
+// or reported.
+struct AbandonedLoad {
+    std::atomic<int> loaded{-1};
+};
+
+int LoadUntilTheCloseStopsIt(void* argument) {
+    auto& state = *static_cast<AbandonedLoad*>(argument);
+    state.loaded = LoadStageForPlay("data\\stg4\\c.stg4_001", 0, &recStageOrg, &recHero);
+    return 0;
+}
+
+TEST_F(LoadStageForPlayTest, ALoadTheCloseStopsIsNoFailedLoad) {
+    CreateReport("Report_Game.txt");
+    WriteStage("c.stg4_001", StageFile(DATA_VERSION, Playable("c")));
+    std::atomic<bool> inside{false};
+    SlowProject project;
+    project.onCheck = [&] {
+        if (inside.exchange(true)) return;
+        testing_support::Eventually([] { return platform::IsQuitPending(); });
+    };
+    AbandonedLoad state;
+    cThread game("thGame");
+    ASSERT_EQ(game.Start(LoadUntilTheCloseStopsIt, &state), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return inside.load(); }));
+    EXPECT_EQ(thLoad.Exit(), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return state.loaded.load() != -1; }));
+    EXPECT_EQ(game.Exit(), 1);
+    EXPECT_EQ(state.loaded.load(), 0);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "");
+    EXPECT_EQ(bForceQuit.load(), 0);
+}
+
 TEST_F(LoadStageForPlayTest, AnExceptionOnTheLoaderThreadIsAFailedLoad) {
     WriteStage("e.stg4_001", StageFile(DATA_VERSION, Playable("e")));
     SlowProject project;
