@@ -401,8 +401,7 @@ int cWorldMapScene::FadeIn() {
             Leave(SCENE_PLAY);
             return 0;
         }
-        ErrorBoxF("ステージファイル %s が読み込めません！", file);
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, StrFormat("ステージファイル %s が読み込めません！", file), StopBox::Shown);
     }
     return 1;
 }
