@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Eventually.h"
+#include "PlayHarness.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
@@ -27,8 +29,10 @@
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
 #include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
 #include "game/events/Expression.h"
 #include "platform/TextCodec.h"
+#include "scenes/cTitleScene.h"
 #include "shell/App.h"
 #include "support/FileUtil.h"
 #include "support/RecordFile.h"
@@ -265,6 +269,172 @@ TEST_F(ProgramEndTest, AReportTheDiskWillNotTakeIsToldOnceOnStandardError) {
         const std::string written = ReadText("Report_Game.txt");
         EXPECT_EQ(written.size(), static_cast<size_t>(limit));
         EXPECT_EQ(written.substr(0, first.size()), first.substr(0, written.size()));
+    }
+}
+
+}  // namespace program_end
+
+namespace program_end {
+
+class WindowedEndTest : public ProgramEndTest {
+protected:
+    // The title lists the one entry only, so that the decide key leads there; the project's other
+    // settings stay.
+    static void OnlyTheTitleEntry(int entry) {
+        dwDataVersion = DATA_VERSION;
+        cSystemData sys;
+        ASSERT_EQ(sys.LoadFromFile("data\\System.dat"), 1);
+        for (int i = 0; i < static_cast<int>(sys.m_vTitleMenu.size()); ++i) sys.m_vTitleMenu.At(i).m_bEnabled = i == entry;
+        ASSERT_TRUE(sys.SaveToFile("data\\System.dat"));
+        dwDataVersion = 0;
+    }
+
+    // The program in a window of its own display with a window manager, the window given the focus
+    // (the game runs only then).
+    void StartFocused(const std::string& settings) {
+        testing_support::WriteText("System.ini", settings);
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+        ASSERT_NO_FATAL_FAILURE(StartInWindow());
+        X().Run({"xdotool", "windowactivate", Window()});
+    }
+
+    // A box of the program titled `caption` (Shift-JIS) once it shows; 0 when none does.
+    unsigned long WaitForBox(const std::string& caption) const {
+        unsigned long box = 0;
+        testing_support::Eventually([&] { return (box = X().FindWindowNamed(platform::SjisToUtf8(caption))) != 0; },
+                                    [] { ::usleep(20000); });
+        return box;
+    }
+
+    // Presses the decide key again and again (the title, a list, ...) until an error box shows: its id,
+    // 0 when none does.
+    unsigned long DecideUntilAnErrorBox() const {
+        unsigned long box = 0;
+        testing_support::Eventually([&] {
+            X().Run({"xdotool", "keydown", "--window", Window(), "z"});
+            ::usleep(50000);
+            X().Run({"xdotool", "keyup", "--window", Window(), "z"});
+            return (box = X().FindWindowNamed(platform::SjisToUtf8("エラー"))) != 0;
+        });
+        return box;
+    }
+};
+
+// The fatal stops of a play chosen from the lists, in a window: a free-play stage whose file is
+// damaged (its trailer wrong), and a replay play list whose next replay cannot be read once the first
+// has played. The box says why; closed, the program ends by itself with the status of an error, the
+// reason in the report and once on standard error, and nothing of the player's saved.
+TEST_F(WindowedEndTest, AFatalStopOfAPlayChosenFromAListEndsWithTheStatusOfAnError) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string settings = "Direct3D=1\nWindowMode=1\nReplay_On=1\nReplay_PlaybackOrder=0\nExit\n";
+    const struct {
+        const char* what;
+        int entry;
+        std::function<void()> prepare;
+        std::vector<std::string> boxes;  // the error boxes' texts, in turn (Shift-JIS)
+        std::string reason;              // the report's last line and standard error's (Shift-JIS)
+    } cases[] = {
+        {"a damaged stage of the free-play list", cTitleScene::ENTRY_FREE,
+         [] {
+             std::vector<uint8_t> stage = testing_support::ReadBytes("data/stg4/Stage1.stg4_967");
+             stage.back() ^= 1;
+             for (const char* other : {"Stage1", "Stage2", "Stage3"})
+                 fs::remove(std::string("data/stg4/") + other + ".stg4_967");
+             testing_support::WriteBytes("data/stg4/Bad.stg4_967", stage);
+         },
+         {"ステージファイル data\\stg4\\Bad.stg4_967 が破損しています！"},
+         "ステージファイル data\\stg4\\Bad.stg4_967 が破損しています！"},
+        {"a replay of the play list that cannot be read", cTitleScene::ENTRY_REPLAY,
+         [] {
+             fs::create_directories("user_data/rpl4");
+             play_test::WriteReplay("user_data/rpl4/A.rpl4_967", 1, 30, 3);
+             testing_support::WriteText("user_data/rpl4/B.rpl4_967", "no replay");
+             // The list is in the order the replays were written: A plays first, then B.
+             fs::last_write_time("user_data/rpl4/A.rpl4_967",
+                                 fs::last_write_time("user_data/rpl4/B.rpl4_967") - std::chrono::hours(1));
+         },
+         {"user_data\\rpl4\\B.rpl4_967 の読み込みに失敗しました！"},
+         "リプレイ user_data\\rpl4\\B.rpl4_967 を再生できないため終了します。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The project as the first start copies it, and nothing of the player's yet.
+        for (const char* left : {"data", "user_data", "Report_Game.txt"}) fs::remove_all(left);
+        fs::copy("default", "data", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(OnlyTheTitleEntry(c.entry));
+        c.prepare();
+        ASSERT_NO_FATAL_FAILURE(StartFocused(settings));
+
+        for (const std::string& text : c.boxes) {
+            const unsigned long box = DecideUntilAnErrorBox();
+            ASSERT_NE(box, 0u) << platform::SjisToUtf8(text) << " did not show\n" << StandardError();
+            X().Run({"xdotool", "windowclose", std::to_string(box)});
+            EXPECT_TRUE(ReportHasLine(text));
+        }
+        EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_ERROR_STOP));
+        EXPECT_TRUE(ReportEndsWith(c.reason));
+        EXPECT_EQ(LinesEqualTo(StandardError(), platform::SjisToUtf8(c.reason)), 1) << StandardError();
+        EXPECT_FALSE(fs::exists("user_data/Replay.dat")) << "a save after the error";
+        EXPECT_FALSE(fs::exists("user_data/Free.dat")) << "a save after the error";
+        EXPECT_FALSE(fs::exists("user_data/Window.dat")) << "a save after the error";
+    }
+}
+
+// A replay of the list that is a link to nothing is no file that can be read: choosing it is reported
+// by the loader as a FIFO or a folder there is, the list stays, and the program runs on until closed.
+TEST_F(WindowedEndTest, ChoosingAReplayThatIsALinkToNothingIsReported) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(OnlyTheTitleEntry(cTitleScene::ENTRY_REPLAY));
+    fs::create_directories("user_data/rpl4");
+    fs::create_symlink("Gone.rpl4_967", "user_data/rpl4/Link.rpl4_967");
+    ASSERT_NO_FATAL_FAILURE(StartFocused("Direct3D=1\nWindowMode=1\nReplay_On=1\nExit\n"));
+
+    const unsigned long box = DecideUntilAnErrorBox();
+    ASSERT_NE(box, 0u) << "nothing was said\n" << StandardError();
+    X().Run({"xdotool", "windowclose", std::to_string(box)});
+    EXPECT_TRUE(ReportEndsWith("user_data\\rpl4\\Link.rpl4_967 の読み込みに失敗しました！"));
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), EXIT_CLOSED));
+    EXPECT_TRUE(fs::is_symlink("user_data/rpl4/Link.rpl4_967"));
+}
+
+// The data-copy question of a first start, ended in each way a player or the system may end it: its
+// close button (the answer No), its window killed (which takes the program's connection to the X
+// display with it) or the X server gone. Each time the start fails the same way: nothing is copied,
+// the report says so, and the program ends with the status of a failed start.
+TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string question = "デフォルトデータ作成の確認";
+    const struct {
+        const char* what;
+        std::function<void(unsigned long box)> end;
+    } ways[] = {
+        {"closed",
+         [&](unsigned long box) {
+             X().Run({"xdotool", "windowclose", std::to_string(box)});
+             // Then the failure's own box.
+             const unsigned long error = WaitForBox("エラー");
+             ASSERT_NE(error, 0u) << StandardError();
+             X().Run({"xdotool", "windowclose", std::to_string(error)});
+         }},
+        {"its window killed", [&](unsigned long box) { X().Run({"xdotool", "windowkill", std::to_string(box)}); }},
+        {"the X server gone", [&](unsigned long) { display_.reset(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        fs::remove_all("data");
+        fs::remove("Report_Game.txt");
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+        ASSERT_NO_FATAL_FAILURE(Start(X().Name()));
+        const unsigned long box = WaitForBox(question);
+        ASSERT_NE(box, 0u) << "the question did not show\n" << StandardError();
+
+        way.end(box);
+
+        EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_START_FAILED));
+        EXPECT_FALSE(fs::exists("data")) << "the question was taken as Yes";
+        EXPECT_TRUE(ReportEndsWith("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"));
+        EXPECT_TRUE(TheNextCopyMayRun());
     }
 }
 
