@@ -140,8 +140,9 @@ void InstallHandlers(const XlibLibrary& x, Display* display) {
 void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
     const ::Window root = x.XDefaultRootWindow(display);
     XWindowAttributes attributes;
-    if (!x.XGetWindowAttributes(display, root, &attributes) || !(attributes.your_event_mask & PropertyChangeMask)) return;
-    x.XSelectInput(display, root, attributes.your_event_mask & ~PropertyChangeMask);
+    if (!x.XGetWindowAttributes(display, root, &attributes)) return;
+    const long mask = attributes.your_event_mask;
+    if (mask & PropertyChangeMask) x.XSelectInput(display, root, mask & ~PropertyChangeMask);
 }
 
 // The X window of an SDL window, with its connection watched; 0 under any other video driver.

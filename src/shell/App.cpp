@@ -245,7 +245,8 @@ int AppMain(const std::string& commandLine, int showState) {
     AppStop();
     status = RunEndStatus();
     // The fatal stop has said why already; a thread left running is told where the player looks.
-    if (status == EXIT_THREAD_LEFT_RUNNING) WriteReportToldF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+    if (status == EXIT_THREAD_LEFT_RUNNING)
+        WriteReportToldF("終了しないスレッドが残ったため、後始末をせずに終了します。");
     return status;
 }
 

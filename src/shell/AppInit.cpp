@@ -253,7 +253,8 @@ int PrepareDirectStart() {
     } else {
         // The stage is started as its newest numbered file, which a file of another name (a project
         // file, a folder, a device, a stage copied under another name) does not have.
-        TellErrorBox(StrFormat("「%s」はステージファイルではありません！\nステージファイルの名前は「.stg4_」と3桁の数字で終わります。",
+        TellErrorBox(StrFormat("「%s」はステージファイルではありません！\n"
+                               "ステージファイルの名前は「.stg4_」と3桁の数字で終わります。",
                                name.c_str()));
         return 0;
     }

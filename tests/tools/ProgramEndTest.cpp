@@ -171,8 +171,8 @@ void GiveTheHero(cStageData& stage, const std::vector<cCmdData>& commands) {
 // an error, not with the 0 of a close. The reason is the report's line, and standard error gives it
 // once, however often the error comes again before the window has closed; nothing of the player's is
 // saved. Here a test play of a stage whose hero calculates with an operand missing (a checked access
-// outside the expression's words, again in every frame the flow runs), and of a stage too large for
-// the memory of any machine (its block map cannot be allocated).
+// outside the expression's words), and of a stage too large for the memory of any machine (its block
+// map cannot be allocated).
 TEST_F(ProgramEndTest, AFatalStopInPlayEndsWithTheStatusOfAnErrorAndItsReason) {
     const struct {
         const char* what;
@@ -197,7 +197,8 @@ TEST_F(ProgramEndTest, AFatalStopInPlayEndsWithTheStatusOfAnErrorAndItsReason) {
         ASSERT_NO_FATAL_FAILURE(SaveChangedStage("Fatal.stg4_967", c.change));
 
         // A sanitizer's allocator would end the process itself where the program's allocation fails.
-        const Ended ended = RunHeadless({"data/stg4/Fatal.stg4_967"}, {{"ASAN_OPTIONS", "allocator_may_return_null=1"}});
+        const Ended ended =
+            RunHeadless({"data/stg4/Fatal.stg4_967"}, {{"ASAN_OPTIONS", "allocator_may_return_null=1"}});
 
         EXPECT_TRUE(EndedWith(ended, EXIT_ERROR_STOP));
         EXPECT_TRUE(ReportHasLine(c.reason));
@@ -210,9 +211,9 @@ TEST_F(ProgramEndTest, AFatalStopInPlayEndsWithTheStatusOfAnErrorAndItsReason) {
 
 // A stage to start directly, from the command line (a test play) or from the FreeStage setting, that
 // is there but is no stage file: a project file, a file of the system, a device, a folder, a stage
-// copied under another name. The start fails, as it always did, and now says which file and why, in
-// the report, on standard error and in its box. (A name that holds nothing is still only reported, and
-// the title comes; a damaged stage is the loader's to tell.)
+// copied under another name. The start fails and says which file and why, in the report, on standard
+// error and in its box, as the other failed starts do. (A name that holds nothing is only reported,
+// and the title comes; a damaged stage is the loader's to tell.)
 TEST_F(ProgramEndTest, AStageToStartThatIsNoStageFileEndsTheStartSayingWhichAndWhy) {
     fs::create_directory("Folder");
     fs::copy_file("data/stg4/Stage1.stg4_967", "Stage1.bin");
@@ -284,7 +285,8 @@ protected:
         dwDataVersion = DATA_VERSION;
         cSystemData sys;
         ASSERT_EQ(sys.LoadFromFile("data\\System.dat"), 1);
-        for (int i = 0; i < static_cast<int>(sys.m_vTitleMenu.size()); ++i) sys.m_vTitleMenu.At(i).m_bEnabled = i == entry;
+        for (int i = 0; i < static_cast<int>(sys.m_vTitleMenu.size()); ++i)
+            sys.m_vTitleMenu.At(i).m_bEnabled = i == entry;
         ASSERT_TRUE(sys.SaveToFile("data\\System.dat"));
         dwDataVersion = 0;
     }
@@ -381,7 +383,8 @@ TEST_F(WindowedEndTest, AFatalStopOfAPlayChosenFromAListEndsWithTheStatusOfAnErr
 }
 
 // A replay of the list that is a link to nothing is no file that can be read: choosing it is reported
-// by the loader as a FIFO or a folder there is, the list stays, and the program runs on until closed.
+// by the loader as a FIFO or a folder there is, the list stays, and the program runs on until closed
+// (here from outside, right after the box: the box's window is gone by then).
 TEST_F(WindowedEndTest, ChoosingAReplayThatIsALinkToNothingIsReported) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OnlyTheTitleEntry(cTitleScene::ENTRY_REPLAY));
