@@ -242,7 +242,9 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     }
     // Nothing can be told to a display that is gone; the events that waited still reach the program.
     if (!displayLost) {
-        DestroyBoxWindow(box, boxGone);
+        // The box may have been destroyed from outside since the last look, just before the answer
+        // came another way (the main window taken away right after it): the server is asked again.
+        DestroyBoxWindow(box, boxGone || X11BoxWindowGone());
         SDL_ShowCursor(cursorShown);
     } else {
         UnwatchX11BoxWindow();

@@ -74,6 +74,9 @@ bool TakeError(const XErrorEvent& e) {
     // What was still asked of a window of the program's own that is gone, or of what went with it,
     // ends nothing: the watch tells of the loss itself.
     if (id != 0 && (id == window || id == box || id == lastBoxWindow.load() || MadeByTheWatchedConnection(id))) return true;
+    // A window of another client that went away (the frame a window manager drew around a window of
+    // the program's, when the window manager ends) fails what SDL still asked of it, and that is all.
+    if (SaysAWindowIsGone(e)) return true;
     // Once the window is gone, what was still asked of it fails in other ways too.
     return NotedDisplayLoss() != DisplayLoss::NoLoss;
 }
@@ -129,6 +132,19 @@ void InstallHandlers(const XlibLibrary& x, Display* display) {
     x.XSetIOErrorExitHandler(display, OnXConnectionLost, nullptr);
 }
 
+// SDL asks the server for the name of every property changed on the root window (it looks for a new
+// colour profile) and compares the name without looking whether there is one. A window manager that
+// ends changes several, and when the server is gone by the time SDL reads those changes the name is
+// missing and the comparison crashes the program, which was about to end in order. The program needs
+// none of those changes: the root window's are not asked for.
+void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
+    const ::Window root = x.XDefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (!x.XGetWindowAttributes(display, root, &attributes)) return;
+    const long mask = attributes.your_event_mask;
+    if (mask & PropertyChangeMask) x.XSelectInput(display, root, mask & ~PropertyChangeMask);
+}
+
 // The X window of an SDL window, with its connection watched; 0 under any other video driver.
 ::Window WatchConnectionOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -146,6 +162,7 @@ void InstallHandlers(const XlibLibrary& x, Display* display) {
     LearnOwnIds(*x, display);
     watchedDisplay = display;
     InstallHandlers(*x, display);
+    IgnoreRootPropertyChanges(*x, display);
     return info.info.x11.window;
 }
 

@@ -5,7 +5,8 @@
 // server that went away must end the program as a close does, and a message box closed from outside
 // must answer as its close button does. The watch notes each loss instead: the main window's and the
 // connection's for the window thread (NoteDisplayLoss), a box's for the box. No error about a
-// resource of the program's own connection ends the program; the errors of other clients' windows go
+// resource of the program's own connection ends the program, nor one that says another client's window
+// is gone (a window manager's frame, when it ends); the other errors about other clients' windows go
 // to the handler that was there before. The handlers are put in place again at every watch, also
 // after SDL's video, ending, put its own back.
 struct SDL_Window;

@@ -21,6 +21,7 @@
     X(XInternAtom) \
     X(XMoveResizeWindow) \
     X(XQueryExtension) \
+    X(XSelectInput) \
     X(XSendEvent) \
     X(XSetErrorHandler) \
     X(XSetIOErrorHandler) \

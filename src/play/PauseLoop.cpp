@@ -46,10 +46,7 @@ int BeginPass() {
 // The frame tick's pacing, surface recovery and input poll; 0 when the surfaces are lost for good.
 int PollFrame() {
     WaitFrame();
-    if (lpDDCon && !gameMain.RestoreSurfaces()) {
-        FatalStop(hMainWnd);
-        return 0;
-    }
+    if (lpDDCon && !gameMain.RestoreSurfaces()) return 0;
     gameMain.PollInput(vecInput);
     return 1;
 }

@@ -189,7 +189,7 @@ int cPlayScene::RestoreStage() {
     cStageData& stage = recStage;
     if (IsReplayPlayback()) {
         if (!ReloadReplay()) {
-            FatalStop(hMainWnd);
+            FatalStop(hMainWnd, StrFormat("リプレイ %s を再生できないため終了します。", stage.m_strFileName.c_str()));
             return 0;
         }
         return 1;
@@ -265,8 +265,7 @@ int cPlayScene::BuildBlockMap() {
         ResetBlockMap(static_cast<size_t>(rows) << shift);
     } catch (const std::bad_alloc&) {
         vecBlock.clear();
-        ErrorBoxF("メモリ不足により、ステージの初期設定に失敗しました！");
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "メモリ不足により、ステージの初期設定に失敗しました！", StopBox::Shown);
         return 0;
     }
     // The cells placed from one body share the map's copy of it. A body with conditions is never

@@ -121,9 +121,8 @@ void cPlayScene::Init() {
         if (!LoadStageForPlay(name.c_str(), 0, &recStageOrg, &recHero)) {
             // A load the window's close stopped is no error: the scene steps no more.
             if (bClosing) return;
-            ErrorBoxF("ステージファイル %s が読み込めません！", name.c_str());
             // Nothing of the stage may be set up from what a failed load left in the stage record.
-            FatalStop(hMainWnd);
+            FatalStop(hMainWnd, StrFormat("ステージファイル %s が読み込めません！", name.c_str()), StopBox::Shown);
             return;
         }
     }
@@ -133,7 +132,7 @@ void cPlayScene::Init() {
     CheckBackLayerBitmaps(recStage.m_vBack);
     const bool afterStage = gameMain.m_nPrevScene == SCENE_PLAY;
     if (!LoadStageBitmaps(afterStage)) {
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "ステージの画像を読み込めないため終了します。");
         return;
     }
     if (!afterStage) {
@@ -457,7 +456,8 @@ int cPlayScene::FadeOut() {
         // The next play of a single stage starts from a fresh play state.
         state.m_bSeries = 0;
         if (!StartStageFile(recStage.m_strFileName, 0)) {
-            if (!bClosing) FatalStop(hMainWnd);
+            if (!bClosing)
+                FatalStop(hMainWnd, StrFormat("ステージファイル %s が読み込めません！", recStage.m_strFileName.c_str()));
             return 1;
         }
     } else if (gameMain.m_nGameKind == GK_STORY) {

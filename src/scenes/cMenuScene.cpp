@@ -55,7 +55,7 @@ bool cMenuScene::StartMenu() {
     gameMain.RequestBgm(recSystem.m_vMenuBgm.At(m_nMusicSlot), recSystem.m_vMenuBgmLoop.At(m_nMusicSlot),
                         m_nMusicSlot);
     if (!DDLoadSurfaces(sdBitmap, m_vRows.data(), static_cast<int>(m_vRows.size()))) {
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "メニューの画像を読み込めないため終了します。");
         return false;
     }
     csrMenu.Reset();
@@ -72,7 +72,7 @@ cVector<int> cMenuScene::ShownEntries(const cVector<cMenuItem>& menu) {
 DDSURFACEDATA* cMenuScene::NewPage(int w, int h) {
     ReleasePages();
     if (!DDAddSurface(vecScreenSD, vecScreenDesc, w, h, PAGE_COLOR_KEY, PAGE_VIDEO_MEMORY, PAGE_RENDER_TARGET, 0)) {
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "メニューの画面を作成できないため終了します。");
         return nullptr;
     }
     return &vecScreenSD.back();

@@ -124,10 +124,11 @@ void cReplaySelectScene::Refresh() {
 
 bool cReplaySelectScene::PlayReplay() {
     const int row = csrMenu.m_pCur->nRow;
-    if (m_nCount == 0 || !FileExists(vecReplayFile.At(row).strPath)) return false;
+    // A replay that went away since the list was made is refused without a word. One that cannot be
+    // read (damaged, written by a newer version, no file at all: a folder, a FIFO, a link that leads
+    // nowhere) has been reported by the loader and changed nothing: the player chooses another.
+    if (m_nCount == 0 || !NameTaken(vecReplayFile.At(row).strPath)) return false;
     const REPLAYLISTENTRY& entry = vecReplayFile.At(row);
-    // A replay that cannot be read (damaged, or written by a newer version) has been reported by the
-    // loader and changed nothing: the player chooses another.
     if (!LoadReplayForPlayback(entry.strPath)) return false;
     RequestSe(SE_DECIDE);
     recStage.m_strFileName = entry.strPath;

@@ -404,8 +404,7 @@ int cWorldMapScene::FadeIn() {
         }
         // A load the window's close stopped is no error.
         if (bClosing) return 0;
-        ErrorBoxF("ステージファイル %s が読み込めません！", file);
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, StrFormat("ステージファイル %s が読み込めません！", file), StopBox::Shown);
     }
     return 1;
 }

@@ -161,17 +161,18 @@ void StartGameThread() {
     while (!platform::PostThreadMessage(thGame.m_dwThreadId, WM_APP, 0, 0)) platform::CurrentClock().SleepMs(1);
 }
 
-int MessageLoop() {
+// Runs until the window has closed; how the run ended is the program's to say, not the quit message's.
+void MessageLoop() {
     for (;;) {
         platform::WindowMessage message;
         if (platform::PeekMainMessage(message)) {
-            if (message.msg == WM_QUIT) return static_cast<int>(message.wParam);
+            if (message.msg == WM_QUIT) return;
             platform::DispatchMainMessage(message);
         } else if (!bAppActive) {
             platform::WaitMainMessage();
         } else if (!wndMain.OnIdle()) {
             platform::PostWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
-            return 0;
+            return;
         }
         platform::CurrentClock().SleepMs(1);
     }
@@ -230,10 +231,11 @@ int Start(const std::string& commandLine, int showState) {
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
     if (!AppInit(commandLine, showState) || bForceQuit) {
-        // A window closed from outside, or a display lost, while start-up asked something ends the
-        // program as a close does.
-        const int status = platform::NotedDisplayLoss() != platform::DisplayLoss::NoLoss ? EXIT_CLOSED
-                                                                                          : EXIT_START_FAILED;
+        // The player who closes the window while start-up asks something ends the program as a close
+        // does. A display that went away answered the question as its close button does: the start
+        // failed as it fails then, and says so.
+        const int status =
+            platform::NotedDisplayLoss() == platform::DisplayLoss::Window ? EXIT_CLOSED : EXIT_START_FAILED;
         AppExit();
         NotifyEditorEnded(0);
         EndWindowThread();
@@ -258,13 +260,24 @@ void AppStop() {
     instance.Release();
 }
 
+int RunEndStatus() {
+    // An error comes first: what the close did after it (a thread left running) follows from it.
+    if (bForceQuit) return EXIT_ERROR_STOP;
+    if (bThreadLeftRunning) return EXIT_THREAD_LEFT_RUNNING;
+    return EXIT_CLOSED;
+}
+
 int AppMain(const std::string& commandLine, int showState) {
     int status = EXIT_CLOSED;
     if (!AppStart(commandLine, showState, &status)) return status;
     StartGameThread();
-    const int exitCode = MessageLoop();
+    MessageLoop();
     AppStop();
-    return exitCode;
+    status = RunEndStatus();
+    // The fatal stop has said why already; a thread left running is told where the player looks.
+    if (status == EXIT_THREAD_LEFT_RUNNING)
+        WriteReportToldF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+    return status;
 }
 
 void AppExit() {

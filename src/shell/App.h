@@ -25,8 +25,9 @@ extern std::atomic<int> bThreadLeftRunning;
 // The show state that marks a test play (the authoring tool's SW_SHOW).
 constexpr int TEST_PLAY_SHOW_STATE = 5;
 
-// How the program ends: its exit status. A start that cannot go on ends with its own status, its
-// reason in the report (once there is one) and on standard error.
+// How the program ends: its exit status. Only a close ends with 0: a start that cannot go on, and a
+// run that an error ended, end with a status of their own, the reason in the report (once there is
+// one) and on standard error.
 enum ExitStatus : int {
     // The program ran and was closed, also from outside (a window manager, a lost display).
     EXIT_CLOSED = 0,
@@ -40,7 +41,15 @@ enum ExitStatus : int {
     EXIT_NO_SDL = 5,
     // A step of the start-up failed: the project, the settings, the display mode, the bitmaps, ...
     EXIT_START_FAILED = 6,
+    // An error ended the run after its start (a fatal stop): nothing of the player's was saved.
+    EXIT_ERROR_STOP = 7,
+    // The close left a game thread running that would not stop: the saves were not made and nothing
+    // was released.
+    EXIT_THREAD_LEFT_RUNNING = 8,
 };
+
+// How a run that got past its start ended, once the window thread has closed it: the exit status.
+int RunEndStatus();
 
 // The whole run on the calling thread, which becomes the window thread: the command line is a test
 // play's stage path (Shift-JIS) and the show state says whether this is a test play. Returns the exit

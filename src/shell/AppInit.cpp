@@ -244,11 +244,19 @@ int PrepareDirectStart() {
     std::string& name = iniSystem.szFreeStage;
     if (name.empty()) return 1;
     std::string found;
-    if (FindVersionedFile(found, name, "stg4")) name = found;
-    if (!FileExists(name)) {
+    if (FindVersionedFile(found, name, "stg4")) {
+        name = found;
+    } else if (!FileExists(name)) {
         WriteReportF("「%s」の読み込みに失敗しました！", name.c_str());
         name.clear();
         return 1;
+    } else {
+        // The stage is started as its newest numbered file, which a file of another name (a project
+        // file, a folder, a device, a stage copied under another name) does not have.
+        TellErrorBox(StrFormat("「%s」はステージファイルではありません！\n"
+                               "ステージファイルの名前は「.stg4_」と3桁の数字で終わります。",
+                               name.c_str()));
+        return 0;
     }
     bDirectPlay = 1;
     if (bTestPlay || !recSystem.m_bDirectStartMode) {

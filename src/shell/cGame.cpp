@@ -235,8 +235,10 @@ int cGame::RestoreSurfaces() {
     if (!lpDDCon || !IsLost(PrimarySD)) return 1;
     DDRestore();
     if (!RestoreGroup(vecCharaSD) || !RestoreGroup(vecEffectSD) || !RestoreGroup(vecSwordSD) ||
-        !RestoreGroup(listPictureSD) || !RestoreGroup(vecScreenSD) || !RestoreGroup(listMessageSD))
+        !RestoreGroup(listPictureSD) || !RestoreGroup(vecScreenSD) || !RestoreGroup(listMessageSD)) {
+        FatalStop(hMainWnd, "失われた画像を読み込み直せないため終了します。");
         return 0;
+    }
     for (int i = 0; i < DIGIT_COUNT; ++i) {
         if (!IsLost(sdDigit[i])) continue;
         DirectDrawSurface(sdDigit[i])->Restore();

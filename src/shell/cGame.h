@@ -61,8 +61,8 @@ public:
     void PollInput(cVector<cInputDevice>& devices);
     void Present();
     // DirectDraw: brings lost surfaces back (the table, the stage's bitmap groups, the pictures, the
-    // menu page, the message windows and the digit strips); 0 when a bitmap cannot be loaded again and
-    // the game must end.
+    // menu page, the message windows and the digit strips); 0 when a bitmap cannot be loaded again:
+    // the game ends with the fatal stop.
     int RestoreSurfaces();
 
     cScene* GetScene(int id) const { return id >= 0 && id < SCENE_COUNT ? m_apScene[id] : nullptr; }

@@ -75,15 +75,17 @@ int RunDialogRequest(Args&&... args) {
 }
 
 // A replay or stage that cannot be started from the chosen file ends the program in order; the
-// loader has told the player why.
-void StopAfterFailedFile() { FatalStop(wndMain.m_hWnd); }
+// loader has told the player what is wrong with the file.
+void StopAfterFailedFile(const std::string& path) {
+    FatalStop(wndMain.m_hWnd, StrFormat("%s を開けないため終了します。", path.c_str()));
+}
 
 int OpenStage() {
     std::string path;
     if (!RunDialogRequest<cFileSelectDialog>(&path, cFileSelectDialog::MODE_OPEN_STAGE)) return 0;
     // A close served during the load has ended the window and the load with it: the program ends as
     // that close ends it, with its saves.
-    if (!StartStageFile(path, 0) && wndMain.m_hWnd) StopAfterFailedFile();
+    if (!StartStageFile(path, 0) && wndMain.m_hWnd) StopAfterFailedFile(path);
     return 1;
 }
 
@@ -95,7 +97,7 @@ int OpenReplay() {
         return 0;
     }
     if (!callsReplayFile.pfnLoadReplayFile(path.c_str())) {
-        StopAfterFailedFile();
+        StopAfterFailedFile(path);
     } else {
         recStage.m_strFileName = path;
     }

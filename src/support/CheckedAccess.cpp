@@ -5,7 +5,5 @@
 void ReportBadIndex(char kind, int index, size_t count, size_t elementSize) {
     std::string line = StrFormat("err %c[%d] ( %d , %d )", kind, index, static_cast<int>(count),
                                  static_cast<int>(elementSize));
-    WriteDebugLog(line);
-    WriteReport(line);
-    FatalStop(hMainWnd.load());
+    FatalStop(hMainWnd.load(), line);
 }

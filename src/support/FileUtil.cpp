@@ -124,6 +124,11 @@ bool FileExists(const std::string& path) {
     return fs::exists(platform::ToHostPath(path), ec);
 }
 
+bool NameTaken(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(platform::ToHostPath(path), ec));
+}
+
 int SetFileReadOnly(const std::string& path) { return platform::SetReadOnlyFile(platform::ToHostPath(path)) ? 1 : 0; }
 
 int GetFileTimes(const std::string& path, uint64_t* creation, uint64_t* access, uint64_t* write) {

@@ -12,6 +12,9 @@ bool IsSJISChar(const char* p);
 int CountChars(std::string_view text);
 
 bool FileExists(const std::string& path);
+// Whether anything stands under the name, a link that leads nowhere included (which FileExists, as
+// Windows, follows and does not find): a name that is still taken is something to be reported.
+bool NameTaken(const std::string& path);
 // Sets the read-only attribute of a file; 0 when the file is missing or keeps its write permission.
 int SetFileReadOnly(const std::string& path);
 // Creation, last-access and last-write times as Windows file times (100 ns since 1601); any of the

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/HostPath.h"
 #include "platform/TextCodec.h"
@@ -29,17 +31,32 @@ constexpr int kReportFlags = O_NOFOLLOW;
 // another window): standard error gets it, readable on the terminal.
 void Tell(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
 
+// Set once a line of this run's report could not be written: a full disk leaves the report empty or
+// cut short, and the terminal hears of it once, not at every line that follows.
+std::atomic<int> bReportUnwritten{0};
+
+// Writes the line and closes the file; false when the line did not reach the disk whole.
+bool PutReportLine(FILE* f, const std::string& text) {
+    PutLine(f, text);
+    int error = std::fflush(f) != 0 || std::ferror(f) ? errno : 0;
+    if (std::fclose(f) != 0 && error == 0) error = errno;
+    if (error == 0) return true;
+    if (!bReportUnwritten.exchange(1))
+        Tell(StrFormat("%s に書き込めません！（%s）", szReportPath.c_str(),
+                       std::generic_category().message(error).c_str()));
+    return false;
+}
+
 // Appends one line to the report; the report is only ever appended to, never created here.
 int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
     if (showBox) Tell(text);
     FILE* f = OpenReport();
     if (!f) return 0;
-    PutLine(f, text);
-    std::fclose(f);
+    const bool written = PutReportLine(f, text);
     if (copyToLog) WriteDebugLog(text);
     // After the close: a box that cannot be shown writes its own line, which must follow this one.
     if (showBox) ErrorBox(text);
-    return 1;
+    return written ? 1 : 0;
 }
 
 }  // namespace
@@ -83,7 +100,15 @@ void WriteDebugLogF(const char* format, ...) {
     WriteDebugLog(text);
 }
 
-void FatalStop(HWND hwnd) {
+void FatalStop(HWND hwnd, const std::string& reason, StopBox box) {
+    // The debug log is off in normal runs: the report keeps every stop, and the terminal learns the one
+    // that ends the program (a checked access in a loop stops again at every turn). The quit flag
+    // follows the box: the full-screen box is drawn by the graphics library, which draws nothing once
+    // the flag is set.
+    if (!bForceQuit.load()) Tell(reason);
+    WriteDebugLog(reason);
+    AppendReportLine(reason, false, false);
+    if (box == StopBox::Shown) ErrorBox(reason);
     bForceQuit.store(1);
     platform::PostWindowMessage(hwnd, WM_CLOSE, 0, 0);
 }
@@ -93,11 +118,7 @@ void FatalErrorF(HWND hwnd, const char* format, ...) {
     va_start(args, format);
     std::string text = StrFormatV(format, args);
     va_end(args);
-    WriteDebugLog(text);
-    // The debug log is off in normal runs: the report and standard error keep the reason for the stop.
-    Tell(text);
-    AppendReportLine(text, false, false);
-    FatalStop(hwnd);
+    FatalStop(hwnd, text);
 }
 
 platform::FileOpen CheckReport(const std::string& path) {
@@ -114,6 +135,7 @@ int CreateReport(const std::string& path) {
     ::close(fd);
     if (!emptied) return 0;
     szReportPath = path;
+    bReportUnwritten = 0;
     return 1;
 }
 

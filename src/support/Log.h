@@ -34,14 +34,19 @@ void WriteErrorLog(const std::string& text);
 void WriteDebugLogF(const char* format, ...) RT_PRINTF(1, 2);
 void FatalErrorF(HWND hwnd, const char* format, ...) RT_PRINTF(2, 3);
 
-// Sets the quit flag and posts WM_CLOSE to the window; never waits.
-void FatalStop(HWND hwnd);
+// Whether a fatal stop shows its reason in an error box too (before the program closes).
+enum class StopBox { None, Shown };
+// The fatal stop: the reason goes to the debug log and the report at every stop, and to standard error
+// at the first one, which is why the program ends; then, after the box when asked for, the quit flag and
+// WM_CLOSE to the window. Never waits but for the box.
+void FatalStop(HWND hwnd, const std::string& reason, StopBox box = StopBox::None);
 
 // Whether the report can be written at the path: it is created empty when missing, but a report that
 // is there stays as it is (a running copy's, when this copy is about to end because of it). A link or
 // anything but a regular file there is NotRegular.
 platform::FileOpen CheckReport(const std::string& path);
-// Makes the path this run's report, emptied; 0 when it cannot be written or is no regular file.
+// Makes the path this run's report, emptied; 0 when it cannot be written or is no regular file. The
+// first line of the run that cannot be written to it (a full disk) is told on standard error.
 int CreateReport(const std::string& path);
 // The report opened to add to its end; null when there is none or it is no longer a regular file.
 FILE* OpenReport();

@@ -47,7 +47,4 @@ int DebugBoxF(const char* format, ...) {
     return ErrorBox(text);
 }
 
-void OutOfMemoryExit() {
-    TellErrorBox("メモリが不足しています！");
-    FatalStop(hMainWnd.load());
-}
+void OutOfMemoryExit() { FatalStop(hMainWnd.load(), "メモリが不足しています！", StopBox::Shown); }

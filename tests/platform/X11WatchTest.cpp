@@ -36,6 +36,8 @@ enum Outcome {
     kErrorNotPassedOn = 13,
     kErrorPassedOn = 14,
     kBoxLossMissed = 15,
+    kRootPropertiesAsked = 16,
+    kRootPropertiesNeverAsked = 17,
 };
 
 // The handler that was there before the watch: it counts the errors passed on to it.
@@ -72,6 +74,15 @@ struct Scene {
         DestroyFromOutside(gone);
         XWindowAttributes attributes;
         XGetWindowAttributes(own, gone, &attributes);
+        XSync(own, False);
+    }
+    // A pixmap of the other client's, freed by it, then freed again by the program's connection: an
+    // error about a resource that is no window of any client.
+    void FreeAGonePixmap() const {
+        const Pixmap pixmap = XCreatePixmap(other, XDefaultRootWindow(other), 1, 1, 1);
+        XFreePixmap(other, pixmap);
+        XSync(other, False);
+        XFreePixmap(own, pixmap);
         XSync(own, False);
     }
 };
@@ -111,10 +122,18 @@ struct WatchCase {
 };
 
 const WatchCase kCases[] = {
-    {"an error about another client's window is no loss and goes to the handler before", true,
+    {"an error that another client's window is gone (a window manager's frame as it ends) is no loss and ends "
+     "nothing", true,
      [](Scene& s) {
          platform::WatchX11Window(s.window);
          s.AskAboutAGoneWindow(s.other);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         return Expect(passedOn == 0, kErrorPassedOn);
+     }},
+    {"an error about another client's resource that is no window is no loss and goes to the handler before", true,
+     [](Scene& s) {
+         platform::WatchX11Window(s.window);
+         s.FreeAGonePixmap();
          if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
          return Expect(passedOn == 1, kErrorNotPassedOn);
      }},
@@ -132,7 +151,7 @@ const WatchCase kCases[] = {
          if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
          s.AskAboutAGoneWindow(s.own);
          if (Outcome o = LossIs(platform::DisplayLoss::Window)) return o;
-         return Expect(passedOn == 1, kErrorNotPassedOn);
+         return Expect(passedOn == 0, kErrorPassedOn);
      }},
     {"the watched window destroyed from outside is its loss once the server is asked", true,
      [](Scene& s) {
@@ -155,6 +174,20 @@ const WatchCase kCases[] = {
          platform::UnwatchX11BoxWindow();
          XSync(s.own, False);
          return LossIs(platform::DisplayLoss::NoLoss);
+     }},
+    {"the root window's property changes, whose names SDL would read after the connection is lost, are not "
+     "asked for any more",
+     false,
+     [](Scene& s) {
+         auto asked = [&] {
+             XWindowAttributes root;
+             return XGetWindowAttributes(s.own, XDefaultRootWindow(s.own), &root) &&
+                    (root.your_event_mask & PropertyChangeMask) != 0;
+         };
+         // SDL's video asks for them.
+         if (!asked()) return kRootPropertiesNeverAsked;
+         platform::WatchX11Window(s.window);
+         return Expect(!asked(), kRootPropertiesAsked);
      }},
     {"the watch's handlers outlive SDL's video ending and starting again", false,
      [](Scene& s) {

@@ -397,10 +397,15 @@ TEST(PlayRestoreTest, ADirectDrawLossReloadsTheStageBitmapsOrEndsTheGame) {
     EXPECT_EQ(gameMain.RestoreSurfaces(), 1);
     EXPECT_EQ(pixel(vecCharaSD[0]), boss);
     EXPECT_EQ(vecCharaSD[0].bReload, 1);
-    // The bitmap is gone: it cannot come back, and the game ends.
+    // The bitmap is gone: it cannot come back, and the game ends with the fatal stop, saying why.
     std::filesystem::remove("bmp/chara_sp/Boss.bmp");
     lpDD->LoseSurfaces();
+    EXPECT_EQ(bForceQuit.load(), 0);
     EXPECT_EQ(gameMain.RestoreSurfaces(), 0);
+    EXPECT_EQ(bForceQuit.load(), 1);
+    const std::vector<std::string> report = testing_support::SplitLines(testing_support::ReadText("Report_Game.txt"));
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), "失われた画像を読み込み直せないため終了します。");
 }
 
 }  // namespace

@@ -580,12 +580,18 @@ TEST_F(StartUpTest, ARunAfterAFailedStartStartsAfresh) {
     EXPECT_TRUE(fs::exists("user_data/Window.dat"));
 }
 
+// A fatal error ends the run with the status of an error, its reason in the report and on standard
+// error, and nothing saved.
 TEST_F(StartUpTest, AfterAFatalErrorNothingIsSaved) {
     fs::copy("default", "data", fs::copy_options::recursive);
 
-    EXPECT_EQ(Run(3, [] { FatalErrorF(hMainWnd.load(), "%s", "stop"); }), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(3, [] { FatalErrorF(hMainWnd.load(), "%s", "stop"); }), EXIT_ERROR_STOP);
+    const std::string told = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(bForceQuit.load(), 1);
+    EXPECT_TRUE(Has(Report(), "stop"));
+    EXPECT_NE(told.find("stop\n"), std::string::npos) << told;
     EXPECT_FALSE(fs::exists("user_data/Free.dat"));
     EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
     EXPECT_FALSE(fs::exists("user_data/Window.dat"));

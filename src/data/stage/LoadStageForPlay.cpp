@@ -45,10 +45,6 @@ void TakeHeader(cStageData& header, const cStageData& stage) {
     header.FreeRecordVector();
 }
 
-// Why a stage does not play: a box for the player and a line in the report, which keeps it after a
-// test play or a start has ended with the box.
-void TellStageFailure(const std::string& text) { TellErrorBox(text); }
-
 }  // namespace
 
 namespace {
@@ -86,8 +82,7 @@ int CheckStageFile(const char* path) {
     // A file too short for its header, or newer than the program, fails in the load itself.
     if (!hasHeader || version > dwDataVersion || version < TRAILER_CHECK_VERSION) return 1;
     if (tail == STAGE_TRAILER) return 1;
-    TellStageFailure(StrFormat("ステージファイル %s が破損しています！", path));
-    FatalStop(hMainWnd.load());
+    FatalStop(hMainWnd.load(), StrFormat("ステージファイル %s が破損しています！", path), StopBox::Shown);
     return 0;
 }
 
@@ -137,12 +132,13 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
 
     if (!stage.m_bLoadOk) {
         const char* const file = stage.m_strFileName.c_str();
-        TellStageFailure(StrFormat("ステージファイル %s の読み込みに失敗しました！", file));
+        // A box for the player and a line in the report, which keeps it after a test play or a start
+        // has ended with the box.
+        TellErrorBox(StrFormat("ステージファイル %s の読み込みに失敗しました！", file));
         return 0;
     }
     if (!stage.HasHero()) {
-        TellStageFailure("主人公が配置されていないのでプレイできません！");
-        FatalStop(hMainWnd.load());
+        FatalStop(hMainWnd.load(), "主人公が配置されていないのでプレイできません！", StopBox::Shown);
         return 0;
     }
     if (header) TakeHeader(*header, stage);

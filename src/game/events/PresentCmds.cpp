@@ -82,11 +82,9 @@ DDSURFACEDATA* LoadPictureSurface(const std::string& file, int zoom, int i) {
     listPictureName.insert(Nth(listPictureName, static_cast<int>(position)), desc);
     const int result = DDCreateSurfaceFromFile(&sd, file, 1, nBpp, desc.nDDMemory, 0, 0, 0, 0, 0, 0);
     if (DDCheckSurfaceResult(result)) return &sd;
-    ErrorBoxF("%s 読み込み失敗！", file.c_str());
-    WriteDebugLogF("%s 読み込み失敗！", file.c_str());
     // The lists stay in step: what was inserted for the picture goes again.
     DDRemoveSurfaceList(listPictureSD, listPictureName, &sd);
-    FatalStop(hMainWnd);
+    FatalStop(hMainWnd, StrFormat("%s 読み込み失敗！", file.c_str()), StopBox::Shown);
     return nullptr;
 }
 

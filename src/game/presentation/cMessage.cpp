@@ -187,7 +187,7 @@ void cMessage::CreateSurface(int position) {
     }
     m_lpSD = &*std::next(listMessageSD.begin(), static_cast<std::ptrdiff_t>(at));
     m_pSurfData = &*std::next(listMessageDesc.begin(), static_cast<std::ptrdiff_t>(at));
-    if (!made) FatalStop(hMainWnd);
+    if (!made) FatalStop(hMainWnd, "メッセージの画面を作成できないため終了します。");
 }
 
 void cMessage::Render(DDSURFACEDATA* surface) {

@@ -37,8 +37,12 @@ bool LoadBitmapSize(const std::string& file, int& width, int& height) {
 // A texture that cannot be created in system memory leaves the program without a picture it needs:
 // the application's message, then the fatal stop.
 void TextureFatalStop() {
-    if (!lpDTCon->strTextureError.empty()) ErrorBox(lpDTCon->strTextureError);
-    FatalStop(hMainWnd.load());
+    const std::string& told = lpDTCon->strTextureError;
+    if (told.empty()) {
+        FatalStop(hMainWnd.load(), "テクスチャの作成に失敗しました！");
+    } else {
+        FatalStop(hMainWnd.load(), told, StopBox::Shown);
+    }
 }
 
 // Every new Direct3D surface has a one-quad vertex buffer of its own and a serial number.

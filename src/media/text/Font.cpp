@@ -113,7 +113,7 @@ void Font::Create(const std::string& face, int width, int height, int cellW, int
         if (!m_sdWork.lpDDS &&
             !DDCreateSurface(&m_sdWork, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0)) {
             WriteDebugLog("DDCreateSurface Font::Work");
-            FatalStop(hMainWnd);
+            FatalStop(hMainWnd, "フォントの作業用画面を作成できないため終了します。");
             return;
         }
     }
@@ -132,7 +132,7 @@ void Font::Create(const std::string& face, int width, int height, int cellW, int
     if (!m_lpFastFont_Half->Create(0, cellW, cellH, 16, 16)) {
         WriteDebugLog("m_lpFastFont_Half Err");
         FreeAtlases();
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "フォントの文字表を作成できないため終了します。");
         return;
     }
     const int cols = std::min((lpDTCon ? 1024 : BackBuffer.nWidth) / cellW, 32);
@@ -140,7 +140,7 @@ void Font::Create(const std::string& face, int width, int height, int cellW, int
     m_lpFastFont = std::make_unique<FastFont>();
     if (!m_lpFastFont->Create(1, cellW, cellH, cols, rows)) {
         FreeAtlases();
-        FatalStop(hMainWnd);
+        FatalStop(hMainWnd, "フォントの文字表を作成できないため終了します。");
         return;
     }
     BuildHalfAtlas();

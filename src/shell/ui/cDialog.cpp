@@ -49,7 +49,7 @@ void cDialog::CtrlToDataAll() {
 
 void cDialog::ReportMissingCtrl(int id) {
     DebugBoxF("コントロールID 【%u】 が見つかりません！", static_cast<unsigned>(id));
-    FatalStop(hMainWnd.load());
+    FatalStop(hMainWnd.load(), StrFormat("コントロールID 【%u】 が見つかりません！", static_cast<unsigned>(id)));
 }
 
 LRESULT cDialog::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -153,7 +153,7 @@ TEST_F(DialogTest, TheMainWindowsCloseBoxClosesTheDialogOnly) {
 }
 
 TEST_F(DialogTest, AFatalStopDuringADialogEndsItAndStillClosesTheProgram) {
-    Script({One(ui::CallWith([](HWND) { FatalStop(wndMain.m_hWnd); }))});
+    Script({One(ui::CallWith([](HWND) { FatalStop(wndMain.m_hWnd, "stop"); }))});
     cNameEntryDialog dialog(&wndMain);
     EXPECT_EQ(dialog.DoModal(0), 0);
     // The stop's own close, taken by the dialog, and the one handed on to the main window.
