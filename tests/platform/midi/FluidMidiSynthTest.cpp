@@ -80,9 +80,9 @@ ThreadsLeft MakeOnAThreadOfItsOwn(int before, const std::function<void()>& make)
     return left;
 }
 
-// The synthesiser and the audio output as a fresh headless process has them; the output's rate is
-// the one a test sets as the device's.
-class SynthesiserTest : public ::testing::TestWithParam<int> {
+// The synthesiser and the audio output as a fresh headless process has them: the output opens at
+// 44,100 Hz, unless a test sets the rate a device granted.
+class FluidMidiSynthTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Fresh();
@@ -97,8 +97,11 @@ protected:
         testing_support::ResetProgramState();
         platform::ResetMidiOutput();
         platform::CloseAudioOutput();
+        platform::AudioMixer().SetRate(platform::kRequestedAudioRate);
     }
 };
+
+class SynthesiserTest : public FluidMidiSynthTest, public ::testing::WithParamInterface<int> {};
 
 // At the rate asked for and at the one a sound server may grant instead.
 INSTANTIATE_TEST_SUITE_P(Rates, SynthesiserTest, ::testing::Values(44100, 48000));
@@ -144,7 +147,7 @@ float Loudest(FluidMidiSynth& synth, size_t frames) {
     return loudest;
 }
 
-TEST(FluidMidiSynthTest, OpensTheLibraryAndSoundsANote) {
+TEST_F(FluidMidiSynthTest, OpensTheLibraryAndSoundsANote) {
     auto synth = FluidMidiSynth::Create(44100, kSoundFont);
     ASSERT_NE(synth, nullptr);
     // The effects units leave a trace far below anything audible.
@@ -153,23 +156,17 @@ TEST(FluidMidiSynthTest, OpensTheLibraryAndSoundsANote) {
     EXPECT_GT(Loudest(*synth, 4410), 0.001f) << "middle C on the piano";
 }
 
-TEST(FluidMidiSynthTest, AMissingSoundFontGivesNoSynthesiser) {
+TEST_F(FluidMidiSynthTest, AMissingSoundFontGivesNoSynthesiser) {
     EXPECT_EQ(FluidMidiSynth::Create(44100, "/nonexistent/none.sf2"), nullptr);
 }
 
 // The synthesiser prepared ahead is the one the first request gets when it asks for what was prepared:
 // its SoundFont, removed after the preparation, is not read again. A request for another SoundFont
 // makes its own (here: none, since that file is missing too), and the preparation is given out once.
-TEST(FluidMidiSynthTest, APreparedSynthesiserServesTheFirstRequestForItsSoundFontOnly) {
+TEST_F(FluidMidiSynthTest, APreparedSynthesiserServesTheFirstRequestForItsSoundFontOnly) {
     namespace fs = std::filesystem;
     testing_support::TempFolder folder;
     const fs::path copy = fs::current_path() / "gm.sf2";
-    struct Reset {
-        ~Reset() {
-            platform::SetSoundFont("");
-            platform::SetMidiSynthKind(platform::MidiSynthKind::Automatic);
-        }
-    } reset;
     platform::SetMidiSynthKind(platform::MidiSynthKind::FluidSynth);
     auto isFluid = [](const std::unique_ptr<platform::MidiSynth>& s) {
         return dynamic_cast<FluidMidiSynth*>(s.get()) != nullptr;
