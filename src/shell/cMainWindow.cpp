@@ -390,7 +390,7 @@ void cMainWindow::SetMaxScale() {
     CentreOnDesktop();
     // The middle of the desktop may lie under a panel or a dock.
     const POINT kept = KeepOnWorkArea(POINT{m_nX, m_nY}, m_rcWindow.right, m_rcWindow.bottom, GetWorkArea());
-    MoveTo(kept.x, kept.y);
+    if (kept.x != m_nX || kept.y != m_nY) MoveTo(kept.x, kept.y);
 }
 
 void NotifyEditorStarted() {
