@@ -108,23 +108,24 @@ int OpenDisplay(int showState) {
 }
 
 void RestoreWindowPlacement(int& showState) {
-    const RECT desktop = platform::GetDesktopRect();
     recWindow.SetFullScreenArea(platform::GetSystemMetrics(platform::SM_CXFULLSCREEN),
                                 platform::GetSystemMetrics(platform::SM_CYFULLSCREEN));
     if (!recWindow.LoadFromFile(strDataPath[DP_WINDOW])) {
         wndMain.SetMaxScale();
         return;
     }
-    const WINDOWRESTORE restore = recWindow.GetRestore(iniSystem.nWindowMode, desktop.right, desktop.bottom);
+    const RECT work = platform::GetWorkArea();
+    const WINDOWRESTORE restore =
+        recWindow.GetRestore(iniSystem.nWindowMode, work.right - work.left - wndMain.m_nFrameW,
+                             work.bottom - work.top - wndMain.m_nFrameH);
     wndMain.MoveTo(restore.x, restore.y);
     if (restore.bUseSize) {
-        // A place left on a display that is gone (a second monitor, a larger desktop) would open the
-        // window off this one: the whole window, frame and caption included, is kept on the work area,
-        // as a scale change keeps it.
-        const RECT work = platform::GetWorkArea();
-        wndMain.SetClientSizeAt(KeepOnWorkArea(restore.x, restore.width + wndMain.m_nFrameW, work.right),
-                                KeepOnWorkArea(restore.y, restore.height + wndMain.m_nFrameH, work.bottom),
-                                restore.width, restore.height);
+        // A place left on a display that is gone (a second monitor, a larger desktop), or under a
+        // panel, would open the window off the work area: the whole window, frame and caption
+        // included, is kept on it, as a scale change keeps it.
+        const POINT kept = KeepOnWorkArea(POINT{restore.x, restore.y}, restore.width + wndMain.m_nFrameW,
+                                          restore.height + wndMain.m_nFrameH, work);
+        wndMain.SetClientSizeAt(kept.x, kept.y, restore.width, restore.height);
     } else {
         wndMain.SetMaxScale();
     }

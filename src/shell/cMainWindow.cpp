@@ -365,11 +365,12 @@ int cMainWindow::OnIdle() {
     return 1;
 }
 
-// The frame counts: a window whose caption or lower edge lies off the desktop does not fit.
+// The frame counts: a window whose caption or lower edge lies off the desktop does not fit. So do a
+// panel and a dock: only the work area between them counts.
 int cMainWindow::GetMaxScale() const {
     const RECT work = GetWorkArea();
-    return std::min(static_cast<int>(work.right - m_nFrameW) / SCALE_WIDTH,
-                    static_cast<int>(work.bottom - m_nFrameH) / SCALE_HEIGHT);
+    return std::min(static_cast<int>(work.right - work.left - m_nFrameW) / SCALE_WIDTH,
+                    static_cast<int>(work.bottom - work.top - m_nFrameH) / SCALE_HEIGHT);
 }
 
 int cMainWindow::GetScale() const {
@@ -383,19 +384,21 @@ void cMainWindow::SetScale(int n) {
     GetClientRect(client);
     RECT outer{};
     if (m_hWnd) platform::GetWindowRect(m_hWnd, outer);
-    const RECT work = GetWorkArea();
     const int w = SCALE_WIDTH * n;
     const int h = SCALE_HEIGHT * n;
-    // The whole window, frame and caption included, is kept on the desktop.
-    const int x = KeepOnWorkArea(outer.left + client.right / 2 - SCALE_WIDTH / 2 * n, w + m_nFrameW, work.right);
-    const int y = KeepOnWorkArea(outer.top, h + m_nFrameH, work.bottom);
-    SetClientSizeAt(x, y, w, h);
+    // The whole window, frame and caption included, is kept on the work area.
+    const POINT corner{static_cast<LONG>(outer.left + client.right / 2 - SCALE_WIDTH / 2 * n), outer.top};
+    const POINT kept = KeepOnWorkArea(corner, w + m_nFrameW, h + m_nFrameH, GetWorkArea());
+    SetClientSizeAt(kept.x, kept.y, w, h);
 }
 
 void cMainWindow::SetMaxScale() {
     // There is no system menu to carry the scale items: the largest scale is set directly.
     SetScale(std::max(1, GetMaxScale()));
     CentreOnDesktop();
+    // The middle of the desktop may lie under a panel or a dock.
+    const POINT kept = KeepOnWorkArea(POINT{m_nX, m_nY}, m_rcWindow.right, m_rcWindow.bottom, GetWorkArea());
+    if (kept.x != m_nX || kept.y != m_nY) MoveTo(kept.x, kept.y);
 }
 
 void NotifyEditorStarted() {

@@ -37,7 +37,7 @@ void cWindowData::SetFullScreenArea(int width, int height) {
     m_nFullHeight = std::max(height, 0);
 }
 
-WINDOWRESTORE cWindowData::GetRestore(int windowMode, int displayWidth, int displayHeight) const {
+WINDOWRESTORE cWindowData::GetRestore(int windowMode, int roomWidth, int roomHeight) const {
     WINDOWRESTORE r;
     r.x = m_nX;
     r.y = m_nY;
@@ -45,9 +45,10 @@ WINDOWRESTORE cWindowData::GetRestore(int windowMode, int displayWidth, int disp
     if (windowMode == 2) {
         // The stored size may come from a larger display, or from a damaged file.
         r.bUseSize = 1;
-        r.width = std::clamp(m_nWidth, WINDOW_MIN_CLIENT, std::max(displayWidth, WINDOW_MIN_CLIENT));
-        r.height = std::clamp(m_nHeight, WINDOW_MIN_CLIENT, std::max(displayHeight, WINDOW_MIN_CLIENT));
-    } else if (m_nWidth > 0 && m_nHeight > 0 && m_nWidth % 640 == 0 && m_nHeight % 480 == 0) {
+        r.width = std::clamp(m_nWidth, WINDOW_MIN_CLIENT, std::max(roomWidth, WINDOW_MIN_CLIENT));
+        r.height = std::clamp(m_nHeight, WINDOW_MIN_CLIENT, std::max(roomHeight, WINDOW_MIN_CLIENT));
+    } else if (m_nWidth > 0 && m_nHeight > 0 && m_nWidth % 640 == 0 && m_nHeight % 480 == 0 && m_nWidth <= roomWidth &&
+               m_nHeight <= roomHeight) {
         r.bUseSize = 1;
         r.width = m_nWidth;
         r.height = m_nHeight;

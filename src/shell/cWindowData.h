@@ -34,9 +34,10 @@ public:
     // The desktop's full-screen client area that loading keeps the position inside; until it is given
     // only negative positions are brought in.
     void SetFullScreenArea(int width, int height);
-    // The placement for window mode 1 (whole multiples of 640 x 480 only) or 2 (any size within
-    // 100 x 100 and the display).
-    WINDOWRESTORE GetRestore(int windowMode, int displayWidth, int displayHeight) const;
+    // The placement for window mode 1 (whole multiples of 640 x 480 only) or 2 (any size from 100 x 100
+    // up), given the largest client area the work area holds beside the window's frame: a size stored
+    // on a larger display is shrunk to it in mode 2, and gives way to the largest whole scale in mode 1.
+    WINDOWRESTORE GetRestore(int windowMode, int roomWidth, int roomHeight) const;
 
     int32_t m_nX = 0;
     int32_t m_nY = 0;

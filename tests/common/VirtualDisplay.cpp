@@ -258,10 +258,14 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
     return p;
 }
 
-unsigned long VirtualDisplay::OpenWindow(const std::string& utf8Title, int width, int height) {
+Display* VirtualDisplay::Client() {
     if (!client_ && !name_.empty()) client_ = XOpenDisplay(name_.c_str());
-    if (!client_) return 0;
-    Display* display = client_;
+    return client_;
+}
+
+unsigned long VirtualDisplay::OpenWindow(const std::string& utf8Title, int width, int height) {
+    Display* display = Client();
+    if (!display) return 0;
     const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
                                                 static_cast<unsigned>(height), 0, 0, 0xFFFFFF);
     const auto title = reinterpret_cast<const unsigned char*>(utf8Title.c_str());
@@ -271,6 +275,68 @@ unsigned long VirtualDisplay::OpenWindow(const std::string& utf8Title, int width
     XMapWindow(display, window);
     XSync(display, False);
     return window;
+}
+
+unsigned long VirtualDisplay::OpenDock(Edge edge, int thickness) {
+    Display* display = Client();
+    if (!display) return 0;
+    const int screenW = DisplayWidth(display, DefaultScreen(display));
+    const int screenH = DisplayHeight(display, DefaultScreen(display));
+    const bool top = edge == Edge::Top;
+    const int width = top ? screenW : thickness;
+    const int height = top ? thickness : screenH;
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                                static_cast<unsigned>(height), 0, 0, 0x336699);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom; then the first and last pixel each of them spans: left_start_y,
+    // left_end_y, right_start_y, right_end_y, top_start_x, top_end_x, bottom_start_x, bottom_end_x.
+    long strut[12] = {};
+    if (top) {
+        strut[2] = thickness;
+        strut[9] = screenW - 1;
+    } else {
+        strut[0] = thickness;
+        strut[5] = screenH - 1;
+    }
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+bool VirtualDisplay::AnnounceWorkArea(int x, int y, int width, int height) {
+    Display* display = Client();
+    if (!display) return false;
+    const long area[4] = {x, y, width, height};
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display, False);
+    return true;
+}
+
+VirtualDisplay::Area VirtualDisplay::WorkArea() const {
+    Area area;
+    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    if (!display) return area;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        area = Area{true, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                    static_cast<int>(values[3])};
+    }
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return area;
 }
 
 int VirtualDisplay::TakeAllClientSlots() {

@@ -65,6 +65,25 @@ public:
     // width x height; it stays until the display ends. Its id, 0 when it cannot be made.
     unsigned long OpenWindow(const std::string& utf8Title, int width, int height);
 
+    // A strip along one edge of the screen that a desktop's panel or dock keeps for itself.
+    enum class Edge { Top, Left };
+    // Shows a dock window of the test's own client along `edge`, `thickness` pixels across, that
+    // reserves its strip (_NET_WM_WINDOW_TYPE_DOCK with _NET_WM_STRUT_PARTIAL), as a panel or a dock
+    // does: a window manager leaves the strip out of the work area it announces. It stays until the
+    // display ends. Its id, 0 when it cannot be made. Docks are opened before StartWindowManager: a
+    // window manager takes the windows it finds on its start, where openbox, while it starts, may
+    // miss one mapped meanwhile.
+    unsigned long OpenDock(Edge edge, int thickness);
+    // Announces a work area on the root window (_NET_WORKAREA, one desktop) as a desktop without a
+    // window manager may; false when the display cannot be reached.
+    bool AnnounceWorkArea(int x, int y, int width, int height);
+    // The work area announced on the root window (that of the first desktop); not found when none is.
+    struct Area {
+        bool found = false;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Area WorkArea() const;
+
     // Opens client connections (with the connection set-up done, as Xlib does it) until the server
     // turns one away; answers how many it took. They stay open until ReleaseSlots.
     int TakeAllClientSlots();
@@ -75,7 +94,8 @@ private:
     pid_t windowManager_ = -1;
     std::string name_;
     std::vector<int> slots_;
-    // The connection of the windows OpenWindow shows.
+    // The connection of the windows OpenWindow and OpenDock show; made on first use.
+    _XDisplay* Client();
     _XDisplay* client_ = nullptr;
 };
 

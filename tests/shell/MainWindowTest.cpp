@@ -148,6 +148,15 @@ TEST_F(MainWindowTest, AScaleChangeKeepsTheWholeWindowOnTheWorkArea) {
         {"NoRoomForTwiceUnderTheCaption", {0, 0, 1280, 960}, 700, 500, 1, 1, {634, 455, 1280, 960}},
         // A window larger than the work area keeps its caption on it.
         {"LargerThanTheWorkArea", {0, 0, 640, 480}, 100, 100, 0, 1, {0, 0, 646, 505}},
+        // A panel 100 high and a dock 700 wide leave 1220 x 980: (1220 - 6) / 640 = 1, so the cycle
+        // stays at 1x; x = 200 + 320 - 320 = 200 lies under the dock, y = 50 under the panel.
+        {"BesideAPanelAndADock", {700, 100, 1920, 1080}, 200, 50, 1, 1, {700, 100, 1346, 605}},
+        // The same work area, the window past its far edges: 1900 + 320 - 320 = 1900, and 1900 + 646
+        // passes 1920: 1920 - 646 = 1274; 1000 + 505 passes 1080: 1080 - 505 = 575.
+        {"PastTheFarEdgesBesideAPanelAndADock", {700, 100, 1920, 1080}, 1900, 1000, 1, 1, {1274, 575, 1920, 1080}},
+        // 1300 - 6 across and 1080 - 25 down hold 2x once the panel's 60 rows are taken: the 2x window
+        // (1286 x 985) lies against the work area's top-left corner.
+        {"TwiceBesideAPanelAndADock", {620, 60, 1920, 1080}, 620, 60, 2, 2, {620, 60, 1906, 1045}},
     };
     for (const auto& c : cases) {
         SetHeadlessDesktop(HeadlessDesktop{c.work, c.work, {0, 0}});

@@ -73,25 +73,35 @@ TEST_F(WindowDataTest, ShortWindowFileFailsToLoad) {
     EXPECT_EQ(cWindowData().LoadFromFile("user_data\\Missing.dat"), 0);
 }
 
-// Window mode 1 takes whole multiples of the picture only; mode 2 any size that fits the display.
-TEST_F(WindowDataTest, RestoreTakesTheSizeTheWindowModeAllows) {
+// Window mode 1 takes whole multiples of the picture only; mode 2 any size. Either only as far as the
+// room the work area leaves beside the frame: 1918 x 1019 is a 1920 x 1040 work area less a frame of
+// 1 + 1 by 20 + 1; 1218 x 959 what a dock 700 wide and a panel 40 high leave of it.
+TEST_F(WindowDataTest, RestoreTakesTheSizeTheWindowModeAndTheWorkAreaAllow) {
     const struct {
-        int mode, width, height;
+        int mode, width, height, roomWidth, roomHeight;
         WINDOWRESTORE restore;
     } cases[] = {
-        {1, 1280, 960, {10, 20, 1, 1280, 960, 1}},
-        {1, 1280, 480, {10, 20, 1, 1280, 480, 1}},
-        {1, 1000, 700, {10, 20, 0, 0, 0, 1}},
-        {1, 0, 0, {10, 20, 0, 0, 0, 1}},
-        {1, -640, 480, {10, 20, 0, 0, 0, 1}},
-        {2, 1000, 700, {10, 20, 1, 1000, 700, 1}},
-        {2, 50, 5000, {10, 20, 1, 100, 1080, 1}},
-        {2, 9000, -3, {10, 20, 1, 1920, 100, 1}},
+        {1, 1280, 960, 1918, 1019, {10, 20, 1, 1280, 960, 1}},
+        {1, 1280, 480, 1918, 1019, {10, 20, 1, 1280, 480, 1}},
+        {1, 1000, 700, 1918, 1019, {10, 20, 0, 0, 0, 1}},
+        {1, 0, 0, 1918, 1019, {10, 20, 0, 0, 0, 1}},
+        {1, -640, 480, 1918, 1019, {10, 20, 0, 0, 0, 1}},
+        // Twice the picture does not fit: the largest whole scale takes its place.
+        {1, 1280, 960, 1218, 959, {10, 20, 0, 0, 0, 1}},
+        {1, 640, 960, 1218, 959, {10, 20, 0, 0, 0, 1}},
+        {1, 640, 480, 1218, 959, {10, 20, 1, 640, 480, 1}},
+        {2, 1000, 700, 1918, 1019, {10, 20, 1, 1000, 700, 1}},
+        {2, 50, 5000, 1918, 1019, {10, 20, 1, 100, 1019, 1}},
+        {2, 9000, -3, 1918, 1019, {10, 20, 1, 1918, 100, 1}},
+        {2, 1918, 1019, 1218, 959, {10, 20, 1, 1218, 959, 1}},
+        // A work area smaller than the smallest window still gives that.
+        {2, 500, 500, 60, 40, {10, 20, 1, 100, 100, 1}},
     };
     for (const auto& c : cases) {
         cWindowData record;
         record.Set(10, 20, c.width, c.height, 1);
-        EXPECT_EQ(record.GetRestore(c.mode, 1920, 1080), c.restore) << c.mode << " " << c.width << "x" << c.height;
+        EXPECT_EQ(record.GetRestore(c.mode, c.roomWidth, c.roomHeight), c.restore)
+            << c.mode << " " << c.width << "x" << c.height << " in " << c.roomWidth << "x" << c.roomHeight;
     }
 }
 

@@ -4,7 +4,9 @@
 // Windows program writes them; the first start takes the largest whole scale that fits the desktop
 // with the frame; after a scale change by the right button the whole window, frame included, lies on
 // the desktop. A place stored off the desktop (a second monitor that is gone) opens the whole window
-// on it.
+// on it. Beside a panel at the top and a dock at the left, every start (the first, a place under them,
+// a place far off, a free size larger than the work area) opens the whole window on the work area
+// that lies between them.
 // In full screen, with and without a window manager, the window covers the whole desktop and shows the
 // program's whole picture in it, scaled and centred.
 #include <gtest/gtest.h>
@@ -228,7 +230,9 @@ TEST_P(WindowPlacementTest, TheWindowComesBackWhereItWasLeftAndScaleChangesKeepI
     const PlacementCase& c = GetParam();
     VirtualDisplay display(kDesktopWidth, kDesktopHeight, {"-noreset"});
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    if (c.windowManager) ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    if (c.windowManager) {
+        ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    }
 
     // Start 1, without Window.dat: the largest whole scale that fits with the frame, centred.
     Sides f;
@@ -319,7 +323,9 @@ TEST_P(FarPlacementTest, AStoredPlaceOffTheDesktopOpensTheWholeWindowOnIt) {
     constexpr int kWide = 1920, kHigh = 1080;
     VirtualDisplay display(kWide, kHigh, {"-noreset"});
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    if (GetParam().windowManager) ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    if (GetParam().windowManager) {
+        ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    }
     for (const FarPlace& p : kFarPlaces) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.width << "x" << p.height);
         fs::create_directories("user_data");
@@ -342,6 +348,106 @@ TEST_P(FarPlacementTest, AStoredPlaceOffTheDesktopOpensTheWholeWindowOnIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FarPlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A desktop whose panel along the top and dock along the left keep strips for themselves, 100 and 700
+// pixels across on a 1920 x 1080 screen: the work area is what lies between them, x 700 to 1920 and
+// y 100 to 1080. With a window manager the test's own dock windows reserve the strips and the window
+// manager announces the work area; without one, the test announces it on the root window as such a
+// desktop does. Each start opens the whole window, frame included, on the work area, and the close
+// stores the frame's corner and the client size, as the Windows program writes them.
+constexpr int kPanelHigh = 100;
+constexpr int kDockWide = 700;
+constexpr int kScreenWide = 1920, kScreenHigh = 1080;
+
+struct WorkAreaStart {
+    const char* name;
+    int windowMode;
+    bool stored;  // Window.dat holds the place below
+    int x, y, width, height;
+    // Where the frame's corner comes to lie: against the work area's top-left corner; against its far
+    // edges; or centred on the screen and then moved right of the dock.
+    enum Corner { WorkCorner, FarCorner, CentredRightOfTheDock } corner;
+    // The client size: the stored one; 640 x 480; the whole work area less the frame.
+    enum Size { StoredSize, OnceTheScale, TheWorkArea } size;
+};
+
+const WorkAreaStart kWorkAreaStarts[] = {
+    // Twice the scale would be 1280 + the frame wide, more than the 1220 between the dock and the
+    // screen's edge; (1920 - 640 - frame) / 2 lies left of 700.
+    {"FirstStart", 1, false, 0, 0, 0, 0, WorkAreaStart::CentredRightOfTheDock, WorkAreaStart::OnceTheScale},
+    {"UnderThePanelAndTheDock", 1, true, 0, 0, 640, 480, WorkAreaStart::WorkCorner, WorkAreaStart::StoredSize},
+    {"FarOffAtTwiceTheScale", 1, true, 5000, 5000, 1280, 960, WorkAreaStart::CentredRightOfTheDock,
+     WorkAreaStart::OnceTheScale},
+    {"FarOffFreeSize", 2, true, 5000, 5000, 1000, 700, WorkAreaStart::FarCorner, WorkAreaStart::StoredSize},
+    {"FreeSizeLargerThanTheWorkArea", 2, true, 0, 0, 5000, 5000, WorkAreaStart::WorkCorner, WorkAreaStart::TheWorkArea},
+};
+
+class WorkAreaPlacementTest : public RealProgramTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(WorkAreaPlacementTest, EachStartOpensTheWholeWindowOnTheWorkArea) {
+    const bool managed = GetParam().windowManager;
+    VirtualDisplay display(kScreenWide, kScreenHigh, {"-noreset"});
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    if (managed) {
+        ASSERT_NE(display.OpenDock(VirtualDisplay::Edge::Top, kPanelHigh), 0u);
+        ASSERT_NE(display.OpenDock(VirtualDisplay::Edge::Left, kDockWide), 0u);
+        ASSERT_TRUE(display.StartWindowManager()) << "openbox did not take the screen";
+    } else {
+        ASSERT_TRUE(display.AnnounceWorkArea(kDockWide, kPanelHigh, kScreenWide - kDockWide, kScreenHigh - kPanelHigh));
+    }
+    const Box work{kDockWide, kPanelHigh, kScreenWide - kDockWide, kScreenHigh - kPanelHigh};
+    VirtualDisplay::Area announced;
+    ASSERT_TRUE(Eventually([&] {
+        announced = display.WorkArea();
+        return announced.found && Box{announced.x, announced.y, announced.width, announced.height} == work;
+    })) << "the work area announced is " << Box{announced.x, announced.y, announced.width, announced.height};
+
+    for (const WorkAreaStart& c : kWorkAreaStarts) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=" + std::to_string(c.windowMode) +
+                                                     "\nD3D_FontCache=1\nShowFps=0\nExit\n");
+        fs::create_directories("user_data");
+        fs::remove("user_data/Window.dat");
+        if (c.stored) testing_support::WriteBytes("user_data/Window.dat", WindowRecord(c.x, c.y, c.width, c.height));
+        Box corner;  // the frame's corner, and the client size
+        {
+            Game game(display);
+            ASSERT_TRUE(game.WaitForWindow(managed));
+            Sides f;
+            if (managed) f = game.FrameSides().value();
+            const int frameW = f.left + f.right, frameH = f.top + f.bottom;
+            switch (c.size) {
+                case WorkAreaStart::StoredSize: corner.width = c.width, corner.height = c.height; break;
+                case WorkAreaStart::OnceTheScale: corner.width = 640, corner.height = 480; break;
+                case WorkAreaStart::TheWorkArea: corner.width = work.width - frameW, corner.height = work.height - frameH; break;
+            }
+            switch (c.corner) {
+                case WorkAreaStart::WorkCorner: corner.x = work.x, corner.y = work.y; break;
+                case WorkAreaStart::FarCorner:
+                    corner.x = kScreenWide - corner.width - frameW, corner.y = kScreenHigh - corner.height - frameH;
+                    break;
+                case WorkAreaStart::CentredRightOfTheDock:
+                    corner.x = kDockWide, corner.y = (kScreenHigh - corner.height - frameH) / 2;
+                    break;
+            }
+            const Box client{corner.x + f.left, corner.y + f.top, corner.width, corner.height};
+            EXPECT_EQ(game.ClientAreaOnceItIs(client), client);
+            const std::optional<Box> shown = game.ClientArea();
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_GE(shown->x - f.left, work.x);
+            EXPECT_GE(shown->y - f.top, work.y);
+            EXPECT_LE(shown->x + shown->width + f.right, work.x + work.width);
+            EXPECT_LE(shown->y + shown->height + f.bottom, work.y + work.height);
+            game.PressEscape();
+            EXPECT_EQ(game.ExitCode(), 0);
+        }
+        EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"),
+                  WindowRecord(corner.x, corner.y, corner.width, corner.height));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WorkAreaPlacementTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FullScreenCase {

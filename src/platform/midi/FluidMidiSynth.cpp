@@ -1,56 +1,21 @@
 #include "platform/midi/FluidMidiSynth.h"
 
 #include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include "platform/LibrarySymbol.h"
-
+#include "platform/midi/FluidLibrary.h"
 
 namespace platform {
-
-// FluidSynth, opened when the first synthesiser is made: a program that plays no MIDI music (and
-// every headless run) never loads it and the many libraries it brings, as the outside MIDI library
-// was loaded at run time by the original program too.
-struct FluidLibrary {
-    decltype(&::fluid_set_log_function) set_log_function;
-    decltype(&::new_fluid_settings) new_settings;
-    decltype(&::delete_fluid_settings) delete_settings;
-    decltype(&::fluid_settings_setnum) settings_setnum;
-    decltype(&::fluid_settings_setint) settings_setint;
-    decltype(&::fluid_settings_setstr) settings_setstr;
-    decltype(&::new_fluid_synth) new_synth;
-    decltype(&::delete_fluid_synth) delete_synth;
-    decltype(&::fluid_synth_sfload) sfload;
-    decltype(&::fluid_synth_noteoff) noteoff;
-    decltype(&::fluid_synth_noteon) noteon;
-    decltype(&::fluid_synth_key_pressure) key_pressure;
-    decltype(&::fluid_synth_cc) cc;
-    decltype(&::fluid_synth_program_change) program_change;
-    decltype(&::fluid_synth_channel_pressure) channel_pressure;
-    decltype(&::fluid_synth_pitch_bend) pitch_bend;
-    decltype(&::fluid_synth_sysex) sysex;
-    decltype(&::fluid_synth_all_notes_off) all_notes_off;
-    decltype(&::fluid_synth_set_gain) set_gain;
-    decltype(&::fluid_synth_write_float) write_float;
-    decltype(&::new_fluid_player) new_player;
-    decltype(&::delete_fluid_player) delete_player;
-    decltype(&::fluid_player_add_mem) player_add_mem;
-    decltype(&::fluid_player_set_loop) player_set_loop;
-    decltype(&::fluid_player_play) player_play;
-    decltype(&::fluid_player_stop) player_stop;
-    decltype(&::fluid_player_seek) player_seek;
-    decltype(&::fluid_player_get_status) player_get_status;
-    decltype(&::fluid_player_get_current_tick) player_get_current_tick;
-};
 
 namespace {
 
 // TimGM6mb is made quiet; at this gain a full General MIDI arrangement stays below clipping.
 constexpr double kBaseGain = 0.8;
 
-// The library, opened once; null when it or one of its functions cannot be found.
-const FluidLibrary* OpenFluidSynth() {
-    static const FluidLibrary* const opened = []() -> const FluidLibrary* {
+}  // namespace
+
+FluidLibrary* OpenFluidSynth() {
+    static FluidLibrary* const opened = []() -> FluidLibrary* {
         void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
         static FluidLibrary f;
@@ -77,23 +42,22 @@ const FluidLibrary* OpenFluidSynth() {
             FindSymbol(library, "fluid_player_get_status", f.player_get_status) &&
             FindSymbol(library, "fluid_player_get_current_tick", f.player_get_current_tick);
         if (!found) return nullptr;
+        FindSymbol(library, "omp_set_num_threads", f.omp_set_num_threads);
         // Missing presets and the like are reported on every note; only real errors are of interest.
         for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) f.set_log_function(level, nullptr, nullptr);
-        // FluidSynth may be built to load a SoundFont's samples on a pool of OpenMP threads. They are
-        // loaded on the calling thread instead: loading happens once, and a pool of threads that the
-        // program does not know of would outlive every player.
-        using SetThreads = void (*)(int);
-        if (auto set = reinterpret_cast<SetThreads>(dlsym(library, "omp_set_num_threads"))) set(1);
         return &f;
     }();
     return opened;
 }
 
-}  // namespace
-
 std::unique_ptr<FluidMidiSynth> FluidMidiSynth::Create(int rate, const std::string& soundFont) {
     const FluidLibrary* f = OpenFluidSynth();
     if (!f) return nullptr;
+    // FluidSynth may be built to load a SoundFont's samples on a team of OpenMP threads, as large as
+    // the machine has cores unless the calling thread asks for another size, and the team stays
+    // parked for the rest of that thread's life. Loading happens once per synthesiser, on whichever
+    // thread makes it (the preparation's, the window thread's): each loads alone.
+    if (f->omp_set_num_threads) f->omp_set_num_threads(1);
     std::unique_ptr<FluidMidiSynth> s(new FluidMidiSynth);
     s->fluid_ = f;
     s->settings_ = f->new_settings();

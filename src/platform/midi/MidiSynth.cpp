@@ -72,9 +72,14 @@ std::shared_future<bool> PrepareMidiSynth() {
         none.set_value(false);
         return none.get_future().share();
     }
+    // The synthesiser renders at the rate the sound device was granted, which need not be the one
+    // asked for (a sound server running at 48,000 Hz grants that): the device is opened now, as the
+    // first music would open it, so that the synthesiser prepared is the one that music can take.
+    OpenAudioOutput();
+    const int rate = AudioMixer().Rate();
     std::lock_guard<std::mutex> lock(preparedMutex);
     if (prepared.synth.valid()) return prepared.ended;
-    prepared.rate = kRequestedAudioRate;
+    prepared.rate = rate;
     prepared.soundFont = SoundFont();
     auto made = std::make_shared<std::promise<bool>>();
     prepared.ended = made->get_future().share();

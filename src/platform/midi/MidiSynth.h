@@ -62,13 +62,14 @@ void SetSoundFont(const std::string& path);
 // SoundFont cannot be loaded.
 std::unique_ptr<MidiSynth> CreateMidiSynth(int rate);
 
-// Begins to make, on a thread of its own, the FluidSynth synthesiser that CreateMidiSynth will be
-// asked for at the rate the audio device is asked for: opening FluidSynth and loading its SoundFont
-// take a third of a second, which a windowed start spends beside the making of its window rather
-// than in front of the title's music. CreateMidiSynth takes it (waiting for it if it is not ready)
-// when the kind, rate and SoundFont still match, and makes its own otherwise. Nothing is prepared
-// for the null synthesiser (headless runs). The answer tells when the preparation has ended (false
-// when there is none, or it failed), for a caller that must know when the SoundFont has been read.
+// Opens the audio output (see OpenAudioOutput) and begins to make, on a thread of its own, the
+// FluidSynth synthesiser that CreateMidiSynth will be asked for at the rate the output runs at:
+// opening FluidSynth and loading its SoundFont take a third of a second, which a windowed start
+// spends beside the making of its window rather than in front of the title's music. CreateMidiSynth
+// takes it (waiting for it if it is not ready) when the kind, rate and SoundFont still match, and
+// makes its own otherwise. Nothing is prepared, and nothing opened, for the null synthesiser
+// (headless runs). The answer tells when the preparation has ended (false when there is none, or it
+// failed), for a caller that must know when the SoundFont has been read.
 std::shared_future<bool> PrepareMidiSynth();
 
 }  // namespace platform

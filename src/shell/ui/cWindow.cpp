@@ -52,9 +52,11 @@ int cMouseState::Update(int flags) {
     return 1;
 }
 
-int KeepOnWorkArea(int pos, int size, int edge) {
-    if (pos >= 0 && pos + size >= edge) pos = edge - size;
-    return std::max(pos, 0);
+POINT KeepOnWorkArea(POINT corner, int outerW, int outerH, const RECT& work) {
+    auto keep = [](LONG pos, int size, LONG nearEdge, LONG farEdge) {
+        return std::max(std::min(pos, farEdge - size), nearEdge);
+    };
+    return POINT{keep(corner.x, outerW, work.left, work.right), keep(corner.y, outerH, work.top, work.bottom)};
 }
 
 void cWindow::Reset() {
@@ -186,11 +188,9 @@ void cWindow::MoveTo(int x, int y) {
 
 void cWindow::ApplyPlacement() {
     if (m_nReqX == NO_PLACEMENT || m_nReqY == NO_PLACEMENT) return;
-    const RECT work = ui::GetWorkArea();
-    const int outerW = Width(m_rcWindow);
-    const int outerH = Height(m_rcWindow);
-    m_nReqX = KeepOnWorkArea(m_nReqX, outerW, work.right);
-    m_nReqY = KeepOnWorkArea(m_nReqY, outerH, work.bottom);
+    const POINT kept = KeepOnWorkArea(POINT{m_nReqX, m_nReqY}, Width(m_rcWindow), Height(m_rcWindow), ui::GetWorkArea());
+    m_nReqX = kept.x;
+    m_nReqY = kept.y;
     MoveTo(m_nReqX, m_nReqY);
 }
 

@@ -33,10 +33,11 @@ struct cMouseState {
     int Update(int flags);
 };
 
-// A position on one axis of the work area for a window of `size`: a negative one becomes 0, one whose
-// window would reach the far edge `edge` (or pass it) is moved back to end there. A window larger than
-// the work area starts at 0, so that its caption stays on the desktop.
-int KeepOnWorkArea(int pos, int size, int edge);
+// The outer top-left corner a window of outerW x outerH takes when it is asked to go to `corner`, so
+// that the whole of it lies on the work area: moved back from a far edge it would reach or pass, then
+// onto a near edge it lies beyond (a panel at the top, a dock at the left). A window larger than the
+// work area lies against its top or left edge, so that its caption stays on the desktop.
+POINT KeepOnWorkArea(POINT corner, int outerW, int outerH, const RECT& work);
 
 // No position is requested for ApplyPlacement.
 constexpr int NO_PLACEMENT = -1000;
