@@ -53,23 +53,19 @@ constexpr int KILL_DEADLINE_MS = 10000;
 void ReportUnusableFile(const std::string& name, bool notRegular) {
     std::string text = StrFormat("%s を作成できません！", name.c_str());
     if (notRegular) text += "\nその名前のリンクか、ファイル以外のものがあります。";
-    std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str());
+    WriteStderr(text);
     ErrorBox(text);
 }
-
-// Until this copy's report is made fresh, the running copy's is not this copy's to write to: standard
-// error says what it does about the other copy.
-void TellBeforeReport(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
 // the report it wrote is left alone until then. `note` gets what the end took, for this copy's report.
 bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
-    TellBeforeReport("実行中のプログラムの終了を待っています。");
+    WriteStderr("実行中のプログラムの終了を待っています。");
     const auto asked = std::chrono::steady_clock::now();
     const char* how = "終了";
     if (!instance.EndRunningCopy(END_REQUEST_DEADLINE_MS)) {
         if (instance.ToldCopy() == 0) return false;
-        TellBeforeReport(StrFormat("実行中のプログラムが %d 秒以内に終了しないため、強制終了します。",
+        WriteStderr(StrFormat("実行中のプログラムが %d 秒以内に終了しないため、強制終了します。",
                                    END_REQUEST_DEADLINE_MS / 1000));
         if (!instance.KillRunningCopy(KILL_DEADLINE_MS)) return false;
         how = "強制終了";
@@ -97,11 +93,11 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
-        TellBeforeReport("既に起動しているため終了します。");
+        WriteStderr("既に起動しているため終了します。");
         return EXIT_OTHER_COPY_RUNS;
     }
     if (!EndRunningCopy(instance, note)) {
-        TellBeforeReport("プログラムの終了に失敗しました。");
+        WriteStderr("プログラムの終了に失敗しました。");
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
@@ -111,14 +107,14 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
 // The window is gone by now: without the line a player would find the replay list's and free play's
 // settings of this run lost at the next start without a word.
 void SaveListState(cDataRecord& record, int row) {
-    if (!record.SaveToFile(strDataPath[row])) WriteReportToldF("%s の保存に失敗しました！", strDataPath[row].c_str());
+    if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
 }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
 // player who started it looks (no box can be shown either). Returns the status it ends with.
 int ReportNoDisplay(const platform::VideoStart& video) {
     if (!video.sdlError.empty()) {
-        WriteReportToldF("SDL 2 のライブラリを読み込めません！（%s）", platform::Utf8ToSjis(video.sdlError).c_str());
+        WriteReportStderrF("SDL 2 のライブラリを読み込めません！（%s）", platform::Utf8ToSjis(video.sdlError).c_str());
         return EXIT_NO_SDL;
     }
     std::string text = !video.display.empty()
@@ -126,8 +122,8 @@ int ReportNoDisplay(const platform::VideoStart& video) {
                            : std::string("ウインドウを表示できるディスプレイがありません！");
     if (video.noServer) text += "（X サーバーが動いていません）";
     if (!video.driver.empty()) text += StrFormat("（映像ドライバ %s）", video.driver.c_str());
-    WriteReportToldF("%s", text.c_str());
-    WriteReportToldF("ウインドウを使わずに動かすときは --headless を付けてください。");
+    WriteReportStderrF("%s", text.c_str());
+    WriteReportStderrF("ウインドウを使わずに動かすときは --headless を付けてください。");
     return EXIT_NO_DISPLAY;
 }
 
@@ -217,7 +213,7 @@ int Start(const std::string& commandLine, int showState) {
     }
     WriteReportF("App : ver %s", "967");
     ReportSystemInfo();
-    if (!endedCopy.empty()) WriteReportToldF("%s", endedCopy.c_str());
+    if (!endedCopy.empty()) WriteReportStderrF("%s", endedCopy.c_str());
 
     bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
     strTestStage = bTestPlay ? commandLine : std::string();
@@ -276,7 +272,7 @@ int AppMain(const std::string& commandLine, int showState) {
     status = RunEndStatus();
     // The fatal stop has said why already; a thread left running is told where the player looks.
     if (status == EXIT_THREAD_LEFT_RUNNING)
-        WriteReportToldF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+        WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
     return status;
 }
 

@@ -61,14 +61,6 @@ const char* const szTextureError =
     "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
     "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
 
-// A step that fails with nothing but a debug-log line leaves the player with a program that simply
-// vanishes: the report and an error box say which step stopped the start.
-int FailWithBox(const char* text) {
-    WriteDebugLog(text);
-    WriteReportErrorF("%s", text);
-    return 0;
-}
-
 void ReadSettings() {
     SetSystemIniDefaults(iniSystem, recSystem.m_vIniKey);
     if (!LoadSystemIni("System.ini", iniSystem, recSystem.m_vIniKey)) {
@@ -94,11 +86,17 @@ int OpenDisplay(int showState) {
                       iniSystem.nVSync, sdBitmap, bmpDesc, BITMAP_COUNT);
     };
     if (!open()) {
-        if (!iniSystem.nDirect3D) return FailWithBox("DDInit失敗");
+        if (!iniSystem.nDirect3D) {
+            WriteReportErrorF("DDInit失敗");
+            return 0;
+        }
         DDRelease();
         iniSystem.nDirect3D = 0;
         platform::ShowMainWindow(hwnd, bWindowed ? showState : platform::SW_SHOWMAXIMIZED);
-        if (!open()) return FailWithBox("DDInit失敗");
+        if (!open()) {
+            WriteReportErrorF("DDInit失敗");
+            return 0;
+        }
     }
     if (lpDTCon) {
         lpDTCon->strTextureError = szTextureError;
@@ -134,11 +132,17 @@ void RestoreWindowPlacement(int& showState) {
 
 int LoadPaletteAndTransparency() {
     if (!lpDTCon && !lpDDPal) return 1;
-    if (!DDLoadPaletteFromFile(palCur, bmpDesc[0].szPath)) return FailWithBox("DDLoadPaletteFromFile失敗");
+    if (!DDLoadPaletteFromFile(palCur, bmpDesc[0].szPath)) {
+        WriteReportErrorF("DDLoadPaletteFromFile失敗");
+        return 0;
+    }
     std::copy(std::begin(palCur), std::end(palCur), std::begin(palBase));
     const bool fullColor = recSystem.m_nBitmapColour != 0;
     if (!fullColor || nColorDepth == 16) {
-        if (!DDSetTransmit(bmpDesc[0].szPath)) return FailWithBox("DDSetTransmit失敗");
+        if (!DDSetTransmit(bmpDesc[0].szPath)) {
+            WriteReportErrorF("DDSetTransmit失敗");
+            return 0;
+        }
         if (fullColor) {
             RGBTRIPLE& key = lpDTCon ? lpDTCon->rgbTransmitFile : lpDDCon->rgbTransmitFile;
             key.rgbtRed = recSystem.m_byTransR;
@@ -165,7 +169,10 @@ int CreateProgramFonts() {
     InitFontTable();
     ApplyFontChoice(fdFont, FONT_COUNT, recSystem.m_nFontFace,
                     iniSystem.nDirect3D ? iniSystem.nD3D_FontCache : iniSystem.nDD_FontCache);
-    if (!CreateFonts(fontMain, fdFont, FONT_COUNT)) return FailWithBox("CreateFonts失敗");
+    if (!CreateFonts(fontMain, fdFont, FONT_COUNT)) {
+        WriteReportErrorF("CreateFonts失敗");
+        return 0;
+    }
     for (Font& font : fontMain) {
         font.m_bShadow = recSystem.m_bFontShadow;
         font.m_bSkipLower = 0;
@@ -173,7 +180,8 @@ int CreateProgramFonts() {
     fontMain[1].m_bSkipLower = recSystem.m_bFontSkipLower;
     fontMain[1].m_bCenter = recSystem.m_bFontCenter;
     if (!CreateDigitSurfaces(sdDigit, bmpDigitDesc, DIGIT_COUNT, fontMain, fdFont)) {
-        return FailWithBox("CreateDigitSurfaces失敗");
+        WriteReportErrorF("CreateDigitSurfaces失敗");
+        return 0;
     }
     WriteDebugLog("3");
     return 1;
@@ -254,9 +262,9 @@ int PrepareDirectStart() {
     } else {
         // The stage is started as its newest numbered file, which a file of another name (a project
         // file, a folder, a device, a stage copied under another name) does not have.
-        TellErrorBox(StrFormat("「%s」はステージファイルではありません！\n"
-                               "ステージファイルの名前は「.stg4_」と3桁の数字で終わります。",
-                               name.c_str()));
+        WriteReportErrorF("「%s」はステージファイルではありません！\n"
+                          "ステージファイルの名前は「.stg4_」と3桁の数字で終わります。",
+                          name.c_str());
         return 0;
     }
     bDirectPlay = 1;
@@ -290,7 +298,7 @@ int ChooseDrawingMode() {
         platform::ShowMainWindow(wndMain.m_hWnd, platform::SW_SHOW);
         cStartupDialog dialog(&wndMain);
         if (!dialog.DoModal(0)) {
-            WriteReportToldF("描画モードが選ばれなかったため終了します。");
+            WriteReportStderrF("描画モードが選ばれなかったため終了します。");
             return 0;
         }
     }
@@ -387,7 +395,10 @@ int AppInit(const std::string& commandLine, int showState) {
     bWindowed = choice.bWindowed;
     iniSystem.nVSync = choice.nVSync;
     iniSystem.nBpp = nColorDepth = choice.nBpp;
-    if (!choice.strError.empty()) return FailWithBox(choice.strError.c_str());
+    if (!choice.strError.empty()) {
+        WriteReportErrorF("%s", choice.strError.c_str());
+        return 0;
+    }
     if (iniSystem.nDirect3D && iniSystem.nWindowMode == 2) wndMain.AddStyle(platform::WS_THICKFRAME);
     // 13-16. The display.
     hMainWnd = wndMain.m_hWnd;

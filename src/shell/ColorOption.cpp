@@ -98,12 +98,11 @@ int ApplyColorOption(int n) {
     if (!IsPaletteMode()) return 1;
     const std::string file = StrFormat("bmp\\hbt\\hbt%s.dat", StrFormat("%02d", n).c_str());
     if (!DDLoadBlendTable(byBlendTable, file)) {
-        TellErrorBox(StrFormat("%s の読み込みに失敗！", file.c_str()));
+        WriteReportErrorF("%s の読み込みに失敗！", file.c_str());
         return 0;
     }
     if (!DDLoadPaletteFromFile(palCur, bmpDesc[0].szPath)) {
-        WriteDebugLog("DDLoadPaletteFromFile失敗");
-        TellErrorBox("DDLoadPaletteFromFile失敗");
+        WriteReportErrorF("DDLoadPaletteFromFile失敗");
         return 0;
     }
     ColorOptionPalette(n, palCur);

@@ -27,10 +27,6 @@ void PutLine(FILE* f, const std::string& text) { PutText(f, text + '\n'); }
 // be overwritten with the report) and a FIFO there is never waited on.
 constexpr int kReportFlags = O_NOFOLLOW;
 
-// What the player must learn also when no box reaches them (a start that ends with it, a box behind
-// another window): standard error gets it, readable on the terminal.
-void Tell(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
-
 // Set once a line of this run's report could not be written: a full disk leaves the report empty or
 // cut short, and the terminal hears of it once, not at every line that follows.
 std::atomic<int> bReportUnwritten{0};
@@ -42,14 +38,14 @@ bool PutReportLine(FILE* f, const std::string& text) {
     if (std::fclose(f) != 0 && error == 0) error = errno;
     if (error == 0) return true;
     if (!bReportUnwritten.exchange(1))
-        Tell(StrFormat("%s に書き込めません！（%s）", szReportPath.c_str(),
+        WriteStderr(StrFormat("%s に書き込めません！（%s）", szReportPath.c_str(),
                        std::generic_category().message(error).c_str()));
     return false;
 }
 
 // Appends one line to the report; the report is only ever appended to, never created here.
 int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
-    if (showBox) Tell(text);
+    if (showBox) WriteStderr(text);
     FILE* f = OpenReport();
     if (!f) return 0;
     const bool written = PutReportLine(f, text);
@@ -72,6 +68,8 @@ void PutText(FILE* f, std::string_view text) {
     }
     std::fwrite(out.data(), 1, out.size(), f);
 }
+
+void WriteStderr(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
 
 void SetDebugLog(int enable, const std::string& path) {
     bDebugMode = enable;
@@ -105,7 +103,7 @@ void FatalStop(HWND hwnd, const std::string& reason, StopBox box) {
     // that ends the program (a checked access in a loop stops again at every turn). The quit flag
     // follows the box: the full-screen box is drawn by the graphics library, which draws nothing once
     // the flag is set.
-    if (!bForceQuit.load()) Tell(reason);
+    if (!bForceQuit.load()) WriteStderr(reason);
     WriteDebugLog(reason);
     AppendReportLine(reason, false, false);
     if (box == StopBox::Shown) ErrorBox(reason);
@@ -174,11 +172,11 @@ int WriteReportErrorF(const char* format, ...) {
     return AppendReportLine(text, true, true);
 }
 
-int WriteReportToldF(const char* format, ...) {
+int WriteReportStderrF(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = StrFormatV(format, args);
     va_end(args);
-    Tell(text);
+    WriteStderr(text);
     return AppendReportLine(text, false, false);
 }

@@ -57,4 +57,7 @@ int WriteReportLogF(const char* format, ...) RT_PRINTF(1, 2);
 // could be written, as the other lines).
 int WriteReportErrorF(const char* format, ...) RT_PRINTF(1, 2);
 // A report line that standard error gets too: for what the player must learn when no box can say it.
-int WriteReportToldF(const char* format, ...) RT_PRINTF(1, 2);
+int WriteReportStderrF(const char* format, ...) RT_PRINTF(1, 2);
+// Standard error alone, in UTF-8: what the player must learn also where no box reaches them and before
+// this run has a report of its own (a start that ends at once, the other copy's end).
+void WriteStderr(const std::string& text);

@@ -10,7 +10,7 @@ std::atomic<MesBoxRoute> route{nullptr};
 
 // A question nobody saw was answered without the player: the report and the terminal keep it.
 void ReportUnshownBox(std::string_view text, std::string_view caption) {
-    WriteReportToldF("メッセージボックスを表示できませんでした！（%s）\n%s", std::string(caption).c_str(),
+    WriteReportStderrF("メッセージボックスを表示できませんでした！（%s）\n%s", std::string(caption).c_str(),
                      std::string(text).c_str());
 }
 const bool unshownBoxesReported = (platform::SetUnshownBoxSink(ReportUnshownBox), true);
@@ -30,11 +30,6 @@ int ErrorBoxF(const char* format, ...) {
     va_start(args, format);
     std::string text = StrFormatV(format, args);
     va_end(args);
-    return ErrorBox(text);
-}
-
-int TellErrorBox(const std::string& text) {
-    WriteReportToldF("%s", text.c_str());
     return ErrorBox(text);
 }
 

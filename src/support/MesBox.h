@@ -13,9 +13,6 @@ void SetMesBoxRoute(MesBoxRoute route);
 int MesBox(const std::string& text, const std::string& caption, UINT type);
 int ErrorBox(const std::string& text);
 int ErrorBoxF(const char* format, ...) RT_PRINTF(1, 2);
-// An error that ends what the player was doing (a start, a stage): the report (when there is one) and
-// standard error keep it, and the error box shows it whether or not the report could be written.
-int TellErrorBox(const std::string& text);
 int DebugBoxF(const char* format, ...) RT_PRINTF(1, 2);
 // "メモリが不足しています！", then the fatal stop.
 void OutOfMemoryExit();

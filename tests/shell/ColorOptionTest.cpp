@@ -12,6 +12,7 @@
 #include "media/graphics/DDState.h"
 #include "platform/MessageBox.h"
 #include "shell/ColorOption.h"
+#include "support/Log.h"
 #include "support/StrFormat.h"
 
 namespace {
@@ -135,11 +136,14 @@ TEST_F(ColorOptionTest, OutsideThe8BitModeTheOptionReadsNothing) {
 }
 
 TEST_F(ColorOptionTest, AMissingBlendTableIsReportedWithItsTwoDigitName) {
+    ASSERT_EQ(CreateReport("Report_Game.txt"), 1);
     ASSERT_TRUE(Open(0, 8));
     EXPECT_EQ(ApplyColorOption(5), 0);
     const auto boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "bmp\\hbt\\hbt05.dat の読み込みに失敗！");
+    // After the display's own line.
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "VSync : 0\r\nbmp\\hbt\\hbt05.dat の読み込みに失敗！\r\n");
 }
 
 TEST_F(ColorOptionTest, TheOptionPicksAPaletteVariantAndItsBlendTable) {

@@ -134,7 +134,7 @@ int LoadStageForPlay(const char* name, int findLatest, cStageData* header, cChar
         const char* const file = stage.m_strFileName.c_str();
         // A box for the player and a line in the report, which keeps it after a test play or a start
         // has ended with the box.
-        TellErrorBox(StrFormat("ステージファイル %s の読み込みに失敗しました！", file));
+        WriteReportErrorF("ステージファイル %s の読み込みに失敗しました！", file);
         return 0;
     }
     if (!stage.HasHero()) {

@@ -474,7 +474,7 @@ BOOL DDLoadSurfaces(DDSURFACEDATA* table, const int* rows, int count) {
             int result = DDCreateSurfaceFromFile(sd, d.szPath, d.bColorKey, nBpp, d.nDDMemory, d.nMemType, d.bAlias,
                                                  d.bIndexMap, d.nMirrorW, d.nMirrorH, 0);
             if (!DDCheckSurfaceResult(result) && !d.bOptional) {
-                TellErrorBox(StrFormat("%s の読み込みに失敗！", d.szPath.c_str()));
+                WriteReportErrorF("%s の読み込みに失敗！", d.szPath.c_str());
                 return FALSE;
             }
         } else if (!DDCreateSurface(sd, d.nWidth, d.nHeight, d.bColorKey, d.nDDMemory, d.nMemType, d.bAlias, 0) &&

@@ -23,6 +23,8 @@ class LoadStageForPlayTest : public PaletteTest {
 protected:
     void SetUp() override {
         PaletteTest::SetUp();
+        // The report every run has by the time it loads a stage.
+        CreateReport("Report_Game.txt");
         hMainWnd.store(kMainWnd);
         recStageOrg = cStageData();
         recHero = cCharaPalette();
@@ -147,12 +149,16 @@ TEST_F(LoadStageForPlayTest, FilesThatDoNotLoadAreReported) {
     damaged[8 + 416 + 8 + 24 + 5 * 40 + 3] = 0x7F;
     WriteStage("bad.stg4_001", damaged);
     WriteStage("new.stg4_001", newer);
+    std::string report;
     for (const char* name : {"bad.stg4_001", "new.stg4_001", "gone.stg4_001"}) {
         platform::ClearShownMessageBoxes();
         const std::string path = std::string("data\\stg4\\") + name;
+        const std::string told = "ステージファイル " + path + " の読み込みに失敗しました！";
         EXPECT_EQ(LoadStageForPlay(path.c_str(), 0, &recStageOrg, &recHero), 0);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ステージファイル " + path + " の読み込みに失敗しました！"});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{told});
+        report += told + "\r\n";
     }
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), report);
     // The caller decides whether that is fatal.
     EXPECT_EQ(bForceQuit.load(), 0);
     EXPECT_EQ(recStageOrg.m_strName, "");

@@ -176,7 +176,11 @@ TEST_F(GraphicsTest, LoadSurfacesSkipsMissingOptionalRowsAndStopsAtRequiredOnes)
     auto boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "bmp\\Lost.bmp の読み込みに失敗！");
-    EXPECT_EQ(DebugLines().back(), "LOADIMAGE_ERR");
+    const auto log = DebugLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "LOADIMAGE_ERR");
+    EXPECT_EQ(log.back(), "bmp\\Lost.bmp の読み込みに失敗！") << "the report line's copy";
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"), "VSync : 0\r\nbmp\\Lost.bmp の読み込みに失敗！\r\n");
     DDRelease();
     lpSurfaceTable = nullptr;
     lpSurfaceDesc = nullptr;
