@@ -149,7 +149,7 @@ bool IsAWindowHidden(const SDL_Event& e) {
 // How often a waiting box asks the X server whether its window and the main window are still there (a
 // round trip each): a window destroyed from outside tells nothing else when no unmapping of its came
 // first, and a server far away answers slowly.
-constexpr auto kProbeInterval = std::chrono::milliseconds(250);
+constexpr auto kProbeInterval = std::chrono::milliseconds(500);
 // The longest wait on the connection: what other threads queue for the window thread (a frame
 // presented meanwhile, a quit) comes through no connection.
 constexpr int kLongestWaitMs = 50;

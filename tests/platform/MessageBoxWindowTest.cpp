@@ -2,7 +2,8 @@
 // program's ShowMessageBox while the test's main thread is the window thread; the player (xdotool)
 // finds the box by its caption and presses keys; a screenshot shows that the box's pixels on the screen
 // are exactly its picture, before and after the focus moves; and what comes for the main window while
-// the box is open (its close, the quit event) reaches the program after the box.
+// the box is open (its close, the quit event) reaches the program after the box; and a box that waits
+// for its answer asks the server only a few times a second.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include "Eventually.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
+#include "platform/DisplayHost.h"
 #include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -30,6 +32,10 @@
 #include "platform/MessageBoxContent.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
+
+// After the program's headers: Xlib's macros (None, Bool) would break their names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 // SDL's video under X opens the session bus, whose library keeps a buffer to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -270,6 +276,43 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     EXPECT_EQ(watchedQuits.load(), 1);
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// How many requests the program's connection sent so far.
+unsigned long RequestsSent(Display* display) {
+    XLockDisplay(display);
+    const unsigned long sent = NextRequest(display);
+    XUnlockDisplay(display);
+    return sent;
+}
+
+// A box waiting for its answer waits on the X connection and asks the server whether its window and
+// the main window are still there only a few times a second: over a second of waiting, with nothing
+// happening, the connection sends ten requests at most (not hundreds), and the box still answers
+// its keys at once.
+TEST_F(MessageBoxWindowTest, AWaitingBoxAsksTheServerAFewTimesASecond) {
+    using namespace platform;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(main_, nullptr) << SDL_GetError();
+    ShowMainWindow(main_, SW_SHOWNORMAL);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(MainSdlWindow(), &info));
+    Display* display = info.info.x11.display;
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+    unsigned long requests = 0;
+    const int answer = AskWhile(content, type, [&] {
+        const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        ASSERT_FALSE(window.empty());
+        ExpectOnScreen(window, content, {0, -1});
+        const unsigned long before = RequestsSent(display);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        requests = RequestsSent(display) - before;
+        server_->Run({"xdotool", "key", "Escape"});
+    });
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_LE(requests, 10u) << "requests in a second of waiting";
 }
 
 // After the display was noted gone, a box makes no window (its connection is dead): it gets the
