@@ -140,8 +140,10 @@ void TakeOtherEvent(const SDL_Event& e, SDL_Window* box, Uint32 ownerId) {
     if (!DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
-// A window of the program's own unmapped: a window destroyed from outside is unmapped first, and the
-// server is asked at once whether it is still there.
+// A window of the program's own unmapped: a window destroyed from outside is unmapped first. The
+// server is asked at once whether it is still there, before any later event is taken: a key pressed
+// after a box's window was destroyed would otherwise answer the box that is gone (the keyboard counts
+// as the box's until SDL learns where it went), in place of reaching the program.
 bool IsAWindowHidden(const SDL_Event& e) {
     return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN;
 }
@@ -180,7 +182,7 @@ bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& contro
 }
 
 // Keeps what came for the program since the box's last look for the window thread, but for input,
-// which came while the box was open; what is left of the box's own window goes.
+// which came while the box was still on the screen; what is left of the box's own window goes.
 void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -234,7 +236,6 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     bool draw = true;
     bool displayLost = false;
     auto probed = std::chrono::steady_clock::now();
-    bool probeNow = false;
     while (!control.Answer()) {
         if (NotedDisplayLoss() == DisplayLoss::Display) {
             displayLost = true;
@@ -252,22 +253,21 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
             draw = false;
         }
         SDL_Event e;
-        if (SDL_PollEvent(&e)) {
-            probeNow = probeNow || IsAWindowHidden(e);
+        const bool taken = SDL_PollEvent(&e);
+        if (taken) {
             if (WindowOfEvent(e) == boxId)
                 draw = TakeBoxEvent(e, box, control) || draw;
             else
                 TakeOtherEvent(e, box, ownerId);
-            continue;
         }
         const auto now = std::chrono::steady_clock::now();
-        if (probeNow || now - probed >= kProbeInterval) {
+        if ((taken && IsAWindowHidden(e)) || (!taken && now - probed >= kProbeInterval)) {
             boxGone = X11BoxWindowGone();
             if (hasMain) ProbeX11Window();
             probed = now;
-            probeNow = false;
             continue;
         }
+        if (taken) continue;
         // As the window thread's own wait: no SDL wait, which another thread's events would wake
         // through a second connection to the display.
         const auto untilProbe = std::chrono::duration_cast<std::chrono::milliseconds>(probed + kProbeInterval - now);
