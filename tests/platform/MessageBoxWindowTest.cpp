@@ -287,9 +287,9 @@ unsigned long RequestsSent(Display* display) {
 }
 
 // A box waiting for its answer waits on the X connection and asks the server whether its window and
-// the main window are still there only a few times a second: over a second of waiting, with nothing
-// happening, the connection sends ten requests at most (not hundreds), and the box still answers
-// its keys at once.
+// the main window are still there only twice a second (two requests for each window): while nothing
+// happens, the connection sends eight requests a second (not hundreds), and one look more at most
+// where the time measured begins or ends; and the box still answers its keys at once.
 TEST_F(MessageBoxWindowTest, AWaitingBoxAsksTheServerAFewTimesASecond) {
     using namespace platform;
     main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -302,17 +302,20 @@ TEST_F(MessageBoxWindowTest, AWaitingBoxAsksTheServerAFewTimesASecond) {
     const UINT type = MB_YESNO | MB_ICONQUESTION;
     const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
     unsigned long requests = 0;
+    double seconds = 0;
     const int answer = AskWhile(content, type, [&] {
         const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
         ExpectOnScreen(window, content, {0, -1});
         const unsigned long before = RequestsSent(display);
+        const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         requests = RequestsSent(display) - before;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         server_->Run({"xdotool", "key", "Escape"});
     });
     EXPECT_EQ(answer, IDNO);
-    EXPECT_LE(requests, 10u) << "requests in a second of waiting";
+    EXPECT_LE(requests, static_cast<unsigned long>(8 * seconds) + 4) << "requests in " << seconds << " s of waiting";
 }
 
 // After the display was noted gone, a box makes no window (its connection is dead): it gets the

@@ -53,8 +53,6 @@ protected:
     // The program started in a window, which is destroyed from outside while the dialog that F1
     // opens in a play is open.
     void DestroyWhileF1sDialogIsOpen();
-    // The window that has the keyboard; 0 when none has.
-    unsigned long FocusedWindow() const;
     // With a box of the program open, the main window takes the keyboard (as a window manager gives it
     // to a window clicked) and the keys are typed on it; then a click on the main window, away from the
     // box, brings the box back to the front with the keyboard.
@@ -330,12 +328,8 @@ unsigned long WindowedRunTest::OpenTheQuitQuestion(const std::string& caption) c
     // is pressed until the map's sea fills most of the window.
     EXPECT_TRUE(HoldUntil("z", [](const platform::Frame& screen) { return SeaPixels(screen) > 640 * 480 / 2; }))
         << "the world map did not show";
-    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    PressKeyOn(window_, "Escape");
     return WaitForBox(caption);
-}
-
-unsigned long WindowedRunTest::FocusedWindow() const {
-    return std::strtoul(X().Run({"xdotool", "getwindowfocus"}).c_str(), nullptr, 10);
 }
 
 void WindowedRunTest::TypeOnTheWindowAndClickIt(const std::vector<std::string>& keys, unsigned long box) const {
@@ -383,7 +377,7 @@ TEST_F(WindowedRunTest, TheQuitQuestionClosedFromOutsideLeavesTheGameRunning) {
     X().Run({"xdotool", "windowclose", std::to_string(box)});
     ASSERT_TRUE(testing_support::Eventually([&] { return X().FindWindowNamed(caption) == 0; }));
     // The answer was No: the game still runs, and Escape asks again.
-    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    PressKeyOn(window_, "Escape");
     EXPECT_NE(WaitForBox(caption), 0u) << "the game did not ask again\n" << StandardError();
     EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
     EXPECT_EQ(StandardError().find(kXlibEnded), std::string::npos) << StandardError();
@@ -458,7 +452,7 @@ TEST_F(WindowedRunTest, KeysTypedOnTheWindowWhileTheOverwriteQuestionIsOpenAreDr
         ASSERT_NO_FATAL_FAILURE(StartInWindow());
         ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
         X().Run({"xdotool", "type", "--window", Window(), "taken"});
-        X().Run({"xdotool", "key", "--window", Window(), "Return"});
+        PressKeyOn(window_, "Return");
         const unsigned long box = WaitForBox(caption);
         ASSERT_NE(box, 0u) << "the overwrite question did not show";
         const VirtualDisplay::Placement placed = X().PlacementOf(box);
@@ -550,7 +544,7 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheOverwriteQuestionIsOpenEndsTheBo
     ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
     // The proposed name is selected: the name typed takes its place, and Enter saves under it.
     X().Run({"xdotool", "type", "--window", Window(), "taken"});
-    X().Run({"xdotool", "key", "--window", Window(), "Return"});
+    PressKeyOn(window_, "Return");
     const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
     ASSERT_NE(WaitForBox(caption), 0u) << "the overwrite question did not show";
     EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
@@ -648,7 +642,7 @@ TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
         return bar;
     };
     const std::vector<std::vector<uint32_t>> boxBar = activeTitleBar(box);
-    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    PressKeyOn(box, "Escape");
     ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
     const unsigned long wide = X().OpenWindow(caption, 600, 100);
     ASSERT_NE(wide, 0u);
@@ -704,7 +698,7 @@ TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
     ASSERT_NE(corner(), before) << "the box does not show over the corner";
     ASSERT_TRUE(moveBoxTo(first.x - first.left, first.y - first.top)) << "the box did not move back";
     EXPECT_TRUE(testing_support::Eventually([&] { return corner() == before; })) << "the box's ghost stays";
-    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    PressKeyOn(box, "Escape");
     EXPECT_TRUE(WIFEXITED(CloseWindowAndWait()));
 }
 
