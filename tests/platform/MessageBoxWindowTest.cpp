@@ -26,6 +26,7 @@
 #include "VirtualDisplay.h"
 #include "platform/DisplayHost.h"
 #include "platform/Headless.h"
+#include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxPicture.h"
@@ -276,6 +277,88 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     EXPECT_EQ(watchedQuits.load(), 1);
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// A key of the keyboard as SDL reports it for a window.
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint32 window) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = window;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+// The box is modal: what the main window's keyboard and mouse give while it is open is dropped, and
+// no message of it reaches the window after the box (the key typed, its text, the click); a key held
+// since before the box and let go meanwhile counts as let go, without a message either. What comes
+// after the box reaches the window as ever.
+TEST_F(MessageBoxWindowTest, TheMainWindowsInputWhileTheBoxIsOpenIsDropped) {
+    using namespace platform;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        toldMain_.emplace_back(msg, wParam);
+        return 0;
+    });
+    ASSERT_NE(main_, nullptr) << SDL_GetError();
+    ShowMainWindow(main_, SW_SHOWNORMAL);
+    const Uint32 mainId = SDL_GetWindowID(MainSdlWindow());
+    WindowMessage m;
+    SDL_Event held = KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, mainId);
+    SDL_PushEvent(&held);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return IsKeyHeld('A');
+    }));
+    toldMain_.clear();
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+    const int answer = AskWhile(content, type, [&] {
+        const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        ASSERT_FALSE(window.empty());
+        ExpectOnScreen(window, content, {0, -1});
+        std::vector<SDL_Event> input = {KeyEvent(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, mainId),
+                                        KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, mainId),
+                                        KeyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, mainId)};
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = mainId;
+        std::snprintf(text.text.text, sizeof text.text.text, "b");
+        input.push_back(text);
+        for (Uint32 button : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = button;
+            click.button.windowID = mainId;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = button == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = 10;
+            click.button.y = 10;
+            input.push_back(click);
+        }
+        for (SDL_Event& e : input) SDL_PushEvent(&e);
+        // The box is still open, and the keys still reach it.
+        ExpectOnScreen(window, content, {0, -1});
+        server_->Run({"xdotool", "key", "Escape"});
+    });
+    EXPECT_EQ(answer, IDNO);
+    SDL_Event after = KeyEvent(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, mainId);
+    SDL_PushEvent(&after);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return IsKeyHeld('C');
+    })) << "a key after the box did not reach the window";
+    EXPECT_FALSE(IsKeyHeld('A')) << "the key let go while the box was open is still held";
+    EXPECT_FALSE(IsKeyHeld('B'));
+    EXPECT_FALSE(IsKeyHeld(VK_ESCAPE));
+    EXPECT_FALSE(IsKeyHeld(VK_LBUTTON));
+    // The release of the Escape that answered the box may come after it, as any key's release.
+    std::vector<std::pair<UINT, WPARAM>> input;
+    for (const auto& told : toldMain_)
+        if (told.first >= WM_KEYDOWN && told.first <= WM_MOUSEWHEEL && told != std::make_pair(WM_KEYUP, WPARAM{VK_ESCAPE}))
+            input.push_back(told);
+    std::ostringstream told;
+    for (const auto& [msg, wParam] : input) told << std::hex << " 0x" << msg << "(0x" << wParam << ")";
+    EXPECT_EQ(input, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'C'}})) << "messages of input:" << told.str();
 }
 
 // How many requests the program's connection sent so far.
