@@ -280,7 +280,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
 }
 
 // A key of the keyboard as SDL reports it for a window.
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint32 window) {
+SDL_Event KeyOfWindow(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint32 window) {
     SDL_Event e{};
     e.type = type;
     e.key.windowID = window;
@@ -304,7 +304,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsInputWhileTheBoxIsOpenIsDropped) {
     ShowMainWindow(main_, SW_SHOWNORMAL);
     const Uint32 mainId = SDL_GetWindowID(MainSdlWindow());
     WindowMessage m;
-    SDL_Event held = KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, mainId);
+    SDL_Event held = KeyOfWindow(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, mainId);
     SDL_PushEvent(&held);
     ASSERT_TRUE(testing_support::Eventually([&] {
         while (PeekMainMessage(m)) DispatchMainMessage(m);
@@ -317,9 +317,9 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsInputWhileTheBoxIsOpenIsDropped) {
         const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
         ExpectOnScreen(window, content, {0, -1});
-        std::vector<SDL_Event> input = {KeyEvent(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, mainId),
-                                        KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, mainId),
-                                        KeyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, mainId)};
+        std::vector<SDL_Event> input = {KeyOfWindow(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, mainId),
+                                        KeyOfWindow(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, mainId),
+                                        KeyOfWindow(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, mainId)};
         SDL_Event text{};
         text.type = SDL_TEXTINPUT;
         text.text.windowID = mainId;
@@ -341,7 +341,7 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsInputWhileTheBoxIsOpenIsDropped) {
         server_->Run({"xdotool", "key", "Escape"});
     });
     EXPECT_EQ(answer, IDNO);
-    SDL_Event after = KeyEvent(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, mainId);
+    SDL_Event after = KeyOfWindow(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, mainId);
     SDL_PushEvent(&after);
     ASSERT_TRUE(testing_support::Eventually([&] {
         while (PeekMainMessage(m)) DispatchMainMessage(m);
