@@ -957,6 +957,30 @@ void HoldBackEvent(const SDL_Event& e) {
     }
 }
 
+bool DropInputDuringBox(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYUP: HandleKeyboardEvent(e); return true;
+        case SDL_MOUSEBUTTONUP:
+            for (const MouseButton& b : kMouseButtons)
+                if (b.button == e.button.button) SetKeyDown(b.vk, false);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL: return true;
+        // The joystick table reads each joystick as it is when told of a change: what was pressed
+        // and let go meanwhile never shows there.
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBALLMOTION:
+        case SDL_JOYHATMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: HandleJoystickEvent(e); return true;
+        default: return false;
+    }
+}
+
 void ResetWindowSystemState() {
     displayLoss = DisplayLoss::NoLoss;
     std::lock_guard lock(heldBackMutex);

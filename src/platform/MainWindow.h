@@ -191,6 +191,12 @@ SDL_Window* MainSdlWindow();
 // Meanwhile the main window shows its last frame again whenever the window system asks for its
 // picture (the box moved off it, it was uncovered), and shows each frame presented meanwhile.
 void HoldBackEvent(const SDL_Event& event);
+// The same loop's input that is not the box's (keys, typed text, the mouse, the joysticks): the owner
+// of a box takes none, as a Windows window under its modal box, and none reaches the game after the
+// box. Only what ends an input begun before the box reaches the state tables, without a message: a key
+// or mouse button let go, and a joystick as it is now, so that nothing stays held for ever. False for
+// any other event, which the box holds back.
+bool DropInputDuringBox(const SDL_Event& event);
 
 // The window system's side as a fresh process has it: no loss noted, no event held back. Tests start
 // each case with it.

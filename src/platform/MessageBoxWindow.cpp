@@ -3,6 +3,7 @@
 #include "platform/SdlLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -130,6 +131,31 @@ bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
+// An event that is not the box's, while the box is open. The owner is as a Windows window under its
+// modal box: it takes no input, and a click on it brings the box back to the front (a window manager
+// gives the clicked window the keyboard, which the box then takes back).
+void TakeOtherEvent(const SDL_Event& e, SDL_Window* box, Uint32 ownerId) {
+    if (IsOwnersFocusChange(e, ownerId)) return;
+    if (ownerId != 0 && e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == ownerId) SDL_RaiseWindow(box);
+    if (!DropInputDuringBox(e)) HoldBackEvent(e);
+}
+
+// A window of the program's own unmapped: a window destroyed from outside is unmapped first. The
+// server is asked at once whether it is still there, before any later event is taken: a key pressed
+// after a box's window was destroyed would otherwise answer the box that is gone (the keyboard counts
+// as the box's until SDL learns where it went), in place of reaching the program.
+bool IsAWindowHidden(const SDL_Event& e) {
+    return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN;
+}
+
+// How often a waiting box asks the X server whether its window and the main window are still there (a
+// round trip each): a window destroyed from outside tells nothing else when no unmapping of its came
+// first, and a server far away answers slowly.
+constexpr auto kProbeInterval = std::chrono::milliseconds(500);
+// The longest wait on the connection: what other threads queue for the window thread (a frame
+// presented meanwhile, a quit) comes through no connection.
+constexpr int kLongestWaitMs = 50;
+
 // One event of the box's window; true when the box must be drawn again.
 bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& control) {
     const MessageBoxLook before = control.Look();
@@ -155,12 +181,12 @@ bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& contro
     return after.focus != before.focus || after.pushed != before.pushed;
 }
 
-// Keeps what came for the program since the box's last look for the window thread; what is left of
-// the box's own window goes.
+// Keeps what came for the program since the box's last look for the window thread, but for input,
+// which came while the box was still on the screen; what is left of the box's own window goes.
 void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (WindowOfEvent(e) != boxId) HoldBackEvent(e);
+        if (WindowOfEvent(e) != boxId && !DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
 // The box's window, once the box is over. A window destroyed from outside is destroyed by SDL only
@@ -209,6 +235,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     MessageBoxControl control(content, layout.buttons);
     bool draw = true;
     bool displayLost = false;
+    auto probed = std::chrono::steady_clock::now();
     while (!control.Answer()) {
         if (NotedDisplayLoss() == DisplayLoss::Display) {
             displayLost = true;
@@ -226,19 +253,25 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
             draw = false;
         }
         SDL_Event e;
-        if (!SDL_PollEvent(&e)) {
-            // Nothing tells of a window destroyed from outside: the X server is asked.
+        const bool taken = SDL_PollEvent(&e);
+        if (taken) {
+            if (WindowOfEvent(e) == boxId)
+                draw = TakeBoxEvent(e, box, control) || draw;
+            else
+                TakeOtherEvent(e, box, ownerId);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if ((taken && IsAWindowHidden(e)) || (!taken && now - probed >= kProbeInterval)) {
             boxGone = X11BoxWindowGone();
             if (hasMain) ProbeX11Window();
-            // As the window thread's own wait: no SDL wait, which another thread's events would wake
-            // through a second connection to the display.
-            SDL_Delay(5);
+            probed = now;
             continue;
         }
-        if (WindowOfEvent(e) == boxId)
-            draw = TakeBoxEvent(e, box, control) || draw;
-        else if (!IsOwnersFocusChange(e, ownerId))
-            HoldBackEvent(e);
+        if (taken) continue;
+        // As the window thread's own wait: no SDL wait, which another thread's events would wake
+        // through a second connection to the display.
+        const auto untilProbe = std::chrono::duration_cast<std::chrono::milliseconds>(probed + kProbeInterval - now);
+        if (!WaitForX11Input(std::min(kLongestWaitMs, static_cast<int>(untilProbe.count()) + 1))) SDL_Delay(5);
     }
     // Nothing can be told to a display that is gone; the events that waited still reach the program.
     if (!displayLost) {

@@ -9,8 +9,13 @@
 #include "platform/SdlLibrary.h"
 #include "platform/XlibLibrary.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -18,46 +23,86 @@ namespace {
 // GLX's error GLXBadDrawable, counted from the extension's first error.
 constexpr int GLX_BAD_DRAWABLE = 2;
 
-std::atomic<Display*> watchedDisplay{nullptr};
+// What a connection is, learnt on the thread that owns it and published whole, so that a handler on
+// any thread sees one connection's facts together, never a mix or a gap.
+struct Connection {
+    Display* display = nullptr;
+    // The ids of the resources the connection makes: every id with these bits outside the mask (the X
+    // server hands them out at the connection's set-up). A mask of 0: not known.
+    XID idBase = 0;
+    XID idMask = 0;
+    // GLX's request code and first error (the accelerated renderer presents through it); 0 without GLX.
+    int glxRequest = 0;
+    int glxFirstError = 0;
+
+    bool Made(XID id) const { return idMask != 0 && (id & ~idMask) == idBase; }
+};
+
+std::mutex connectionMutex;
+Connection connection;
+// The connection whose owner is known, and its owner: the thread that first watched a window of it.
+Display* ownedDisplay = nullptr;
+std::thread::id owner;
+
 std::atomic<::Window> watchedWindow{0};
-// GLX's request code and first error on the watched display (the accelerated renderer presents
-// through it); 0 without GLX.
-std::atomic<int> glxRequest{0};
-std::atomic<int> glxFirstError{0};
 std::atomic<bool> makingWindow{false};
-// The ids of the resources the watched display's connection makes: every id with these bits outside
-// the mask (the X server hands them out at the connection's set-up). A mask of 0: not known.
-std::atomic<XID> ownIdBase{0};
-std::atomic<XID> ownIdMask{0};
 // The box's window while it is watched, and the last one watched (whose late errors are its own).
 std::atomic<::Window> boxWindow{0};
 std::atomic<::Window> lastBoxWindow{0};
 std::atomic<bool> boxGone{false};
 std::atomic<XErrorHandler> earlierHandler{nullptr};
 std::atomic<XIOErrorHandler> earlierIOHandler{nullptr};
+std::atomic<X11ErrorLog> errorLog{nullptr};
 // A handler that was put in place while ours was (SDL's, which calls the one it found) calls ours
 // again: that call ends there.
 thread_local bool inHandler = false;
 
-bool MadeByTheWatchedConnection(XID id) {
-    const XID mask = ownIdMask.load();
-    return mask != 0 && (id & ~mask) == ownIdBase.load();
+Connection WatchedConnection() {
+    std::lock_guard lock(connectionMutex);
+    return connection;
 }
 
 // A request about a window that failed because the window does not exist: the core errors, and GLX's
 // when the renderer presents to a window that is gone.
-bool SaysAWindowIsGone(const XErrorEvent& e) {
+bool SaysAWindowIsGone(const XErrorEvent& e, const Connection& c) {
     if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
-    const int glx = glxRequest.load();
-    return glx != 0 && e.request_code == glx && e.error_code == glxFirstError.load() + GLX_BAD_DRAWABLE;
+    return c.glxRequest != 0 && e.request_code == c.glxRequest && e.error_code == c.glxFirstError + GLX_BAD_DRAWABLE;
 }
 
-// What an error about the watched display tells; false when it is no business of the watch.
-bool TakeError(const XErrorEvent& e) {
+// The core errors whose resource field names no resource of any client (a value, an atom, a name, or
+// nothing): only what the program itself asked on its connection causes them.
+bool NamesNoResource(int code) {
+    switch (code) {
+        case BadRequest:
+        case BadValue:
+        case BadAtom:
+        case BadAlloc:
+        case BadName:
+        case BadLength:
+        case BadImplementation: return true;
+        default: return false;
+    }
+}
+
+// A request of the program's own that the server refused for another reason than a window gone: a
+// fault of the program's, which it survives, but which must not pass unseen.
+void TellOwnError(const XErrorEvent& e) {
+    const X11ErrorLog log = errorLog.load();
+    if (!log) return;
+    char line[128];
+    std::snprintf(line, sizeof line, "X error %d, request %d.%d, resource 0x%lx", e.error_code, e.request_code,
+                  e.minor_code, static_cast<unsigned long>(e.resourceid));
+    log(line);
+}
+
+// What an error about the watched connection tells; false when it is no business of the watch.
+bool TakeError(const XErrorEvent& e, const Connection& c) {
     const XID id = e.resourceid;
     const ::Window window = watchedWindow.load();
     const ::Window box = boxWindow.load();
-    if (SaysAWindowIsGone(e)) {
+    const ::Window lastBox = lastBoxWindow.load();
+    const bool windowGone = SaysAWindowIsGone(e, c);
+    if (windowGone) {
         if (box && id == box) {
             boxGone = true;
             return true;
@@ -66,17 +111,23 @@ bool TakeError(const XErrorEvent& e) {
         // than once: then a window of the program's own connection that is gone is the window (a
         // box's window is a box's). Windows of other clients (an input method's, a window manager's)
         // are not.
-        if (window && (id == window || (makingWindow.load() && id != lastBoxWindow.load() && MadeByTheWatchedConnection(id)))) {
+        if (window && (id == window || (makingWindow.load() && id != lastBox && c.Made(id)))) {
             NoteDisplayLoss(DisplayLoss::Window);
             return true;
         }
     }
     // What was still asked of a window of the program's own that is gone, or of what went with it,
-    // ends nothing: the watch tells of the loss itself.
-    if (id != 0 && (id == window || id == box || id == lastBoxWindow.load() || MadeByTheWatchedConnection(id))) return true;
+    // ends nothing: the watch tells of the loss itself. Any other refusal of the program's own
+    // requests ends nothing either, but is told.
+    const bool own = NamesNoResource(e.error_code) ||
+                     (id != 0 && (id == window || id == box || id == lastBox || c.Made(id)));
+    if (own) {
+        if (!windowGone) TellOwnError(e);
+        return true;
+    }
     // A window of another client that went away (the frame a window manager drew around a window of
     // the program's, when the window manager ends) fails what SDL still asked of it, and that is all.
-    if (SaysAWindowIsGone(e)) return true;
+    if (windowGone) return true;
     // Once the window is gone, what was still asked of it fails in other ways too.
     return NotedDisplayLoss() != DisplayLoss::NoLoss;
 }
@@ -86,7 +137,8 @@ int OnXError(Display* display, XErrorEvent* e) {
     if (inHandler) return 0;
     inHandler = true;
     int result = 0;
-    if (display != watchedDisplay.load() || !TakeError(*e)) {
+    const Connection c = WatchedConnection();
+    if (display != c.display || !TakeError(*e, c)) {
         if (XErrorHandler earlier = earlierHandler.load()) result = earlier(display, e);
     }
     inHandler = false;
@@ -96,7 +148,7 @@ int OnXError(Display* display, XErrorEvent* e) {
 // Xlib's own handler of a broken connection exits at once, from whichever thread noticed it. For the
 // watched connection the loss is noted and told instead; Xlib then calls the exit handler below.
 int OnXConnectionBroken(Display* display) {
-    if (display != watchedDisplay.load()) {
+    if (display != WatchedConnection().display) {
         XIOErrorHandler earlier = earlierIOHandler.load();
         return earlier ? earlier(display) : 0;
     }
@@ -109,15 +161,33 @@ int OnXConnectionBroken(Display* display) {
 // call on it does nothing.
 void OnXConnectionLost(Display*, void*) { NoteDisplayLoss(DisplayLoss::Display); }
 
-// The resource ids the connection makes, as the server handed them out at its set-up (XCB keeps the
-// set-up); unknown without the Xlib-XCB bridge.
-void LearnOwnIds(const XlibLibrary& x, Display* display) {
-    ownIdMask = 0;
-    xcb_connection_t* connection = x.XGetXCBConnection ? x.XGetXCBConnection(display) : nullptr;
-    const xcb_setup_t* setup = connection && x.xcb_get_setup ? x.xcb_get_setup(connection) : nullptr;
-    if (!setup) return;
-    ownIdBase = setup->resource_id_base;
-    ownIdMask = setup->resource_id_mask;
+// True on the thread that owns the connection: the first to watch a window of it.
+bool OwnsConnection(Display* display) {
+    std::lock_guard lock(connectionMutex);
+    if (ownedDisplay != display) {
+        ownedDisplay = display;
+        owner = std::this_thread::get_id();
+    }
+    return owner == std::this_thread::get_id();
+}
+
+// The connection's facts: GLX's codes (a round trip) and the ids it makes, as the server handed them
+// out at its set-up (XCB keeps the set-up; unknown without the Xlib-XCB bridge).
+Connection Learn(const XlibLibrary& x, Display* display) {
+    Connection c;
+    c.display = display;
+    int glxEvent = 0, glxError = 0, glxMajor = 0;
+    if (x.XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError)) {
+        c.glxRequest = glxMajor;
+        c.glxFirstError = glxError;
+    }
+    xcb_connection_t* xcb = x.XGetXCBConnection ? x.XGetXCBConnection(display) : nullptr;
+    const xcb_setup_t* setup = xcb && x.xcb_get_setup ? x.xcb_get_setup(xcb) : nullptr;
+    if (setup) {
+        c.idBase = setup->resource_id_base;
+        c.idMask = setup->resource_id_mask;
+    }
+    return c;
 }
 
 // The handlers in place, ahead of whatever is there now: SDL's video puts back the one it found when
@@ -152,23 +222,24 @@ void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     const XlibLibrary* x = Xlib();
     if (!x) return 0;
-    // Learnt afresh at every watch: a video started again speaks through another connection, which
-    // may even lie at the same address.
     Display* display = info.info.x11.display;
-    int glxEvent = 0, glxError = 0, glxMajor = 0;
-    const bool glx = x->XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError);
-    glxRequest = glx ? glxMajor : 0;
-    glxFirstError = glx ? glxError : 0;
-    LearnOwnIds(*x, display);
-    watchedDisplay = display;
-    InstallHandlers(*x, display);
-    IgnoreRootPropertyChanges(*x, display);
+    if (OwnsConnection(display)) {
+        // Learnt afresh at every watch: a video started again speaks through another connection, which
+        // may even lie at the same address.
+        const Connection learnt = Learn(*x, display);
+        {
+            std::lock_guard lock(connectionMutex);
+            connection = learnt;
+        }
+        InstallHandlers(*x, display);
+        IgnoreRootPropertyChanges(*x, display);
+    }
     return info.info.x11.window;
 }
 
 // Asks the server about a window; an error says it is gone, which the error handler notes.
 void AskAbout(::Window window) {
-    Display* display = watchedDisplay.load();
+    Display* display = WatchedConnection().display;
     const XlibLibrary* x = Xlib();
     if (!display || !window || !x || NotedDisplayLoss() == DisplayLoss::Display) return;
     XWindowAttributes attributes;
@@ -180,7 +251,7 @@ void AskAbout(::Window window) {
 void WatchX11Window(SDL_Window* window, bool making) {
     // The errors of the requests made while the window was being made arrive now, while they are
     // still taken as such.
-    Display* display = watchedDisplay.load();
+    Display* display = WatchedConnection().display;
     if (makingWindow.load() && display && Xlib()) Xlib()->XSync(display, False);
     const ::Window own = WatchConnectionOf(window);
     if (!own) return;
@@ -211,10 +282,20 @@ bool X11BoxWindowGone() {
 
 void UnwatchX11BoxWindow() {
     // What the box's destruction still asks of the server fails now, while the window is the box's.
-    Display* display = watchedDisplay.load();
+    Display* display = WatchedConnection().display;
     if (display && boxWindow.load() && Xlib() && NotedDisplayLoss() != DisplayLoss::Display) Xlib()->XSync(display, False);
     boxWindow = 0;
     boxGone = false;
 }
+
+bool WaitForX11Input(int timeoutMs) {
+    Display* display = WatchedConnection().display;
+    if (!display || NotedDisplayLoss() == DisplayLoss::Display) return false;
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&p, 1, std::max(timeoutMs, 0));
+    return true;
+}
+
+void SetX11ErrorLog(X11ErrorLog log) { errorLog.store(log); }
 
 }  // namespace platform

@@ -4,11 +4,20 @@
 // exit crashes; a window closed from outside (a window manager's kill, xdotool windowclose) or a
 // server that went away must end the program as a close does, and a message box closed from outside
 // must answer as its close button does. The watch notes each loss instead: the main window's and the
-// connection's for the window thread (NoteDisplayLoss), a box's for the box. No error about a
-// resource of the program's own connection ends the program, nor one that says another client's window
-// is gone (a window manager's frame, when it ends); the other errors about other clients' windows go
-// to the handler that was there before. The handlers are put in place again at every watch, also
-// after SDL's video, ending, put its own back.
+// connection's for the window thread (NoteDisplayLoss), a box's for the box. No error of a request of
+// the program's own about its own resources ends the program: one that does not tell of a window gone
+// is written to the log below, with its codes. Nor does one that says another client's window is gone
+// (a window manager's frame, when it ends); the other errors about other clients' windows go to the
+// handler that was there before.
+//
+// The connection's facts (the ids it makes, GLX's codes) and the handlers are taken on the thread that
+// first watched a window of that connection, the window thread: only there does the handler in place
+// belong to nobody else (SDL puts a catch-all handler of its own in place for a moment while it asks
+// the server what may fail, on the thread that asks). They are taken again at every watch on that
+// thread, also after SDL's video, ending, put its own handler back; a box watched on another thread
+// leaves them as they are.
+#include <string_view>
+
 struct SDL_Window;
 
 namespace platform {
@@ -31,5 +40,16 @@ void WatchX11BoxWindow(SDL_Window* box);
 // round trip), since nothing else tells of it. Window thread.
 bool X11BoxWindowGone();
 void UnwatchX11BoxWindow();
+
+// Waits up to `timeoutMs` for the watched connection to bring something from the X server (an event,
+// an error); true when it did. False at once when no X connection is watched, or it is lost: the
+// caller then waits its own way. Asks the server nothing. Window thread.
+bool WaitForX11Input(int timeoutMs);
+
+// Where an error of the program's own request is told (one line: the error code, the request's major
+// and minor code, the resource or value the server named); nullptr tells nobody. Called on whichever
+// thread's request failed.
+using X11ErrorLog = void (*)(std::string_view line);
+void SetX11ErrorLog(X11ErrorLog log);
 
 }  // namespace platform

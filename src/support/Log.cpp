@@ -10,6 +10,7 @@
 #include "platform/HostPath.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
+#include "platform/X11Watch.h"
 #include "support/MesBox.h"
 
 int bDebugMode = 0;
@@ -54,6 +55,11 @@ int AppendReportLine(const std::string& text, bool copyToLog, bool showBox) {
     if (showBox) ErrorBox(text);
     return written ? 1 : 0;
 }
+
+// An X request of the program's own that the server refused is a fault the program survives: the
+// debug log keeps it.
+void LogX11Error(std::string_view line) { WriteDebugLog(std::string(line)); }
+const bool x11ErrorsLogged = (platform::SetX11ErrorLog(LogX11Error), true);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // program's ShowMessageBox while the test's main thread is the window thread; the player (xdotool)
 // finds the box by its caption and presses keys; a screenshot shows that the box's pixels on the screen
 // are exactly its picture, before and after the focus moves; and what comes for the main window while
-// the box is open (its close, the quit event) reaches the program after the box.
+// the box is open (its close, the quit event) reaches the program after the box; and a box that waits
+// for its answer asks the server only a few times a second.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,13 +24,19 @@
 #include "Eventually.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
+#include "platform/DisplayHost.h"
 #include "platform/Headless.h"
+#include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxPicture.h"
 #include "platform/MessageBoxContent.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
+
+// After the program's headers: Xlib's macros (None, Bool) would break their names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 // SDL's video under X opens the session bus, whose library keeps a buffer to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -270,6 +277,128 @@ TEST_F(MessageBoxWindowTest, TheMainWindowsEventsWaitForTheBox) {
     EXPECT_EQ(watchedQuits.load(), 1);
     // The program stayed the active one: its box had the focus, and the main window has it back.
     for (const auto& [msg, wParam] : toldMain_) EXPECT_FALSE(msg == WM_ACTIVATEAPP && wParam == 0) << "told it was left";
+}
+
+// A key of the keyboard as SDL reports it for a window.
+SDL_Event KeyOfWindow(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint32 window) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = window;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+// The box is modal: what the main window's keyboard and mouse give while it is open is dropped, and
+// no message of it reaches the window after the box (the key typed, its text, the click); a key held
+// since before the box and let go meanwhile counts as let go, without a message either. What comes
+// after the box reaches the window as ever.
+TEST_F(MessageBoxWindowTest, TheMainWindowsInputWhileTheBoxIsOpenIsDropped) {
+    using namespace platform;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        toldMain_.emplace_back(msg, wParam);
+        return 0;
+    });
+    ASSERT_NE(main_, nullptr) << SDL_GetError();
+    ShowMainWindow(main_, SW_SHOWNORMAL);
+    const Uint32 mainId = SDL_GetWindowID(MainSdlWindow());
+    WindowMessage m;
+    SDL_Event held = KeyOfWindow(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, mainId);
+    SDL_PushEvent(&held);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return IsKeyHeld('A');
+    }));
+    toldMain_.clear();
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+    const int answer = AskWhile(content, type, [&] {
+        const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        ASSERT_FALSE(window.empty());
+        ExpectOnScreen(window, content, {0, -1});
+        std::vector<SDL_Event> input = {KeyOfWindow(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, mainId),
+                                        KeyOfWindow(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, mainId),
+                                        KeyOfWindow(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, mainId)};
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = mainId;
+        std::snprintf(text.text.text, sizeof text.text.text, "b");
+        input.push_back(text);
+        for (Uint32 button : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = button;
+            click.button.windowID = mainId;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = button == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = 10;
+            click.button.y = 10;
+            input.push_back(click);
+        }
+        for (SDL_Event& e : input) SDL_PushEvent(&e);
+        // The box is still open, and the keys still reach it.
+        ExpectOnScreen(window, content, {0, -1});
+        server_->Run({"xdotool", "key", "Escape"});
+    });
+    EXPECT_EQ(answer, IDNO);
+    SDL_Event after = KeyOfWindow(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, mainId);
+    SDL_PushEvent(&after);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        while (PeekMainMessage(m)) DispatchMainMessage(m);
+        return IsKeyHeld('C');
+    })) << "a key after the box did not reach the window";
+    EXPECT_FALSE(IsKeyHeld('A')) << "the key let go while the box was open is still held";
+    EXPECT_FALSE(IsKeyHeld('B'));
+    EXPECT_FALSE(IsKeyHeld(VK_ESCAPE));
+    EXPECT_FALSE(IsKeyHeld(VK_LBUTTON));
+    // The release of the Escape that answered the box may come after it, as any key's release.
+    std::vector<std::pair<UINT, WPARAM>> input;
+    for (const auto& told : toldMain_)
+        if (told.first >= WM_KEYDOWN && told.first <= WM_MOUSEWHEEL && told != std::make_pair(WM_KEYUP, WPARAM{VK_ESCAPE}))
+            input.push_back(told);
+    std::ostringstream told;
+    for (const auto& [msg, wParam] : input) told << std::hex << " 0x" << msg << "(0x" << wParam << ")";
+    EXPECT_EQ(input, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'C'}})) << "messages of input:" << told.str();
+}
+
+// How many requests the program's connection sent so far.
+unsigned long RequestsSent(Display* display) {
+    XLockDisplay(display);
+    const unsigned long sent = NextRequest(display);
+    XUnlockDisplay(display);
+    return sent;
+}
+
+// A box waiting for its answer waits on the X connection and asks the server whether its window and
+// the main window are still there only twice a second (two requests for each window): while nothing
+// happens, the connection sends eight requests a second (not hundreds), and one look more at most
+// where the time measured begins or ends; and the box still answers its keys at once.
+TEST_F(MessageBoxWindowTest, AWaitingBoxAsksTheServerAFewTimesASecond) {
+    using namespace platform;
+    main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(main_, nullptr) << SDL_GetError();
+    ShowMainWindow(main_, SW_SHOWNORMAL);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(MainSdlWindow(), &info));
+    Display* display = info.info.x11.display;
+    const UINT type = MB_YESNO | MB_ICONQUESTION;
+    const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
+    unsigned long requests = 0;
+    double seconds = 0;
+    const int answer = AskWhile(content, type, [&] {
+        const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
+        ASSERT_FALSE(window.empty());
+        ExpectOnScreen(window, content, {0, -1});
+        const unsigned long before = RequestsSent(display);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        requests = RequestsSent(display) - before;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        server_->Run({"xdotool", "key", "Escape"});
+    });
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_LE(requests, static_cast<unsigned long>(8 * seconds) + 4) << "requests in " << seconds << " s of waiting";
 }
 
 // After the display was noted gone, a box makes no window (its connection is dead): it gets the

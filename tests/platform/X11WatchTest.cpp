@@ -2,28 +2,23 @@
 // which as a box's, which end nothing, and which go on to the handler that was there before.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "Eventually.h"
 #include "VirtualDisplay.h"
-#include "platform/Headless.h"
 #include "platform/MainWindow.h"
 #include "platform/X11Watch.h"
 
-// After the program's headers: Xlib's macros (None, Bool) would break their names.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+// Last: Xlib's macros (None, Bool) would break the names of the headers above.
+#include "X11WatchScene.h"
 
 namespace {
 
 using testing_support::VirtualDisplay;
+using x11_watch_scene::Scene;
 
 // What the watched process found; its exit status. Xlib's own handler, which the watch must keep
 // from ending the process, exits with 1.
@@ -36,8 +31,10 @@ enum Outcome {
     kErrorNotPassedOn = 13,
     kErrorPassedOn = 14,
     kBoxLossMissed = 15,
-    kRootPropertiesAsked = 16,
-    kRootPropertiesNeverAsked = 17,
+    kNotTold = 16,
+    kToldWhatIsNoFault = 17,
+    kRootPropertiesAsked = 18,
+    kRootPropertiesNeverAsked = 19,
 };
 
 // The handler that was there before the watch: it counts the errors passed on to it.
@@ -47,63 +44,15 @@ int CountPassedOn(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The child's X server, its SDL window and its own connection, and a connection of another client.
-struct Scene {
-    std::string display;
-    SDL_Window* window = nullptr;
-    Display* own = nullptr;
-    Display* other = nullptr;
+// What the watch told of the program's own refused requests.
+std::vector<std::string> told;
+void Tell(std::string_view line) { told.emplace_back(line); }
 
-    ::Window XWindowOf(SDL_Window* sdl) const {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        return SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
-    }
-    // Another client destroys the window, as a window manager's kill or xdotool does.
-    void DestroyFromOutside(::Window window) const {
-        Display* outside = XOpenDisplay(display.c_str());
-        if (!outside) return;
-        XDestroyWindow(outside, window);
-        XSync(outside, False);
-        XCloseDisplay(outside);
-    }
-    // A window made by `maker`, destroyed from outside, then asked about by the program's connection.
-    void AskAboutAGoneWindow(Display* maker) const {
-        const ::Window gone = XCreateSimpleWindow(maker, XDefaultRootWindow(maker), 0, 0, 8, 8, 0, 0, 0);
-        XSync(maker, False);
-        DestroyFromOutside(gone);
-        XWindowAttributes attributes;
-        XGetWindowAttributes(own, gone, &attributes);
-        XSync(own, False);
-    }
-    // A pixmap of the other client's, freed by it, then freed again by the program's connection: an
-    // error about a resource that is no window of any client.
-    void FreeAGonePixmap() const {
-        const Pixmap pixmap = XCreatePixmap(other, XDefaultRootWindow(other), 1, 1, 1);
-        XFreePixmap(other, pixmap);
-        XSync(other, False);
-        XFreePixmap(own, pixmap);
-        XSync(own, False);
-    }
-};
-
-// SDL's video on the display with a hidden window, whatever the tests before left in the process (a
-// loss noted, SDL's video on another driver).
-bool OpenVideoOn(Scene& s) {
-    platform::ResetWindowSystemState();
-    platform::SetHeadless(false);
-    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    ::setenv("DISPLAY", s.display.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    // A busy server may turn a connection away for a moment, as it may the program's.
-    if (!testing_support::Eventually([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;
-    s.window = SDL_CreateWindow("watch", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!s.window || !SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    s.own = info.info.x11.display;
-    s.other = XOpenDisplay(s.display.c_str());
-    return s.other != nullptr;
+// The line the watch tells of an error.
+std::string Line(int error, int request, unsigned long resource) {
+    char line[96];
+    std::snprintf(line, sizeof line, "X error %d, request %d.0, resource 0x%lx", error, request, resource);
+    return line;
 }
 
 Outcome Expect(bool holds, Outcome otherwise) { return holds ? kAsExpected : otherwise; }
@@ -175,6 +124,30 @@ const WatchCase kCases[] = {
          XSync(s.own, False);
          return LossIs(platform::DisplayLoss::NoLoss);
      }},
+    {"the program's own requests refused end nothing and are told with their codes; a window gone is not told",
+     true,
+     [](Scene& s) {
+         platform::SetX11ErrorLog(Tell);
+         platform::WatchX11Window(s.window);
+         const ::Window window = s.XWindowOf(s.window);
+         // A background of another depth than the window's (BadMatch about the pixmap), a sibling
+         // without a stacking order (BadMatch about the window), a window without width (BadValue,
+         // which names the value).
+         const Pixmap pixmap = XCreatePixmap(s.own, window, 4, 4, 1);
+         XSetWindowBackgroundPixmap(s.own, window, pixmap);
+         XWindowChanges changes{};
+         changes.sibling = window;
+         XConfigureWindow(s.own, window, CWSibling, &changes);
+         XCreateSimpleWindow(s.own, window, 0, 0, 0, 8, 0, 0, 0);
+         XSync(s.own, False);
+         s.AskAboutAGoneWindow(s.own);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         if (Outcome o = Expect(passedOn == 0, kErrorPassedOn)) return o;
+         const std::vector<std::string> expected = {
+             Line(BadMatch, 2, pixmap), Line(BadMatch, 12, window), Line(BadValue, 1, 0)};
+         if (told.size() > expected.size()) return kToldWhatIsNoFault;
+         return Expect(told == expected, kNotTold);
+     }},
     {"the root window's property changes, whose names SDL would read after the connection is lost, are not "
      "asked for any more",
      false,
@@ -194,21 +167,12 @@ const WatchCase kCases[] = {
          platform::WatchX11Window(s.window);
          XCloseDisplay(s.other);
          s.other = nullptr;
-         if (!OpenVideoOn(s)) return kNoWindow;
+         if (!x11_watch_scene::OpenVideoOn(s)) return kNoWindow;
          platform::WatchX11Window(s.window);
          s.AskAboutAGoneWindow(s.own);
          return LossIs(platform::DisplayLoss::NoLoss);
      }},
 };
-
-// In a process of its own (SDL's X11 video and Xlib's handlers are the process's).
-int RunCase(const std::string& display, const WatchCase& c) {
-    Scene s;
-    s.display = display;
-    if (!OpenVideoOn(s)) return kNoWindow;
-    if (c.counting) XSetErrorHandler(CountPassedOn);
-    return c.run(s);
-}
 
 TEST(X11WatchTest, EachErrorIsTakenAsWhatItSays) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -216,18 +180,10 @@ TEST(X11WatchTest, EachErrorIsTakenAsWhatItSays) {
     ASSERT_FALSE(x.Name().empty());
     for (const WatchCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(RunCase(x.Name(), c));
-        int status = 0;
-        const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-        if (!ended) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        ASSERT_TRUE(ended);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+        x11_watch_scene::ExpectInAProcessOfItsOwn(x.Name(), [&c](Scene& s) {
+            if (c.counting) XSetErrorHandler(CountPassedOn);
+            return static_cast<int>(c.run(s));
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "DefaultProject.h"
@@ -149,6 +150,19 @@ void WindowedProgramTest::StartInWindow(const Environment& environment) {
     ASSERT_NO_FATAL_FAILURE(Start(X().Name(), environment));
     ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
         << StandardError() << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
+}
+
+unsigned long WindowedProgramTest::FocusedWindow() const {
+    return std::strtoul(X().Run({"xdotool", "getwindowfocus"}).c_str(), nullptr, 10);
+}
+
+void WindowedProgramTest::PressKeyOn(unsigned long window, const std::string& key) const {
+    const std::string id = std::to_string(window);
+    EXPECT_TRUE(testing_support::Eventually([&] {
+        X().Run({"xdotool", "windowfocus", "--sync", id});
+        return FocusedWindow() == window;
+    }, [] { ::usleep(50000); })) << "window " << id << " did not take the keyboard";
+    X().Run({"xdotool", "key", key});
 }
 
 bool WindowedProgramTest::HoldUntil(const std::string& key,

@@ -89,6 +89,15 @@ protected:
     void StartInWindow(const Environment& environment = {});
     std::string Window() const { return std::to_string(window_); }
 
+    // The window that has the keyboard; 0 when none has.
+    unsigned long FocusedWindow() const;
+    // Presses and lets go of `key` on a window (the program's, a box of it) as the keyboard does: the
+    // window takes the keyboard, and both go through the server's keyboard to wherever the keyboard is
+    // then. (xdotool's key to a window sends each of the two its own way, by where the keyboard is at
+    // that moment: a press that opens or closes a box would leave the key down in the server, which
+    // then repeats it to whatever window has the keyboard.)
+    void PressKeyOn(unsigned long window, const std::string& key) const;
+
     // Holds `key` down in the program's window until the screen shows what `shown` looks for.
     bool HoldUntil(const std::string& key, const std::function<bool(const platform::Frame&)>& shown) const;
 

@@ -53,6 +53,15 @@ protected:
     // The program started in a window, which is destroyed from outside while the dialog that F1
     // opens in a play is open.
     void DestroyWhileF1sDialogIsOpen();
+    // With a box of the program open, the main window takes the keyboard (as a window manager gives it
+    // to a window clicked) and the keys are typed on it; then a click on the main window, away from the
+    // box, brings the box back to the front with the keyboard.
+    void TypeOnTheWindowAndClickIt(const std::vector<std::string>& keys, unsigned long box) const;
+    // After a box titled `caption`, placed at `box`, was answered: `key`, held on the main window, changes
+    // its picture around where the box was, and no box with that caption shows meanwhile. What a box
+    // held back for after it would come first.
+    ::testing::AssertionResult TakesAKeyWithoutAskingAgain(const std::string& key, const std::string& caption,
+                                                           const VirtualDisplay::Placement& box) const;
 };
 
 bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& last) {
@@ -319,8 +328,22 @@ unsigned long WindowedRunTest::OpenTheQuitQuestion(const std::string& caption) c
     // is pressed until the map's sea fills most of the window.
     EXPECT_TRUE(HoldUntil("z", [](const platform::Frame& screen) { return SeaPixels(screen) > 640 * 480 / 2; }))
         << "the world map did not show";
-    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    PressKeyOn(window_, "Escape");
     return WaitForBox(caption);
+}
+
+void WindowedRunTest::TypeOnTheWindowAndClickIt(const std::vector<std::string>& keys, unsigned long box) const {
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        X().Run({"xdotool", "windowfocus", "--sync", Window()});
+        return FocusedWindow() == window_;
+    }, [] { ::usleep(50000); })) << "the main window did not take the keyboard";
+    // Typed as on the keyboard: to the window that has it.
+    for (const std::string& key : keys) X().Run({"xdotool", "key", key});
+    X().Run({"xdotool", "mousemove", "--window", Window(), "8", "8", "click", "1"});
+    const bool back = testing_support::Eventually([&] { return FocusedWindow() == box; }, [] { ::usleep(50000); });
+    EXPECT_TRUE(back) << "the box did not come back to the front";
+    // The test goes on with the box in front all the same.
+    if (!back) X().Run({"xdotool", "windowactivate", "--sync", std::to_string(box)});
 }
 
 // The window destroyed from outside while the quit question (a box of its own) is open: the box goes
@@ -354,11 +377,93 @@ TEST_F(WindowedRunTest, TheQuitQuestionClosedFromOutsideLeavesTheGameRunning) {
     X().Run({"xdotool", "windowclose", std::to_string(box)});
     ASSERT_TRUE(testing_support::Eventually([&] { return X().FindWindowNamed(caption) == 0; }));
     // The answer was No: the game still runs, and Escape asks again.
-    X().Run({"xdotool", "key", "--window", Window(), "Escape"});
+    PressKeyOn(window_, "Escape");
     EXPECT_NE(WaitForBox(caption), 0u) << "the game did not ask again\n" << StandardError();
     EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
     EXPECT_EQ(StandardError().find(kXlibEnded), std::string::npos) << StandardError();
     ExpectTheSavesOfAClose();
+}
+
+// The main window's picture where a box placed at `box` (its frame included) does not cover it.
+std::vector<uint32_t> AroundTheBox(const VirtualDisplay& x, unsigned long window, const VirtualDisplay::Placement& box) {
+    const VirtualDisplay::Placement p = x.PlacementOf(window);
+    const platform::Frame screen = x.Screen();
+    std::vector<uint32_t> pixels;
+    for (int y = p.y; y < std::min(p.y + p.height, screen.height); ++y)
+        for (int col = p.x; col < std::min(p.x + p.width, screen.width); ++col) {
+            const bool covered = col >= box.x - box.left && col < box.x + box.width + box.right &&
+                                 y >= box.y - box.top && y < box.y + box.height + box.bottom;
+            if (!covered) pixels.push_back(screen.At(col, y));
+        }
+    return pixels;
+}
+
+::testing::AssertionResult WindowedRunTest::TakesAKeyWithoutAskingAgain(const std::string& key,
+                                                                       const std::string& caption,
+                                                                       const VirtualDisplay::Placement& box) const {
+    const std::vector<uint32_t> before = AroundTheBox(X(), window_, box);
+    bool askedAgain = false;
+    const bool changed = HoldUntil(key, [&](const platform::Frame&) {
+        askedAgain = X().FindWindowNamed(caption) != 0;
+        return askedAgain || AroundTheBox(X(), window_, box) != before;
+    });
+    if (askedAgain) return ::testing::AssertionFailure() << "the box was asked again";
+    if (!changed) return ::testing::AssertionFailure() << "the window did not take " << key;
+    return ::testing::AssertionSuccess();
+}
+
+// A box is modal: keys typed on the main window while the quit question is open are dropped, not kept
+// for after the box (an Escape would ask again); a click on the main window brings the box back to the
+// front. Answered No, the question does not come back: the world map takes the key pressed after it
+// (X, its menu), and no box opens.
+TEST_F(WindowedRunTest, KeysTypedOnTheWindowWhileTheQuitQuestionIsOpenAreDropped) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+    ASSERT_NO_FATAL_FAILURE(StartInWindow());
+    const std::string caption = platform::SjisToUtf8("終了確認");
+    const unsigned long box = OpenTheQuitQuestion(caption);
+    ASSERT_NE(box, 0u) << "the quit question did not show";
+    const VirtualDisplay::Placement placed = X().PlacementOf(box);
+    ASSERT_NO_FATAL_FAILURE(TypeOnTheWindowAndClickIt({"Escape", "Return", "Escape"}, box));
+    EXPECT_EQ(X().FindWindowNamed(caption), box) << "a key typed on the main window answered the box";
+    X().Run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing_support::Eventually([&] { return X().FindWindowNamed(caption) != box; }));
+    // What keys held back would do comes before the key pressed now: the question again.
+    EXPECT_TRUE(TakesAKeyWithoutAskingAgain("x", caption, placed));
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    ExpectTheSavesOfAClose();
+}
+
+// The same for the file chooser's overwrite question, in a window and full screen: the Returns typed
+// on the main window while it is open do not press 保存 again after it, so it is asked once; answered
+// No, the file is left as it was and the chooser takes the name typed next.
+TEST_F(WindowedRunTest, KeysTypedOnTheWindowWhileTheOverwriteQuestionIsOpenAreDropped) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(windowed_program::RecordReplaysWithTheFileChooser());
+    fs::create_directories("user_data/rpl4");
+    testing_support::WriteText("user_data/rpl4/taken.rpl4_967", "a replay kept by the player");
+    const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
+    for (const char* windowMode : {"1", "0"}) {
+        SCOPED_TRACE(std::string("WindowMode=") + windowMode);
+        testing_support::WriteText("System.ini", std::string("Direct3D=1\nWindowMode=") + windowMode +
+                                                     "\nShowFps=0\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+        ASSERT_NO_FATAL_FAILURE(StartInWindow());
+        ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
+        X().Run({"xdotool", "type", "--window", Window(), "taken"});
+        PressKeyOn(window_, "Return");
+        const unsigned long box = WaitForBox(caption);
+        ASSERT_NE(box, 0u) << "the overwrite question did not show";
+        const VirtualDisplay::Placement placed = X().PlacementOf(box);
+        ASSERT_NO_FATAL_FAILURE(TypeOnTheWindowAndClickIt({"Return", "Return", "Return"}, box));
+        EXPECT_EQ(X().FindWindowNamed(caption), box) << "a key typed on the main window answered the box";
+        X().Run({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(testing_support::Eventually([&] { return X().FindWindowNamed(caption) != box; }));
+        EXPECT_TRUE(TakesAKeyWithoutAskingAgain("s", caption, placed));
+        EXPECT_EQ(testing_support::ReadText("user_data/rpl4/taken.rpl4_967"), "a replay kept by the player");
+        EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    }
 }
 
 // The boxes of a start closed from outside: each gets the answer that changes nothing, and the program
@@ -439,7 +544,7 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheOverwriteQuestionIsOpenEndsTheBo
     ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
     // The proposed name is selected: the name typed takes its place, and Enter saves under it.
     X().Run({"xdotool", "type", "--window", Window(), "taken"});
-    X().Run({"xdotool", "key", "--window", Window(), "Return"});
+    PressKeyOn(window_, "Return");
     const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
     ASSERT_NE(WaitForBox(caption), 0u) << "the overwrite question did not show";
     EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
@@ -537,7 +642,7 @@ TEST_F(WindowedRunTest, TheBoxIsAFixedDialogThatShowsItsWholeCaption) {
         return bar;
     };
     const std::vector<std::vector<uint32_t>> boxBar = activeTitleBar(box);
-    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    PressKeyOn(box, "Escape");
     ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) == 0; }));
     const unsigned long wide = X().OpenWindow(caption, 600, 100);
     ASSERT_NE(wide, 0u);
@@ -593,7 +698,7 @@ TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
     ASSERT_NE(corner(), before) << "the box does not show over the corner";
     ASSERT_TRUE(moveBoxTo(first.x - first.left, first.y - first.top)) << "the box did not move back";
     EXPECT_TRUE(testing_support::Eventually([&] { return corner() == before; })) << "the box's ghost stays";
-    x.Run({"xdotool", "key", "--window", boxId, "Escape"});
+    PressKeyOn(box, "Escape");
     EXPECT_TRUE(WIFEXITED(CloseWindowAndWait()));
 }
 

@@ -1,11 +1,16 @@
 #include "media/graphics/DDMesBox.h"
 
+#include <mutex>
+
 #include "media/graphics/DDDisplay.h"
 #include "platform/DisplayHost.h"
 #include "platform/MessageBox.h"
 #include "support/Log.h"
 
 namespace {
+
+// Entering and leaving the mode, each one step for every thread.
+std::mutex dialogBoxModeMutex;
 
 // The full-screen display lets the system's windows show on it.
 int EnterDialogBoxMode() {
@@ -34,20 +39,23 @@ int LeaveDialogBoxMode() {
 
 int DDSetDialogBoxMode(int on) {
     if (nWindowMode != 0) return 1;
+    // Boxes come from any thread: one that finds the mode on must find it entered, not being entered
+    // by another, and only a mode that was entered is left.
+    std::lock_guard lock(dialogBoxModeMutex);
     if (on) {
         // A box of a dialog finds the mode on and shows over the dialog as it is.
-        if (nDialogBoxDepth.fetch_add(1) > 0) return 1;
-        if (EnterDialogBoxMode()) return 1;
-        --nDialogBoxDepth;
-        return 0;
+        if (nDialogBoxDepth > 0) {
+            ++nDialogBoxDepth;
+            return 1;
+        }
+        if (!EnterDialogBoxMode()) return 0;
+        nDialogBoxDepth = 1;
+        return 1;
     }
-    int depth = nDialogBoxDepth.load();
-    do {
-        // The mode was not entered (the display refused it): there is nothing to switch back.
-        if (depth == 0) return 1;
-    } while (!nDialogBoxDepth.compare_exchange_weak(depth, depth - 1));
+    // The mode was not entered (the display refused it): there is nothing to switch back.
+    if (nDialogBoxDepth == 0) return 1;
     // The dialog that opened the box still needs the mode.
-    if (depth > 1) return 1;
+    if (--nDialogBoxDepth > 0) return 1;
     return LeaveDialogBoxMode();
 }
 

@@ -159,7 +159,8 @@ extern int nDesktopBpp;
 extern DWORD dwTransmit;
 extern DDCOLORMASK cmSurface, cmBackBuffer;
 // How many boxes and dialogs hold the full-screen display in its dialog-box mode: a box opened from a
-// dialog leaves the mode on for the dialog, and the last one out switches it off.
+// dialog leaves the mode on for the dialog, and the last one out switches it off. DDSetDialogBoxMode
+// counts and switches under one lock.
 extern std::atomic<int> nDialogBoxDepth;
 
 extern DDSURFACEDATA BackBuffer, VirBackBuffer, WorkSD, PrimarySD, FadeSD;
