@@ -21,3 +21,8 @@ TEST(StrFormatTest, StrLenCutsAtTheFirstZeroByteWhateverTheLength) {
         EXPECT_EQ(text, c.cut);
     }
 }
+
+TEST(StrFormatTest, StrFormatDoesNotCutLongTexts) {
+    std::string longText(7000, 'a');
+    EXPECT_EQ(StrFormat("%s!", longText.c_str()), longText + "!");
+}
