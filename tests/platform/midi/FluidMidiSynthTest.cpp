@@ -87,6 +87,9 @@ protected:
     void SetUp() override {
         Fresh();
         ASSERT_NE(platform::OpenFluidSynth(), nullptr) << "FluidSynth is missing: scripts/bootstrap installs it";
+        // The thread sanitizer's runtime starts a thread of its own with the first thread a process
+        // makes: one made and ended here keeps it out of the tests' counts.
+        std::thread([] {}).join();
     }
     void TearDown() override {
         platform::SetSoundFont("");
