@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -110,5 +111,36 @@ FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler_);
 }
+
+namespace {
+
+// How many threads the test process runs, its own included.
+size_t ThreadsOfTheProcess() {
+    size_t threads = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++threads;
+    return threads;
+}
+
+// Sets or unsets the variable, unless another thread might be reading the environment.
+void ChangeVariable(const std::string& name, const std::optional<std::string>& value) {
+    const size_t threads = ThreadsOfTheProcess();
+    if (threads != 1) {
+        ADD_FAILURE() << name << " not changed: the test process runs " << threads << " threads";
+        return;
+    }
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ScopedVariable::ScopedVariable(const std::string& name, const std::string& value) : name_(name) {
+    if (const char* previous = std::getenv(name.c_str())) previous_ = previous;
+    ChangeVariable(name_, value);
+}
+
+ScopedVariable::~ScopedVariable() { ChangeVariable(name_, previous_); }
 
 }  // namespace testing_support
