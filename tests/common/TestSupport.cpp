@@ -114,6 +114,20 @@ FileSizeLimit::~FileSizeLimit() {
 
 namespace {
 
+// ThreadSanitizer runs a thread of its own once the process has made one; it never reads the
+// environment.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kSanitizerThreads = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr size_t kSanitizerThreads = 1;
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+
 // How many threads the test process runs, its own included.
 size_t ThreadsOfTheProcess() {
     size_t threads = 0;
@@ -124,7 +138,7 @@ size_t ThreadsOfTheProcess() {
 // Sets or unsets the variable, unless another thread might be reading the environment.
 void ChangeVariable(const std::string& name, const std::optional<std::string>& value) {
     const size_t threads = ThreadsOfTheProcess();
-    if (threads != 1) {
+    if (threads > 1 + kSanitizerThreads) {
         ADD_FAILURE() << name << " not changed: the test process runs " << threads << " threads";
         return;
     }
