@@ -115,8 +115,11 @@ pid_t ChildProcess::Start() const {
     const std::vector<char*> envp = Pointers(environment);
 
     const pid_t child = ::fork();
-    if (child != 0) return child;
-    // From here on: only system calls on what was made above.
+    if (child == 0) Exec(path, argv.data(), envp.data());
+    return child;
+}
+
+void ChildProcess::Exec(const std::string& path, char* const* argv, char* const* envp) const {
     for (const int signal : ignored_) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -128,7 +131,7 @@ pid_t ChildProcess::Start() const {
     if (!folder_.empty() && ::chdir(folder_.c_str()) != 0) ::_exit(127);
     for (const Descriptor& d : descriptors_)
         if (!Make(d)) ::_exit(127);
-    if (!path.empty()) ::execve(path.c_str(), argv.data(), envp.data());
+    if (!path.empty()) ::execve(path.c_str(), argv, envp);
     ::_exit(127);
 }
 

@@ -32,7 +32,8 @@ public:
     ChildProcess& Set(const std::string& name, const std::string& value);
 
     // What the child's descriptors are, made in the order given. Descriptor `fd` is the file `path`
-    // opened with `flags` (a file it creates gets mode 0644); a copy of the test's descriptor `from`
+    // opened with `flags` (a file it creates gets mode 0644; a relative path lies in the folder the
+    // child starts in); a copy of the test's descriptor `from`
     // (which may be `fd` itself: the test's close-on-exec descriptor is then kept open for the child);
     // every descriptor from `fd` up is closed. Anything else the test has open without
     // close-on-exec the child inherits as well.
@@ -65,7 +66,10 @@ private:
         std::string path;  // Open
     };
     std::vector<std::string> EnvironmentEntries() const;
-    // In the child, between the fork and the exec: makes the descriptor; false when it cannot.
+    // In the child, between the fork and the exec: gives it what it is described with and runs the
+    // program at `path`; only system calls on what the test made before the fork.
+    [[noreturn]] void Exec(const std::string& path, char* const* argv, char* const* envp) const;
+    // Makes the descriptor; false when it cannot.
     static bool Make(const Descriptor& d);
 
     std::string program_;
