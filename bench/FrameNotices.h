@@ -2,6 +2,7 @@
 // Starts a program and times its first frames from the start of its process: the program writes a
 // byte to the descriptor named by RT_FRAME_NOTICE_FD for every frame it presents. Shared by the
 // start-up benchmarks.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace bench {
 
@@ -36,25 +39,17 @@ struct TimedStart {
 inline bool TimeFirstFrames(const TimedStart& start, int frames, std::vector<double>& at) {
     at.clear();
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    const auto begin = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        setenv("RT_FRAME_NOTICE_FD", std::to_string(fds[1]).c_str(), 1);
-        for (const auto& [name, value] : start.env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
-        if (chdir(start.folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(start.program.c_str())};
-        for (const std::string& a : start.args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(start.program.c_str(), argv.data());
-        _exit(127);
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    testing_support::ChildProcess child(start.program, start.args);
+    child.Folder(start.folder.string()).Set("RT_FRAME_NOTICE_FD", std::to_string(fds[1])).Give(fds[1], fds[1]);
+    for (const auto& [name, value] : start.env) {
+        if (value.empty())
+            child.Unset(name);
+        else
+            child.Set(name, value);
     }
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = child.Start();
     close(fds[1]);
     while (static_cast<int>(at.size()) < frames) {
         pollfd p{fds[0], POLLIN, 0};

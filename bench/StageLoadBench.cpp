@@ -23,7 +23,7 @@
 // Run on one core:
 //   taskset -c 2 build/bench/bench_StageLoadBench
 #include <benchmark/benchmark.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PlayHarness.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
@@ -298,24 +299,17 @@ constexpr const char* kPeakMark = "peak_kB=";
 // Runs a case in a child process; its peak resident memory in MB, or a negative value when it failed.
 double PeakMB(const std::string& name, int blockRows, const std::string& file) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string caseArg = kCaseFlag + name, rowsArg = std::to_string(blockRows);
-    std::string fileArg = file.empty() ? "-" : file;
-    char* argv[] = {const_cast<char*>(self.c_str()), caseArg.data(), rowsArg.data(), fileArg.data(), nullptr};
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = testing_support::ChildProcess(self, {kCaseFlag + name, std::to_string(blockRows), file.empty() ? "-" : file})
+                          .Give(STDOUT_FILENO, fds[1])
+                          .Start();
     ::close(fds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; spawned == 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; pid > 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
     ::close(fds[0]);
-    if (spawned != 0) return -1;
+    if (pid < 0) return -1;
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     const size_t at = out.rfind(kPeakMark);

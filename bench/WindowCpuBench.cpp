@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchProject.h"
+#include "ChildProcess.h"
 #include "VirtualDisplay.h"
 
 namespace {
@@ -79,18 +80,13 @@ double RunAndMeasure(const fs::path& folder, const std::string& display, const s
     std::error_code ec;
     fs::remove_all(folder / "user_data", ec);
     fs::remove(folder / "game.lock", ec);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(Program())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(Program(), argv.data());
-        _exit(127);
-    }
+    const pid_t pid = testing_support::ChildProcess(Program(), args)
+                          .Folder(folder.string())
+                          .Set("DISPLAY", display)
+                          .Set("SDL_AUDIODRIVER", "dummy")
+                          .Unset("SDL_VIDEODRIVER")
+                          .Start();
+    if (pid < 0) return -1;
     std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
     const long before = ProcessTicks(pid);
     const auto begin = std::chrono::steady_clock::now();

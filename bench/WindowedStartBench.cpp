@@ -33,7 +33,7 @@ std::string Game() {
 }
 
 void BM_WindowedStart(benchmark::State& state) {
-    if (!testing_support::VirtualDisplay::Installed() || !testing_support::ProgramOnPath("openbox")) {
+    if (!testing_support::VirtualDisplay::Installed() || testing_support::FoundOnPath("openbox").empty()) {
         state.SkipWithError("Xvfb or openbox is not installed");
         return;
     }

@@ -26,8 +26,10 @@ std::atomic<Clock*> installedClock{nullptr};
 }  // namespace
 
 Clock& SystemClock() {
-    static SteadyClock clock;
-    return clock;
+    // Never destroyed: the program's threads of static storage read the clock as they end at exit,
+    // after the objects of the functions' statics are gone.
+    static SteadyClock* const clock = new SteadyClock;
+    return *clock;
 }
 
 Clock& CurrentClock() {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -110,5 +111,50 @@ FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler_);
 }
+
+namespace {
+
+// ThreadSanitizer runs a thread of its own once the process has made one; it never reads the
+// environment.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kSanitizerThreads = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr size_t kSanitizerThreads = 1;
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+
+// How many threads the test process runs, its own included.
+size_t ThreadsOfTheProcess() {
+    size_t threads = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++threads;
+    return threads;
+}
+
+// Sets or unsets the variable, unless another thread might be reading the environment.
+void ChangeVariable(const std::string& name, const std::optional<std::string>& value) {
+    const size_t threads = ThreadsOfTheProcess();
+    if (threads > 1 + kSanitizerThreads) {
+        ADD_FAILURE() << name << " not changed: the test process runs " << threads << " threads";
+        return;
+    }
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ScopedVariable::ScopedVariable(const std::string& name, const std::string& value) : name_(name) {
+    if (const char* previous = std::getenv(name.c_str())) previous_ = previous;
+    ChangeVariable(name_, value);
+}
+
+ScopedVariable::~ScopedVariable() { ChangeVariable(name_, previous_); }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // Shared pieces of the test programs.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ public:
 private:
     uint64_t previousSoft_;
     void (*previousHandler_)(int);
+};
+
+// An environment variable of the test process itself, set while the object lives; what was there
+// before comes back after. A thread reading the environment while another changes it may read a
+// table that is being moved, so the test process changes it only while it runs no other thread (a
+// test that needs a variable in a process with threads gives it to a child: ChildProcess); a change
+// made while other threads run fails the test.
+class ScopedVariable {
+public:
+    ScopedVariable(const std::string& name, const std::string& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
 };
 
 }  // namespace testing_support

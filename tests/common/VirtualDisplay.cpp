@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "ChildProcess.h"
 #include "Eventually.h"
 
 // Last: Xlib's macros would break the names of the headers above.
@@ -47,53 +48,7 @@ bool ReadUntil(int fd, std::string& out, int timeoutMs, int stopByte = -1) {
     }
 }
 
-// In a forked child: its standard streams go to /dev/null (the children's own output would only
-// clutter the test's), then standard output to `output` when that is given.
-void QuietenChild(int output = -1) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (null > 2) ::close(null);
-    }
-    if (output >= 0) ::dup2(output, 1);
-}
-
-// A program to run in a forked child, found on PATH, with its arguments and its environment (this
-// one's, with DISPLAY set to the display given): all made before the fork, since the child of a
-// process with threads must not allocate.
-class ChildProgram {
-public:
-    explicit ChildProgram(std::vector<std::string> args, const std::string* display = nullptr) : args_(std::move(args)) {
-        for (char** e = environ; *e; ++e)
-            if (!display || std::strncmp(*e, "DISPLAY=", 8) != 0) env_.emplace_back(*e);
-        if (display) env_.push_back("DISPLAY=" + *display);
-        for (std::string& a : args_) argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        for (std::string& e : env_) envp_.push_back(e.data());
-        envp_.push_back(nullptr);
-    }
-    // In the child: runs the program; ends the child when it cannot.
-    [[noreturn]] void Exec() {
-        if (argv_[0]) ::execvpe(argv_[0], argv_.data(), envp_.data());
-        ::_exit(127);
-    }
-
-private:
-    std::vector<std::string> args_, env_;
-    std::vector<char*> argv_, envp_;
-};
-
 }  // namespace
-
-bool ProgramOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
 
 void EndChild(pid_t pid) {
     if (pid <= 0) return;
@@ -102,23 +57,18 @@ void EndChild(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
-bool VirtualDisplay::Installed() { return ProgramOnPath("Xvfb"); }
+bool VirtualDisplay::Installed() { return !FoundOnPath("Xvfb").empty(); }
 
 VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs) {
     // Both ends close in other children of the test; the server alone keeps the one it writes to.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                     "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"-displayfd", std::to_string(fds[1]),
+                                     "-screen",    "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten",  "tcp"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    ChildProgram xvfb(std::move(args));
-    server_ = ::fork();
-    if (server_ == 0) {
-        QuietenChild();
-        ::fcntl(fds[1], F_SETFD, 0);
-        xvfb.Exec();
-    }
+    server_ = ChildProcess("Xvfb", std::move(args)).Quiet().Give(fds[1], fds[1]).Start();
     ::close(fds[1]);
     // The server writes its display number once it takes connections; a server that fails closes
     // the pipe.
@@ -138,14 +88,9 @@ VirtualDisplay::~VirtualDisplay() {
 
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
-    ChildProgram openbox({"openbox", "--sm-disable"}, &name_);
-    auto start = [&] {
-        windowManager_ = ::fork();
-        if (windowManager_ == 0) {
-            QuietenChild();
-            openbox.Exec();
-        }
-    };
+    ChildProcess openbox("openbox", {"--sm-disable"});
+    openbox.Quiet().Set("DISPLAY", name_);
+    auto start = [&] { windowManager_ = openbox.Start(); };
     start();
     // A window manager announces itself on the root window once it manages the screen. One that ended
     // before it did (on a loaded machine openbox sometimes gives up on its first connection) is
@@ -167,12 +112,8 @@ std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* st
     int result = -1;
     int fds[2];
     if (!command.empty() && ::pipe2(fds, O_CLOEXEC) == 0) {
-        ChildProgram tool(command, &name_);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            QuietenChild(fds[1]);
-            tool.Exec();
-        }
+        ChildProcess tool(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+        const pid_t child = tool.Quiet().Give(STDOUT_FILENO, fds[1]).Set("DISPLAY", name_).Start();
         ::close(fds[1]);
         if (child > 0) {
             ReadUntil(fds[0], out, kAnswerMs);

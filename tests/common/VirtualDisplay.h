@@ -14,9 +14,6 @@ struct _XDisplay;
 
 namespace testing_support {
 
-// True when `program` is found on PATH.
-bool ProgramOnPath(const std::string& program);
-
 // Ends a child process of the test (SIGTERM) and waits for it.
 void EndChild(pid_t pid);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DefaultProject.h"
 #include "DefaultStagePlays.h"
 #include "DriverScript.h"
@@ -43,17 +44,10 @@ struct DriverRun {
 // Runs the driver in the working folder with these arguments and waits for it.
 DriverRun RunDriver(const std::vector<std::string>& args) {
     DriverRun run;
-    const pid_t child = fork();
+    const pid_t child = testing_support::ChildProcess(PLAY_DRIVER, args)
+                            .Open(STDOUT_FILENO, "driver_stdout.txt", O_WRONLY | O_CREAT | O_TRUNC)
+                            .Start();
     if (child < 0) return run;
-    if (child == 0) {
-        const int out = ::open("driver_stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) ::dup2(out, 1);
-        std::vector<char*> argv{const_cast<char*>(PLAY_DRIVER)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(PLAY_DRIVER, argv.data());
-        _exit(127);
-    }
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

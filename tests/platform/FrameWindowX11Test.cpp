@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowPixels.h"
 #include "platform/FrameWindow.h"
@@ -20,30 +20,6 @@
 using namespace platform;
 
 namespace {
-
-// An environment variable set for the life of the object; what it was comes back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        const char* previous = std::getenv(name);
-        had_ = previous != nullptr;
-        if (previous) previous_ = previous;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, previous_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string previous_;
-};
 
 // SDL's video on this test's own X server for the life of the object. An earlier test of the same
 // program may have left SDL's video running on a test driver (the main window keeps it for the
@@ -69,7 +45,7 @@ public:
         bus_.reset();
         display_.reset();
         if (earlierUses_ == 0) return;
-        ScopedEnv driver("SDL_VIDEODRIVER", earlierDriver_);
+        testing_support::ScopedVariable driver("SDL_VIDEODRIVER", earlierDriver_);
         for (int i = 0; i < earlierUses_; ++i) SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     X11Video(const X11Video&) = delete;
@@ -79,7 +55,7 @@ public:
 private:
     std::string earlierDriver_;
     int earlierUses_ = 0;
-    std::optional<ScopedEnv> display_, bus_, driver_;
+    std::optional<testing_support::ScopedVariable> display_, bus_, driver_;
     bool started_ = false;
 };
 

@@ -37,7 +37,7 @@ TEST_F(KilledCopyTest, AStartRightAfterAKillWaitsForTheKilledCopyInsteadOfAsking
         X().Run({"xdotool", "windowactivate", "--sync", Window()});
         const pid_t killed = child_;
         ::kill(killed, SIGKILL);
-        child_ = Launch(X().Name(), "stderr.txt");
+        child_ = Copy(X().Name(), "stderr.txt").Start();
         ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
         // The first window the new copy shows: its game window of 640 x 480, not the box of the
         // question whether to end the running copy.

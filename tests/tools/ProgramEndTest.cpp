@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Eventually.h"
 #include "PlayHarness.h"
 #include "TestSupport.h"
@@ -82,31 +83,26 @@ protected:
     // is full from there on; a write past it fails (the signal that would end the program is ignored).
     static Ended RunHeadless(const std::vector<std::string>& arguments, const Environment& environment = {},
                              long fileSizeLimit = -1) {
-        std::vector<std::string> args{GAME_PROGRAM, "--headless"};
+        std::vector<std::string> args{"--headless"};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
         int pipeEnds[2];
         Ended ended;
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "no pipe";
             return ended;
         }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipeEnds[1], 2);
-            if (fileSizeLimit >= 0) {
-                const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN);
-            }
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-            for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-            ::execv(GAME_PROGRAM, argv.data());
-            ::_exit(127);
-        }
+        testing_support::ChildProcess program(GAME_PROGRAM, args);
+        program.Give(STDERR_FILENO, pipeEnds[1]);
+        if (fileSizeLimit >= 0) program.FileSizeLimit(static_cast<rlim_t>(fileSizeLimit)).Ignore(SIGXFSZ);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) program.Unset(name);
+        for (const auto& [name, value] : environment) program.Set(name, value);
+        const pid_t child = program.Start();
         ::close(pipeEnds[1]);
+        if (child < 0) {
+            ::close(pipeEnds[0]);
+            ADD_FAILURE() << "no child";
+            return ended;
+        }
         bool closed = false;
         testing_support::Eventually([&] {
             pollfd p{pipeEnds[0], POLLIN, 0};

@@ -163,20 +163,20 @@ TEST_F(SecondCopyTest, ASecondCopyAnsweredYesOnBusyCoresPlaysOnWithAFreshReportE
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
     const cpu_set_t cores = TwoSharedCores();
-    const auto pin = [&cores] { ::sched_setaffinity(0, sizeof cores, &cores); };
     const BusyProcesses busy(cores, 3);
     std::vector<std::string> waits;
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        StartedCopy first{Launch(X().Name(), "first-stderr.txt", {}, {}, pin)};
+        StartedCopy first{Copy(X().Name(), "first-stderr.txt").Cores(cores).Start()};
         ASSERT_GT(first.pid, 0);
         ASSERT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(first.pid) && X().FindWindow("game") != 0; }))
             << testing_support::ReadText("first-stderr.txt");
         LowerThePriorityOf(first.pid);
 
         FrameNoticePipe notices;
-        StartedCopy second{Launch("", "second-stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", "yes"}, notices.Variable()},
-                                  {"--headless"}, pin)};
+        testing_support::ChildProcess copy =
+            Copy("", "second-stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", "yes"}}, {"--headless"});
+        StartedCopy second{notices.GiveTo(copy).Cores(cores).Start()};
         ASSERT_GT(second.pid, 0);
         notices.CloseWriteEnd();
         const pid_t firstPid = first.pid;
@@ -198,13 +198,13 @@ TEST_F(SecondCopyTest, ASecondCopyAnsweredYesOnBusyCoresPlaysOnWithAFreshReportE
 // A running copy that does not end on the request (it ignores SIGTERM) is killed once the deadline
 // of five seconds has passed, and not before; the second copy then plays on with a fresh report.
 TEST_F(SecondCopyTest, ACopyThatIgnoresTheRequestToEndIsKilledAfterTheDeadline) {
-    StartedCopy first{Launch("", "first-stderr.txt", {}, {"--headless"}, [] { ::signal(SIGTERM, SIG_IGN); })};
+    StartedCopy first{Copy("", "first-stderr.txt", {}, {"--headless"}).Ignore(SIGTERM).Start()};
     ASSERT_GT(first.pid, 0);
     ASSERT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(first.pid); }));
 
     FrameNoticePipe notices;
-    StartedCopy second{Launch("", "second-stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", "yes"}, notices.Variable()},
-                              {"--headless"})};
+    testing_support::ChildProcess copy = Copy("", "second-stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", "yes"}}, {"--headless"});
+    StartedCopy second{notices.GiveTo(copy).Start()};
     ASSERT_GT(second.pid, 0);
     notices.CloseWriteEnd();
     const pid_t firstPid = first.pid;

@@ -19,13 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DefaultProject.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "data/player/cOptionData.h"
 #include "support/RecordFile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,22 +38,6 @@ constexpr size_t kFrameBytes = 2 * sizeof(float);
 constexpr double kPieceSeconds = 29 * 0.2 + 0.4;
 // Music is heard in a second when one of its samples reaches this (the piece peaks near 0.2).
 constexpr float kHeard = 0.01f;
-
-// The process environment, with these variables set, and without SDL_VIDEODRIVER (the program would
-// run headless) and RT_GGS4 (MIDI music plays through the outside library's stand-in, as it does by
-// default).
-std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& set) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = name == "SDL_VIDEODRIVER" || name == "RT_GGS4";
-        for (const auto& [key, value] : set) replaced = replaced || name == key;
-        if (!replaced) env.push_back(entry);
-    }
-    for (const auto& [key, value] : set) env.push_back(key + "=" + value);
-    return env;
-}
 
 // The file's samples from frame `from` on.
 std::vector<float> ReadSamples(const std::string& path, size_t from) {
@@ -99,25 +82,21 @@ TEST_F(StageMusicHeardTest, TheFirstStagesMusicStillSoundsAfterPlayingTwice) {
     testing_support::VirtualDisplay x(1024, 768);
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
     const std::string audio = (fs::current_path() / "audio.raw").string();
-    const std::vector<std::string> env = ChildEnvironment({{"DISPLAY", x.Name()},
-                                                           {"SDL_AUDIODRIVER", "disk"},
-                                                           {"SDL_DISKAUDIOFILE", audio},
-                                                           {"SDL_DISKAUDIODELAY", "8"},
-                                                           {"XDG_RUNTIME_DIR", (fs::current_path() / "runtime").string()}});
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
 
-    // A test play of the stage, as the authoring tool starts one.
-    const pid_t child = fork();
+    // A test play of the stage, as the authoring tool starts one: in a window (SDL_VIDEODRIVER would
+    // run it headless), its MIDI music through the outside library's stand-in, as it plays by default
+    // (RT_GGS4 would choose otherwise).
+    const pid_t child = testing_support::ChildProcess(GAME_PROGRAM, {"data/stg4/Stage1.stg4_967"})
+                            .Open(STDERR_FILENO, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC)
+                            .Unset("SDL_VIDEODRIVER")
+                            .Unset("RT_GGS4")
+                            .Set("DISPLAY", x.Name())
+                            .Set("SDL_AUDIODRIVER", "disk")
+                            .Set("SDL_DISKAUDIOFILE", audio)
+                            .Set("SDL_DISKAUDIODELAY", "8")
+                            .Set("XDG_RUNTIME_DIR", (fs::current_path() / "runtime").string())
+                            .Start();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, 2);
-        char* argv[] = {const_cast<char*>(GAME_PROGRAM), const_cast<char*>("data/stg4/Stage1.stg4_967"), nullptr};
-        ::execve(GAME_PROGRAM, argv, envp.data());
-        _exit(127);
-    }
 
     // Twice the piece and two seconds more from the moment the music starts. The device plays in real
     // time, so this takes about as long; the limit is only for a program that stops playing.

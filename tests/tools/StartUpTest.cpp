@@ -15,6 +15,7 @@
 #include <regex>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "DefaultProject.h"
 #include "Eventually.h"
 #include "HostileNames.h"
@@ -34,6 +35,7 @@
 #include "media/sound/DSound.h"
 #include "platform/BmpReader.h"
 #include "platform/DisplayHost.h"
+#include "platform/EditorNotice.h"
 #include "platform/MainWindow.h"
 #include "media/graphics/DDBlendTable.h"
 #include "platform/MessageBox.h"
@@ -142,22 +144,15 @@ protected:
     static ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool()>& endWhen = [] {
         return false;
     }, const std::string& boxAnswers = "") {
-        args.insert(args.begin(), {GAME_PROGRAM, "--headless"});
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        args.insert(args.begin(), "--headless");
         ProgramRun run;
-        const pid_t child = fork();
+        const pid_t child = testing_support::ChildProcess(GAME_PROGRAM, args)
+                                .Open(STDERR_FILENO, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC)
+                                .Set("RT_MESSAGE_BOX_ANSWERS", boxAnswers)
+                                .Start();
         if (child < 0) {
             ADD_FAILURE() << "fork failed";
             return run;
-        }
-        if (child == 0) {
-            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, 2);
-            ::setenv("RT_MESSAGE_BOX_ANSWERS", boxAnswers.c_str(), 1);
-            ::execv(GAME_PROGRAM, argv.data());
-            _exit(127);
         }
         testing_support::Eventually([&] {
             run.endedByItself = run.endedByItself || ::waitpid(child, &run.status, WNOHANG) == child;
@@ -398,11 +393,11 @@ TEST_F(StartUpTest, ADisplayThatCannotOpenEndsTheStartWithAMessageAndTellsTheAut
     fs::copy("default", "data", fs::copy_options::recursive);
     platform::d3d::Driver().direct3DAvailable = false;
     platform::ddraw::Driver().failCreate = true;
-    const std::string notices = (fs::current_path() / "notices.txt").string();
-    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
-
-    EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
-    unsetenv("RT_EDITOR_NOTICE_FILE");
+    {
+        const testing_support::ScopedVariable notices(platform::EDITOR_NOTICE_VARIABLE,
+                                                      (fs::current_path() / "notices.txt").string());
+        EXPECT_EQ(AppMain("", TEST_PLAY_SHOW_STATE), EXIT_START_FAILED);
+    }
 
     EXPECT_TRUE(Has(Report(), "DDInit失敗"));
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
@@ -534,8 +529,8 @@ TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) 
         {"Damaged.stg4_967", damaged, "ステージファイル data\\stg4\\Damaged.stg4_967 が破損しています！"},
         {"Cut.stg4_967", cut, "ステージファイル data\\stg4\\Cut.stg4_967 の読み込みに失敗しました！"},
     };
-    const std::string notices = (fs::current_path() / "notices.txt").string();
-    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
+    const testing_support::ScopedVariable notices(platform::EDITOR_NOTICE_VARIABLE,
+                                                  (fs::current_path() / "notices.txt").string());
     for (const StageCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
@@ -552,7 +547,6 @@ TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) 
         EXPECT_EQ(bStarted.load(), 0);
         EXPECT_EQ(ReadText("notices.txt"), "notice 1 1\nnotice 0 0\n");
     }
-    unsetenv("RT_EDITOR_NOTICE_FILE");
 }
 
 // The benchmark and the tests run the program several times in one process: a run must not find
@@ -643,15 +637,16 @@ TEST_F(StartUpTest, ASecondCopyAnsweredYesStartsAfreshOnceTheRunningCopyHasEnded
 
 TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
     fs::copy("default", "data", fs::copy_options::recursive);
-    const std::string notices = (fs::current_path() / "notices.txt").string();
-    setenv("RT_EDITOR_NOTICE_FILE", notices.c_str(), 1);
-    std::thread player([] {
-        EXPECT_TRUE(testing_support::Eventually([] { return platform::GetPresenter().FramesPresented() >= 3; }));
-        platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
-    });
-    EXPECT_EQ(AppMain("data\\stg4\\Stage2.stg4_967", TEST_PLAY_SHOW_STATE), 0);
-    player.join();
-    unsetenv("RT_EDITOR_NOTICE_FILE");
+    {
+        const testing_support::ScopedVariable notices(platform::EDITOR_NOTICE_VARIABLE,
+                                                      (fs::current_path() / "notices.txt").string());
+        std::thread player([] {
+            EXPECT_TRUE(testing_support::Eventually([] { return platform::GetPresenter().FramesPresented() >= 3; }));
+            platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(AppMain("data\\stg4\\Stage2.stg4_967", TEST_PLAY_SHOW_STATE), 0);
+        player.join();
+    }
 
     EXPECT_EQ(bTestPlay, 1);
     EXPECT_EQ(strTestStage, "data\\stg4\\Stage2.stg4_967");

@@ -54,10 +54,13 @@ protected:
         testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
     }
 
-    // The program in a window with RT_FRAME_NOTICE_FD=`value`, `inChild` giving it its descriptors,
+    // The program in a window with RT_FRAME_NOTICE_FD=`value`, `give` giving it its descriptors,
     // until the title shows (frames have been presented), and then closed. Its standard error.
-    std::string RunToTheTitle(const std::string& value, const std::function<void()>& inChild) {
-        child_ = Launch(X().Name(), "stderr.txt", {{"RT_FRAME_NOTICE_FD", value}}, {}, inChild);
+    std::string RunToTheTitle(const std::string& value,
+                              const std::function<void(testing_support::ChildProcess&)>& give) {
+        testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", {{"RT_FRAME_NOTICE_FD", value}});
+        give(copy);
+        child_ = copy.Start();
         EXPECT_GT(child_, 0);
         EXPECT_TRUE(testing_support::Eventually([&] {
             return (window_ = X().FindWindow("game")) != 0 &&
@@ -80,38 +83,36 @@ TEST_F(TestHooksTest, TheFrameNoticeHookRefusesWhatIsNoPipeOrSocketGivenToWriteT
     Terminal terminal;
     ASSERT_GE(terminal.Side(), 0) << "no terminal to be had";
     testing_support::WriteText("input.txt", "typed ahead\n");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    using testing_support::ChildProcess;
     struct Case {
         const char* what;
         std::string value;
-        std::function<void()> inChild;
+        std::function<void(ChildProcess&)> give;
         std::string reason;
     };
     const Case cases[] = {
         // Nothing else is open past standard error, so the lock the program opens first gets 3.
-        {"the lock's descriptor", "3", [] { ::close_range(3, ~0U, 0); }, "no descriptor the program was given"},
-        {"a terminal as standard input", "0", [&] { ::dup2(terminal.Side(), 0); }, "not a pipe or a socket"},
-        {"a file as standard input", "0",
-         [] {
-             const int file = ::open("input.txt", O_RDONLY);
-             ::dup2(file, 0);
-         },
+        {"the lock's descriptor", "3", [](ChildProcess& copy) { copy.CloseFrom(3); },
+         "no descriptor the program was given"},
+        {"a terminal as standard input", "0", [&](ChildProcess& copy) { copy.Give(STDIN_FILENO, terminal.Side()); },
          "not a pipe or a socket"},
-        {"a pipe's read end", "50",
-         [] {
-             int fds[2];
-             if (::pipe(fds) == 0) ::dup2(fds[0], 50);
-         },
-         "not open for writing"},
-        {"no number", "3x", [] {}, "not a descriptor number"},
+        {"a file as standard input", "0", [](ChildProcess& copy) { copy.Open(STDIN_FILENO, "input.txt", O_RDONLY); },
+         "not a pipe or a socket"},
+        {"a pipe's read end", "50", [&](ChildProcess& copy) { copy.Give(50, pipeEnds[0]); }, "not open for writing"},
+        {"no number", "3x", [](ChildProcess&) {}, "not a descriptor number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string told = RunToTheTitle(c.value, c.inChild);
+        const std::string told = RunToTheTitle(c.value, c.give);
         EXPECT_NE(told.find("RT_FRAME_NOTICE_FD=" + c.value + " refused: " + c.reason + "\n"), std::string::npos)
             << told;
         EXPECT_FALSE(NonBlocking(terminal.Side())) << "the terminal was left non-blocking";
     }
     EXPECT_EQ(testing_support::ReadText("input.txt"), "typed ahead\n");
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
 
 // A pipe's write end that the program was given gets a byte per frame, and is left as the giver
@@ -120,7 +121,8 @@ TEST_F(TestHooksTest, TheFrameNoticeHookWritesToAGivenPipeAndLeavesItAsItWas) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
     FrameNoticePipe notices;
-    child_ = Launch(X().Name(), "stderr.txt", {notices.Variable()});
+    testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt");
+    child_ = notices.GiveTo(copy).Start();
     ASSERT_GT(child_, 0);
     EXPECT_TRUE(notices.Arrive(10));
     EXPECT_FALSE(NonBlocking(notices.WriteEnd()));
@@ -160,7 +162,7 @@ TEST_F(TestHooksTest, TheMessageBoxHookTakesOnlyKnownWordsThatTheBoxesHave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
-        const pid_t copy = Launch("", "stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", c.answers}}, {"--headless"});
+        const pid_t copy = Copy("", "stderr.txt", {{"RT_MESSAGE_BOX_ANSWERS", c.answers}}, {"--headless"}).Start();
         ASSERT_GT(copy, 0);
         EXPECT_TRUE(ExitedWith(WaitForEndOf(copy), EXIT_OTHER_COPY_RUNS));
         EXPECT_EQ(StandardError(), c.told);

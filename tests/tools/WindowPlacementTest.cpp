@@ -23,11 +23,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "DefaultProjectFixture.h"
 #include "Eventually.h"
 #include "PlayRunner.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
+#include "WindowedProgram.h"
 #include "scenes/cTitleScene.h"
 #include "shell/cGame.h"
 
@@ -68,25 +70,18 @@ std::optional<int> NumberAfter(const std::string& text, const std::string& label
     return value;
 }
 
-constexpr const char* kLeakSuppressions = "lsan-suppressions.txt";
-
-// The program itself, started in the test's folder on the virtual display.
+// The program itself, started in the test's folder on the virtual display; what each start says on
+// standard error is kept in one file.
 class Game {
 public:
     explicit Game(const VirtualDisplay& display) : display_(display) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int err = ::open("game-stderr.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (err >= 0) ::dup2(err, 2);
-            ::setenv("DISPLAY", display.Name().c_str(), 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // In the sanitizer build: the D-Bus library that SDL uses on a desktop keeps a buffer to
-            // the end of the process.
-            ::setenv("LSAN_OPTIONS", ("suppressions=" + (fs::current_path() / kLeakSuppressions).string()).c_str(), 1);
-            ::execl(GAME_PROGRAM, GAME_PROGRAM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        testing_support::ChildProcess game(GAME_PROGRAM);
+        game.Open(STDERR_FILENO, "game-stderr.txt", O_WRONLY | O_CREAT | O_APPEND)
+            .Set("DISPLAY", display.Name())
+            .Set("SDL_VIDEODRIVER", "x11")
+            .Set("SDL_AUDIODRIVER", "dummy");
+        windowed_program::PassOverTheDbusLeak(game);
+        pid_ = game.Start();
     }
     ~Game() {
         if (pid_ > 0) testing_support::EndChild(pid_);
@@ -213,10 +208,9 @@ protected:
     void SetUp() override {
         if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
-            ASSERT_TRUE(testing_support::ProgramOnPath(tool)) << tool << " is missing: scripts/bootstrap installs it";
+            ASSERT_FALSE(testing_support::FoundOnPath(tool).empty()) << tool << " is missing: scripts/bootstrap installs it";
         DefaultProjectTest::SetUp();
         fs::copy_file(RUN_SETTINGS_FILE, "System.ini", fs::copy_options::overwrite_existing);
-        testing_support::WriteText(kLeakSuppressions, "leak:libdbus-1.so\n");
     }
     void TearDown() override {
         if (HasFailure()) std::cerr << testing_support::ReadText("game-stderr.txt");

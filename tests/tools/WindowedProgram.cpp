@@ -50,13 +50,17 @@ void RecordReplaysWithTheFileChooser() {
     dwDataVersion = 0;
 }
 
+void PassOverTheDbusLeak(testing_support::ChildProcess& copy) {
+    testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
+    copy.Set("LSAN_OPTIONS", "suppressions=" + (fs::current_path() / "lsan.supp").string());
+}
+
 FrameNoticePipe::FrameNoticePipe() {
     int fds[2];
-    // Only the copy that is launched with it gets the write end; no copy gets the read end.
+    // Only the copy that is given it gets the write end; no copy gets the read end.
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     read_ = fds[0];
     write_ = fds[1];
-    ::fcntl(write_, F_SETFD, 0);
 }
 
 FrameNoticePipe::~FrameNoticePipe() {
@@ -64,8 +68,8 @@ FrameNoticePipe::~FrameNoticePipe() {
     if (read_ >= 0) ::close(read_);
 }
 
-std::pair<std::string, std::string> FrameNoticePipe::Variable() const {
-    return {"RT_FRAME_NOTICE_FD", std::to_string(write_)};
+testing_support::ChildProcess& FrameNoticePipe::GiveTo(testing_support::ChildProcess& copy) const {
+    return copy.Set("RT_FRAME_NOTICE_FD", std::to_string(write_)).Give(write_, write_);
 }
 
 void FrameNoticePipe::CloseWriteEnd() {
@@ -101,31 +105,20 @@ void WindowedProgramTest::TearDown() {
     testing_support::ResetWholeProgram();
 }
 
-pid_t WindowedProgramTest::Launch(const std::string& display, const std::string& errors,
-                                  const Environment& environment, const std::vector<std::string>& arguments,
-                                  const std::function<void()>& inChild) {
-    // In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves
-    // one allocation of libdbus at the end of the process, which is no leak of the program's.
-    testing_support::WriteText("lsan.supp", "leak:libdbus-1.so\n");
-    const std::string leaks = "suppressions=" + (fs::current_path() / "lsan.supp").string();
-    std::vector<char*> argv{const_cast<char*>(GAME_PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child != 0) return child;
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) ::dup2(err, 2);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    inChild();
-    ::execv(GAME_PROGRAM, argv.data());
-    ::_exit(127);
+testing_support::ChildProcess WindowedProgramTest::Copy(const std::string& display, const std::string& errors,
+                                                       const Environment& environment,
+                                                       const std::vector<std::string>& arguments) {
+    testing_support::ChildProcess copy(GAME_PROGRAM, arguments);
+    copy.Open(STDERR_FILENO, errors, O_WRONLY | O_CREAT | O_TRUNC);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) copy.Unset(name);
+    if (!display.empty()) copy.Set("DISPLAY", display);
+    PassOverTheDbusLeak(copy);
+    for (const auto& [name, value] : environment) copy.Set(name, value);
+    return copy;
 }
 
 void WindowedProgramTest::Start(const std::string& display, const Environment& environment) {
-    child_ = Launch(display, "stderr.txt", environment);
+    child_ = Copy(display, "stderr.txt", environment).Start();
     ASSERT_GE(child_, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "platform/Presenter.h"
@@ -41,6 +42,11 @@ void ExpectTheSavesOfAClose();
 // which F1 then opens in a play.
 void RecordReplaysWithTheFileChooser();
 
+// In the address sanitizer's build: SDL's D-Bus connection (screen saver, input method) leaves one
+// allocation of libdbus at the end of the process, which is no leak of the program's. The copy is
+// told to pass it over (a file in the working folder that its LSAN_OPTIONS name).
+void PassOverTheDbusLeak(testing_support::ChildProcess& copy);
+
 // A pipe on which a copy of the program writes a byte for every frame it presents: the copy is given
 // its write end through RT_FRAME_NOTICE_FD.
 class FrameNoticePipe {
@@ -50,8 +56,8 @@ public:
     FrameNoticePipe(const FrameNoticePipe&) = delete;
     FrameNoticePipe& operator=(const FrameNoticePipe&) = delete;
 
-    // The variable that names the write end, for the copy's environment.
-    std::pair<std::string, std::string> Variable() const;
+    // The copy gets the write end, at its own number, and the variable that names it.
+    testing_support::ChildProcess& GiveTo(testing_support::ChildProcess& copy) const;
     int WriteEnd() const { return write_; }
     // Once the copy has the write end, the test lets go of its own: the copy's end ends the pipe.
     void CloseWriteEnd();
@@ -69,13 +75,12 @@ protected:
     void TearDown() override;
 
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    // Starts a copy of the program on the display (none when empty), with these variables added to
-    // its environment and these arguments; its standard error goes to `errors`. `inChild` runs in the
-    // new process just before it becomes the program (what it inherits: its cores, its signals, its
-    // descriptors). Its process id.
-    static pid_t Launch(const std::string& display, const std::string& errors, const Environment& environment = {},
-                        const std::vector<std::string>& arguments = {},
-                        const std::function<void()>& inChild = [] {});
+    // A copy of the program as a player starts it from a terminal: on the display (none when empty),
+    // with these variables added to its environment and these arguments; its standard error goes to
+    // `errors`. A test gives it what else it needs (descriptors, cores, signals) and starts it.
+    static testing_support::ChildProcess Copy(const std::string& display, const std::string& errors,
+                                              const Environment& environment = {},
+                                              const std::vector<std::string>& arguments = {});
     // Starts the program on the display; its standard error goes to stderr.txt.
     void Start(const std::string& display, const Environment& environment = {});
     // Ends the program at once if it still runs.

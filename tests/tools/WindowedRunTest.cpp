@@ -212,7 +212,7 @@ TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
     const std::string before = testing_support::ReadText("Report_Game.txt");
     ASSERT_NE(before.find("Display : (800,600)\r\n"), std::string::npos) << before;
 
-    const pid_t second = Launch(X().Name(), "second-stderr.txt", {}, {"--headless"});
+    const pid_t second = Copy(X().Name(), "second-stderr.txt", {}, {"--headless"}).Start();
     ASSERT_GE(second, 0);
     const int secondStatus = WaitForEndOf(second);
     ASSERT_NE(secondStatus, -1) << "the second copy did not end";
@@ -514,7 +514,7 @@ TEST_F(WindowedRunTest, TheSecondCopysQuestionClosedFromOutsideLeavesTheFirstRun
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
     ASSERT_NO_FATAL_FAILURE(StartInWindow());
     const std::string report = testing_support::ReadText("Report_Game.txt");
-    const pid_t second = Launch(X().Name(), "stderr2.txt");
+    const pid_t second = Copy(X().Name(), "stderr2.txt").Start();
     ASSERT_GT(second, 0);
     const unsigned long box = WaitForBox(platform::SjisToUtf8("二重起動"));
     ASSERT_NE(box, 0u) << "the second copy did not ask";

@@ -1,0 +1,158 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace testing_support {
+
+std::string FoundOnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (folder.empty()) continue;
+        const std::string candidate = folder + "/" + program;
+        struct stat file {};
+        if (::stat(candidate.c_str(), &file) == 0 && S_ISREG(file.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+ChildProcess::ChildProcess(std::string program, std::vector<std::string> arguments)
+    : program_(std::move(program)), arguments_(std::move(arguments)) {}
+
+ChildProcess& ChildProcess::Unset(const std::string& name) {
+    std::erase_if(variables_, [&](const auto& variable) { return variable.first == name; });
+    variables_.emplace_back(name, std::nullopt);
+    return *this;
+}
+
+ChildProcess& ChildProcess::Set(const std::string& name, const std::string& value) {
+    std::erase_if(variables_, [&](const auto& variable) { return variable.first == name; });
+    variables_.emplace_back(name, value);
+    return *this;
+}
+
+ChildProcess& ChildProcess::Open(int fd, const std::string& path, int flags) {
+    descriptors_.push_back({Descriptor::Kind::Open, fd, -1, flags, path});
+    return *this;
+}
+
+ChildProcess& ChildProcess::Give(int fd, int from) {
+    descriptors_.push_back({Descriptor::Kind::Give, fd, from, 0, {}});
+    return *this;
+}
+
+ChildProcess& ChildProcess::CloseFrom(int fd) {
+    descriptors_.push_back({Descriptor::Kind::CloseFrom, fd, -1, 0, {}});
+    return *this;
+}
+
+ChildProcess& ChildProcess::Quiet() {
+    return Open(STDIN_FILENO, "/dev/null", O_RDONLY)
+        .Open(STDOUT_FILENO, "/dev/null", O_WRONLY)
+        .Open(STDERR_FILENO, "/dev/null", O_WRONLY);
+}
+
+ChildProcess& ChildProcess::Ignore(int signal) {
+    ignored_.push_back(signal);
+    return *this;
+}
+
+ChildProcess& ChildProcess::Cores(const cpu_set_t& cores) {
+    cores_ = cores;
+    return *this;
+}
+
+ChildProcess& ChildProcess::FileSizeLimit(rlim_t bytes) {
+    fileSizeLimit_ = bytes;
+    return *this;
+}
+
+ChildProcess& ChildProcess::Folder(const std::string& path) {
+    folder_ = path;
+    return *this;
+}
+
+std::vector<std::string> ChildProcess::EnvironmentEntries() const {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::none_of(variables_.begin(), variables_.end(), [&](const auto& v) { return v.first == name; }))
+            entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : variables_)
+        if (value) entries.push_back(name + "=" + *value);
+    return entries;
+}
+
+namespace {
+
+// The pointers an exec takes: the strings' own, then the null that ends them.
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+pid_t ChildProcess::Start() const {
+    const std::string path = FoundOnPath(program_);
+    std::vector<std::string> arguments{program_};
+    arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
+    std::vector<std::string> environment = EnvironmentEntries();
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<char*> envp = Pointers(environment);
+
+    const pid_t child = ::fork();
+    if (child == 0) Exec(path, argv.data(), envp.data());
+    return child;
+}
+
+void ChildProcess::Exec(const std::string& path, char* const* argv, char* const* envp) const {
+    for (const int signal : ignored_) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        if (::sigaction(signal, &ignore, nullptr) != 0) ::_exit(127);
+    }
+    const rlimit limit{fileSizeLimit_.value_or(0), fileSizeLimit_.value_or(0)};
+    if (fileSizeLimit_ && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    if (cores_ && ::sched_setaffinity(0, sizeof *cores_, &*cores_) != 0) ::_exit(127);
+    if (!folder_.empty() && ::chdir(folder_.c_str()) != 0) ::_exit(127);
+    for (const Descriptor& d : descriptors_)
+        if (!Make(d)) ::_exit(127);
+    if (!path.empty()) ::execve(path.c_str(), argv, envp);
+    ::_exit(127);
+}
+
+bool ChildProcess::Make(const Descriptor& d) {
+    switch (d.kind) {
+    case Descriptor::Kind::Open: {
+        const int opened = ::open(d.path.c_str(), d.flags | O_CLOEXEC, 0644);
+        if (opened < 0) return false;
+        // A descriptor opened close-on-exec on its own number is made to stay open instead.
+        if (opened == d.fd) return ::fcntl(d.fd, F_SETFD, 0) == 0;
+        const bool made = ::dup2(opened, d.fd) == d.fd;
+        ::close(opened);
+        return made;
+    }
+    case Descriptor::Kind::Give:
+        if (d.from == d.fd) return ::fcntl(d.fd, F_SETFD, 0) == 0;
+        return ::dup2(d.from, d.fd) == d.fd;
+    case Descriptor::Kind::CloseFrom:
+        return ::close_range(static_cast<unsigned>(d.fd), ~0U, 0) == 0;
+    }
+    return false;
+}
+
+}  // namespace testing_support
