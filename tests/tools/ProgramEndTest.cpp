@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -140,6 +141,12 @@ protected:
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerEndsFailedNew = true;
+#else
+constexpr bool kSanitizerEndsFailedNew = false;
+#endif
+
 // A calculation command that runs `text`.
 cCmdData Code(const std::string& text) {
     cCmdData cmd;
@@ -172,13 +179,14 @@ void GiveTheHero(cStageData& stage, const std::vector<cCmdData>& commands) {
 TEST_F(ProgramEndTest, AFatalStopInPlayEndsWithTheStatusOfAnErrorAndItsReason) {
     const struct {
         const char* what;
+        bool failingNew;  // the case needs an allocation that fails and throws
         std::function<void(cStageData&)> change;
         std::string reason;  // Shift-JIS
     } cases[] = {
-        {"a checked access outside the calculation's words",
+        {"a checked access outside the calculation's words", false,
          [](cStageData& stage) { GiveTheHero(stage, {Code("C1 = (5 +)")}); },
          StrFormat("err V[2] ( 2 , %d )", static_cast<int>(sizeof(cExprToken)))},
-        {"a block map larger than the memory",
+        {"a block map larger than the memory", true,
          [](cStageData& stage) {
              // 2^24 columns (with the border, in rows of 2^24 cells) by 2^24 rows: 2^48 cells, beyond
              // the address space of the machine.
@@ -189,12 +197,17 @@ TEST_F(ProgramEndTest, AFatalStopInPlayEndsWithTheStatusOfAnErrorAndItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.failingNew && kSanitizerEndsFailedNew) {
+            // The address and thread sanitizers' operator new ends the process itself where an allocation
+            // fails, whatever their options say, so the program never sees the exception; the plain
+            // build runs this case.
+            std::printf("[ SKIPPED  ] %s: the sanitizer's allocator ends a failed allocation itself\n", c.what);
+            continue;
+        }
         fs::remove_all("user_data");
         ASSERT_NO_FATAL_FAILURE(SaveChangedStage("Fatal.stg4_967", c.change));
 
-        // A sanitizer's allocator would end the process itself where the program's allocation fails.
-        const Ended ended =
-            RunHeadless({"data/stg4/Fatal.stg4_967"}, {{"ASAN_OPTIONS", "allocator_may_return_null=1"}});
+        const Ended ended = RunHeadless({"data/stg4/Fatal.stg4_967"});
 
         EXPECT_TRUE(EndedWith(ended, EXIT_ERROR_STOP));
         EXPECT_TRUE(ReportHasLine(c.reason));
