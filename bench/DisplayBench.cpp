@@ -15,8 +15,8 @@
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
-#include "platform/FrameScaler.h"
-#include "platform/Presenter.h"
+#include "platform/window/FrameScaler.h"
+#include "platform/window/Presenter.h"
 #include "platform/ddraw/SoftDDraw.h"
 
 namespace {

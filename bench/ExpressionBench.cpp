@@ -10,7 +10,7 @@
 
 #include "data/player/cPlayState.h"
 #include "game/events/Expression.h"
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 #include "support/MesBox.h"
 #include "support/Random.h"
 

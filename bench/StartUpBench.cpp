@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "BenchProject.h"
-#include "platform/Headless.h"
-#include "platform/Presenter.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Headless.h"
+#include "platform/window/Presenter.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/App.h"
 #include "support/Log.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/database/cDatabase.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "data/ProjectRefs.h"
 #include "data/event/CmdData.h"
 #include "data/event/FlowData.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "FuzzInput.h"
 #include "media/input/InputDevice.h"
 #include "media/input/KeyConfig.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const cFuzzInputFile file("fuzz_keyconfig", ".dat", data, size);

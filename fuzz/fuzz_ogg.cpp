@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/ogg/OggVoxPlayer.h"
 

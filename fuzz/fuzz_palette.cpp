@@ -10,7 +10,7 @@
 #include "FuzzInput.h"
 #include "data/ProjectRefs.h"
 #include "data/palette/cCommonPalette.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {

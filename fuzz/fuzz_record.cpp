@@ -6,7 +6,7 @@
 
 #include "FuzzInput.h"
 #include "../tests/support/SampleRecords.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,7 @@
 #include "data/ProjectRefs.h"
 #include "data/palette/cItemPalette.h"
 #include "data/stage/cStageData.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {

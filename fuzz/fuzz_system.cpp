@@ -8,7 +8,7 @@
 #include "FuzzInput.h"
 #include "data/ProjectRefs.h"
 #include "data/system/SystemData.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Headless.h"
-#include "platform/HostPath.h"
-#include "platform/Presenter.h"
+#include "platform/system/Headless.h"
+#include "platform/system/HostPath.h"
+#include "platform/window/Presenter.h"
 #include "scenes/Scenes.h"
 #include "shell/App.h"
 

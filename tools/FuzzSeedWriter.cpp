@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "FuzzSeeds.h"
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 #include "support/RecordFile.h"
 
 int main(int argc, char** argv) {

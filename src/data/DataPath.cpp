@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"

@@ -11,7 +11,7 @@
 #include "game/world/PlayObjects.h"
 #include "game/world/SoundRequest.h"
 #include "media/input/InputDevice.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "play/cPlayScene.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/cGame.h"

@@ -13,7 +13,7 @@
 #include "game/objects/cHero.h"
 #include "game/world/PlayObjects.h"
 #include "game/world/SoundRequest.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "play/PauseLoop.h"
 #include "play/SwitchList.h"
 #include "play/WindowWait.h"

@@ -1,6 +1,6 @@
 #include "play/WindowWait.h"
 
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
 

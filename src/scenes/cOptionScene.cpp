@@ -15,7 +15,7 @@
 #include "media/music/cBgmPlayer.h"
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "play/WindowWait.h"
 #include "scenes/cTitleScene.h"
 #include "shell/AppInit.h"

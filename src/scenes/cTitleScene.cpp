@@ -15,7 +15,7 @@
 #include "media/input/InputDevice.h"
 #include "media/text/FontSetup.h"
 #include "media/text/StorySlotDraw.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "play/WindowWait.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/ColorOption.h"

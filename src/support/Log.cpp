@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/HostPath.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowMessages.h"
-#include "platform/X11Watch.h"
+#include "platform/system/HostPath.h"
+#include "platform/system/TextCodec.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/x11/X11Watch.h"
 #include "support/MesBox.h"
 
 int bDebugMode = 0;

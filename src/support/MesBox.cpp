@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "support/Log.h"
 
 namespace {

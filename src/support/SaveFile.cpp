@@ -13,8 +13,8 @@
 #include <set>
 #include <string_view>
 
-#include "platform/HostPath.h"
-#include "platform/ProcessProbe.h"
+#include "platform/system/HostPath.h"
+#include "platform/system/ProcessProbe.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Clock.h"
-#include "platform/Headless.h"
-#include "platform/SystemProbe.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Headless.h"
+#include "platform/system/SystemProbe.h"
 #include "support/DisplayHooks.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"

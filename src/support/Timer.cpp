@@ -1,6 +1,6 @@
 #include "support/Timer.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "support/DisplayHooks.h"
 #include "support/StrFormat.h"
 

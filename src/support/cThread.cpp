@@ -1,7 +1,7 @@
 #include "support/cThread.h"
 
-#include "platform/Clock.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Clock.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"
 

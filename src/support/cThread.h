@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 #include "platform/Types.h"
 
 // How long a close waits, on the program's clock, for the threads it stops. A thread told to quit

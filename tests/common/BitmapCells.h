@@ -1,7 +1,7 @@
 #pragma once
 // A cell of a loaded bitmap compared with where a presented frame should show it.
-#include "platform/BmpReader.h"
-#include "platform/Presenter.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/window/Presenter.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 #include "BmpFixture.h"
 
 #include "TestSupport.h"
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 namespace testing_support {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Keyboard.h"
-#include "platform/ScriptedInput.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace default_plays {
 

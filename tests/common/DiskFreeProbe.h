@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/SystemProbe.h"
+#include "platform/system/SystemProbe.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 
 namespace testing_support {
 

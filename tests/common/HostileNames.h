@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace testing_support {
 

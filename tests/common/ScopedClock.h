@@ -1,6 +1,6 @@
 #pragma once
 // Installs a clock of the test's for the life of the object.
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace testing_support {
 

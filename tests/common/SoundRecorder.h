@@ -3,7 +3,7 @@
 // sound-effect slots that the game code asks for (RequestSe), oldest first.
 #include <vector>
 
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/PrivateMessages.h"
 #include "support/Log.h"
 

@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "data/DataPath.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "support/Log.h"
 
 using namespace testing_support;

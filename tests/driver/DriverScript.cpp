@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 namespace play_driver {
 namespace {

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace play_driver {
 

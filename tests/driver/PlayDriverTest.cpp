@@ -24,7 +24,7 @@
 #include "TestSupport.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "support/RecordFile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/objects/cHero.h"
 #include "game/world/PlayObjects.h"
 #include "game/world/SoundRequest.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/cPlayScene.h"
 
 namespace {

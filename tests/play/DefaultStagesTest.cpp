@@ -26,7 +26,7 @@
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
 #include "game/world/SoundRequest.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/cPlayScene.h"
 #include "shell/ui/DialogManager.h"
 

@@ -22,7 +22,7 @@
 #include "game/presentation/cMessage.h"
 #include "game/world/PlayObjects.h"
 #include "game/world/SoundRequest.h"
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "play/cPlayScene.h"
 
 namespace defeat_interlude_test {

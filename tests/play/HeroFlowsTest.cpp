@@ -11,7 +11,7 @@
 #include "data/system/SystemData.h"
 #include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"
 

@@ -9,7 +9,7 @@
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayInput.h"
 #include "media/input/InputDevice.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/PauseLoop.h"
 #include "play/cPlayScene.h"
 #include "support/RecordFile.h"

@@ -10,7 +10,7 @@
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
 #include "game/world/PlayObjects.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/cPlayScene.h"
 
 namespace {

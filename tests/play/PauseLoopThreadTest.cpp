@@ -13,7 +13,7 @@
 #include "data/player/cOptionData.h"
 #include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 #include "play/PauseLoop.h"
 #include "shell/App.h"
 #include "shell/cGame.h"

@@ -16,7 +16,7 @@
 #include "data/system/SystemData.h"
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "support/Log.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/world/PlayObjects.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/DDFill.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "shell/ProgramObjects.h"
 #include "shell/cGame.h"
 #include "support/Log.h"

@@ -22,7 +22,7 @@
 #include "game/world/PlayObjects.h"
 #include "media/graphics/DDState.h"
 #include "media/text/FontSetup.h"
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "play/PauseLoop.h"
 #include "play/cPlayScene.h"
 #include "shell/ProgramObjects.h"

@@ -13,7 +13,7 @@
 #include "game/events/PresentCmds.h"
 #include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 #include "shell/ProgramObjects.h"
 
 namespace {

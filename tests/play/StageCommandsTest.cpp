@@ -8,7 +8,7 @@
 #include "data/event/EdMove.h"
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "play/cPlayScene.h"
 #include "game/events/cFlowRun.h"
 

@@ -15,7 +15,7 @@
 #include "game/objects/cHero.h"
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"
 

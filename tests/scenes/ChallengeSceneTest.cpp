@@ -18,7 +18,7 @@
 #include "media/graphics/DDFill.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "play/cPlayScene.h"
 #include "scenes/cChallengeScene.h"
 #include "scenes/cTitleScene.h"

@@ -19,7 +19,7 @@
 #include "media/music/cBgmPlayer.h"
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "scenes/cOptionScene.h"
 #include "scenes/cTitleScene.h"
 #include "shell/ui/DialogManager.h"

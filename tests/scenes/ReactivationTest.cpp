@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "media/graphics/DDBlendTable.h"
 #include "media/graphics/DDState.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 #include "scenes/cTitleScene.h"
 
 namespace {

@@ -37,7 +37,7 @@ CLEAN_SOURCES = {
     'src/main.cpp': '#include "scenes/Scenes.h"\n#include "shell/App.h"\n',
     'src/ProgramObjects.cpp': '#include "shell/cMainWindow.h"\n#include "data/stage/cStageData.h"\n',
     'src/data/event/KeyCondData.cpp': '#include "data/event/KeyCondData.h"\n\n#include <cstdint>\n',
-    'src/media/input/InputDevice.cpp': '#include "data/event/KeyCondData.h"\n#include "platform/Keyboard.h"\n',
+    'src/media/input/InputDevice.cpp': '#include "data/event/KeyCondData.h"\n#include "platform/input/Keyboard.h"\n',
     # A header of the same folder, named without it, and an include only mentioned in a comment.
     'src/game/events/Flow.cpp': '#include "Flow.h"\n// See #include "play/cPlayScene.h"\n',
     'src/scenes/Scenes.cpp': '#include "play/cPlayScene.h"\n',
@@ -71,7 +71,7 @@ class CheckLayersTest(unittest.TestCase):
         sources['src/data/event/KeyCondData.cpp'] = (
             '#include "data/event/KeyCondData.h"\n\n#include "media/input/InputDevice.h"\n')
         sources['src/shell/ui/cNameEntryDialog.h'] = '#pragma once\n#  include <play/cPlayScene.h>\n'
-        sources['src/platform/Clock.cpp'] = '#include "support/Log.h"\n#include "platform/Clock.h"\n'
+        sources['src/platform/system/Clock.cpp'] = '#include "support/Log.h"\n#include "platform/system/Clock.h"\n'
         cmake = CLEAN_CMAKE.replace(
             'runtime_library(rt_shell shell rt_media)\n',
             'runtime_library(rt_shell shell rt_media)\n'
@@ -85,7 +85,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(lines, [
             'src/data/event/KeyCondData.cpp:3: data includes media/input/InputDevice.h',
-            'src/platform/Clock.cpp:1: platform includes support/Log.h',
+            'src/platform/system/Clock.cpp:1: platform includes support/Log.h',
             'src/shell/ui/cNameEntryDialog.h:2: shell includes play/cPlayScene.h',
             # The line each command starts on; the comment's old link is no link.
             'CMakeLists.txt:10: rt_data (data) links rt_shell (shell)',

@@ -10,7 +10,7 @@
 #include "media/graphics/DDBlendTable.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "shell/ColorOption.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"

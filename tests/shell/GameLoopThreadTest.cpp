@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "platform/ThreadHost.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/ThreadHost.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
 #include "support/Timer.h"

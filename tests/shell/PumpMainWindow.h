@@ -1,7 +1,7 @@
 #pragma once
 // The main window in tests: opened on the calling thread as the program opens it, and the window
 // thread's loop, every waiting message dispatched in turn.
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 #include "shell/cMainWindow.h"
 #include "support/Log.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowMessages.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/PrivateMessages.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"

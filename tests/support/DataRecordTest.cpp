@@ -6,7 +6,7 @@
 #include "RecordBytes.h"
 #include "SampleRecords.h"
 #include "TestSupport.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 using namespace testing_support;

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "platform/Headless.h"
-#include "platform/HostPath.h"
-#include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Headless.h"
+#include "platform/system/HostPath.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/system/TextCodec.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 #include "support/Random.h"

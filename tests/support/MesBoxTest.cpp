@@ -4,10 +4,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "platform/Headless.h"
-#include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Headless.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/system/TextCodec.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 

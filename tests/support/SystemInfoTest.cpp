@@ -4,8 +4,8 @@
 
 #include "ScopedClock.h"
 #include "TestSupport.h"
-#include "platform/Headless.h"
-#include "platform/SystemProbe.h"
+#include "platform/system/Headless.h"
+#include "platform/system/SystemProbe.h"
 #include "support/DisplayHooks.h"
 #include "support/Log.h"
 #include "support/SystemInfo.h"

@@ -10,8 +10,8 @@
 #include "PollHookClock.h"
 #include "ScopedClock.h"
 #include "TestSupport.h"
-#include "platform/ThreadHost.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/ThreadHost.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/cThread.h"
 

@@ -18,7 +18,7 @@
 #include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
 #include "media/input/KeyConfig.h"
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 #include "platform/ogg/OggVoxPlayer.h"
 #include "shell/cBootData.h"
 #include "shell/cWindowData.h"

@@ -21,7 +21,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/TextCodec.h"
+#include "platform/system/TextCodec.h"
 #include "shell/App.h"
 
 namespace {

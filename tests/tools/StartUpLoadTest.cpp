@@ -28,10 +28,10 @@
 #include "media/music/cBgmPlayer.h"
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
-#include "platform/BmpReader.h"
-#include "platform/DisplayHost.h"
-#include "platform/MessageBox.h"
-#include "platform/Presenter.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/window/Presenter.h"
 #include "support/Log.h"
 
 namespace {

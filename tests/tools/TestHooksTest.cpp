@@ -16,8 +16,8 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/SingleInstance.h"
-#include "platform/TextCodec.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/TextCodec.h"
 #include "shell/App.h"
 
 namespace {

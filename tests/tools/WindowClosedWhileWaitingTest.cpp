@@ -24,7 +24,7 @@
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
 #include "data/stage/cStageData.h"
-#include "platform/TextCodec.h"
+#include "platform/system/TextCodec.h"
 #include "support/RecordFile.h"
 #include "support/cThread.h"
 

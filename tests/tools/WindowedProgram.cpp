@@ -16,8 +16,8 @@
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
 #include "data/system/SystemData.h"
-#include "platform/SingleInstance.h"
-#include "platform/TextCodec.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/TextCodec.h"
 #include "support/RecordFile.h"
 
 namespace windowed_program {

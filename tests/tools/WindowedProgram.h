@@ -17,7 +17,7 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "support/DataRecord.h"
 
 namespace windowed_program {

@@ -24,8 +24,8 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/BmpReader.h"
-#include "platform/TextCodec.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/system/TextCodec.h"
 #include "shell/App.h"
 
 namespace {

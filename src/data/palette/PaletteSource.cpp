@@ -5,7 +5,7 @@
 #include "data/palette/PaletteInherit.h"
 #include "data/palette/cCommonPalette.h"
 #include "data/stage/cStageData.h"
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/player/cCarryOver.h"
 #include "data/player/cClearRecord.h"
 #include "data/player/cStageClear.h"
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 #include "support/DataRecord.h"
 
 constexpr int32_t UNLIMITED_LIVES = 999999;

@@ -6,10 +6,10 @@
 #include <exception>
 
 #include "data/DataPath.h"
-#include "platform/Clock.h"
-#include "platform/HostPath.h"
-#include "platform/MainWindow.h"
-#include "platform/ThreadHost.h"
+#include "platform/system/Clock.h"
+#include "platform/system/HostPath.h"
+#include "platform/window/MainWindow.h"
+#include "platform/system/ThreadHost.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"

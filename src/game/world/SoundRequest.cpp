@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/player/cPlayState.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/PrivateMessages.h"
 #include "support/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 BYTE byBlendTable[kBlendTableSize];
 

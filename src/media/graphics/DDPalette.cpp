@@ -2,7 +2,7 @@
 
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/DDSurfaceLock.h"
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
 

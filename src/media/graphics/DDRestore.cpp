@@ -5,7 +5,7 @@
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDSurface.h"
 #include "media/text/Font.h"
-#include "platform/DisplayHost.h"
+#include "platform/window/DisplayHost.h"
 #include "support/Log.h"
 
 namespace {

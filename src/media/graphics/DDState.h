@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/BitmapDesc.h"
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 

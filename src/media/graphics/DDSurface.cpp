@@ -9,7 +9,7 @@
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDQuad.h"
 #include "media/graphics/DDSurfaceLock.h"
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 #include "platform/d3d/D3DX.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"

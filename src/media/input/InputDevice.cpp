@@ -4,8 +4,8 @@
 
 #include "data/event/KeyCondData.h"
 #include "media/input/KeyConfig.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
 
 
 namespace {

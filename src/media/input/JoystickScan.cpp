@@ -1,7 +1,7 @@
 #include "media/input/JoystickScan.h"
 
 #include "media/input/InputDevice.h"
-#include "platform/Joystick.h"
+#include "platform/input/Joystick.h"
 
 namespace {
 

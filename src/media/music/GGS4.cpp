@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 platform::GGS4Library* hGGS4 = nullptr;
 platform::GGS4Proc pfnGGS4[GGS4_ExportCount] = {};

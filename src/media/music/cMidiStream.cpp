@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/ThreadHost.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ThreadHost.h"
 #include "support/Log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <queue>
 #include <utility>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 #include "platform/midi/MidiStreamDevice.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 

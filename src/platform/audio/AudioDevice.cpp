@@ -1,11 +1,11 @@
 #include "platform/audio/AudioDevice.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 
 namespace platform {
 

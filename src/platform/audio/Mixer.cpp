@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/FreshMemory.h"
+#include "platform/system/FreshMemory.h"
 #include "platform/audio/Resampler.h"
 
 namespace platform {

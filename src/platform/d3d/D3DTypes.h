@@ -3,7 +3,7 @@
 // defines. Only what the program uses is here.
 #include <cstdint>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 using D3DCOLOR = uint32_t;
 

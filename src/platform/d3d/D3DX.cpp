@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 
 namespace platform::d3d {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "platform/DisplayHost.h"
-#include "platform/Presenter.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/Presenter.h"
 #include "platform/d3d/PixelPipeline.h"
 #include "platform/d3d/TexelAddress.h"
 

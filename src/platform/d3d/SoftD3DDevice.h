@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/PixelBuffer.h"
-#include "platform/VerticalBlank.h"
+#include "platform/graphics/PixelBuffer.h"
+#include "platform/window/VerticalBlank.h"
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/SpanKernels.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/PixelBuffer.h"
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/TexelAddress.h"
 

@@ -3,7 +3,7 @@
 // defines. Only what the program uses is here.
 #include <cstdint>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT DDERR_GENERIC = E_FAIL;

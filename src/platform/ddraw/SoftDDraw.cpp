@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/DisplayHost.h"
-#include "platform/Presenter.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/Presenter.h"
 #include "platform/ddraw/KeyedRows.h"
 
 namespace platform::ddraw {

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/BmpReader.h"
-#include "platform/PixelBuffer.h"
-#include "platform/VerticalBlank.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/PixelBuffer.h"
+#include "platform/window/VerticalBlank.h"
 #include "platform/ddraw/DDrawTypes.h"
 
 namespace platform::ddraw {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Sjis.h"
-#include "platform/TextCodec.h"
+#include "platform/system/Sjis.h"
+#include "platform/system/TextCodec.h"
 
 namespace platform::font {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 namespace platform {
 

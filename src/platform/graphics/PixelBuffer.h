@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/FreshMemory.h"
+#include "platform/system/FreshMemory.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/Joystick.h"
+#include "platform/input/Joystick.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <array>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 #include <SDL.h>
 

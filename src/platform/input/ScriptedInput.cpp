@@ -1,9 +1,9 @@
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Joystick.h"
+#include "platform/input/Joystick.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 #include <strings.h>
 
@@ -12,12 +12,12 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/Headless.h"
-#include "platform/MessageBoxContent.h"
-#include "platform/MessageBoxWindow.h"
-#include "platform/SdlLibrary.h"
-#include "platform/TextCodec.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Headless.h"
+#include "platform/messagebox/MessageBoxContent.h"
+#include "platform/messagebox/MessageBoxWindow.h"
+#include "platform/system/SdlLibrary.h"
+#include "platform/system/TextCodec.h"
+#include "platform/window/WindowMessages.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/MessageBoxContent.h"
+#include "platform/messagebox/MessageBoxContent.h"
 
-#include "platform/TextCodec.h"
+#include "platform/system/TextCodec.h"
 
 namespace platform {
 namespace {

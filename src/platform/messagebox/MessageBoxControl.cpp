@@ -1,4 +1,4 @@
-#include "platform/MessageBoxControl.h"
+#include "platform/messagebox/MessageBoxControl.h"
 
 #include <utility>
 

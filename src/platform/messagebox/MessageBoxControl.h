@@ -6,9 +6,9 @@
 // down on. A button held down with the mouse shows pushed in while the mouse is over it.
 #include <vector>
 
-#include "platform/GraphicsTypes.h"
-#include "platform/MessageBoxPicture.h"
-#include "platform/MessageBoxContent.h"
+#include "platform/graphics/GraphicsTypes.h"
+#include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/messagebox/MessageBoxContent.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/MessageBoxPicture.h"
+#include "platform/messagebox/MessageBoxPicture.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
-#include "platform/Sjis.h"
+#include "platform/system/Sjis.h"
 #include "platform/font/GlyphFont.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/GraphicsTypes.h"
-#include "platform/MessageBoxContent.h"
+#include "platform/graphics/GraphicsTypes.h"
+#include "platform/messagebox/MessageBoxContent.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/MessageBoxWindow.h"
+#include "platform/messagebox/MessageBoxWindow.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/MainWindow.h"
-#include "platform/MessageBoxControl.h"
-#include "platform/MessageBoxPicture.h"
-#include "platform/TextCodec.h"
-#include "platform/X11Frame.h"
-#include "platform/X11Watch.h"
+#include "platform/window/MainWindow.h"
+#include "platform/messagebox/MessageBoxControl.h"
+#include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/system/TextCodec.h"
+#include "platform/x11/X11Frame.h"
+#include "platform/x11/X11Watch.h"
 
 namespace platform {
 namespace {

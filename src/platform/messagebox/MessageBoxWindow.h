@@ -11,7 +11,7 @@
 // or whose main window the window system took away, is answered as its close button answers it.
 #include <optional>
 
-#include "platform/MessageBoxContent.h"
+#include "platform/messagebox/MessageBoxContent.h"
 
 namespace platform {
 

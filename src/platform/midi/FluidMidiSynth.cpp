@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/LibrarySymbol.h"
+#include "platform/system/LibrarySymbol.h"
 #include "platform/midi/FluidLibrary.h"
 
 namespace platform {

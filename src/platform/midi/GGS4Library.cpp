@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 #include "platform/midi/MidiOut.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <limits>
 
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 #include "platform/midi/MidiOut.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <future>
 #include <mutex>
 
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/midi/FluidMidiSynth.h"
 #include "platform/midi/NullMidiSynth.h"

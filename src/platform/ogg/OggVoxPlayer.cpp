@@ -7,7 +7,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/EditorNotice.h"
+#include "platform/system/EditorNotice.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/FileManager.h"
+#include "platform/system/FileManager.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/Headless.h"
-#include "platform/HostPath.h"
+#include "platform/system/Headless.h"
+#include "platform/system/HostPath.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/FreshMemory.h"
+#include "platform/system/FreshMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

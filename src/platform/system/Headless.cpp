@@ -1,4 +1,4 @@
-#include "platform/Headless.h"
+#include "platform/system/Headless.h"
 
 #include <atomic>
 #include <cstdlib>

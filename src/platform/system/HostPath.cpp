@@ -1,4 +1,4 @@
-#include "platform/HostPath.h"
+#include "platform/system/HostPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/Sjis.h"
-#include "platform/TextCodec.h"
+#include "platform/system/Sjis.h"
+#include "platform/system/TextCodec.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 #include <atomic>
 #include <chrono>

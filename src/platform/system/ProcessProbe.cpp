@@ -1,4 +1,4 @@
-#include "platform/ProcessProbe.h"
+#include "platform/system/ProcessProbe.h"
 
 #include <signal.h>
 

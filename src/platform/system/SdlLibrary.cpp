@@ -1,4 +1,4 @@
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/LibrarySymbol.h"
+#include "platform/system/LibrarySymbol.h"
 
 namespace platform {
 namespace {

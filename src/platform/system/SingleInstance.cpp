@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/HostPath.h"
-#include "platform/ProcessProbe.h"
+#include "platform/system/HostPath.h"
+#include "platform/system/ProcessProbe.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/SystemProbe.h"
+#include "platform/system/SystemProbe.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
@@ -14,9 +14,9 @@
 #define RT_HAVE_CPUID 1
 #endif
 
-#include "platform/Headless.h"
-#include "platform/HostPath.h"
-#include "platform/VideoStart.h"
+#include "platform/system/Headless.h"
+#include "platform/system/HostPath.h"
+#include "platform/window/VideoStart.h"
 
 namespace platform {
 namespace {

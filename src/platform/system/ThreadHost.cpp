@@ -1,4 +1,4 @@
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/DisplayHost.h"
+#include "platform/window/DisplayHost.h"
 
 #include <atomic>
 

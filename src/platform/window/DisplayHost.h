@@ -5,7 +5,7 @@
 // window thread's implementation; until then (and in tests) a headless one answers and remembers.
 #include <mutex>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/FrameScaler.h"
+#include "platform/window/FrameScaler.h"
 
 #include <cstring>
 

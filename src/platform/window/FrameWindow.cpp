@@ -1,8 +1,8 @@
-#include "platform/FrameWindow.h"
+#include "platform/window/FrameWindow.h"
 
 #include <SDL2/SDL_opengl.h>
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <algorithm>
 #include <cctype>

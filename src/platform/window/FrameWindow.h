@@ -17,8 +17,8 @@
 
 #include <atomic>
 
-#include "platform/FrameScaler.h"
-#include "platform/Presenter.h"
+#include "platform/window/FrameScaler.h"
+#include "platform/window/Presenter.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,17 +10,17 @@
 #include <thread>
 #include <variant>
 
-#include "platform/FrameWindow.h"
-#include "platform/Headless.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
-#include "platform/Presenter.h"
-#include "platform/SdlDisplayHost.h"
-#include "platform/Sjis.h"
-#include "platform/TextCodec.h"
-#include "platform/X11Frame.h"
-#include "platform/VideoStart.h"
-#include "platform/X11Watch.h"
+#include "platform/window/FrameWindow.h"
+#include "platform/system/Headless.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
+#include "platform/window/Presenter.h"
+#include "platform/window/SdlDisplayHost.h"
+#include "platform/system/Sjis.h"
+#include "platform/system/TextCodec.h"
+#include "platform/x11/X11Frame.h"
+#include "platform/window/VideoStart.h"
+#include "platform/x11/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
 struct PlatformWindow {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/Types.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -1,4 +1,4 @@
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

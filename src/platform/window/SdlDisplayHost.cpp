@@ -1,11 +1,11 @@
-#include "platform/SdlDisplayHost.h"
+#include "platform/window/SdlDisplayHost.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <cstdint>
 
-#include "platform/MainWindow.h"
-#include "platform/X11Frame.h"
+#include "platform/window/MainWindow.h"
+#include "platform/x11/X11Frame.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/DisplayHost.h"
+#include "platform/window/DisplayHost.h"
 
 namespace platform {
 

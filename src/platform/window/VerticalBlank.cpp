@@ -1,6 +1,6 @@
-#include "platform/VerticalBlank.h"
+#include "platform/window/VerticalBlank.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace platform {
 

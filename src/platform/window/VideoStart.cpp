@@ -1,6 +1,6 @@
-#include "platform/VideoStart.h"
+#include "platform/window/VideoStart.h"
 
-#include "platform/SdlLibrary.h"
+#include "platform/system/SdlLibrary.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,4 +1,4 @@
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/ThreadHost.h"
+#include "platform/system/ThreadHost.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/X11Frame.h"
+#include "platform/x11/X11Frame.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
-#include "platform/SdlLibrary.h"
-#include "platform/XlibLibrary.h"
+#include "platform/system/SdlLibrary.h"
+#include "platform/x11/XlibLibrary.h"
 
 #include <chrono>
 #include <thread>

@@ -1,13 +1,13 @@
-#include "platform/X11Watch.h"
+#include "platform/x11/X11Watch.h"
 
 // Before Xlib's headers, whose macros (None, Bool) would break the program's own names.
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
-#include "platform/SdlLibrary.h"
-#include "platform/XlibLibrary.h"
+#include "platform/system/SdlLibrary.h"
+#include "platform/x11/XlibLibrary.h"
 
 #include <poll.h>
 

@@ -1,11 +1,11 @@
-#include "platform/XlibLibrary.h"
+#include "platform/x11/XlibLibrary.h"
 
 #include <dlfcn.h>
 
 #include <mutex>
 #include <optional>
 
-#include "platform/LibrarySymbol.h"
+#include "platform/system/LibrarySymbol.h"
 
 namespace platform {
 namespace {

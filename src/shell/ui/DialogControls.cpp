@@ -2,9 +2,9 @@
 // answer themselves.
 #include <algorithm>
 
-#include "platform/Keyboard.h"
-#include "platform/MainWindow.h"
-#include "platform/Sjis.h"
+#include "platform/input/Keyboard.h"
+#include "platform/window/MainWindow.h"
+#include "platform/system/Sjis.h"
 #include "shell/ui/DialogWindows.h"
 
 namespace ui::detail {

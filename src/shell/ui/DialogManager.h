@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/Types.h"
 
 namespace ui {

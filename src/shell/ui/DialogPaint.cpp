@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/MainWindow.h"
-#include "platform/Sjis.h"
+#include "platform/window/MainWindow.h"
+#include "platform/system/Sjis.h"
 #include "platform/font/GlyphFont.h"
 #include "shell/ui/DialogWindows.h"
 

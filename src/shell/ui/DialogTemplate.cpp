@@ -1,6 +1,6 @@
 #include "shell/ui/DialogTemplate.h"
 
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 namespace ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cDialog.h"
 #include "support/FileUtil.h"

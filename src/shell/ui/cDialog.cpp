@@ -1,6 +1,6 @@
 #include "shell/ui/cDialog.h"
 
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 #include "shell/AppInit.h"
 #include "shell/cMainWindow.h"
 #include "support/Log.h"

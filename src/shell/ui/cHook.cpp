@@ -1,7 +1,7 @@
 #include "shell/ui/cHook.h"
 
-#include "platform/Keyboard.h"
-#include "platform/MainWindow.h"
+#include "platform/input/Keyboard.h"
+#include "platform/window/MainWindow.h"
 
 ui::KeyFilter hKeyboardHook = nullptr;
 int bCtrlDown = 0;

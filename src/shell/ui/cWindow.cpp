@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Keyboard.h"
-#include "platform/MainWindow.h"
+#include "platform/input/Keyboard.h"
+#include "platform/window/MainWindow.h"
 #include "shell/ui/DialogManager.h"
 #include "support/Log.h"
 

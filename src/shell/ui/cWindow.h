@@ -5,7 +5,7 @@
 // window placed inside the desktop's work area. Used on the window thread only.
 #include <cstdint>
 
-#include "platform/GraphicsTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/Types.h"
 
 struct cRect {

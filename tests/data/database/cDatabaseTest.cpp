@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseFiles.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "support/Log.h"
 
 using testing_support::ReadText;

@@ -6,10 +6,10 @@
 #include "Eventually.h"
 #include "StageTestSupport.h"
 #include "data/stage/LoadStageForPlay.h"
-#include "platform/HostPath.h"
-#include "platform/MessageBox.h"
-#include "platform/ThreadHost.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/HostPath.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/system/ThreadHost.h"
+#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 using namespace event_test;

@@ -7,7 +7,7 @@
 #include "data/world/cWorldMapData.h"
 #include "game/events/StageCmds.h"
 #include "game/objects/CharaConds.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "shell/cGame.h"
 #include "support/MathConst.h"
 

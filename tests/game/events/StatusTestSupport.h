@@ -20,7 +20,7 @@
 #include "game/objects/cChara.h"
 #include "game/world/PlayObjects.h"
 #include "media/input/InputDevice.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"
 #include "support/Random.h"

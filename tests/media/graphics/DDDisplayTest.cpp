@@ -1,7 +1,7 @@
 #include "GraphicsFixture.h"
 #include "media/graphics/DDSurface.h"
 #include "ScopedClock.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "support/Timer.h"
 
 TEST_F(GraphicsTest, Direct3DOpensWithTheBlitDefaultsAndTheGlobalSurfaces) {

@@ -1,6 +1,6 @@
 #include "GraphicsFixture.h"
 #include "media/graphics/DDMesBox.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "support/MesBox.h"
 
 TEST_F(GraphicsTest, MessageBoxesInAWindowAreOrdinaryBoxesOfTheDisplayWindow) {

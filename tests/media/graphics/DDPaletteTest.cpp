@@ -1,6 +1,6 @@
 #include "GraphicsFixture.h"
 #include "media/graphics/DDPalette.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 using testing_support::BmpSpec;
 using testing_support::WriteBmp;

@@ -2,7 +2,7 @@
 #include "GraphicsFixture.h"
 #include "HostileNames.h"
 #include "media/graphics/DDSurface.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 using testing_support::BmpSpec;
 using testing_support::WriteBmp;

@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
-#include "platform/DisplayHost.h"
-#include "platform/Presenter.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/Presenter.h"
 #include "support/Log.h"
 
 // A drawing back end a table of cases runs on: Direct3D or DirectDraw at a colour depth, in a window

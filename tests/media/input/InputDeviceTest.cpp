@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 #include "media/input/InputDevice.h"
 #include "media/input/JoystickScan.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
 #include "support/Log.h"
 
 using namespace platform;

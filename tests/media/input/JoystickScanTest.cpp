@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "media/input/InputDevice.h"
 #include "media/input/JoystickScan.h"
-#include "platform/Joystick.h"
+#include "platform/input/Joystick.h"
 
 using namespace platform;
 

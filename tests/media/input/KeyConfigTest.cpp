@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "media/input/InputDevice.h"
 #include "media/input/KeyConfig.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
 #include "support/Log.h"
 
 using namespace platform;

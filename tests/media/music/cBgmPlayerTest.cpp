@@ -1,6 +1,6 @@
 #include "BgmTestSupport.h"
 #include "HostileNames.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 namespace {
 

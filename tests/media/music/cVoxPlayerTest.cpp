@@ -7,7 +7,7 @@
 #include "OggEncode.h"
 #include "ScriptedVox.h"
 #include "media/music/cVoxPlayer.h"
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 namespace {
 

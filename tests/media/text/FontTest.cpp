@@ -3,7 +3,7 @@
 #include "media/graphics/DDBlt.h"
 #include "data/BitmapTable.h"
 #include "media/graphics/SurfaceTable.h"
-#include "platform/Sjis.h"
+#include "platform/system/Sjis.h"
 #include "support/Log.h"
 
 using namespace font_testing;

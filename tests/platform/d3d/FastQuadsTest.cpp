@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "platform/d3d/SoftD3DDevice.h"
 
 // The file keeps its names to itself: the unity build compiles it with its neighbours.

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 #include "platform/d3d/D3DX.h"
 #include "platform/d3d/SoftD3DDevice.h"
 

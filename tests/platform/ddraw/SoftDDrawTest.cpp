@@ -4,8 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include "platform/DisplayHost.h"
-#include "platform/Presenter.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/Presenter.h"
 #include "platform/ddraw/SoftDDraw.h"
 
 // The file keeps its names to itself: the unity build compiles it with its neighbours.

@@ -4,7 +4,7 @@
 
 #include "BmpFixture.h"
 #include "TestSupport.h"
-#include "platform/BmpReader.h"
+#include "platform/graphics/BmpReader.h"
 
 using namespace testing_support;
 using platform::Bitmap;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/Joystick.h"
+#include "platform/input/Joystick.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "media/input/InputDevice.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 using namespace platform;
 

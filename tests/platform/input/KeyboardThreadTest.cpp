@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
 
 using namespace platform;
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "media/input/InputDevice.h"
-#include "platform/Joystick.h"
-#include "platform/Keyboard.h"
-#include "platform/ScriptedInput.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/ScriptedInput.h"
 
 using namespace platform;
 

@@ -10,10 +10,10 @@
 
 #include "FramePng.h"
 #include "TestSupport.h"
-#include "platform/MessageBox.h"
-#include "platform/MessageBoxControl.h"
-#include "platform/MessageBoxPicture.h"
-#include "platform/MessageBoxContent.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/messagebox/MessageBoxControl.h"
+#include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/messagebox/MessageBoxContent.h"
 #include "platform/font/GlyphFont.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/EditorNotice.h"
+#include "platform/system/EditorNotice.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "Eventually.h"
 #include "TestSupport.h"
-#include "platform/ProcessProbe.h"
-#include "platform/SingleInstance.h"
+#include "platform/system/ProcessProbe.h"
+#include "platform/system/SingleInstance.h"
 
 using platform::SingleInstance;
 

@@ -7,7 +7,7 @@
 #include "FramePng.h"
 #include "TestSupport.h"
 #include "WindowPixels.h"
-#include "platform/FrameWindow.h"
+#include "platform/window/FrameWindow.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
 

@@ -10,8 +10,8 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowPixels.h"
-#include "platform/FrameWindow.h"
-#include "platform/Presenter.h"
+#include "platform/window/FrameWindow.h"
+#include "platform/window/Presenter.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the names of the headers above.
 #include <SDL2/SDL_syswm.h>

@@ -10,11 +10,11 @@
 
 #include "TestSupport.h"
 #include "WindowPixels.h"
-#include "platform/DisplayHost.h"
-#include "platform/Headless.h"
-#include "platform/Keyboard.h"
-#include "platform/MainWindow.h"
-#include "platform/Presenter.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/system/Headless.h"
+#include "platform/input/Keyboard.h"
+#include "platform/window/MainWindow.h"
+#include "platform/window/Presenter.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Presenter.h"
+#include "platform/window/Presenter.h"
 
 using namespace platform;
 

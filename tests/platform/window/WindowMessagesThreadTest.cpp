@@ -6,8 +6,8 @@
 
 #include "Eventually.h"
 #include "TestSupport.h"
-#include "platform/ThreadHost.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/ThreadHost.h"
+#include "platform/window/WindowMessages.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "Eventually.h"
-#include "platform/Headless.h"
-#include "platform/MainWindow.h"
+#include "platform/system/Headless.h"
+#include "platform/window/MainWindow.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

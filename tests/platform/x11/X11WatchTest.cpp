@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "VirtualDisplay.h"
-#include "platform/MainWindow.h"
-#include "platform/X11Watch.h"
+#include "platform/window/MainWindow.h"
+#include "platform/x11/X11Watch.h"
 
 // Last: Xlib's macros (None, Bool) would break the names of the headers above.
 #include "X11WatchScene.h"

@@ -3,7 +3,7 @@
 // the dialog and the cursor go.
 #include "DialogFixture.h"
 #include "data/DataPath.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 #include "shell/ui/cStartupDialog.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
