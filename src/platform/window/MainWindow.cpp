@@ -588,8 +588,12 @@ void DestroySdlWindow(PlatformWindow& w) {
 bool OpenSdlWindow(PlatformWindow& w, int x, int y, int width, int height) {
     if (!VideoReady()) return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | ((w.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
+    ExpectX11Window();
     w.sdl = SDL_CreateWindow("", x, y, width, height, flags);
-    if (!w.sdl) return false;
+    if (!w.sdl) {
+        UnwatchX11Window();
+        return false;
+    }
     // Watched from its first moment: the window may be destroyed from outside as soon as it exists,
     // also while the renderer makes it anew.
     WatchX11Window(w.sdl, true);

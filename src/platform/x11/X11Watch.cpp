@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -111,7 +112,7 @@ bool TakeError(const XErrorEvent& e, const Connection& c) {
         // than once: then a window of the program's own connection that is gone is the window (a
         // box's window is a box's). Windows of other clients (an input method's, a window manager's)
         // are not.
-        if (window && (id == window || (makingWindow.load() && id != lastBox && c.Made(id)))) {
+        if ((window && id == window) || (makingWindow.load() && id != lastBox && c.Made(id))) {
             NoteDisplayLoss(DisplayLoss::Window);
             return true;
         }
@@ -132,12 +133,19 @@ bool TakeError(const XErrorEvent& e, const Connection& c) {
     return NotedDisplayLoss() != DisplayLoss::NoLoss;
 }
 
+Connection IdsOf(const XlibLibrary& x, Display* display);
+
 // Called on whichever thread's request failed, inside Xlib: it only notes.
 int OnXError(Display* display, XErrorEvent* e) {
     if (inHandler) return 0;
     inHandler = true;
     int result = 0;
-    const Connection c = WatchedConnection();
+    Connection c = WatchedConnection();
+    // While the first window is made its connection is not known yet: it is the one the error came
+    // on, SDL's, the program's only X connection.
+    if (!c.display && makingWindow.load()) {
+        if (const XlibLibrary* x = Xlib()) c = IdsOf(*x, display);
+    }
     if (display != c.display || !TakeError(*e, c)) {
         if (XErrorHandler earlier = earlierHandler.load()) result = earlier(display, e);
     }
@@ -171,16 +179,11 @@ bool OwnsConnection(Display* display) {
     return owner == std::this_thread::get_id();
 }
 
-// The connection's facts: GLX's codes (a round trip) and the ids it makes, as the server handed them
-// out at its set-up (XCB keeps the set-up; unknown without the Xlib-XCB bridge).
-Connection Learn(const XlibLibrary& x, Display* display) {
+// The ids a connection makes, as the server handed them out at its set-up (XCB keeps the set-up;
+// unknown without the Xlib-XCB bridge). Asks the server nothing: also called inside the handler.
+Connection IdsOf(const XlibLibrary& x, Display* display) {
     Connection c;
     c.display = display;
-    int glxEvent = 0, glxError = 0, glxMajor = 0;
-    if (x.XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError)) {
-        c.glxRequest = glxMajor;
-        c.glxFirstError = glxError;
-    }
     xcb_connection_t* xcb = x.XGetXCBConnection ? x.XGetXCBConnection(display) : nullptr;
     const xcb_setup_t* setup = xcb && x.xcb_get_setup ? x.xcb_get_setup(xcb) : nullptr;
     if (setup) {
@@ -190,11 +193,26 @@ Connection Learn(const XlibLibrary& x, Display* display) {
     return c;
 }
 
-// The handlers in place, ahead of whatever is there now: SDL's video puts back the one it found when
-// it ends, and a video started again puts its own first.
-void InstallHandlers(const XlibLibrary& x, Display* display) {
+// The connection's facts: the ids it makes and GLX's codes (a round trip).
+Connection Learn(const XlibLibrary& x, Display* display) {
+    Connection c = IdsOf(x, display);
+    int glxEvent = 0, glxError = 0, glxMajor = 0;
+    if (x.XQueryExtension(display, "GLX", &glxMajor, &glxEvent, &glxError)) {
+        c.glxRequest = glxMajor;
+        c.glxFirstError = glxError;
+    }
+    return c;
+}
+
+// The error handler in place, ahead of whatever is there now: SDL's video puts back the one it found
+// when it ends, and a video started again puts its own first.
+void InstallErrorHandler(const XlibLibrary& x) {
     const XErrorHandler before = x.XSetErrorHandler(OnXError);
     if (before != OnXError) earlierHandler = before;
+}
+
+void InstallHandlers(const XlibLibrary& x, Display* display) {
+    InstallErrorHandler(x);
     // Without an exit handler, Xlib exits after the connection handler returns: it is left alone.
     if (!x.XSetIOErrorExitHandler) return;
     const XIOErrorHandler beforeIO = x.XSetIOErrorHandler(OnXConnectionBroken);
@@ -247,6 +265,15 @@ void AskAbout(::Window window) {
 }
 
 }  // namespace
+
+void ExpectX11Window() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    const XlibLibrary* x = Xlib();
+    if (!x) return;
+    makingWindow = true;
+    InstallErrorHandler(*x);
+}
 
 void WatchX11Window(SDL_Window* window, bool making) {
     // The errors of the requests made while the window was being made arrive now, while they are

@@ -11,9 +11,10 @@
 // handler that was there before.
 //
 // The connection's facts (the ids it makes, GLX's codes) and the handlers are taken on the thread that
-// first watched a window of that connection, the window thread: only there does the handler in place
-// belong to nobody else (SDL puts a catch-all handler of its own in place for a moment while it asks
-// the server what may fail, on the thread that asks). They are taken again at every watch on that
+// first watched a window of that connection, the window thread (the error handler already before it
+// makes its first window): only there does the handler in place belong to nobody else (SDL puts a
+// catch-all handler of its own in place for a moment while it asks the server what may fail, on the
+// thread that asks). They are taken again at every watch on that
 // thread, also after SDL's video, ending, put its own handler back; a box watched on another thread
 // leaves them as they are.
 #include <string_view>
@@ -22,6 +23,11 @@ struct SDL_Window;
 
 namespace platform {
 
+// Called on the window thread before the main window is made, when SDL's video is X11: the requests
+// that make a window fail when another client destroys it as soon as it exists (a window manager's
+// kill, xdotool), and their errors may come while SDL still makes it, before it can be watched. From
+// now on the handler is in place and the making counts, as with WatchX11Window's `making`.
+void ExpectX11Window();
 // Watches the main window when SDL shows it through X11; nothing under any other video driver. While
 // the window is being made (`making`), its renderer may make the X window anew, more than once: any
 // window of the program's own X connection found gone then counts as the window's loss. The making

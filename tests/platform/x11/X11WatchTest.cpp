@@ -102,6 +102,16 @@ const WatchCase kCases[] = {
          if (Outcome o = LossIs(platform::DisplayLoss::Window)) return o;
          return Expect(passedOn == 0, kErrorPassedOn);
      }},
+    {"before the first watch, while the main window is made, a window of the program's own that is gone is its "
+     "loss and ends nothing, another client's is neither",
+     false,
+     [](Scene& s) {
+         platform::ExpectX11Window();
+         s.AskAboutAGoneWindow(s.other);
+         if (Outcome o = LossIs(platform::DisplayLoss::NoLoss)) return o;
+         s.AskAboutAGoneWindow(s.own);
+         return LossIs(platform::DisplayLoss::Window);
+     }},
     {"the watched window destroyed from outside is its loss once the server is asked", true,
      [](Scene& s) {
          platform::WatchX11Window(s.window);
