@@ -22,7 +22,7 @@
 #include "platform/system/TextCodec.h"
 #include "platform/system/ThreadHost.h"
 #include "platform/midi/MidiSynth.h"
-#include "platform/window/VideoStart.h"
+#include "platform/system/VideoStart.h"
 #include "shell/AppInit.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"

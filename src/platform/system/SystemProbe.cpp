@@ -16,7 +16,7 @@
 
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
-#include "platform/window/VideoStart.h"
+#include "platform/system/VideoStart.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/VideoStart.h"
+#include "platform/system/VideoStart.h"
 
 #include "platform/system/SdlLibrary.h"
 

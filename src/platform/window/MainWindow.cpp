@@ -19,7 +19,7 @@
 #include "platform/system/Sjis.h"
 #include "platform/system/TextCodec.h"
 #include "platform/x11/X11Frame.h"
-#include "platform/window/VideoStart.h"
+#include "platform/system/VideoStart.h"
 #include "platform/x11/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.
@@ -99,7 +99,6 @@ int compositionCursor = 0;
 
 SdlDisplayHost sdlHost;
 std::atomic<bool> frameEventQueued{false};
-std::atomic<DisplayLoss> displayLoss{DisplayLoss::NoLoss};
 
 // Two event types of our own: a frame is ready, and a display change asked for on another thread.
 Uint32 FrameReadyEvent() {
@@ -530,7 +529,7 @@ void PumpSdl(PlatformWindow& w) {
 
 // A window the window system took away ends as a close does.
 void TakeDisplayLoss(PlatformWindow& w) {
-    if (w.lost || displayLoss.load() == DisplayLoss::NoLoss) return;
+    if (w.lost || NotedDisplayLoss() == DisplayLoss::NoLoss) return;
     w.lost = true;
     Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0);
 }
@@ -549,7 +548,7 @@ bool EventsWaiting() {
     if (!events.empty()) return true;
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
-    if (!w->lost && displayLoss.load() != DisplayLoss::NoLoss) return true;
+    if (!w->lost && NotedDisplayLoss() != DisplayLoss::NoLoss) return true;
     if (w->sdl) return HeldBackWaiting() || SDL_PollEvent(nullptr) == 1;
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
@@ -568,7 +567,7 @@ void ApplySdlStyle(PlatformWindow& w) {
 // nothing about one.
 bool WindowTakenAway() {
     ProbeX11Window();
-    return displayLoss.load() != DisplayLoss::NoLoss;
+    return NotedDisplayLoss() != DisplayLoss::NoLoss;
 }
 
 // A window the window system took away is not destroyed again, and a display that is gone can be told
@@ -664,7 +663,7 @@ int GetSystemMetrics(SystemMetric metric) {
 
 HWND CreateMainWindow(int x, int y, int outerWidth, int outerHeight, DWORD style, WindowProcedure procedure) {
     if (currentWindow.load() || !procedure) return nullptr;
-    displayLoss = DisplayLoss::NoLoss;
+    ForgetDisplayLoss();
     auto w = std::make_unique<PlatformWindow>();
     w->procedure = std::move(procedure);
     w->style = style;
@@ -699,15 +698,6 @@ void DestroyMainWindow(HWND hwnd) {
 }
 
 bool IsMainWindow(HWND hwnd) { return FindWindowOf(hwnd) != nullptr; }
-
-void NoteDisplayLoss(DisplayLoss loss) {
-    // A lost display outweighs a lost window: it decides how the window is closed.
-    DisplayLoss noted = displayLoss.load();
-    while (noted < loss && !displayLoss.compare_exchange_weak(noted, loss)) {
-    }
-}
-
-DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
 
 bool IsMainWindowLost(HWND hwnd) {
     PlatformWindow* w = FindWindowOf(hwnd);
@@ -986,7 +976,7 @@ bool DropInputDuringBox(const SDL_Event& e) {
 }
 
 void ResetWindowSystemState() {
-    displayLoss = DisplayLoss::NoLoss;
+    ForgetDisplayLoss();
     std::lock_guard lock(heldBackMutex);
     heldBack.clear();
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/system/DisplayLoss.h"
 #include "platform/Types.h"
 #include "platform/window/WindowMessages.h"
 
@@ -168,17 +169,12 @@ LRESULT DispatchMainMessage(const WindowMessage& message);
 // Posts WM_QUIT with an exit code to the window thread (PostQuitMessage).
 void PostQuitMessage(int exitCode);
 
-// The window system took the window away: it was destroyed from outside (Window) or the connection to
-// the display is gone (Display). Noted from any thread (the X watch does it inside Xlib's handlers);
-// the window thread's next pump or wait turns it into one WM_CLOSE, and from then on the window shows
-// no frame. IsMainWindowLost says so from the moment the loss is noted, and first asks the window
-// system (a window destroyed while nothing was drawn into it is noted only then), so that the close
-// asks nothing of a player who has no window left. Either loss leaves the window's SDL objects undestroyed (SDL would wait for ever to hear that
+// The window system took the window away (see DisplayLoss.h). IsMainWindowLost says so from the
+// moment the loss is noted, and first asks the window system (a window destroyed while nothing was
+// drawn into it is noted only then), so that the close asks nothing of a player who has no window
+// left. Either loss leaves the window's SDL objects undestroyed (SDL would wait for ever to hear that
 // a window that is gone was unmapped, and nothing can be told to a display that is gone), and a lost
 // window is not shown or hidden any more. A new window starts with no loss noted.
-enum class DisplayLoss { NoLoss, Window, Display };
-void NoteDisplayLoss(DisplayLoss loss);
-DisplayLoss NotedDisplayLoss();
 bool IsMainWindowLost(HWND hwnd);
 
 // For a window of the program's own beside the main window (a message box), on the window thread:
