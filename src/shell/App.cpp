@@ -21,6 +21,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TextCodec.h"
 #include "platform/system/ThreadHost.h"
+#include "platform/messagebox/MessageBox.h"
 #include "platform/midi/MidiSynth.h"
 #include "platform/system/VideoStart.h"
 #include "shell/AppInit.h"
@@ -227,11 +228,12 @@ int Start(const std::string& commandLine, int showState) {
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
     if (!AppInit(commandLine, showState) || bForceQuit) {
-        // The player who closes the window while start-up asks something ends the program as a close
-        // does. A display that went away answered the question as its close button does: the start
-        // failed as it fails then, and says so.
-        const int status =
-            platform::NotedDisplayLoss() == platform::DisplayLoss::Window ? EXIT_CLOSED : EXIT_START_FAILED;
+        // A window taken away while start-up runs ends the program as a close does. A question the
+        // window took along, or one on a display that went away, was answered as its close button
+        // answers it: the start failed as it fails then, and says so.
+        const bool closed = platform::NotedDisplayLoss() == platform::DisplayLoss::Window &&
+                            !platform::ABoxWentWithTheWindow();
+        const int status = closed ? EXIT_CLOSED : EXIT_START_FAILED;
         AppExit();
         NotifyEditorEnded(0);
         EndWindowThread();

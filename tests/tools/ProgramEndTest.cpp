@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -411,7 +412,7 @@ TEST_F(WindowedEndTest, ChoosingAReplayThatIsALinkToNothingIsReported) {
 
 // The data-copy question of a first start, ended in each way a player or the system may end it: its
 // close button (the answer No), its window killed (which takes the program's connection to the X
-// display with it) or the X server gone. Each time the start fails the same way: nothing is copied,
+// display with it), the main window it belongs to destroyed, or the X server gone. Each time the start fails the same way: nothing is copied,
 // the report says so, and the program ends with the status of a failed start.
 TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -429,6 +430,15 @@ TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
              X().Run({"xdotool", "windowclose", std::to_string(error)});
          }},
         {"its window killed", [&](unsigned long box) { X().Run({"xdotool", "windowkill", std::to_string(box)}); }},
+        {"the main window it belongs to destroyed (not shown yet, it takes the box along)",
+         [&](unsigned long box) {
+             std::istringstream windows(X().Run({"xdotool", "search", "--class", "game"}));
+             unsigned long main = 0;
+             for (unsigned long w = 0; windows >> w;)
+                 if (w != box) main = w;
+             ASSERT_NE(main, 0u) << "no main window beside the box";
+             X().Run({"xdotool", "windowclose", std::to_string(main)});
+         }},
         {"the X server gone", [&](unsigned long) { display_.reset(); }},
     };
     for (const auto& way : ways) {

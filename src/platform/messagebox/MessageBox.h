@@ -15,6 +15,11 @@ namespace platform {
 // standard error without one, and answered as the Escape key answers it: No, Cancel or OK.
 int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
 
+// True once a box was answered as its close button answers it because the main window it belonged
+// to was taken away by the window system: what followed the answer, the program did in the player's
+// stead (a first start's data-copy question, answered so, fails the start).
+bool ABoxWentWithTheWindow();
+
 // The buttons of the system boxes read as on a Japanese system ("はい", "いいえ", "キャンセル", "OK"),
 // or in English when the settings turn the program's dialogs to English.
 void SetMessageBoxEnglish(bool english);

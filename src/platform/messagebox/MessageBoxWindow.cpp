@@ -3,6 +3,7 @@
 #include "platform/system/SdlLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/MainWindow.h"
+#include "platform/messagebox/MessageBox.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/system/TextCodec.h"
@@ -198,7 +200,11 @@ void DestroyBoxWindow(SDL_Window* box, bool gone) {
     UnwatchX11BoxWindow();
 }
 
+std::atomic<bool> boxWentWithTheWindow{false};
+
 }  // namespace
+
+bool ABoxWentWithTheWindow() { return boxWentWithTheWindow.load(); }
 
 std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     // A display that is gone can show nothing: no window is made on its dead connection.
@@ -244,6 +250,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
         // The box's window destroyed from outside, or the main window it belongs to taken away: the
         // box is answered as its close button answers it, with what changes nothing.
         if (boxGone || (hasMain && NotedDisplayLoss() == DisplayLoss::Window)) {
+            if (!boxGone) boxWentWithTheWindow = true;
             control.Close();
             break;
         }
