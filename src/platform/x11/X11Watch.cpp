@@ -271,6 +271,12 @@ void ExpectX11Window() {
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     const XlibLibrary* x = Xlib();
     if (!x) return;
+    // The connection is learnt anew from the window: SDL's video may have been started again since
+    // the last window, on another connection, and the one known may be closed.
+    {
+        std::lock_guard lock(connectionMutex);
+        connection = Connection{};
+    }
     makingWindow = true;
     InstallErrorHandler(*x);
 }

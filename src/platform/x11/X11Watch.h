@@ -26,7 +26,8 @@ namespace platform {
 // Called on the window thread before the main window is made, when SDL's video is X11: the requests
 // that make a window fail when another client destroys it as soon as it exists (a window manager's
 // kill, xdotool), and their errors may come while SDL still makes it, before it can be watched. From
-// now on the handler is in place and the making counts, as with WatchX11Window's `making`.
+// now on the handler is in place and the making counts, as with WatchX11Window's `making`. No main
+// window may be watched meanwhile: the connection is learnt anew from the window made.
 void ExpectX11Window();
 // Watches the main window when SDL shows it through X11; nothing under any other video driver. While
 // the window is being made (`making`), its renderer may make the X window anew, more than once: any
