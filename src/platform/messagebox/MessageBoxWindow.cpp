@@ -158,11 +158,18 @@ constexpr auto kProbeInterval = std::chrono::milliseconds(500);
 // presented meanwhile, a quit) comes through no connection.
 constexpr int kLongestWaitMs = 50;
 
+// The box on top, with the keyboard (without a window manager nobody else hands it over).
+void TakeTheKeyboard(SDL_Window* box) {
+    SDL_RaiseWindow(box);
+    SDL_SetWindowInputFocus(box);
+}
+
 // One event of the box's window; true when the box must be drawn again.
 bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& control) {
     const MessageBoxLook before = control.Look();
     switch (e.type) {
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN) TakeTheKeyboard(box);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) control.Close();
             // A box cannot be minimised: one that a window manager minimised anyway (some draw the
             // button whatever they are asked) comes back at once, rather than leave the program
@@ -230,12 +237,13 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     if (owner) SDL_SetWindowModalFor(box, owner);
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
-    // SDL waits until the X server says the window is on the screen, which it never says of one that
-    // was destroyed meanwhile.
+    // Under X the box is put on the screen without waiting for the server's word: the player or the
+    // system may destroy it, or kill the connection, before that word comes. It takes the keyboard once
+    // it is shown.
     bool boxGone = X11BoxWindowGone();
-    if (!boxGone) {
+    if (!boxGone && !MapX11Window(box)) {
         SDL_ShowWindow(box);
-        SDL_RaiseWindow(box);
+        TakeTheKeyboard(box);
     }
 
     MessageBoxControl control(content, layout.buttons);

@@ -110,6 +110,16 @@ void LearnX11Frame(SDL_Window* window) {
     SDL_PumpEvents();
 }
 
+bool MapX11Window(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window own = 0;
+    const XlibLibrary* x = X11WindowOf(window, display, own);
+    if (!x) return false;
+    x->XMapRaised(display, own);
+    x->XFlush(display);
+    return true;
+}
+
 void FrameX11Dialog(SDL_Window* window) {
     Display* display = nullptr;
     ::Window own = 0;

@@ -23,4 +23,10 @@ void CoverX11Display(SDL_Window* window);
 // message box is framed. Nothing happens under any other video driver.
 void FrameX11Dialog(SDL_Window* window);
 
+// Under X11: puts the window on the screen, above the others, without waiting for the server to say it
+// is there (false under any other video driver: SDL_ShowWindow then). SDL's own show waits for that
+// word, and for ever when the window is destroyed from outside or the connection is killed before it
+// came; SDL learns of it from its event (SDL_WINDOWEVENT_SHOWN) as it comes.
+bool MapX11Window(SDL_Window* window);
+
 }  // namespace platform

@@ -19,6 +19,7 @@
     X(XGetWindowAttributes) \
     X(XGetWindowProperty) \
     X(XInternAtom) \
+    X(XMapRaised) \
     X(XMoveResizeWindow) \
     X(XQueryExtension) \
     X(XSelectInput) \

@@ -390,6 +390,12 @@ TEST_F(MessageBoxWindowTest, AWaitingBoxAsksTheServerAFewTimesASecond) {
         const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
         ASSERT_FALSE(window.empty());
         ExpectOnScreen(window, content, {0, -1});
+        // The box takes the keyboard once the server has said it is shown, and SDL takes a focus it
+        // was given a moment later: what the box asks while it waits comes after that.
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            return server_->Run({"xdotool", "getwindowfocus"}) == window + "\n";
+        }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const unsigned long before = RequestsSent(display);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
