@@ -15,9 +15,9 @@
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDFill.h"
 #include "media/graphics/DDSurface.h"
+#include "platform/ddraw/SoftDDraw.h"
 #include "platform/window/FrameScaler.h"
 #include "platform/window/Presenter.h"
-#include "platform/ddraw/SoftDDraw.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/system/Headless.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/ogg/OggVoxPlayer.h"
+#include "platform/system/Headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetHeadless(true);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzInput.h"
 #include "../tests/support/SampleRecords.h"
+#include "FuzzInput.h"
 #include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "DefaultProject.h"
-#include "platform/system/HostPath.h"
 #include "platform/system/Headless.h"
+#include "platform/system/HostPath.h"
 #include "support/RecordFile.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/system/ThreadHost.h"
 #include "platform/Types.h"
+#include "platform/system/ThreadHost.h"
 
 // How long a close waits, on the program's clock, for the threads it stops. A thread told to quit
 // answers within a frame or two: a stage load stops at its next entry, a save ends once its file is

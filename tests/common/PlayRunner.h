@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/ScriptedInput.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Presenter.h"
-#include "platform/input/ScriptedInput.h"
 #include "shell/cGame.h"
 
 class cPlayScene;

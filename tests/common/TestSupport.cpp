@@ -11,13 +11,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/messagebox/MessageBox.h"
 #include "platform/system/Headless.h"
 #include "platform/window/MainWindow.h"
-#include "platform/messagebox/MessageBox.h"
+#include "platform/window/WindowMessages.h"
 #include "shell/cMainWindow.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
-#include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 
 namespace fs = std::filesystem;

@@ -6,11 +6,11 @@
 #include "data/database/cDatabase.h"
 #include "data/event/CmdData.h"
 #include "data/event/EdMove.h"
+#include "game/events/cFlowRun.h"
 #include "game/objects/cHero.h"
 #include "game/presentation/cMessage.h"
 #include "platform/window/Presenter.h"
 #include "play/cPlayScene.h"
-#include "game/events/cFlowRun.h"
 
 namespace {
 

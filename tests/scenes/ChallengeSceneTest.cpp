@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "MenuHarness.h"
-#include "data/player/cPlayState.h"
 #include "data/DataPath.h"
+#include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"

@@ -9,12 +9,14 @@
 
 #include "Eventually.h"
 #include "PollHookClock.h"
-#include "ScopedClock.h"
 #include "PumpMainWindow.h"
+#include "ScopedClock.h"
 #include "TestSupport.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cReplayData.h"
 #include "data/stage/StartStageFile.h"
-#include "platform/window/MainWindow.h"
 #include "platform/messagebox/MessageBox.h"
+#include "platform/window/MainWindow.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
 #include "shell/SystemIni.h"
@@ -23,8 +25,6 @@
 #include "shell/cScene.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
-#include "data/player/cFreeData.h"
-#include "data/player/cReplayData.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "data/ProjectRefs.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
-#include "platform/system/ThreadHost.h"
-#include "support/RecordFile.h"
 #include "platform/system/HostPath.h"
+#include "platform/system/ThreadHost.h"
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"
 #include "support/Log.h"
+#include "support/RecordFile.h"
 #include "ui/DialogFixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "platform/messagebox/MessageBox.h"
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
-#include "platform/messagebox/MessageBox.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "support/Log.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "platform/system/Headless.h"
 #include "platform/messagebox/MessageBox.h"
+#include "platform/system/Headless.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "support/Log.h"

@@ -29,8 +29,8 @@
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/window/DisplayHost.h"
 #include "platform/messagebox/MessageBox.h"
+#include "platform/window/DisplayHost.h"
 #include "platform/window/Presenter.h"
 #include "support/Log.h"
 

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "media/graphics/DDDisplay.h"
-#include "platform/window/DisplayHost.h"
 #include "platform/messagebox/MessageBox.h"
+#include "platform/window/DisplayHost.h"
 #include "support/Log.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "data/BitmapDesc.h"
-#include "platform/graphics/GraphicsTypes.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 namespace d3d = platform::d3d;
 namespace ddraw = platform::ddraw;

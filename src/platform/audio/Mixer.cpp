@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/system/FreshMemory.h"
 #include "platform/audio/Resampler.h"
+#include "platform/system/FreshMemory.h"
 
 namespace platform {
 

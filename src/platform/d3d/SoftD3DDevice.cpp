@@ -5,10 +5,10 @@
 #include <cstring>
 #include <numeric>
 
-#include "platform/window/DisplayHost.h"
-#include "platform/window/Presenter.h"
 #include "platform/d3d/PixelPipeline.h"
 #include "platform/d3d/TexelAddress.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/Presenter.h"
 
 namespace platform::d3d {
 

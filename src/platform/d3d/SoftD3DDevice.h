@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics/PixelBuffer.h"
-#include "platform/window/VerticalBlank.h"
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/SpanKernels.h"
+#include "platform/graphics/PixelBuffer.h"
+#include "platform/window/VerticalBlank.h"
 
 namespace platform::d3d {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/graphics/PixelBuffer.h"
 #include "platform/d3d/D3DTypes.h"
 #include "platform/d3d/TexelAddress.h"
+#include "platform/graphics/PixelBuffer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

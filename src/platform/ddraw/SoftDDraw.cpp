@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/ddraw/KeyedRows.h"
 #include "platform/window/DisplayHost.h"
 #include "platform/window/Presenter.h"
-#include "platform/ddraw/KeyedRows.h"
 
 namespace platform::ddraw {
 namespace {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ddraw/DDrawTypes.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/PixelBuffer.h"
 #include "platform/window/VerticalBlank.h"
-#include "platform/ddraw/DDrawTypes.h"
 
 namespace platform::ddraw {
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/system/Headless.h"
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxWindow.h"
+#include "platform/system/Headless.h"
 #include "platform/system/SdlLibrary.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/WindowMessages.h"

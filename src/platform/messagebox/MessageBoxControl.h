@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/graphics/GraphicsTypes.h"
-#include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/messagebox/MessageBoxContent.h"
+#include "platform/messagebox/MessageBoxPicture.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/system/Sjis.h"
 #include "platform/font/GlyphFont.h"
+#include "platform/system/Sjis.h"
 
 namespace platform {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window/MainWindow.h"
 #include "platform/messagebox/MessageBox.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/system/TextCodec.h"
+#include "platform/window/MainWindow.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 

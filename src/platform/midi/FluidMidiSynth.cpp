@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "platform/system/LibrarySymbol.h"
 #include "platform/midi/FluidLibrary.h"
+#include "platform/system/LibrarySymbol.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <deque>
 #include <limits>
 
-#include "platform/system/ThreadHost.h"
 #include "platform/midi/MidiOut.h"
+#include "platform/system/ThreadHost.h"
 
 namespace platform {
 

@@ -6,10 +6,10 @@
 #include <future>
 #include <mutex>
 
-#include "platform/system/Headless.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/midi/FluidMidiSynth.h"
 #include "platform/midi/NullMidiSynth.h"
+#include "platform/system/Headless.h"
 
 namespace platform {
 

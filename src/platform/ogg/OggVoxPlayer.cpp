@@ -7,8 +7,8 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/system/HostPath.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/system/HostPath.h"
 
 namespace platform {
 

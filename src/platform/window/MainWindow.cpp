@@ -10,16 +10,16 @@
 #include <thread>
 #include <variant>
 
-#include "platform/window/FrameWindow.h"
-#include "platform/system/Headless.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/Keyboard.h"
-#include "platform/window/Presenter.h"
-#include "platform/window/SdlDisplayHost.h"
+#include "platform/system/Headless.h"
 #include "platform/system/Sjis.h"
 #include "platform/system/TextCodec.h"
-#include "platform/x11/X11Frame.h"
 #include "platform/system/VideoStart.h"
+#include "platform/window/FrameWindow.h"
+#include "platform/window/Presenter.h"
+#include "platform/window/SdlDisplayHost.h"
+#include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
 // The main window. Headless it is only this record; with SDL the record mirrors the SDL window.

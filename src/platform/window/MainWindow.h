@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Types.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/system/DisplayLoss.h"
-#include "platform/Types.h"
 #include "platform/window/WindowMessages.h"
 
 union SDL_Event;

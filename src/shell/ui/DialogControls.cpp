@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/input/Keyboard.h"
-#include "platform/window/MainWindow.h"
 #include "platform/system/Sjis.h"
+#include "platform/window/MainWindow.h"
 #include "shell/ui/DialogWindows.h"
 
 namespace ui::detail {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "media/graphics/DDState.h"
+#include "platform/input/Keyboard.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Headless.h"
-#include "platform/input/Keyboard.h"
+#include "platform/system/Sjis.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/Presenter.h"
-#include "platform/system/Sjis.h"
 #include "shell/AppInit.h"
 #include "shell/cMainWindow.h"
 #include "shell/ui/DialogWindows.h"

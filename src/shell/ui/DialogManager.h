@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/GraphicsTypes.h"
 #include "platform/Types.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 namespace ui {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/window/MainWindow.h"
-#include "platform/system/Sjis.h"
 #include "platform/font/GlyphFont.h"
+#include "platform/system/Sjis.h"
+#include "platform/window/MainWindow.h"
 #include "shell/ui/DialogWindows.h"
 
 namespace ui::detail {

@@ -5,8 +5,8 @@
 // window placed inside the desktop's work area. Used on the window thread only.
 #include <cstdint>
 
-#include "platform/graphics/GraphicsTypes.h"
 #include "platform/Types.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 struct cRect {
     int left = 0;

@@ -1,6 +1,6 @@
 #include "GraphicsFixture.h"
-#include "media/graphics/DDSurface.h"
 #include "ScopedClock.h"
+#include "media/graphics/DDSurface.h"
 #include "platform/messagebox/MessageBox.h"
 #include "support/Timer.h"
 

@@ -1,7 +1,7 @@
 #include "FontFixture.h"
 #include "FramePng.h"
-#include "media/graphics/DDBlt.h"
 #include "data/BitmapTable.h"
+#include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
 #include "platform/system/Sjis.h"
 #include "support/Log.h"

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "platform/window/Presenter.h"
 #include "platform/d3d/SoftD3DDevice.h"
+#include "platform/window/Presenter.h"
 
 // The file keeps its names to itself: the unity build compiles it with its neighbours.
 namespace fast_quads_test {

@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/window/Presenter.h"
 #include "platform/d3d/D3DX.h"
 #include "platform/d3d/SoftD3DDevice.h"
+#include "platform/window/Presenter.h"
 
 // The file keeps its names to itself: the unity build compiles it with its neighbours.
 namespace soft_d3d_device_test {

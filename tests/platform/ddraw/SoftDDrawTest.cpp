@@ -4,9 +4,9 @@
 #include <cstring>
 #include <random>
 
+#include "platform/ddraw/SoftDDraw.h"
 #include "platform/window/DisplayHost.h"
 #include "platform/window/Presenter.h"
-#include "platform/ddraw/SoftDDraw.h"
 
 // The file keeps its names to itself: the unity build compiles it with its neighbours.
 namespace soft_ddraw_test {

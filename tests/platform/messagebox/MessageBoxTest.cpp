@@ -10,11 +10,11 @@
 
 #include "FramePng.h"
 #include "TestSupport.h"
+#include "platform/font/GlyphFont.h"
 #include "platform/messagebox/MessageBox.h"
+#include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
-#include "platform/messagebox/MessageBoxContent.h"
-#include "platform/font/GlyphFont.h"
 
 namespace {
 

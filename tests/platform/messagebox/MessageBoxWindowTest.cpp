@@ -24,14 +24,14 @@
 #include "Eventually.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
-#include "platform/window/DisplayHost.h"
-#include "platform/system/Headless.h"
 #include "platform/input/Keyboard.h"
-#include "platform/window/MainWindow.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/messagebox/MessageBoxContent.h"
+#include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/system/Headless.h"
 #include "platform/system/TextCodec.h"
+#include "platform/window/DisplayHost.h"
+#include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
 
 // After the program's headers: Xlib's macros (None, Bool) would break their names.

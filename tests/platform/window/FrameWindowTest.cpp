@@ -7,9 +7,9 @@
 #include "FramePng.h"
 #include "TestSupport.h"
 #include "WindowPixels.h"
-#include "platform/window/FrameWindow.h"
 #include "platform/d3d/SoftD3DDevice.h"
 #include "platform/ddraw/SoftDDraw.h"
+#include "platform/window/FrameWindow.h"
 
 using namespace platform;
 

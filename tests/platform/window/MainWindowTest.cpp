@@ -10,9 +10,9 @@
 
 #include "TestSupport.h"
 #include "WindowPixels.h"
-#include "platform/window/DisplayHost.h"
-#include "platform/system/Headless.h"
 #include "platform/input/Keyboard.h"
+#include "platform/system/Headless.h"
+#include "platform/window/DisplayHost.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/Presenter.h"
 
