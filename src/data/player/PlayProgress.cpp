@@ -9,16 +9,9 @@
 #include "data/player/cRankingSet.h"
 #include "data/system/SystemData.h"
 #include "data/world/cWorldMapData.h"
+#include "support/MathConst.h"
 
 namespace {
-
-// Scores add up as the 32-bit sums of the files always did, wrapping instead of overflowing.
-int32_t WrappedAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrappedSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 
 // What a stage end hands over for storing, and where the stored values go at the next stage start.
 struct CARRYSOURCE {
@@ -143,11 +136,11 @@ void cPlayState::RecordClearScore(const std::string& stageName, const std::strin
         record.m_nVarValue = varValue;
         record.m_nBestScore = score;
         m_vClearRecord.push_back(record);
-        m_nTotalScore = WrappedAdd(m_nTotalScore, score);
+        m_nTotalScore = WrapAdd(m_nTotalScore, score);
         return;
     }
     if (found->m_nBestScore >= score) return;
-    m_nTotalScore = WrappedAdd(m_nTotalScore, WrappedSub(score, found->m_nBestScore));
+    m_nTotalScore = WrapAdd(m_nTotalScore, WrapSub(score, found->m_nBestScore));
     found->m_nBestScore = score;
 }
 
@@ -161,7 +154,7 @@ void cPlayState::RecalcTotalScore() {
     m_nTotalScore = 0;
     for (const cClearRecord& r : m_vClearRecord)
         if (recWorldMap.IsStageLinked(r.m_strStageName, r.m_bVariation, r.m_nVarNo, r.m_nVarValue))
-            m_nTotalScore = WrappedAdd(m_nTotalScore, r.m_nBestScore);
+            m_nTotalScore = WrapAdd(m_nTotalScore, r.m_nBestScore);
 }
 
 void cPlayState::SaveStageStart() {
@@ -222,7 +215,8 @@ void cPlayState::ResetCarryOver() {
 }
 
 void cPlayState::StartNextRound() {
-    ++m_nRound;
+    // A loaded file may hold any count; it wraps as the 32-bit counter always did.
+    m_nRound = WrapAdd(m_nRound, 1);
     m_vStageSwitch.Fill(0);
     m_vStageSwitch.At(0) = 1;
     m_nMapX = recWorldMap.m_nStartX;

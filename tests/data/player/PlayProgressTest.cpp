@@ -187,6 +187,11 @@ TEST_F(PlayProgressTest, NextRoundStartsTheWorldOver) {
     EXPECT_EQ(s.m_nMapY, 7);
     EXPECT_EQ(s.m_vCommonVar[3], 4);
     EXPECT_EQ(s.m_vClearRecord.size(), 1u);
+
+    // A saved slot may hold any count: the largest goes on to the smallest, as the 32-bit counter did.
+    s.m_nRound = INT32_MAX;
+    s.StartNextRound();
+    EXPECT_EQ(s.m_nRound, INT32_MIN);
 }
 
 TEST_F(PlayProgressTest, StepRankingKindVisitsTheEnabledKinds) {
