@@ -15,6 +15,7 @@
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/MainWindow.h"
+#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
@@ -194,7 +195,7 @@ bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& contro
 // which came while the box was still on the screen; what is left of the box's own window goes.
 void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (PollSdlEvent(&e))
         if (WindowOfEvent(e) != boxId && !DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
@@ -202,7 +203,7 @@ void HoldBackTheRest(Uint32 boxId) {
 // when SDL knows it is no longer on the screen: SDL would wait for ever for the X server to say that
 // a window that no longer exists was taken off it. Otherwise its remains stay to the end of the process.
 void DestroyBoxWindow(SDL_Window* box, bool gone) {
-    if (gone) SDL_PumpEvents();
+    if (gone) PumpSdlEvents();
     if (!gone || !(SDL_GetWindowFlags(box) & SDL_WINDOW_SHOWN)) SDL_DestroyWindow(box);
     UnwatchX11BoxWindow();
 }
@@ -268,7 +269,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
             draw = false;
         }
         SDL_Event e;
-        const bool taken = SDL_PollEvent(&e);
+        const bool taken = PollSdlEvent(&e);
         if (taken) {
             if (WindowOfEvent(e) == boxId)
                 draw = TakeBoxEvent(e, box, control) || draw;

@@ -19,6 +19,7 @@
 #include "platform/window/FrameWindow.h"
 #include "platform/window/Presenter.h"
 #include "platform/window/SdlDisplayHost.h"
+#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
@@ -512,7 +513,7 @@ bool NextSdlEvent(SDL_Event& e) {
             return true;
         }
     }
-    return SDL_PollEvent(&e) == 1;
+    return PollSdlEvent(&e);
 }
 
 void PumpSdl(PlatformWindow& w) {
@@ -549,7 +550,7 @@ bool EventsWaiting() {
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
     if (!w->lost && NotedDisplayLoss() != DisplayLoss::NoLoss) return true;
-    if (w->sdl) return HeldBackWaiting() || SDL_PollEvent(nullptr) == 1;
+    if (w->sdl) return HeldBackWaiting() || PollSdlEvent(nullptr);
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
 }

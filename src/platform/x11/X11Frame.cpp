@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
 #include "platform/system/SdlLibrary.h"
+#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/XlibLibrary.h"
 
 #include <chrono>
@@ -107,7 +108,7 @@ void LearnX11Frame(SDL_Window* window) {
         if (std::chrono::steady_clock::now() > limit) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    SDL_PumpEvents();
+    PumpSdlEvents();
 }
 
 bool MapX11Window(SDL_Window* window) {
