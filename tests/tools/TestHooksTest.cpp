@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Eventually.h"
@@ -116,7 +119,8 @@ TEST_F(TestHooksTest, TheFrameNoticeHookRefusesWhatIsNoPipeOrSocketGivenToWriteT
 }
 
 // A pipe's write end that the program was given gets a byte per frame, and is left as the giver
-// made it: blocking, for whoever else writes to it.
+// made it: blocking, for whoever else writes to it. A reader that goes away (a test that ended early)
+// ends the notices, not the program.
 TEST_F(TestHooksTest, TheFrameNoticeHookWritesToAGivenPipeAndLeavesItAsItWas) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
@@ -127,6 +131,14 @@ TEST_F(TestHooksTest, TheFrameNoticeHookWritesToAGivenPipeAndLeavesItAsItWas) {
     EXPECT_TRUE(notices.Arrive(10));
     EXPECT_FALSE(NonBlocking(notices.WriteEnd()));
     ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }));
+
+    notices.CloseReadEnd();
+    // The title goes on presenting a frame every 60th of a second, each notice failing.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child_, &status, WNOHANG), 0)
+        << "the program ended once the reader had gone: " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "")
+        << StandardError();
     EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), EXIT_CLOSED));
     EXPECT_EQ(StandardError().find("refused"), std::string::npos) << StandardError();
 }

@@ -65,7 +65,7 @@ FrameNoticePipe::FrameNoticePipe() {
 
 FrameNoticePipe::~FrameNoticePipe() {
     CloseWriteEnd();
-    if (read_ >= 0) ::close(read_);
+    CloseReadEnd();
 }
 
 testing_support::ChildProcess& FrameNoticePipe::GiveTo(testing_support::ChildProcess& copy) const {
@@ -75,6 +75,11 @@ testing_support::ChildProcess& FrameNoticePipe::GiveTo(testing_support::ChildPro
 void FrameNoticePipe::CloseWriteEnd() {
     if (write_ >= 0) ::close(write_);
     write_ = -1;
+}
+
+void FrameNoticePipe::CloseReadEnd() {
+    if (read_ >= 0) ::close(read_);
+    read_ = -1;
 }
 
 bool FrameNoticePipe::Arrive(int count) const {

@@ -61,6 +61,8 @@ public:
     int WriteEnd() const { return write_; }
     // Once the copy has the write end, the test lets go of its own: the copy's end ends the pipe.
     void CloseWriteEnd();
+    // The reader goes away: every notice written after it fails.
+    void CloseReadEnd();
     // Whether `count` notices arrive before a long limit passes.
     bool Arrive(int count) const;
 
