@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -44,6 +45,8 @@ bool RunSdlEventReading(void (*read)(void* context), void* context) {
     // The signal mask is not saved: a call to the kernel on every reading is not needed, see above.
     if (sigsetjmp(jump, 0) != 0) {
         reading = outer;
+        static const char said[] = "SDL's reading of events faulted on the lost X connection: the reading ends.\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said, sizeof said - 1);
         return false;
     }
     reading = &jump;
