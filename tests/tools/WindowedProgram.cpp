@@ -147,7 +147,16 @@ void WindowedProgramTest::OpenDisplay(int width, int height, bool managed, const
 void WindowedProgramTest::StartInWindow(const Environment& environment) {
     ASSERT_NO_FATAL_FAILURE(Start(X().Name(), environment));
     ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
-        << StandardError() << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"));
+        << StandardError() << platform::SjisToUtf8(testing_support::ReadText("Report_Game.txt"))
+        << WhereItWaits(child_);
+}
+
+std::string WindowedProgramTest::WhereItWaits(pid_t child) const {
+    if (child <= 0 || ::waitpid(child, nullptr, WNOHANG) != 0) return "the program is no longer running\n";
+    // A debugger, where the machine has one, tells where each of the program's threads is.
+    const std::string stacks = X().Run({"timeout", "25", "gdb", "-batch", "-nx", "-p", std::to_string(child), "-ex",
+                                        "thread apply all bt 30"});
+    return "where the program waits:\n" + (stacks.empty() ? std::string("(no debugger to ask)\n") : stacks);
 }
 
 unsigned long WindowedProgramTest::FocusedWindow() const {

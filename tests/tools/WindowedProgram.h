@@ -94,6 +94,8 @@ protected:
     VirtualDisplay& X() const { return *display_; }
     // The program started on the test's display, once its window shows.
     void StartInWindow(const Environment& environment = {});
+    // For a failure's message: the stacks of the program's threads, when it still runs.
+    std::string WhereItWaits(pid_t child) const;
     std::string Window() const { return std::to_string(window_); }
 
     // The window that has the keyboard; 0 when none has.
