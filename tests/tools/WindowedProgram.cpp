@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "DefaultProject.h"
@@ -152,7 +153,13 @@ void WindowedProgramTest::StartInWindow(const Environment& environment) {
 }
 
 std::string WindowedProgramTest::WhereItWaits(pid_t child) const {
-    if (child <= 0 || ::waitpid(child, nullptr, WNOHANG) != 0) return "the program is no longer running\n";
+    if (child <= 0) return "no program was started\n";
+    // Looked at without reaping it: the test's own end still waits for it.
+    siginfo_t ended{};
+    if (::waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) {
+        if (ended.si_code == CLD_EXITED) return "the program ended with " + std::to_string(ended.si_status) + "\n";
+        return std::string("the program ended by ") + strsignal(ended.si_status) + "\n";
+    }
     // A debugger, where the machine has one, tells where each of the program's threads is.
     const std::string stacks = X().Run({"timeout", "25", "gdb", "-batch", "-nx", "-p", std::to_string(child), "-ex",
                                         "thread apply all bt 30"});
