@@ -15,7 +15,6 @@
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/MainWindow.h"
-#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
@@ -195,7 +194,7 @@ bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& contro
 // which came while the box was still on the screen; what is left of the box's own window goes.
 void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
-    while (PollSdlEvent(&e))
+    while (SDL_PollEvent(&e))
         if (WindowOfEvent(e) != boxId && !DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
@@ -203,7 +202,7 @@ void HoldBackTheRest(Uint32 boxId) {
 // when SDL knows it is no longer on the screen: SDL would wait for ever for the X server to say that
 // a window that no longer exists was taken off it. Otherwise its remains stay to the end of the process.
 void DestroyBoxWindow(SDL_Window* box, bool gone) {
-    if (gone) PumpSdlEvents();
+    if (gone) SDL_PumpEvents();
     if (!gone || !(SDL_GetWindowFlags(box) & SDL_WINDOW_SHOWN)) SDL_DestroyWindow(box);
     UnwatchX11BoxWindow();
 }
@@ -215,7 +214,8 @@ std::atomic<bool> boxWentWithTheWindow{false};
 bool ABoxWentWithTheWindow() { return boxWentWithTheWindow.load(); }
 
 std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
-    // A display that is gone can show nothing: no window is made on its dead connection.
+    // A display that is gone can show nothing: a thread that asks for a box then (one that runs on to
+    // its quit while the close goes on without the display) gets the answer of a box not shown.
     if (NotedDisplayLoss() == DisplayLoss::Display) return std::nullopt;
     font::GlyphFont* font = MessageBoxFont();
     if (!font || !VideoShowsBoxes()) return std::nullopt;
@@ -249,13 +249,9 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
 
     MessageBoxControl control(content, layout.buttons);
     bool draw = true;
-    bool displayLost = false;
     auto probed = std::chrono::steady_clock::now();
     while (!control.Answer()) {
-        if (NotedDisplayLoss() == DisplayLoss::Display) {
-            displayLost = true;
-            break;
-        }
+        HoldIfDisplayLost();
         // The box's window destroyed from outside, or the main window it belongs to taken away: the
         // box is answered as its close button answers it, with what changes nothing.
         if (boxGone || (hasMain && NotedDisplayLoss() == DisplayLoss::Window)) {
@@ -269,7 +265,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
             draw = false;
         }
         SDL_Event e;
-        const bool taken = PollSdlEvent(&e);
+        const bool taken = SDL_PollEvent(&e);
         if (taken) {
             if (WindowOfEvent(e) == boxId)
                 draw = TakeBoxEvent(e, box, control) || draw;
@@ -289,17 +285,11 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
         const auto untilProbe = std::chrono::duration_cast<std::chrono::milliseconds>(probed + kProbeInterval - now);
         if (!WaitForX11Input(std::min(kLongestWaitMs, static_cast<int>(untilProbe.count()) + 1))) SDL_Delay(5);
     }
-    // Nothing can be told to a display that is gone; the events that waited still reach the program.
-    if (!displayLost) {
-        // The box may have been destroyed from outside since the last look, just before the answer
-        // came another way (the main window taken away right after it): the server is asked again.
-        DestroyBoxWindow(box, boxGone || X11BoxWindowGone());
-        SDL_ShowCursor(cursorShown);
-    } else {
-        UnwatchX11BoxWindow();
-    }
+    // The box may have been destroyed from outside since the last look, just before the answer came
+    // another way (the main window taken away right after it): the server is asked again.
+    DestroyBoxWindow(box, boxGone || X11BoxWindowGone());
+    SDL_ShowCursor(cursorShown);
     HoldBackTheRest(boxId);
-    if (displayLost) return std::nullopt;
     // Without a window manager nobody hands the keyboard back to the main window (unless it was taken
     // away meanwhile).
     SDL_Window* main = ShownOwner();

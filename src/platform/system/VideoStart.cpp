@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system/DisplayLoss.h"
+
 namespace platform {
 namespace {
 
@@ -83,6 +85,10 @@ VideoStart Start() {
     // As on Windows, the click that activates the window reaches it too: SDL would drop a click that
     // comes with the focus, as one pressed while the program starts up does.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL opens a connection to an X server (the one DISPLAY names, also when SDL_VIDEODRIVER
+    // asks for a driver): a connection lost at any moment from then on ends the program the one way
+    // it can end then.
+    if (Environment("DISPLAY")) ExpectXConnections();
     bool up = false;
     if (display) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

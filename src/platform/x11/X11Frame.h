@@ -29,4 +29,12 @@ void FrameX11Dialog(SDL_Window* window);
 // came; SDL learns of it from its event (SDL_WINDOWEVENT_SHOWN) as it comes.
 bool MapX11Window(SDL_Window* window);
 
+// Whether OpenGL on the window's X server could only draw on the processor: the server offers no
+// direct rendering (neither DRI3 nor DRI2: a virtual server such as Xvfb, one reached over the
+// network), or the environment asks Mesa for its software rasteriser. Mesa's software path then
+// speaks to the server through XCB on its own, and reads an answer a lost connection never gave as
+// if it had come: such a window is drawn through its surface, and no OpenGL context is made for it.
+// False under any other video driver.
+bool X11GlDrawsInSoftware(SDL_Window* window);
+
 }  // namespace platform
