@@ -256,7 +256,11 @@ int PrepareDirectStart() {
     if (FindVersionedFile(found, name, "stg4")) {
         name = found;
     } else if (!FileExists(name)) {
-        WriteReportF("「%s」の読み込みに失敗しました！", name.c_str());
+        const std::string missing = StrFormat("「%s」の読み込みに失敗しました！", name.c_str());
+        // A path mistyped on the command line would otherwise open the title without a word to the
+        // player who typed it.
+        if (bTestPlay && !strTestStage.empty()) WriteStderr(missing);
+        WriteReport(missing);
         name.clear();
         return 1;
     } else {

@@ -81,8 +81,10 @@ protected:
     static void ResetState() { testing_support::ResetWholeProgram(); }
 
     // Runs the program until the game thread has presented `frames` frames, then does what a player
-    // closing the window does (or `during`, when given).
-    int Run(uint64_t frames, std::function<void()> during = {}) {
+    // closing the window does (or `during`, when given). The command line and the show state are as
+    // the entry point gives them.
+    int Run(uint64_t frames, std::function<void()> during = {}, const std::string& commandLine = "",
+            int showState = 1) {
         std::atomic<bool> ended{false};
         std::thread player([frames, during, &ended] {
             const bool ran = testing_support::Eventually(
@@ -97,7 +99,7 @@ protected:
             testing_support::Eventually([&] { return hMainWnd.load() != nullptr || ended; });
             platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
         });
-        const int code = AppMain("", 1);
+        const int code = AppMain(commandLine, showState);
         ended = true;
         player.join();
         return code;
@@ -366,16 +368,49 @@ TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
-TEST_F(StartUpTest, AMissingFreeStageIsReportedAndTheTitleComes) {
+// A stage to start directly that is not there is reported and the title comes. Named on the command
+// line (a test play), the player who mistyped it learns it on standard error too; the settings'
+// FreeStage is the project's, and only reported.
+TEST_F(StartUpTest, AMissingStageToStartIsReportedAndTheTitleComes) {
     fs::copy("default", "data", fs::copy_options::recursive);
-    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    struct MissingCase {
+        const char* what;
+        std::string freeStage;
+        std::string commandLine;
+        std::string line;
+        bool told;
+    };
+    const MissingCase cases[] = {
+        {"the settings' FreeStage", "none.stg4", "", "「none.stg4」の読み込みに失敗しました！", false},
+        {"the command line", "", "nosuchfile.stg4_967", "「nosuchfile.stg4_967」の読み込みに失敗しました！", true},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=" + c.freeStage + "\nExit\n");
 
-    EXPECT_EQ(Run(3), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(3, {}, c.commandLine, c.commandLine.empty() ? 1 : TEST_PLAY_SHOW_STATE), 0);
+        const std::string told = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(Has(Report(), "「none.stg4」の読み込みに失敗しました！"));
-    EXPECT_EQ(bDirectPlay.load(), 0);
-    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
-    EXPECT_TRUE(iniSystem.szFreeStage.empty());
+        EXPECT_TRUE(Has(Report(), c.line));
+        EXPECT_EQ(told, c.told ? platform::SjisToUtf8(c.line) + "\n" : "");
+        EXPECT_EQ(bDirectPlay.load(), 0);
+        EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+        EXPECT_TRUE(iniSystem.szFreeStage.empty());
+    }
+}
+
+// The program itself, started on a stage path that is mistyped: standard error says so, and the
+// program plays on (the title, above).
+TEST_F(StartUpTest, AMistypedStageOnTheCommandLineIsToldOnStandardErrorAndTheProgramPlaysOn) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    const std::string line = "「nosuchfile.stg4_967」の読み込みに失敗しました！";
+    bool reached = false;
+    const ProgramRun run = RunProgram({"nosuchfile.stg4_967"}, [&] { return reached = Has(Report(), line); });
+    ASSERT_TRUE(reached) << run.told;
+    EXPECT_FALSE(run.endedByItself) << run.status;
+    EXPECT_EQ(run.told, platform::SjisToUtf8(line) + "\n");
 }
 
 TEST_F(StartUpTest, ASettingsFileWithoutItsEndIsReportedAndTheDefaultsAreUsed) {
