@@ -546,6 +546,28 @@ TEST_F(StartUpTest, ALinkToNothingInTheDefaultProjectIsLeftOutAndTheCopyGoesOn) 
         EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
 }
 
+// The program itself at its first start, with a FIFO in default\: the copy's line for it follows the
+// report's description of the machine and of the display (whose lines come as the display opens), as
+// the start-up's own lines do, here the missing free stage of its last step.
+TEST_F(StartUpTest, AFirstStartTellsWhatItLeftOutAfterTheSystemReport) {
+    ASSERT_EQ(::mkfifo("default/Pipe.dat", 0644), 0);
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    const std::string last = "「none.stg4」の読み込みに失敗しました！";
+    bool reached = false;
+    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
+    ASSERT_TRUE(reached) << run.told;
+
+    const std::vector<std::string> report = Report();
+    ASSERT_GE(report.size(), 6u);
+    EXPECT_EQ(report[0], "App : ver 967");
+    EXPECT_EQ(report[1].rfind("OS : ", 0), 0u) << report[1];
+    EXPECT_EQ(std::vector<std::string>(report.end() - 4, report.end()),
+              (std::vector<std::string>{"Mode : Window", "Bpp : 32",
+                                        "default\\Pipe.dat は通常のファイルではないためコピーしませんでした！", last}));
+    EXPECT_TRUE(fs::exists("data/System.dat"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("data/Pipe.dat")));
+}
+
 // A test play of a stage that is damaged (its trailer wrong) or cannot be read (nothing between its
 // version and its trailer) ends with the loader's box, and the report keeps the same line.
 TEST_F(StartUpTest, ATestPlayOfAStageThatDoesNotLoadEndsWithItsLineInTheReport) {
