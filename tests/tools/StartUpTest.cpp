@@ -53,7 +53,6 @@
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cWindowData.h"
-#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
@@ -716,8 +715,8 @@ TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
 // with the message that names the reason, before anything else is started, and leaves the folder and
 // the report of a copy that may be running alone.
 TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage) {
-    std::string report = "Report_Game.txt";
-    MakeFullPath(report);
+    // The report is named by its path as the system writes it.
+    const std::string report = (fs::current_path() / "Report_Game.txt").string();
     const std::string reason = "\nその名前のリンクか、ファイル以外のものがあります。";
     const std::string runningReport = "App : ver 967\r\nthe running copy's line\r\n";
     struct FolderCase {
@@ -758,8 +757,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
 // target would get the report or the process id) and a FIFO is not waited on. The start ends with a
 // message that names the reason, before anything else is started, and leaves what is there alone.
 TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMessage) {
-    std::string report = "Report_Game.txt";
-    MakeFullPath(report);
+    const std::string report = (fs::current_path() / "Report_Game.txt").string();
     struct FileCase {
         const char* what;
         const char* name;
@@ -973,6 +971,18 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     expected.push_back(last);
     EXPECT_EQ(failures, expected);
     EXPECT_TRUE(fs::exists("data/System.dat")) << "the question was answered yes as scripted";
+}
+
+// A report that cannot be made there is named by its path as the system spells it: standard error
+// gets the folder's name byte for byte, where the box, in Shift-JIS, shows what that can hold.
+TEST_P(StartUpFolderTest, AReportThatCannotBeMadeIsNamedAsTheSystemSpellsIt) {
+    fs::create_directory("Report_Game.txt");
+    const ProgramRun run = RunProgram({});
+    EXPECT_TRUE(run.endedByItself) << "the program ran on";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
+    const std::string reason = " を作成できません！\nその名前のリンクか、ファイル以外のものがあります。";
+    const std::string told = (fs::current_path() / "Report_Game.txt").string() + platform::SjisToUtf8(reason) + "\n";
+    EXPECT_EQ(run.told.substr(0, told.size()), told) << run.told;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartUpFolderTest, ::testing::ValuesIn(kHostFolders),
