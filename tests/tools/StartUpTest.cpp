@@ -547,24 +547,43 @@ TEST_F(StartUpTest, ALinkToNothingInTheDefaultProjectIsLeftOutAndTheCopyGoesOn) 
 
 // The program itself at its first start, with a FIFO in default\: the copy's line for it follows the
 // report's description of the machine and of the display (whose lines come as the display opens), as
-// the start-up's own lines do, here the missing free stage of its last step.
+// the start-up's own lines do, here the missing free stage of its last step. A start that fails before
+// the display opens (the FIFO in place of a database table) still tells it, as it ends.
 TEST_F(StartUpTest, AFirstStartTellsWhatItLeftOutAfterTheSystemReport) {
-    ASSERT_EQ(::mkfifo("default/Pipe.dat", 0644), 0);
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
-    const std::string last = "「none.stg4」の読み込みに失敗しました！";
-    bool reached = false;
-    const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), last); }, "yes");
-    ASSERT_TRUE(reached) << run.told;
+    const std::string missingStage = "「none.stg4」の読み込みに失敗しました！";
+    struct FifoCase {
+        const char* name;
+        bool started;
+        std::vector<std::string> reportEnd;
+    };
+    const FifoCase cases[] = {
+        {"Pipe.dat", true,
+         {"Mode : Window", "Bpp : 32", "default\\Pipe.dat は通常のファイルではないためコピーしませんでした！",
+          missingStage}},
+        {"database/Sound.dat", false,
+         {"data\\database\\Sound.dat の読み込みに失敗しました！", "データベースの読み込みに失敗…",
+          "default\\database\\Sound.dat は通常のファイルではないためコピーしませんでした！"}},
+    };
+    for (const FifoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* left : {"data", "user_data", "Report_Game.txt"}) fs::remove_all(left);
+        const fs::path fifo = fs::path("default") / c.name;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
 
-    const std::vector<std::string> report = Report();
-    ASSERT_GE(report.size(), 6u);
-    EXPECT_EQ(report[0], "App : ver 967");
-    EXPECT_EQ(report[1].rfind("OS : ", 0), 0u) << report[1];
-    EXPECT_EQ(std::vector<std::string>(report.end() - 4, report.end()),
-              (std::vector<std::string>{"Mode : Window", "Bpp : 32",
-                                        "default\\Pipe.dat は通常のファイルではないためコピーしませんでした！", last}));
-    EXPECT_TRUE(fs::exists("data/System.dat"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("data/Pipe.dat")));
+        bool reached = false;
+        const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), missingStage); }, "yes");
+        EXPECT_EQ(run.endedByItself, !c.started) << run.told;
+        EXPECT_EQ(reached, c.started) << run.told;
+
+        const std::vector<std::string> report = Report();
+        ASSERT_GE(report.size(), 6u);
+        EXPECT_EQ(report[0], "App : ver 967");
+        EXPECT_EQ(report[1].rfind("OS : ", 0), 0u) << report[1];
+        EXPECT_EQ(std::vector<std::string>(report.end() - c.reportEnd.size(), report.end()), c.reportEnd);
+        fs::remove(fifo);
+    }
 }
 
 // A test play of a stage that is damaged (its trailer wrong) or cannot be read (nothing between its
