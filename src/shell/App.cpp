@@ -60,13 +60,14 @@ std::atomic<int> statusOnDisplayLoss{EXIT_NO_DISPLAY};
 
 // Without its report or its lock the program does not start, and says so where a player or a terminal
 // sees it (no window exists yet): a link or anything but a regular file under the name is named as the
-// reason, since it is left as it is.
-void ReportUnusableFile(const std::string& name, bool notRegular) {
+// reason, since it is left as it is. The file is named as the system spells it (`hostName`), and so
+// standard error gets the name byte for byte, also where Shift-JIS cannot hold it.
+void ReportUnusableFile(const std::string& hostName, bool notRegular) {
     statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
-    std::string text = StrFormat("%s を作成できません！", name.c_str());
-    if (notRegular) text += "\nその名前のリンクか、ファイル以外のものがあります。";
-    WriteStderr(text);
-    ErrorBox(text);
+    std::string reason = " を作成できません！";
+    if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
+    std::fprintf(stderr, "%s%s\n", hostName.c_str(), platform::SjisToUtf8(reason).c_str());
+    ErrorBox(platform::Utf8ToSjis(hostName) + reason);
 }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
@@ -264,13 +265,13 @@ int Start(const std::string& commandLine, int showState) {
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
     if (const platform::FileOpen check = CheckReport(report); check != platform::FileOpen::Opened) {
-        ReportUnusableFile(report, check == platform::FileOpen::NotRegular);
+        ReportUnusableFile(platform::ToHostPath(report).string(), check == platform::FileOpen::NotRegular);
         return EXIT_UNUSABLE_FILES;
     }
     std::string endedCopy;
     if (const int taken = TakeSingleInstance(instance, endedCopy); taken != RUNNING) return taken;
     if (!CreateReport(report)) {
-        ReportUnusableFile(report, false);
+        ReportUnusableFile(platform::ToHostPath(report).string(), false);
         instance.Release();
         return EXIT_UNUSABLE_FILES;
     }

@@ -152,6 +152,43 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
     }
 }
 
+// SDL takes a video driver's name in any case. The names of the drivers that show nothing make the
+// run headless in any case too: the program plays (its frames come) without loading SDL at all, where
+// it would have opened an unseen window on SDL's offscreen driver or been turned away by SDL's dummy
+// driver, which takes its name in small letters only. A driver that shows nothing asked for by any
+// other name (evdev: SDL's dummy driver that reads the input devices) would play unseen: the start
+// says so and ends as without a display.
+TEST_F(WindowedRunTest, AVideoDriverThatShowsNothingRunsHeadlessOrIsRefused) {
+    struct DriverCase {
+        const char* driver;
+        bool headless;
+    };
+    const DriverCase cases[] = {{"Offscreen", true}, {"OFFSCREEN", true}, {"Dummy", true}, {"evdev", false}};
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.driver);
+        windowed_program::FrameNoticePipe frames;
+        testing_support::ChildProcess copy = Copy("", "stderr.txt", {{"SDL_VIDEODRIVER", c.driver}});
+        child_ = frames.GiveTo(copy).Start();
+        ASSERT_GE(child_, 0);
+        frames.CloseWriteEnd();
+        if (c.headless) {
+            EXPECT_TRUE(frames.Arrive(3)) << StandardError();
+            const std::string maps = testing_support::ReadText("/proc/" + std::to_string(child_) + "/maps");
+            EXPECT_NE(maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
+            EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
+            EndProgram();
+            EXPECT_EQ(StandardError(), "");
+        } else {
+            EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_NO_DISPLAY));
+            const std::string first = "ウインドウを表示できるディスプレイがありません！（映像ドライバ evdev）";
+            EXPECT_TRUE(EndsWith(Report(), {first, kHeadlessHint})) << testing_support::ReadText("Report_Game.txt");
+            const std::string told = platform::SjisToUtf8(first + "\n" + kHeadlessHint + "\n");
+            EXPECT_NE(StandardError().find(told), std::string::npos) << StandardError();
+            EXPECT_TRUE(TheNextCopyMayRun());
+        }
+    }
+}
+
 // The path of a library the test program has loaded, by the start of its file name.
 std::string LoadedLibrary(const std::string& name) {
     std::istringstream maps(testing_support::ReadText("/proc/self/maps"));

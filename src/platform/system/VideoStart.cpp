@@ -1,5 +1,6 @@
 #include "platform/system/VideoStart.h"
 
+#include "platform/system/Headless.h"
 #include "platform/system/SdlLibrary.h"
 
 #include <sys/socket.h>
@@ -109,7 +110,9 @@ VideoStart Start() {
     }
     if (!up) return start;
     start.driver = SDL_GetCurrentVideoDriver();
-    if (!asked && ShowsNothing(start.driver)) {
+    // Only the headless names may start a driver that shows nothing (tests open windows on them);
+    // asked for by another name (evdev), SDL would play unseen.
+    if (ShowsNothing(start.driver) && !NamesHeadlessDriver(Environment("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return start;
     }
