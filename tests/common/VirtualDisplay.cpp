@@ -201,6 +201,39 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
     return p;
 }
 
+std::vector<unsigned long> VirtualDisplay::StackingOf(const std::vector<unsigned long>& windows) const {
+    std::vector<unsigned long> stacked;
+    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    if (!display) return stacked;
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const ::Window root = DefaultRootWindow(display);
+    // The child of the root window that holds the window; 0 when the window is gone.
+    auto topLevel = [&](::Window window) -> ::Window {
+        for (;;) {
+            ::Window rootOf = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, window, &rootOf, &parent, &children, &count)) return 0;
+            if (children) XFree(children);
+            if (parent == root) return window;
+            window = parent;
+        }
+    };
+    std::vector<std::pair<::Window, unsigned long>> tops;
+    for (unsigned long window : windows) tops.emplace_back(topLevel(window), window);
+    ::Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &rootOf, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            for (const auto& [top, window] : tops)
+                if (top == children[i]) stacked.push_back(window);
+        if (children) XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    return stacked;
+}
+
 Display* VirtualDisplay::Client() {
     if (!client_ && !name_.empty()) client_ = XOpenDisplay(name_.c_str());
     return client_;

@@ -55,7 +55,9 @@ SDL_Point BoxPosition(SDL_Window* owner, int width, int height) {
     return at;
 }
 
-// A dialog to the window manager: placed over its owner, never maximised.
+// A dialog to the window manager: placed over its owner, never maximised. It is kept above its owner
+// only (MakeX11ModalFor), not above every window: another program's window activated comes to the
+// front over the box and its owner.
 SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int width, int height) {
     // The box's pixels go to the window through the display's own image calls. A surface kept through
     // a renderer would have SDL make the window anew for it, without what the window manager was told
@@ -65,7 +67,7 @@ SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int wi
     const std::string kept = earlier ? earlier : "";
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* window =
-        SDL_CreateWindow(utf8Caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+        SDL_CreateWindow(utf8Caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN);
     if (earlier)
         SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
     else
@@ -133,12 +135,18 @@ bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
+// The box on top, with the keyboard (without a window manager nobody else hands it over).
+void TakeTheKeyboard(SDL_Window* box) {
+    SDL_RaiseWindow(box);
+    SDL_SetWindowInputFocus(box);
+}
+
 // An event that is not the box's, while the box is open. The owner is as a Windows window under its
-// modal box: it takes no input, and a click on it brings the box back to the front (a window manager
-// gives the clicked window the keyboard, which the box then takes back).
+// modal box: it takes no input, and a click on it brings the box back to the front with the keyboard
+// (which a window manager gave the clicked window, and which without one stays where it was).
 void TakeOtherEvent(const SDL_Event& e, SDL_Window* box, Uint32 ownerId) {
     if (IsOwnersFocusChange(e, ownerId)) return;
-    if (ownerId != 0 && e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == ownerId) SDL_RaiseWindow(box);
+    if (ownerId != 0 && e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == ownerId) TakeTheKeyboard(box);
     if (!DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
@@ -157,12 +165,6 @@ constexpr auto kProbeInterval = std::chrono::milliseconds(500);
 // The longest wait on the connection: what other threads queue for the window thread (a frame
 // presented meanwhile, a quit) comes through no connection.
 constexpr int kLongestWaitMs = 50;
-
-// The box on top, with the keyboard (without a window manager nobody else hands it over).
-void TakeTheKeyboard(SDL_Window* box) {
-    SDL_RaiseWindow(box);
-    SDL_SetWindowInputFocus(box);
-}
 
 // One event of the box's window; true when the box must be drawn again.
 bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& control) {
@@ -234,8 +236,8 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     FrameX11Dialog(box);
     const Uint32 boxId = SDL_GetWindowID(box);
     const Uint32 ownerId = owner ? SDL_GetWindowID(owner) : 0;
-    // A full-screen picture keeps its box above it.
-    if (owner) SDL_SetWindowModalFor(box, owner);
+    // Above its owner, in full screen too; activating the owner brings the box to the front with it.
+    if (owner) MakeX11ModalFor(box, owner);
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
     // Under X the box is put on the screen without waiting for the server's word: the player or the

@@ -112,6 +112,20 @@ void LearnX11Frame(SDL_Window* window) {
     SDL_PumpEvents();
 }
 
+void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner) {
+    SDL_SetWindowModalFor(dialog, owner);
+    Display* display = nullptr;
+    ::Window own = 0;
+    const XlibLibrary* x = X11WindowOf(dialog, display, own);
+    if (!x) return;
+    // A window manager reads the states of a window from this property when the window is mapped;
+    // SDL's own states of the window stay.
+    const Atom modal = x->XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    x->XChangeProperty(display, own, x->XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                       reinterpret_cast<const unsigned char*>(&modal), 1);
+    x->XFlush(display);
+}
+
 bool MapX11Window(SDL_Window* window) {
     Display* display = nullptr;
     ::Window own = 0;

@@ -23,6 +23,12 @@ void CoverX11Display(SDL_Window* window);
 // message box is framed. Nothing happens under any other video driver.
 void FrameX11Dialog(SDL_Window* window);
 
+// Before the dialog is first shown: makes it a modal dialog of `owner` to the window manager. SDL
+// tells the window manager whose dialog it is (which keeps it above its owner, also over a full-screen
+// owner, and no higher); under X11 the dialog is also in the modal state, so that a window manager
+// asked to activate the owner hands the keyboard to the dialog, as a click on the owner does.
+void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner);
+
 // Under X11: puts the window on the screen, above the others, without waiting for the server to say it
 // is there (false under any other video driver: SDL_ShowWindow then). SDL's own show waits for that
 // word, and for ever when the window is destroyed from outside or the connection is killed before it
