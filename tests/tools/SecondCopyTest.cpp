@@ -63,8 +63,7 @@ public:
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::sched_setaffinity(0, sizeof cores, &cores);
-                for (volatile unsigned spin = 0;; spin = spin + 1) {
-                }
+                for (volatile unsigned spin = 0;;) spin = spin + 1;
             }
             if (pid > 0) pids_.push_back(pid);
         }
@@ -134,7 +133,9 @@ protected:
         for (const std::string& line : Report()) report.push_back(platform::SjisToUtf8(line));
         EXPECT_FALSE(report.empty());
         EXPECT_EQ(std::count(report.begin(), report.end(), "App : ver 967"), 1) << "not a fresh report";
-        if (!report.empty()) EXPECT_EQ(report[0], "App : ver 967");
+        if (!report.empty()) {
+            EXPECT_EQ(report[0], "App : ver 967");
+        }
 
         const std::string errors = testing_support::ReadText("second-stderr.txt");
         const std::string before = kQuestion + kWaiting;
