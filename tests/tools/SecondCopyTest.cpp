@@ -87,7 +87,7 @@ void LowerThePriorityOf(pid_t pid) {
 // The texts as standard error has them (UTF-8); the literals are the program's Shift-JIS.
 const std::string kQuestion = platform::SjisToUtf8(
     "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
-    "Would you like to restart the game? -> " + std::to_string(IDYES) + "\n");
+    "Would you like to restart the game? -> Yes\n");
 const std::string kWaiting = platform::SjisToUtf8("実行中のプログラムの終了を待っています。\n");
 const std::string kKilling = platform::SjisToUtf8("実行中のプログラムが 5 秒以内に終了しないため、強制終了します。\n");
 
