@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "platform/messagebox/MessageBox.h"
@@ -98,17 +97,9 @@ TEST_F(DefaultDataTest, AFailedCopyLeavesNoProjectBehind) {
 TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
     WriteText("default/a/System.dat", "sys");
     WriteBytes("default/b/big.dat", std::vector<uint8_t>(100000, 1));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The disk fills up and the program dies of it in the middle of the copy.
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        platform::QueueMessageBoxAnswer(IDYES);
-        CreateDefaultData(nullptr, leftOut);
-        _exit(0);
-    }
+    // The disk fills up and the program dies of it (SIGXFSZ) in the middle of the copy.
+    const pid_t child = ChildProcess(DEFAULT_DATA_COPY).FileSizeLimit(1000).Quiet().Start();
+    ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;

@@ -759,7 +759,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
         EXPECT_TRUE(run.endedByItself) << "the program ran on";
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
         // Said on standard error, then in the box (headless: written there too, answered OK).
-        EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> 1\n"));
+        EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> OK\n"));
         EXPECT_TRUE(fs::is_directory(c.name));
         EXPECT_TRUE(fs::is_empty(c.name));
         EXPECT_FALSE(fs::exists("data")) << "nothing else was started";

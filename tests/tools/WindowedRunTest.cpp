@@ -256,7 +256,7 @@ TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == EXIT_OTHER_COPY_RUNS) << secondStatus;
     const std::string question =
         "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
-        "Would you like to restart the game? -> " + std::to_string(IDNO) + "\n";
+        "Would you like to restart the game? -> No\n";
     EXPECT_EQ(testing_support::ReadText("second-stderr.txt"),
               platform::SjisToUtf8(question + "既に起動しているため終了します。\n"));
 
