@@ -22,6 +22,7 @@
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/TextCodec.h"
 #include "platform/system/ThreadHost.h"
 #include "platform/system/VideoStart.h"
@@ -66,7 +67,7 @@ void ReportUnusableFile(const std::string& hostName, bool notRegular) {
     statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
     std::string reason = " を作成できません！";
     if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
-    std::fprintf(stderr, "%s%s\n", hostName.c_str(), platform::SjisToUtf8(reason).c_str());
+    platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
     ErrorBox(platform::Utf8ToSjis(hostName) + reason);
 }
 
