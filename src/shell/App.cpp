@@ -120,30 +120,6 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     return RUNNING;
 }
 
-// The window is gone by now: without the line a player would find the replay list's and free play's
-// settings of this run lost at the next start without a word.
-void SaveListState(cDataRecord& record, int row) {
-    if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
-}
-
-// Set once this run's close has saved the list states (or chose not to): a display lost while the
-// close releases the display saves nothing a second time.
-std::atomic<int> bListStatesSaved{0};
-
-// The close's saves of the player's list states, once a run. No file is written after a fatal error.
-void SaveListStates() {
-    if (!bStarted || bForceQuit || bListStatesSaved.exchange(1)) return;
-    if (bThreadLeftRunning) {
-        // The thread that did not stop may be changing the list states right now: a save could
-        // store them half changed over the good files of the last run.
-        WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
-                     strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
-    } else {
-        SaveListState(recReplay, DP_REPLAYFILE);
-        SaveListState(recFree, DP_FREEFILE);
-    }
-}
-
 // A run whose display went away ends here, on a thread of its own, while the thread that met the loss
 // waits where it met it: before play began with the status of the start's step, once it began as a
 // close does, with the close's saves. Nothing here speaks to the display. The lock is the process's
@@ -254,7 +230,6 @@ int Start(const std::string& commandLine, int showState) {
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
     bClosing = 0;
-    bListStatesSaved = 0;
     ForgetClose();
     statusOnDisplayLoss = EXIT_NO_DISPLAY;
     // The close's work that needs no display, and no more than the close's own deadline for the
