@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
@@ -17,6 +19,7 @@
 #include "platform/messagebox/MessageBox.h"
 #include "platform/midi/MidiSynth.h"
 #include "platform/system/Clock.h"
+#include "platform/system/EditorNotice.h"
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
 #include "platform/system/SingleInstance.h"
@@ -41,6 +44,7 @@ namespace {
 
 // The running copy holds this file in the program's folder.
 constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
+constexpr const char* DEBUG_LOG_FILE = "RU_Didu.txt";
 platform::SingleInstance instance;
 // A copy told to end may need more than a second to let go of the lock on a loaded machine: it ends
 // only as fast as it is given the processor. One that is still there after the first deadline is
@@ -56,6 +60,17 @@ void ReportUnusableFile(const std::string& name, bool notRegular) {
     if (notRegular) text += "\nその名前のリンクか、ファイル以外のものがあります。";
     WriteStderr(text);
     ErrorBox(text);
+}
+
+// What a notice to the authoring tool, which is written to a file named from outside, must never be
+// written into: the program's own files, the player's saves and the project (every folder start-up
+// makes lies in a folder of the first level), and the stage of a test play, wherever it lies.
+std::vector<std::string> OwnFiles(const std::string& report) {
+    std::vector<std::string> own = {INSTANCE_LOCK_FILE, report, DEBUG_LOG_FILE, "System.ini", strDataPath[DP_DEFAULT]};
+    if (!strTestStage.empty()) own.push_back(strTestStage);
+    for (const char* folder : szDataFolder)
+        if (!std::strchr(folder, '\\')) own.push_back(folder);
+    return own;
 }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
@@ -196,7 +211,7 @@ int Start(const std::string& commandLine, int showState) {
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
     bClosing = 0;
-    SetDebugLog(0, "RU_Didu.txt");
+    SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
@@ -224,6 +239,7 @@ int Start(const std::string& commandLine, int showState) {
         instance.Release();
         return window;
     }
+    platform::KeepEditorNoticesOff(OwnFiles(report));
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
