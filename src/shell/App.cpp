@@ -271,7 +271,9 @@ int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
 void AppStop() {
     AppExit();
     EndWindowThread();
-    instance.Release();
+    // A thread left running may still write saves and report lines, the report by its name: the lock
+    // stays held until the process has ended, so that no new copy starts over them meanwhile.
+    if (!bThreadLeftRunning) instance.Release();
 }
 
 int RunEndStatus() {
