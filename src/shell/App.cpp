@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
@@ -19,6 +21,7 @@
 #include "platform/midi/MidiSynth.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DisplayLoss.h"
+#include "platform/system/EditorNotice.h"
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
 #include "platform/system/SingleInstance.h"
@@ -44,6 +47,7 @@ namespace {
 
 // The running copy holds this file in the program's folder.
 constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
+constexpr const char* DEBUG_LOG_FILE = "RU_Didu.txt";
 platform::SingleInstance instance;
 // A copy told to end may need more than a second to let go of the lock on a loaded machine: it ends
 // only as fast as it is given the processor. One that is still there after the first deadline is
@@ -69,6 +73,17 @@ void ReportUnusableFile(const std::string& hostName, bool notRegular) {
     if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
     platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
     ErrorBox(platform::Utf8ToSjis(hostName) + reason);
+}
+
+// What a notice to the authoring tool, which is written to a file named from outside, must never be
+// written into: the program's own files, the player's saves and the project (every folder start-up
+// makes lies in a folder of the first level), and the stage of a test play, wherever it lies.
+std::vector<std::string> OwnFiles(const std::string& report) {
+    std::vector<std::string> own = {INSTANCE_LOCK_FILE, report, DEBUG_LOG_FILE, "System.ini", strDataPath[DP_DEFAULT]};
+    if (!strTestStage.empty()) own.push_back(strTestStage);
+    for (const char* folder : szDataFolder)
+        if (!std::strchr(folder, '\\')) own.push_back(folder);
+    return own;
 }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
@@ -235,7 +250,7 @@ int Start(const std::string& commandLine, int showState) {
     // The close's work that needs no display, and no more than the close's own deadline for the
     // threads and a few seconds for the saves.
     platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
-    SetDebugLog(0, "RU_Didu.txt");
+    SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
@@ -264,6 +279,7 @@ int Start(const std::string& commandLine, int showState) {
         return window;
     }
     statusOnDisplayLoss = EXIT_START_FAILED;
+    platform::KeepEditorNoticesOff(OwnFiles(report));
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
@@ -295,7 +311,9 @@ int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
 void AppStop() {
     AppExit();
     EndWindowThread();
-    instance.Release();
+    // A thread left running may still write saves and report lines, the report by its name: the lock
+    // stays held until the process has ended, so that no new copy starts over them meanwhile.
+    if (!bThreadLeftRunning) instance.Release();
 }
 
 int RunEndStatus() {
