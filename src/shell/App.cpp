@@ -285,8 +285,8 @@ int Start(const std::string& commandLine, int showState) {
     // game thread starts on half-loaded data.
     if (!AppInit(commandLine, showState) || bForceQuit) {
         // A window taken away while start-up runs ends the program as a close does. A question the
-        // window took along, or one on a display that went away, was answered as its close button
-        // answers it: the start failed as it fails then, and says so.
+        // window took along was answered as its close button answers it: the start failed as it
+        // fails then, and says so. (A display that went away ends the program elsewhere.)
         const bool closed = platform::NotedDisplayLoss() == platform::DisplayLoss::Window &&
                             !platform::ABoxWentWithTheWindow();
         const int status = closed ? EXIT_CLOSED : EXIT_START_FAILED;
