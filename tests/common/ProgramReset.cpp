@@ -59,7 +59,6 @@ void ResetWholeProgram() {
     SetProjectRefs(nullptr);
     bStarted = 0;
     bClosing = 0;
-    ForgetClose();
     bDirectPlay = 0;
     bFreeStageBoot = 0;
     bTestPlay = 0;

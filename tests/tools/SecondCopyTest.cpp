@@ -350,7 +350,7 @@ TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignal
     };
     const std::string failed = platform::SjisToUtf8("プログラムの終了に失敗しました。");
     const std::string told = kQuestion + kWaiting + failed + "\n" +
-                             platform::SjisToUtf8("[message box] 二重起動: ") + failed + " -> " + std::to_string(IDOK) + "\n";
+                             platform::SjisToUtf8("[message box] 二重起動: ") + failed + " -> OK\n";
     std::vector<std::string> notMade;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
