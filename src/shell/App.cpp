@@ -141,6 +141,7 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
 // until it ends.
 int EndAfterDisplayLoss() {
     WriteReportStderrF("ディスプレイとの接続が切れたため終了します。");
+    platform::EndMidiSynthPreparation();
     const int atStart = statusOnDisplayLoss.load();
     if (atStart != RUNNING) {
         NotifyEditorEnded(0);

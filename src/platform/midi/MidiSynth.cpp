@@ -91,6 +91,11 @@ std::shared_future<bool> PrepareMidiSynth() {
     return prepared.ended;
 }
 
+void EndMidiSynthPreparation() {
+    std::lock_guard<std::mutex> lock(preparedMutex);
+    if (prepared.synth.valid()) prepared.synth.wait();
+}
+
 void SetMidiSynthKind(MidiSynthKind kind) { chosenKind.store(kind); }
 
 void SetSoundFont(const std::string& path) {
