@@ -48,6 +48,18 @@ bool ReadUntil(int fd, std::string& out, int timeoutMs, int stopByte = -1) {
     }
 }
 
+// Xlib ends the process whose connection breaks, unless the connection has an exit handler that
+// returns: then each later call on it does nothing.
+void LeaveTheConnection(Display*, void*) {}
+
+// A connection of the test's own to the display, which a server killed under it does not make end
+// the test.
+Display* Connect(const std::string& name) {
+    Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+    if (display) XSetIOErrorExitHandler(display, LeaveTheConnection, nullptr);
+    return display;
+}
+
 }  // namespace
 
 void EndChild(pid_t pid) {
@@ -107,6 +119,13 @@ bool VirtualDisplay::StartWindowManager() {
                       });
 }
 
+void VirtualDisplay::Kill() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGKILL);
+    ::waitpid(server_, nullptr, 0);
+    server_ = -1;
+}
+
 std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* status) const {
     std::string out;
     int result = -1;
@@ -143,7 +162,7 @@ unsigned long VirtualDisplay::FindWindowNamed(const std::string& name) const {
 
 platform::Frame VirtualDisplay::Screen() const {
     platform::Frame frame;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return frame;
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
@@ -166,7 +185,7 @@ platform::Frame VirtualDisplay::Screen() const {
 
 VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) const {
     Placement p;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return p;
     // A window that is gone answers with an error, which is no failure of the test's.
     const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -200,7 +219,7 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
 }
 
 Display* VirtualDisplay::Client() {
-    if (!client_ && !name_.empty()) client_ = XOpenDisplay(name_.c_str());
+    if (!client_) client_ = Connect(name_);
     return client_;
 }
 
@@ -262,7 +281,7 @@ bool VirtualDisplay::AnnounceWorkArea(int x, int y, int width, int height) {
 
 VirtualDisplay::Area VirtualDisplay::WorkArea() const {
     Area area;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return area;
     Atom type = 0;
     int format = 0;
