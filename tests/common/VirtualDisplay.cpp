@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -48,16 +50,42 @@ bool ReadUntil(int fd, std::string& out, int timeoutMs, int stopByte = -1) {
     }
 }
 
-// Xlib ends the process whose connection breaks, unless the connection has an exit handler that
-// returns: then each later call on it does nothing.
+// The test's own connections to its displays. Xlib ends the process whose connection breaks, in its
+// handler of a broken connection and then in the connection's exit handler; a server killed under
+// the test ends neither the test nor its connections, each later call on which does nothing. Those of
+// other clients in the test's process (the program's, SDL's) are left to the handler before.
+std::mutex connectionsMutex;
+std::vector<Display*> connections;
+XIOErrorHandler earlierHandler = nullptr;
+
+bool IsOwn(Display* display) {
+    std::lock_guard lock(connectionsMutex);
+    return std::find(connections.begin(), connections.end(), display) != connections.end();
+}
+
+int OnConnectionBroken(Display* display) {
+    if (IsOwn(display)) return 0;
+    return earlierHandler ? earlierHandler(display) : 0;
+}
+
 void LeaveTheConnection(Display*, void*) {}
 
-// A connection of the test's own to the display, which a server killed under it does not make end
-// the test.
 Display* Connect(const std::string& name) {
     Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
-    if (display) XSetIOErrorExitHandler(display, LeaveTheConnection, nullptr);
+    if (!display) return nullptr;
+    static std::once_flag installed;
+    std::call_once(installed, [] { earlierHandler = XSetIOErrorHandler(OnConnectionBroken); });
+    XSetIOErrorExitHandler(display, LeaveTheConnection, nullptr);
+    std::lock_guard lock(connectionsMutex);
+    connections.push_back(display);
     return display;
+}
+
+// Closing asks the server (a round trip), which may find it gone.
+void Disconnect(Display* display) {
+    XCloseDisplay(display);
+    std::lock_guard lock(connectionsMutex);
+    std::erase(connections, display);
 }
 
 }  // namespace
@@ -92,7 +120,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    if (client_) XCloseDisplay(client_);
+    if (client_) Disconnect(client_);
     ReleaseSlots();
     EndChild(windowManager_);
     EndChild(server_);
@@ -179,7 +207,7 @@ platform::Frame VirtualDisplay::Screen() const {
                 frame.pixels[static_cast<size_t>(y) * frame.width + x] = XGetPixel(image, x, y) & 0xFFFFFFu;
         XDestroyImage(image);
     }
-    XCloseDisplay(display);
+    Disconnect(display);
     return frame;
 }
 
@@ -214,7 +242,7 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
     }
     XSync(display, False);
     XSetErrorHandler(before);
-    XCloseDisplay(display);
+    Disconnect(display);
     return p;
 }
 
@@ -295,7 +323,7 @@ VirtualDisplay::Area VirtualDisplay::WorkArea() const {
                     static_cast<int>(values[3])};
     }
     if (data) XFree(data);
-    XCloseDisplay(display);
+    Disconnect(display);
     return area;
 }
 
