@@ -64,7 +64,8 @@ void PrintTo(const LossCase& c, std::ostream* out) {
     *out << c.moment.name << (c.managed ? " with openbox" : " without a window manager");
 }
 
-class DisplayLossTest : public windowed_program::WindowedProgramTest, public ::testing::WithParamInterface<LossCase> {
+class DisplayLossTest : public windowed_program::WindowedProgramTest,
+                        public ::testing::WithParamInterface<LossCase> {
 protected:
     void SetUp() override {
         WindowedProgramTest::SetUp();
@@ -125,7 +126,8 @@ public:
         ASSERT_TRUE(running.Arrive(10)) << "the first copy did not run";
         report_ = testing_support::ReadText("Report_Game.txt");
         ASSERT_NO_FATAL_FAILURE(StartTheProgram());
-        ASSERT_NE(WaitForBox(platform::SjisToUtf8("二重起動")), 0u) << "the second copy did not ask\n" << StandardError();
+        ASSERT_NE(WaitForBox(platform::SjisToUtf8("二重起動")), 0u)
+            << "the second copy did not ask\n" << StandardError();
         KillTheServer();
     }
 
@@ -200,6 +202,9 @@ protected:
         return status;
     }
 
+    // Whether the preloaded library has said that it killed the server.
+    static bool Killed() { return StandardError().find(kKilled) != std::string::npos; }
+
     // Whether the program has ended, looked at without reaping it.
     bool Ended() const {
         siginfo_t ended{};
@@ -264,14 +269,15 @@ TEST_P(DisplayLossTest, TheProgramEndsAsTheMomentPromises) {
 
     ASSERT_NO_FATAL_FAILURE((this->*moment.reach)());
     if (moment.killAt) {
-        ASSERT_TRUE(testing_support::Eventually([&] { return StandardError().find(kKilled) != std::string::npos || Ended(); }));
-        ASSERT_NE(StandardError().find(kKilled), std::string::npos)
+        ASSERT_TRUE(testing_support::Eventually([&] { return Killed() || Ended(); }));
+        ASSERT_TRUE(Killed())
             << "the server was not killed at " << moment.killAt << ": " << WhereItWaits(child_) << StandardError();
     }
     std::string where;
     const int status = EndAfterTheKill(where);
 
-    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n" << where << StandardError();
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
+                          << where << StandardError();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == moment.status)
         << HowItEnded(status) << ", not with " << moment.status << "\n" << StandardError();
     EXPECT_EQ(StandardError().find("XIO:"), std::string::npos) << "Xlib's own exit\n" << StandardError();
@@ -295,8 +301,7 @@ TEST_P(DisplayLossTest, TheProgramEndsAsTheMomentPromises) {
         for (const char* save : {"user_data/Window.dat", "user_data/Replay.dat", "user_data/Free.dat"})
             EXPECT_FALSE(fs::exists(save)) << save << " was saved";
     }
-    std::error_code none;
-    EXPECT_TRUE(fs::is_empty("user_data/rpl4", none) || !fs::exists("user_data/rpl4")) << "a replay was saved";
+    EXPECT_TRUE(!fs::exists("user_data/rpl4") || fs::is_empty("user_data/rpl4")) << "a replay was saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest, ::testing::ValuesIn(Cases()),

@@ -12,7 +12,8 @@
 //
 // The program takes every SDL function through dlsym, and SDL takes GLX's through dlsym and
 // glXGetProcAddressARB: those are handed out wrapped. SDL calls Xlib through its links, which resolve
-// to the functions of the same name defined here.
+// to the functions of the same name defined here; the calls counted are those of SDL and of the
+// libraries it loads, not the program's own, which it looks up in Xlib itself.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -46,13 +47,11 @@ Lookup SystemDlsym() {
 
 // The functions at whose call the server may be killed.
 enum Hook {
-    kInitSubSystem,
     kCreateWindow,
     kCreateRenderer,
     kShowWindow,
     kHideWindow,
     kCreateContext,
-    kXOpenDisplay,
     kXInternAtom,
     kXCreateColormap,
     kHookCount
@@ -66,9 +65,9 @@ struct Hooked {
 };
 
 Hooked hooked[kHookCount] = {
-    {"SDL_InitSubSystem", false, {}, {}}, {"SDL_CreateWindow", false, {}, {}},  {"SDL_CreateRenderer", false, {}, {}},
-    {"SDL_ShowWindow", false, {}, {}},    {"SDL_HideWindow", false, {}, {}},    {"glXCreateContext", false, {}, {}},
-    {"XOpenDisplay", true, {}, {}},       {"XInternAtom", true, {}, {}},        {"XCreateColormap", true, {}, {}},
+    {"SDL_CreateWindow", false, {}, {}}, {"SDL_CreateRenderer", false, {}, {}}, {"SDL_ShowWindow", false, {}, {}},
+    {"SDL_HideWindow", false, {}, {}},   {"glXCreateContext", false, {}, {}},   {"XInternAtom", true, {}, {}},
+    {"XCreateColormap", true, {}, {}},
 };
 
 // The display's socket as Xlib reaches it: the abstract one first, then the file.
@@ -125,8 +124,9 @@ void Before(Hook hook) {
         std::snprintf(line, sizeof line, "display_kill: the X server (process %s) could not be killed at %s call %d\n",
                       pid, name, call);
     } else if (!WaitUntilRefused()) {
-        std::snprintf(line, sizeof line, "display_kill: the X server (process %d) still answers after the kill at %s call %d\n",
-                      server, name, call);
+        std::snprintf(line, sizeof line,
+                      "display_kill: the X server (process %d) still answers after the kill at %s call %d\n", server,
+                      name, call);
     } else {
         std::snprintf(line, sizeof line, "display_kill: killed the X server (process %d) at %s call %d\n", server,
                       name, call);
@@ -155,11 +155,12 @@ R Call(A... arguments) {
 
 // The types stand in for SDL's, Xlib's and GLX's own: pointers to their objects, their 32-bit flags
 // and XIDs.
-int InitSubSystem(uint32_t flags) { return Call<kInitSubSystem, int>(flags); }
 void* CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {
     return Call<kCreateWindow, void*>(title, x, y, w, h, flags);
 }
-void* CreateRenderer(void* window, int index, uint32_t flags) { return Call<kCreateRenderer, void*>(window, index, flags); }
+void* CreateRenderer(void* window, int index, uint32_t flags) {
+    return Call<kCreateRenderer, void*>(window, index, flags);
+}
 void ShowWindow(void* window) { Call<kShowWindow, void>(window); }
 void HideWindow(void* window) { Call<kHideWindow, void>(window); }
 void* CreateContext(void* display, void* visual, void* share, int direct) {
@@ -168,7 +169,6 @@ void* CreateContext(void* display, void* visual, void* share, int direct) {
 
 void* WrapperOf(Hook hook) {
     switch (hook) {
-        case kInitSubSystem: return reinterpret_cast<void*>(&InitSubSystem);
         case kCreateWindow: return reinterpret_cast<void*>(&CreateWindow);
         case kCreateRenderer: return reinterpret_cast<void*>(&CreateRenderer);
         case kShowWindow: return reinterpret_cast<void*>(&ShowWindow);
@@ -250,7 +250,6 @@ extern "C" void* dlsym(void* handle, const char* name) {
 #endif
 
 // Xlib's functions, which SDL links: the server may go at their call.
-extern "C" void* XOpenDisplay(const char* name) { return Call<kXOpenDisplay, void*>(name); }
 extern "C" unsigned long XInternAtom(void* display, const char* name, int onlyIfExists) {
     return Call<kXInternAtom, unsigned long>(display, name, onlyIfExists);
 }
