@@ -4,10 +4,16 @@
 The sources under src/ are divided into layers, each a folder and a static library of its own; a layer
 may use the layers below it and never one above. A file directly under src/ (the entry point, the
 program-wide objects) and everything outside src/ (tests, tools, benchmarks, fuzz targets) belongs to
-the programs, above every layer. This check lists every file under src/ that includes a header of a
-layer above its own, and every link in CMakeLists.txt from a library to one above it, one line each:
+the programs, above every layer. The platform layer is divided the same way into rooms, one folder of
+src/platform for each thing it talks to; a room includes only the rooms below it, and the files
+directly under src/platform (the Windows types) stand below every room. This check lists every file
+under src/ that includes a header of a layer or a room above its own, every folder of src/platform
+that is no room it knows, and every link in CMakeLists.txt from a library to one above it, one line
+each:
 
     src/data/Foo.cpp:3: data includes media/Bar.h
+    src/platform/x11/Foo.cpp:5: platform/x11 includes platform/window/Bar.h
+    src/platform/printer: platform/printer is no room of ROOMS
     CMakeLists.txt:97: rt_data (data) links rt_shell (shell)
 
 Usage: check_layers.py [ROOT]   (exit status 1 when a line is printed)
@@ -21,10 +27,32 @@ LAYERS = ['platform', 'support', 'data', 'media', 'shell', 'game', 'play', 'scen
 PROGRAM = 'program'
 RANK = {name: rank for rank, name in enumerate(LAYERS + [PROGRAM])}
 
+# The rooms of src/platform from the bottom up: the host's own services, the X connection, pixel
+# buffers, glyphs, input devices and sound below the main window, and what presents through it (the
+# message box's window, the Direct3D and DirectDraw devices) above it.
+ROOMS = ['system', 'x11', 'graphics', 'font', 'input', 'audio', 'midi', 'ogg', 'window', 'messagebox', 'd3d',
+         'ddraw']
+# The files directly under src/platform stand below every room.
+PLATFORM_TOP = -1
+ROOM_RANK = {name: rank for rank, name in enumerate(ROOMS)}
+
 INCLUDE = re.compile(r'\s*#\s*include\s*["<]([^">]+)[">]')
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c', '.inl')
 COMMAND = re.compile(r'\b(runtime_library|target_link_libraries)\s*\(([^()]*)\)', re.S)
 LINK_KEYWORDS = {'PUBLIC', 'PRIVATE', 'INTERFACE', 'LINK_PUBLIC', 'LINK_PRIVATE', 'LINK_INTERFACE_LIBRARIES'}
+
+
+def room_finding(header, room, shown, number):
+    """The line for an include of a file in the platform room `room` (None: directly under src/platform)
+    that reaches a room above it, or None."""
+    parts = header.split('/')
+    if parts[0] != 'platform' or len(parts) < 3 or parts[1] not in ROOM_RANK:
+        return None
+    rank = PLATFORM_TOP if room is None else ROOM_RANK.get(room)
+    if rank is None or ROOM_RANK[parts[1]] <= rank:
+        return None
+    where = 'platform' if room is None else f'platform/{room}'
+    return f'{shown}:{number}: {where} includes {header}'
 
 
 def include_findings(root):
@@ -33,9 +61,13 @@ def include_findings(root):
     for folder, dirs, files in os.walk(src):
         dirs.sort()
         rel_folder = os.path.relpath(folder, src)
-        layer = PROGRAM if rel_folder == '.' else rel_folder.split(os.sep)[0]
+        parts = [] if rel_folder == '.' else rel_folder.split(os.sep)
+        layer = parts[0] if parts else PROGRAM
         if layer not in RANK:
             continue
+        room = parts[1] if layer == 'platform' and len(parts) > 1 else None
+        if room is not None and len(parts) == 2 and room not in ROOM_RANK:
+            findings.append(f'src/platform/{room}: platform/{room} is no room of ROOMS')
         for name in sorted(files):
             if not name.endswith(SOURCE_SUFFIXES):
                 continue
@@ -50,6 +82,10 @@ def include_findings(root):
                     target = header.split('/')[0] if '/' in header else None
                     if target in LAYERS and RANK[target] > RANK[layer]:
                         findings.append(f'{shown}:{number}: {layer} includes {header}')
+                    elif layer == 'platform' and target == 'platform':
+                        finding = room_finding(header, room, shown, number)
+                        if finding:
+                            findings.append(finding)
     return findings
 
 

@@ -11,8 +11,8 @@
 
 #include "platform/system/HostPath.h"
 #include "support/FileUtil.h"
-#include "support/Log.h"
 #include "support/MesBox.h"
+#include "support/StrFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -113,31 +113,32 @@ bool IsFolder(const std::string& stored) {
 
 enum class CopyResult { Copied, Skipped, Failed };
 
-// What the copy passes over is told in the report, and the copy goes on: the project loses at most
-// that file, and a link to a device or a FIFO in default\ neither fills the disk nor stops the start.
-CopyResult SkipNotRegular(const fs::path& from) {
-    WriteReportF("%s は通常のファイルではないためコピーしませんでした！", platform::FromHostPath(from).c_str());
+// What the copy passes over gets a line for the report, and the copy goes on: the project loses at
+// most that file, and a link to a device or a FIFO in default\ neither fills the disk nor stops the start.
+CopyResult SkipNotRegular(const fs::path& from, std::vector<std::string>& leftOut) {
+    leftOut.push_back(
+        StrFormat("%s は通常のファイルではないためコピーしませんでした！", platform::FromHostPath(from).c_str()));
     return CopyResult::Skipped;
 }
 
-CopyResult SkipTooLarge(const fs::path& from) {
-    WriteReportF("%s は %zu MiB を超えるためコピーしませんでした！", platform::FromHostPath(from).c_str(),
-                 platform::kMaxWholeFileBytes >> 20);
+CopyResult SkipTooLarge(const fs::path& from, std::vector<std::string>& leftOut) {
+    leftOut.push_back(StrFormat("%s は %zu MiB を超えるためコピーしませんでした！", platform::FromHostPath(from).c_str(),
+                                platform::kMaxWholeFileBytes >> 20));
     return CopyResult::Skipped;
 }
 
 // Only a regular file is read, and none beyond the size of the largest file the program reads whole
 // (also not one that grows past it while it is copied).
-CopyResult CopyFileBytes(const fs::path& from, const fs::path& to) {
+CopyResult CopyFileBytes(const fs::path& from, const fs::path& to, std::vector<std::string>& leftOut) {
     platform::FileOpen outcome = platform::FileOpen::Failed;
     const int fd = platform::OpenRegularFile(from, O_RDONLY, &outcome);
-    if (outcome == platform::FileOpen::NotRegular) return SkipNotRegular(from);
+    if (outcome == platform::FileOpen::NotRegular) return SkipNotRegular(from, leftOut);
     if (fd < 0) return CopyResult::Failed;
     struct stat st {};
     const bool stated = ::fstat(fd, &st) == 0;
     if (!stated || static_cast<uint64_t>(st.st_size) > platform::kMaxWholeFileBytes) {
         ::close(fd);
-        return stated ? SkipTooLarge(from) : CopyResult::Failed;
+        return stated ? SkipTooLarge(from, leftOut) : CopyResult::Failed;
     }
     FILE* in = ::fdopen(fd, "rb");
     if (!in) {
@@ -166,13 +167,13 @@ CopyResult CopyFileBytes(const fs::path& from, const fs::path& to) {
     if (ok) return CopyResult::Copied;
     std::error_code ec;
     if (!tooLarge || !fs::remove(to, ec)) return CopyResult::Failed;
-    return SkipTooLarge(from);
+    return SkipTooLarge(from, leftOut);
 }
 
 // Copies everything below `from` into the existing folder `to`; false at the first failure. Only
 // real folders are entered: a link to a folder is no regular file and is passed over, so a link that
 // points back up never copies without end.
-bool CopyFolderContents(const fs::path& from, const fs::path& to) {
+bool CopyFolderContents(const fs::path& from, const fs::path& to, std::vector<std::string>& leftOut) {
     std::error_code ec;
     fs::directory_iterator it(from, ec);
     if (ec) return false;
@@ -180,8 +181,8 @@ bool CopyFolderContents(const fs::path& from, const fs::path& to) {
         if (ec) return false;
         fs::path target = to / it->path().filename();
         if (it->symlink_status(ec).type() == fs::file_type::directory) {
-            if (!fs::create_directory(target, ec) || !CopyFolderContents(it->path(), target)) return false;
-        } else if (CopyFileBytes(it->path(), target) == CopyResult::Failed) {
+            if (!fs::create_directory(target, ec) || !CopyFolderContents(it->path(), target, leftOut)) return false;
+        } else if (CopyFileBytes(it->path(), target, leftOut) == CopyResult::Failed) {
             return false;
         }
     }
@@ -195,7 +196,7 @@ const char* const szDataCopyFolder = ".rt-copy-data";
 
 }  // namespace
 
-int CreateDefaultData(HWND owner) {
+int CreateDefaultData(HWND owner, std::vector<std::string>& leftOut) {
     if (IsFolder(strDataPath[DP_DATA])) return 1;
     if (!IsFolder(strDataPath[DP_DEFAULT])) return 0;
     if (MesBox("データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO) != IDYES)
@@ -207,7 +208,7 @@ int CreateDefaultData(HWND owner) {
     std::error_code ec;
     if (!fs::create_directory(copy, ec)) return 0;
     // Never onto something named data that appeared meanwhile (a file among them): it is left alone.
-    if (CopyFolderContents(from, copy) &&
+    if (CopyFolderContents(from, copy, leftOut) &&
         ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         platform::SyncFolder(to.parent_path());
         return 1;

@@ -4,6 +4,7 @@
 // The tables are filled during static initialisation and never change; nothing reads them before
 // the entry point runs.
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -78,7 +79,8 @@ void InitFileExts();
 
 // Makes sure data\ exists: 1 when it exists or was made a copy of default\ with the user's consent;
 // 0 when default\ is missing, the user says no, or the copy fails (a partial copy is removed).
-int CreateDefaultData(HWND owner);
+// `leftOut` gets a report line for each file of default\ that the copy passed over.
+int CreateDefaultData(HWND owner, std::vector<std::string>& leftOut);
 
 // Creates the folders of szDataFolder in order; a folder that exists or cannot be made is passed over.
 void CreateDataFolders();

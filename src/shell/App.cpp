@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/messagebox/MessageBox.h"
 #include "platform/midi/MidiSynth.h"
 #include "platform/system/Clock.h"
+#include "platform/system/DisplayLoss.h"
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
 #include "platform/system/SingleInstance.h"
@@ -48,14 +50,24 @@ platform::SingleInstance instance;
 constexpr int END_REQUEST_DEADLINE_MS = 5000;
 constexpr int KILL_DEADLINE_MS = 10000;
 
+// RUNNING when this copy may run: no other copy runs, or the player chose to end it; otherwise the
+// status the program ends with.
+constexpr int RUNNING = -1;
+
+// How the run ends should its display go now: the status of the step of the start it is at, or
+// RUNNING once play began, when it ends as a close does.
+std::atomic<int> statusOnDisplayLoss{EXIT_NO_DISPLAY};
+
 // Without its report or its lock the program does not start, and says so where a player or a terminal
 // sees it (no window exists yet): a link or anything but a regular file under the name is named as the
-// reason, since it is left as it is.
-void ReportUnusableFile(const std::string& name, bool notRegular) {
-    std::string text = StrFormat("%s を作成できません！", name.c_str());
-    if (notRegular) text += "\nその名前のリンクか、ファイル以外のものがあります。";
-    WriteStderr(text);
-    ErrorBox(text);
+// reason, since it is left as it is. The file is named as the system spells it (`hostName`), and so
+// standard error gets the name byte for byte, also where Shift-JIS cannot hold it.
+void ReportUnusableFile(const std::string& hostName, bool notRegular) {
+    statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
+    std::string reason = " を作成できません！";
+    if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
+    std::fprintf(stderr, "%s%s\n", hostName.c_str(), platform::SjisToUtf8(reason).c_str());
+    ErrorBox(platform::Utf8ToSjis(hostName) + reason);
 }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
@@ -80,9 +92,8 @@ bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
     return true;
 }
 
-// RUNNING when this copy may run: no other copy runs, or the player chose to end it (`note` then says
-// how that went); otherwise the status the program ends with.
-constexpr int RUNNING = -1;
+// RUNNING when this copy may run (`note` then says how the end of a running copy went); otherwise the
+// status the program ends with.
 int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
     if (result == platform::SingleInstance::Result::Refused) {
@@ -90,6 +101,8 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         return EXIT_UNUSABLE_FILES;
     }
     if (result != platform::SingleInstance::Result::AlreadyRunning) return RUNNING;
+    // A question that goes with its display changes nothing: the running copy goes on.
+    statusOnDisplayLoss = EXIT_OTHER_COPY_RUNS;
     const int answer = MesBox(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
@@ -102,6 +115,7 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
+    statusOnDisplayLoss = EXIT_NO_DISPLAY;
     return RUNNING;
 }
 
@@ -109,6 +123,48 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
 // settings of this run lost at the next start without a word.
 void SaveListState(cDataRecord& record, int row) {
     if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
+}
+
+// Set once this run's close has saved the list states (or chose not to): a display lost while the
+// close releases the display saves nothing a second time.
+std::atomic<int> bListStatesSaved{0};
+
+// The close's saves of the player's list states, once a run. No file is written after a fatal error.
+void SaveListStates() {
+    if (!bStarted || bForceQuit || bListStatesSaved.exchange(1)) return;
+    if (bThreadLeftRunning) {
+        // The thread that did not stop may be changing the list states right now: a save could
+        // store them half changed over the good files of the last run.
+        WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
+                     strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
+    } else {
+        SaveListState(recReplay, DP_REPLAYFILE);
+        SaveListState(recFree, DP_FREEFILE);
+    }
+}
+
+// A run whose display went away ends here, on a thread of its own, while the thread that met the loss
+// waits where it met it: before play began with the status of the start's step, once it began as a
+// close does, with the close's saves. Nothing here speaks to the display. The lock is the process's
+// until it ends.
+int EndAfterDisplayLoss() {
+    WriteReportStderrF("ディスプレイとの接続が切れたため終了します。");
+    const int atStart = statusOnDisplayLoss.load();
+    if (atStart != RUNNING) {
+        NotifyEditorEnded(0);
+        return atStart;
+    }
+    CloseWithoutDisplay();
+    SaveListStates();
+    const int status = RunEndStatus();
+    if (status == EXIT_THREAD_LEFT_RUNNING) WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+    return status;
+}
+
+// The close above did not end the process by its deadline: it is held up where it should not be.
+int EndAfterLateClose() {
+    WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+    return EXIT_THREAD_LEFT_RUNNING;
 }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
@@ -151,6 +207,7 @@ int CreateGameWindow() {
 // Starts the game thread and makes sure it has its message queue before the window thread goes on.
 void StartGameThread() {
     bStarted = 1;
+    statusOnDisplayLoss = RUNNING;
     if (!thGame.Start(GameLoop, nullptr)) {
         FatalErrorF(hMainWnd, "GameLoop start failed");
         return;
@@ -196,19 +253,25 @@ int Start(const std::string& commandLine, int showState) {
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
     bClosing = 0;
+    bListStatesSaved = 0;
+    ForgetClose();
+    statusOnDisplayLoss = EXIT_NO_DISPLAY;
+    // The close's work that needs no display, and no more than the close's own deadline for the
+    // threads and a few seconds for the saves.
+    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
     SetDebugLog(0, "RU_Didu.txt");
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
     if (const platform::FileOpen check = CheckReport(report); check != platform::FileOpen::Opened) {
-        ReportUnusableFile(report, check == platform::FileOpen::NotRegular);
+        ReportUnusableFile(platform::ToHostPath(report).string(), check == platform::FileOpen::NotRegular);
         return EXIT_UNUSABLE_FILES;
     }
     std::string endedCopy;
     if (const int taken = TakeSingleInstance(instance, endedCopy); taken != RUNNING) return taken;
     if (!CreateReport(report)) {
-        ReportUnusableFile(report, false);
+        ReportUnusableFile(platform::ToHostPath(report).string(), false);
         instance.Release();
         return EXIT_UNUSABLE_FILES;
     }
@@ -224,6 +287,7 @@ int Start(const std::string& commandLine, int showState) {
         instance.Release();
         return window;
     }
+    statusOnDisplayLoss = EXIT_START_FAILED;
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
@@ -279,17 +343,7 @@ int AppMain(const std::string& commandLine, int showState) {
 }
 
 void AppExit() {
-    if (bStarted && !bForceQuit) {
-        if (bThreadLeftRunning) {
-            // The thread that did not stop may be changing the list states right now: a save could
-            // store them half changed over the good files of the last run.
-            WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
-                         strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
-        } else {
-            SaveListState(recReplay, DP_REPLAYFILE);
-            SaveListState(recFree, DP_FREEFILE);
-        }
-    }
+    SaveListStates();
     if (bThreadLeftRunning) {
         WriteReportF("AppExit: a thread still runs; its resources are left to the end of the process");
         return;

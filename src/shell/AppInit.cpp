@@ -1,5 +1,8 @@
 #include "shell/AppInit.h"
 
+#include <string>
+#include <vector>
+
 #include "data/BitmapTable.h"
 #include "data/DataPath.h"
 #include "data/FontDesc.h"
@@ -256,7 +259,11 @@ int PrepareDirectStart() {
     if (FindVersionedFile(found, name, "stg4")) {
         name = found;
     } else if (!FileExists(name)) {
-        WriteReportF("「%s」の読み込みに失敗しました！", name.c_str());
+        const std::string missing = StrFormat("「%s」の読み込みに失敗しました！", name.c_str());
+        // A path mistyped on the command line would otherwise open the title without a word to the
+        // player who typed it.
+        if (bTestPlay && !strTestStage.empty()) WriteStderr(missing);
+        WriteReport(missing);
         name.clear();
         return 1;
     } else {
@@ -282,6 +289,26 @@ int PrepareDirectStart() {
     gameMain.m_nPrevScene = SCENE_TITLE;
     return 1;
 }
+
+// Report lines that wait for the report's description of the machine and its display, whose last
+// lines come as the display opens: the start-up's own lines follow it. A start that ends before the
+// display opened writes them as it ends.
+class HeldReportLines {
+public:
+    HeldReportLines() = default;
+    HeldReportLines(const HeldReportLines&) = delete;
+    HeldReportLines& operator=(const HeldReportLines&) = delete;
+    ~HeldReportLines() { Write(); }
+
+    std::vector<std::string>& Lines() { return lines_; }
+    void Write() {
+        for (const std::string& line : lines_) WriteReport(line);
+        lines_.clear();
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
 
 }  // namespace
 
@@ -350,7 +377,8 @@ int AppInit(const std::string& commandLine, int showState) {
     bNewerFile = 0;
     BuildCmdParamTable();
     // 2-3. The project folder and the folders the program writes to.
-    if (!CreateDefaultData(wndMain.m_hWnd)) {
+    HeldReportLines leftOutOfCopy;
+    if (!CreateDefaultData(wndMain.m_hWnd, leftOutOfCopy.Lines())) {
         WriteReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
         return 0;
     }
@@ -408,6 +436,7 @@ int AppInit(const std::string& commandLine, int showState) {
     platform::ShowMainWindow(wndMain.m_hWnd,
                                               !bWindowed && !iniSystem.nDirect3D ? platform::SW_SHOWMAXIMIZED : showState);
     ReportDisplayInfo(0);
+    leftOutOfCopy.Write();
     WriteDebugLog("DDInit成功");
     // 17-18. Palette, transparent colour and presentation.
     if (!LoadPaletteAndTransparency()) return 0;

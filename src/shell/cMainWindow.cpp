@@ -174,12 +174,16 @@ bool QuitNeedsQuestion(const cMainWindow& window) {
            !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd);
 }
 
+// Set once a close of this run has stored the placement: a display lost during the close does not
+// store it a second time, from what the window last showed.
+std::atomic<int> bPlacementSaved{0};
+
 // The window's placement for the next start, in the window modes only. What the window system last
 // reported of a window it took away (minimised, without a size) is no place the player left it: such a
 // window is stored as it last was on the screen.
-void SaveWindowPlacement(cMainWindow& window) {
-    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd) return;
-    if (IsMainWindowLost(window.m_hWnd)) {
+void SaveWindowPlacement(cMainWindow& window, bool lost) {
+    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd || bPlacementSaved.exchange(1)) return;
+    if (lost) {
         const WINDOWPLACE& shown = window.m_LastShown;
         if (!shown.bValid) return;
         recWindow.Set(shown.x, shown.y, shown.width, shown.height, shown.bMaximized);
@@ -189,6 +193,18 @@ void SaveWindowPlacement(cMainWindow& window) {
         recWindow.Set(now.x, now.y, now.width, now.height, now.bMaximized);
     }
     recWindow.SaveToFile(strDataPath[DP_WINDOW]);
+}
+
+// One deadline for the whole close, shared by the threads in their order.
+void StopThreads() {
+    const uint32_t deadline = CurrentClock().NowMs() + THREAD_EXIT_WAIT_MS;
+    int ended = thLoad.ExitBy(deadline);
+    ended &= thPause.ExitBy(deadline);
+    ended &= thRanking.ExitBy(deadline);
+    WriteDebugLog("thPause.Exit()");
+    ended &= thGame.ExitBy(deadline);
+    WriteDebugLog("thGame.Exit()");
+    if (!ended) bThreadLeftRunning = 1;
 }
 
 LRESULT OnClose(cMainWindow& window) {
@@ -207,7 +223,7 @@ LRESULT OnClose(cMainWindow& window) {
         }
     }
     bClosing = 1;
-    SaveWindowPlacement(window);
+    SaveWindowPlacement(window, IsMainWindowLost(window.m_hWnd));
     if (thPause.IsRunning()) {
         WriteDebugLog("WM_CLOSE thPause.m_hThread");
         if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
@@ -225,20 +241,29 @@ LRESULT OnClose(cMainWindow& window) {
     // answers nothing on the screen meanwhile.
     if (!IsMainWindowLost(window.m_hWnd)) ShowMainWindow(window.m_hWnd, SW_HIDE);
     bgmMain.Stop();
-    // One deadline for the whole close, shared by the threads in their order.
-    const uint32_t deadline = CurrentClock().NowMs() + THREAD_EXIT_WAIT_MS;
-    int ended = thLoad.ExitBy(deadline);
-    ended &= thPause.ExitBy(deadline);
-    ended &= thRanking.ExitBy(deadline);
-    WriteDebugLog("thPause.Exit()");
-    ended &= thGame.ExitBy(deadline);
-    WriteDebugLog("thGame.Exit()");
-    if (!ended) bThreadLeftRunning = 1;
+    StopThreads();
     DestroyMainWindow(window.m_hWnd);
     return 0;
 }
 
 }  // namespace
+
+void CloseWithoutDisplay() {
+    bClosing = 1;
+    SaveWindowPlacement(wndMain, true);
+    // A running interlude ends by the quit it is sent; the play scene must not send its close again.
+    if (thPause.IsRunning()) {
+        if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
+    }
+    bgmMain.Stop();
+    // What the game threads still ask of the window thread, which will never answer, is answered
+    // with nothing; a box they ask for is one not shown.
+    StopServingWindowRequests();
+    StopThreads();
+    if (bStarted) NotifyEditorEnded(1);
+}
+
+void ForgetClose() { bPlacementSaved = 0; }
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return wndMain.WndProc(hwnd, msg, wParam, lParam);
@@ -401,10 +426,17 @@ void cMainWindow::SetMaxScale() {
     if (kept.x != m_nX || kept.y != m_nY) MoveTo(kept.x, kept.y);
 }
 
+namespace {
+// The authoring tool hears of a test play's end once, and only after its start: a display lost during
+// a close or a failed start must not tell it a second time.
+std::atomic<int> bEditorStarted{0};
+}  // namespace
+
 void NotifyEditorStarted() {
+    bEditorStarted = 1;
     if (bTestPlay) SendEditorNotice(1, 1);
 }
 
 void NotifyEditorEnded(int ok) {
-    if (bTestPlay) SendEditorNotice(0, ok ? 1 : 0);
+    if (bEditorStarted.exchange(0) && bTestPlay) SendEditorNotice(0, ok ? 1 : 0);
 }

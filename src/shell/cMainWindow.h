@@ -78,6 +78,14 @@ extern std::atomic<int> bClosing;
 using PlaySceneQuitSetter = void (*)(int value);
 extern std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit;
 
-// Test-play notices to the authoring tool.
+// The close of a run whose display connection is gone, on a thread of its own while the window
+// thread waits where it met the loss: what a close does for a window the window system took away
+// (the placement last shown, the threads stopped against the close's deadline, the authoring tool
+// told), without one call that speaks to the display.
+void CloseWithoutDisplay();
+// A new run's close has stored nothing yet.
+void ForgetClose();
+
+// Test-play notices to the authoring tool, each sent once: the end only after the start.
 void NotifyEditorStarted();
 void NotifyEditorEnded(int ok);

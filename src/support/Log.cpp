@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/system/HostPath.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/x11/X11Watch.h"
@@ -75,7 +76,7 @@ void PutText(FILE* f, std::string_view text) {
     std::fwrite(out.data(), 1, out.size(), f);
 }
 
-void WriteStderr(const std::string& text) { std::fprintf(stderr, "%s\n", platform::SjisToUtf8(text).c_str()); }
+void WriteStderr(const std::string& text) { platform::WriteStderrLine(platform::SjisToUtf8(text)); }
 
 void SetDebugLog(int enable, const std::string& path) {
     bDebugMode = enable;

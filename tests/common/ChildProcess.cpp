@@ -104,6 +104,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// In the child, before anything else: every signal at its default action, then none blocked. The
+// test's mask and what it ignores would outlive the exec, and a handler of the test's would run test
+// code in this copy of its process; a signal that was pending while blocked meets the default action.
+// (The C library keeps a few signals of its own, which cannot be set and need not be.)
+void ResetSignals() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP) continue;
+        struct sigaction fresh {};
+        fresh.sa_handler = SIG_DFL;
+        ::sigaction(signal, &fresh, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 }  // namespace
 
 pid_t ChildProcess::Start() const {
@@ -120,6 +136,7 @@ pid_t ChildProcess::Start() const {
 }
 
 void ChildProcess::Exec(const std::string& path, char* const* argv, char* const* envp) const {
+    ResetSignals();
     for (const int signal : ignored_) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;

@@ -44,7 +44,9 @@ public:
     // the test's output.
     ChildProcess& Quiet();
 
-    // The child ignores `signal` (the program can still take it over for itself).
+    // The child ignores `signal` (the program can still take it over for itself). Every other signal
+    // starts at its default action and none blocked, whatever the test process blocks, ignores or
+    // catches (an exec would keep the test's mask and what it ignores: SIGXFSZ under FileSizeLimit).
     ChildProcess& Ignore(int signal);
     // The child and every thread it makes run on these cores only.
     ChildProcess& Cores(const cpu_set_t& cores);

@@ -103,12 +103,14 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
     // Both ends close in other children of the test; the server alone keeps the one it writes to.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {"-displayfd", std::to_string(fds[1]),
+    std::vector<std::string> args = {"-displayfd", "3",
                                      "-screen",    "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten",  "tcp"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    server_ = ChildProcess("Xvfb", std::move(args)).Quiet().Give(fds[1], fds[1]).Start();
+    // The server holds no other descriptor of the test's: one that outlives the test's process (a
+    // death test's child, which ends without ending its server) would keep the test's pipes open.
+    server_ = ChildProcess("Xvfb", std::move(args)).Quiet().Give(3, fds[1]).CloseFrom(4).Start();
     ::close(fds[1]);
     // The server writes its display number once it takes connections; a server that fails closes
     // the pipe.
@@ -129,7 +131,7 @@ VirtualDisplay::~VirtualDisplay() {
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
     ChildProcess openbox("openbox", {"--sm-disable"});
-    openbox.Quiet().Set("DISPLAY", name_);
+    openbox.Quiet().CloseFrom(3).Set("DISPLAY", name_);
     auto start = [&] { windowManager_ = openbox.Start(); };
     start();
     // A window manager announces itself on the root window once it manages the screen. One that ended
@@ -160,7 +162,7 @@ std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* st
     int fds[2];
     if (!command.empty() && ::pipe2(fds, O_CLOEXEC) == 0) {
         ChildProcess tool(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
-        const pid_t child = tool.Quiet().Give(STDOUT_FILENO, fds[1]).Set("DISPLAY", name_).Start();
+        const pid_t child = tool.Quiet().Give(STDOUT_FILENO, fds[1]).CloseFrom(3).Set("DISPLAY", name_).Start();
         ::close(fds[1]);
         if (child > 0) {
             ReadUntil(fds[0], out, kAnswerMs);
@@ -244,6 +246,39 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
     XSetErrorHandler(before);
     Disconnect(display);
     return p;
+}
+
+std::vector<unsigned long> VirtualDisplay::StackingOf(const std::vector<unsigned long>& windows) const {
+    std::vector<unsigned long> stacked;
+    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    if (!display) return stacked;
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const ::Window root = DefaultRootWindow(display);
+    // The child of the root window that holds the window; 0 when the window is gone.
+    auto topLevel = [&](::Window window) -> ::Window {
+        for (;;) {
+            ::Window rootOf = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, window, &rootOf, &parent, &children, &count)) return 0;
+            if (children) XFree(children);
+            if (parent == root) return window;
+            window = parent;
+        }
+    };
+    std::vector<std::pair<::Window, unsigned long>> tops;
+    for (unsigned long window : windows) tops.emplace_back(topLevel(window), window);
+    ::Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &rootOf, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            for (const auto& [top, window] : tops)
+                if (top == children[i]) stacked.push_back(window);
+        if (children) XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    return stacked;
 }
 
 Display* VirtualDisplay::Client() {

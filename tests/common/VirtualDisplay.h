@@ -65,8 +65,12 @@ public:
         bool viewable = false;  // mapped, and so are its ancestors
     };
     Placement PlacementOf(unsigned long window) const;
-    // Shows a plain window of another client (the test's), titled `utf8Title`, with a client area of
-    // width x height; it stays until the display ends. Its id, 0 when it cannot be made.
+    // The windows given, in the order the server stacks them, bottom to top (XQueryTree's order): each
+    // where its top-level window lies, which is its frame under a window manager that draws one. A
+    // window that does not exist is left out.
+    std::vector<unsigned long> StackingOf(const std::vector<unsigned long>& windows) const;
+    // Shows a plain white window of another client (the test's), titled `utf8Title`, with a client area
+    // of width x height; it stays until the display ends. Its id, 0 when it cannot be made.
     unsigned long OpenWindow(const std::string& utf8Title, int width, int height);
 
     // A strip along one edge of the screen that a desktop's panel or dock keeps for itself.

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "platform/messagebox/MessageBox.h"
-#include "support/Log.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -50,19 +48,21 @@ protected:
         return names;
     }
     TempFolder folder;
+    // The report lines of what a copy passed over.
+    std::vector<std::string> leftOut;
 };
 
 TEST_F(DefaultDataTest, NothingIsAskedWithoutBothFolders) {
-    EXPECT_EQ(CreateDefaultData(nullptr), 0);
+    EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 0);
     fs::create_directory("data");
-    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 1);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
 TEST_F(DefaultDataTest, NoKeepsTheProjectUnmade) {
     WriteText("default/System.dat", "sys");
     platform::QueueMessageBoxAnswer(IDNO);
-    EXPECT_EQ(CreateDefaultData(nullptr), 0);
+    EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 0);
     EXPECT_FALSE(fs::exists("data"));
     auto boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(DefaultDataTest, YesCopiesTheDefaultProjectExactly) {
     WriteBytes("default/stg4/\xE3\x82\xB9\xE3\x83\x86.stg4_001", std::vector<uint8_t>(200000, 7));  // ステ
     fs::create_directories("default/stg4/old_ver");
     platform::QueueMessageBoxAnswer(IDYES);
-    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 1);
     EXPECT_EQ(Tree("data"), Tree("default"));
     EXPECT_EQ(Tree("data").size(), 6u);
 }
@@ -88,7 +88,7 @@ TEST_F(DefaultDataTest, AFailedCopyLeavesNoProjectBehind) {
     platform::QueueMessageBoxAnswer(IDYES);
     {
         FileSizeLimit limit(1000);
-        EXPECT_EQ(CreateDefaultData(nullptr), 0);
+        EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 0);
     }
     EXPECT_EQ(Names("."), std::vector<std::string>{"default"}) << "no partial copy under any name";
     EXPECT_TRUE(fs::exists("default/b/big.dat"));
@@ -97,17 +97,9 @@ TEST_F(DefaultDataTest, AFailedCopyLeavesNoProjectBehind) {
 TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
     WriteText("default/a/System.dat", "sys");
     WriteBytes("default/b/big.dat", std::vector<uint8_t>(100000, 1));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The disk fills up and the program dies of it in the middle of the copy.
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        platform::QueueMessageBoxAnswer(IDYES);
-        CreateDefaultData(nullptr);
-        _exit(0);
-    }
+    // The disk fills up and the program dies of it (SIGXFSZ) in the middle of the copy.
+    const pid_t child = ChildProcess(DEFAULT_DATA_COPY).FileSizeLimit(1000).Quiet().Start();
+    ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
@@ -115,7 +107,7 @@ TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
 
     // The next start asks again and makes the whole copy; what the crash left is gone.
     platform::QueueMessageBoxAnswer(IDYES);
-    EXPECT_EQ(CreateDefaultData(nullptr), 1);
+    EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 1);
     EXPECT_EQ(Tree("data"), Tree("default"));
     EXPECT_EQ(Names("."), (std::vector<std::string>{"data", "default"}));
 }
@@ -124,7 +116,6 @@ TEST_F(DefaultDataTest, ACrashDuringTheCopyLeavesNoProjectBehind) {
 // link to a folder are passed over with a report line each, and the rest of the project is copied. A
 // link to a regular file is read as that file, as every reader of the program reads one.
 TEST_F(DefaultDataTest, WhatIsNoRegularFileOrTooLargeIsReportedAndTheCopyGoesOn) {
-    ASSERT_EQ(CreateReport("report.txt"), 1);
     WriteText("default/System.dat", "sys");
     ASSERT_EQ(::mkfifo("default/Fifo.dat", 0644), 0);
     fs::create_symlink("/dev/zero", "default/Zero.dat");
@@ -138,14 +129,13 @@ TEST_F(DefaultDataTest, WhatIsNoRegularFileOrTooLargeIsReportedAndTheCopyGoesOn)
     {
         // Were the device read, the copy would stop here rather than fill the disk.
         FileSizeLimit limit(1 << 20);
-        EXPECT_EQ(CreateDefaultData(nullptr), 1);
+        EXPECT_EQ(CreateDefaultData(nullptr, leftOut), 1);
     }
     std::map<std::string, std::vector<uint8_t>> expected = {
         {"System.dat", {'s', 'y', 's'}}, {"Same.dat", {'s', 'y', 's'}}, {"database", {'/'}}};
     EXPECT_EQ(Tree("data"), expected);
-    std::vector<std::string> report = SplitLines(ReadText("report.txt"));
-    std::sort(report.begin(), report.end());
-    EXPECT_EQ(report, (std::vector<std::string>{
+    std::sort(leftOut.begin(), leftOut.end());
+    EXPECT_EQ(leftOut, (std::vector<std::string>{
                           "default\\Fifo.dat は通常のファイルではないためコピーしませんでした！",
                           "default\\Zero.dat は通常のファイルではないためコピーしませんでした！",
                           "default\\database\\Big.dat は 256 MiB を超えるためコピーしませんでした！",

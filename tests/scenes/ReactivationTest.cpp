@@ -68,7 +68,9 @@ TEST_P(ReactivationTest, TheCursorMovesOnScreenAfterTheProgramIsActiveAgain) {
     Tap(menu_test::KEY_UP);
     EXPECT_EQ(play().LastFrame().pixels, up.pixels);
     // Only a device that was lost is reset.
-    if (lpDTCon) EXPECT_EQ(lpDevice->Counters().reset, GetParam().lost ? 1 : 0);
+    if (lpDTCon) {
+        EXPECT_EQ(lpDevice->Counters().reset, GetParam().lost ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The layer check on small trees: a clean tree prints nothing; planted upward includes and links are
-named one line each, with the file and line they stand on.
+"""The layer check on small trees: a clean tree prints nothing; planted upward includes (between layers
+and between the rooms of the platform layer) and links are named one line each, with the file and
+line they stand on, and so is a folder of the platform layer that the check knows no place for.
 
 Usage: check_layers_test.py CHECK_SCRIPT
 """
@@ -42,6 +43,12 @@ CLEAN_SOURCES = {
     'src/game/events/Flow.cpp': '#include "Flow.h"\n// See #include "play/cPlayScene.h"\n',
     'src/scenes/Scenes.cpp': '#include "play/cPlayScene.h"\n',
     'src/play/notes.txt': '#include "scenes/Scenes.h"\n',
+    # The rooms of the platform: each includes rooms below it and the Windows types under none.
+    'src/platform/Types.h': '#pragma once\n#include <cstdint>\n',
+    'src/platform/window/MainWindow.cpp': ('#include "platform/window/MainWindow.h"\n#include "platform/x11/X11Watch.h"\n'
+                                           '#include "platform/system/Clock.h"\n#include "platform/Types.h"\n'),
+    'src/platform/d3d/SoftD3DDevice.cpp': '#include "platform/window/Presenter.h"\n#include "PixelPipeline.h"\n',
+    'src/platform/midi/MidiOut.h': '#pragma once\n#include "platform/audio/Mixer.h"\n',
 }
 
 
@@ -71,7 +78,11 @@ class CheckLayersTest(unittest.TestCase):
         sources['src/data/event/KeyCondData.cpp'] = (
             '#include "data/event/KeyCondData.h"\n\n#include "media/input/InputDevice.h"\n')
         sources['src/shell/ui/cNameEntryDialog.h'] = '#pragma once\n#  include <play/cPlayScene.h>\n'
-        sources['src/platform/system/Clock.cpp'] = '#include "support/Log.h"\n#include "platform/system/Clock.h"\n'
+        sources['src/platform/system/Clock.cpp'] = ('#include "support/Log.h"\n#include "platform/system/Clock.h"\n'
+                                                    '#include "platform/window/MainWindow.h"\n')
+        sources['src/platform/Types.h'] = '#pragma once\n#include "platform/system/Clock.h"\n'
+        sources['src/platform/audio/Mixer.cpp'] = '#include "platform/audio/Mixer.h"\n#include "platform/midi/MidiOut.h"\n'
+        sources['src/platform/printer/Printer.cpp'] = '#include "platform/system/Clock.h"\n'
         cmake = CLEAN_CMAKE.replace(
             'runtime_library(rt_shell shell rt_media)\n',
             'runtime_library(rt_shell shell rt_media)\n'
@@ -85,7 +96,11 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(lines, [
             'src/data/event/KeyCondData.cpp:3: data includes media/input/InputDevice.h',
+            'src/platform/Types.h:2: platform includes platform/system/Clock.h',
+            'src/platform/audio/Mixer.cpp:2: platform/audio includes platform/midi/MidiOut.h',
+            'src/platform/printer: platform/printer is no room of ROOMS',
             'src/platform/system/Clock.cpp:1: platform includes support/Log.h',
+            'src/platform/system/Clock.cpp:3: platform/system includes platform/window/MainWindow.h',
             'src/shell/ui/cNameEntryDialog.h:2: shell includes play/cPlayScene.h',
             # The line each command starts on; the comment's old link is no link.
             'CMakeLists.txt:10: rt_data (data) links rt_shell (shell)',

@@ -300,7 +300,9 @@ TEST_F(MainWindowTest, AWindowTakenAwayWhileTheQuestionIsOpenClosesWhateverTheAn
     SetMesBoxRoute(AnswerAfterTheWindowIsTakenAway);
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
-        if (!wndMain.m_hWnd) ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
+        if (!wndMain.m_hWnd) {
+            ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
+        }
         questionAnswer = answer;
         SendWindowMessage(wndMain.m_hWnd, WM_CLOSE, 0, 0);
         EXPECT_EQ(wndMain.m_hWnd, nullptr) << "closed by the close that asked";

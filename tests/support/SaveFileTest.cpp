@@ -88,7 +88,9 @@ TEST_F(SaveFileTest, TheOldFilesPermissionsDecideAndStay) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
-// A child process that runs until it is killed: this program itself, or another program file.
+// A child process that runs until it is killed: this program itself, or another program file. The
+// child makes system calls only, the copy of this program for good: the test process may have
+// threads, one of which may hold a lock of the C library at the fork.
 pid_t StartIdleChild(bool otherProgram) {
     int execed[2];
     if (::pipe2(execed, O_CLOEXEC) != 0) return -1;

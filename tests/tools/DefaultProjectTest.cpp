@@ -149,7 +149,9 @@ TEST_F(DefaultProjectTest, EveryMediaFileReadsBack) {
                     ASSERT_EQ(mix, table[b * 256 + a]) << path << " " << a << " " << b;
                     ASSERT_TRUE(mix != 0 && mix != 255 && (mix < 208 || mix > 239)) << path << " " << a << " " << b;
                 }
-                if (a != 0 && a != 255 && (a < 208 || a > 239)) ASSERT_EQ(rgb(table[a * 257]), rgb(a)) << path << " " << a;
+                if (a != 0 && a != 255 && (a < 208 || a > 239)) {
+                    ASSERT_EQ(rgb(table[a * 257]), rgb(a)) << path << " " << a;
+                }
             }
         } else if (ext == "mid") {
             cSmf smf(path.c_str());

@@ -63,8 +63,7 @@ public:
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::sched_setaffinity(0, sizeof cores, &cores);
-                for (volatile unsigned spin = 0;; spin = spin + 1) {
-                }
+                for (volatile unsigned spin = 0;;) spin = spin + 1;
             }
             if (pid > 0) pids_.push_back(pid);
         }
@@ -88,7 +87,7 @@ void LowerThePriorityOf(pid_t pid) {
 // The texts as standard error has them (UTF-8); the literals are the program's Shift-JIS.
 const std::string kQuestion = platform::SjisToUtf8(
     "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
-    "Would you like to restart the game? -> " + std::to_string(IDYES) + "\n");
+    "Would you like to restart the game? -> Yes\n");
 const std::string kWaiting = platform::SjisToUtf8("実行中のプログラムの終了を待っています。\n");
 const std::string kKilling = platform::SjisToUtf8("実行中のプログラムが 5 秒以内に終了しないため、強制終了します。\n");
 
@@ -134,7 +133,9 @@ protected:
         for (const std::string& line : Report()) report.push_back(platform::SjisToUtf8(line));
         EXPECT_FALSE(report.empty());
         EXPECT_EQ(std::count(report.begin(), report.end(), "App : ver 967"), 1) << "not a fresh report";
-        if (!report.empty()) EXPECT_EQ(report[0], "App : ver 967");
+        if (!report.empty()) {
+            EXPECT_EQ(report[0], "App : ver 967");
+        }
 
         const std::string errors = testing_support::ReadText("second-stderr.txt");
         const std::string before = kQuestion + kWaiting;

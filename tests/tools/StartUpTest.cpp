@@ -53,7 +53,6 @@
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cWindowData.h"
-#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
@@ -81,8 +80,10 @@ protected:
     static void ResetState() { testing_support::ResetWholeProgram(); }
 
     // Runs the program until the game thread has presented `frames` frames, then does what a player
-    // closing the window does (or `during`, when given).
-    int Run(uint64_t frames, std::function<void()> during = {}) {
+    // closing the window does (or `during`, when given). The command line and the show state are as
+    // the entry point gives them.
+    int Run(uint64_t frames, std::function<void()> during = {}, const std::string& commandLine = "",
+            int showState = 1) {
         std::atomic<bool> ended{false};
         std::thread player([frames, during, &ended] {
             const bool ran = testing_support::Eventually(
@@ -97,7 +98,7 @@ protected:
             testing_support::Eventually([&] { return hMainWnd.load() != nullptr || ended; });
             platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
         });
-        const int code = AppMain("", 1);
+        const int code = AppMain(commandLine, showState);
         ended = true;
         player.join();
         return code;
@@ -366,16 +367,49 @@ TEST_F(StartUpTest, AFreeStageWithANumberedVersionStartsInPlay) {
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
-TEST_F(StartUpTest, AMissingFreeStageIsReportedAndTheTitleComes) {
+// A stage to start directly that is not there is reported and the title comes. Named on the command
+// line (a test play), the player who mistyped it learns it on standard error too; the settings'
+// FreeStage is the project's, and only reported.
+TEST_F(StartUpTest, AMissingStageToStartIsReportedAndTheTitleComes) {
     fs::copy("default", "data", fs::copy_options::recursive);
-    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    struct MissingCase {
+        const char* what;
+        std::string freeStage;
+        std::string commandLine;
+        std::string line;
+        bool told;
+    };
+    const MissingCase cases[] = {
+        {"the settings' FreeStage", "none.stg4", "", "「none.stg4」の読み込みに失敗しました！", false},
+        {"the command line", "", "nosuchfile.stg4_967", "「nosuchfile.stg4_967」の読み込みに失敗しました！", true},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=" + c.freeStage + "\nExit\n");
 
-    EXPECT_EQ(Run(3), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(3, {}, c.commandLine, c.commandLine.empty() ? 1 : TEST_PLAY_SHOW_STATE), 0);
+        const std::string told = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(Has(Report(), "「none.stg4」の読み込みに失敗しました！"));
-    EXPECT_EQ(bDirectPlay.load(), 0);
-    EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
-    EXPECT_TRUE(iniSystem.szFreeStage.empty());
+        EXPECT_TRUE(Has(Report(), c.line));
+        EXPECT_EQ(told, c.told ? platform::SjisToUtf8(c.line) + "\n" : "");
+        EXPECT_EQ(bDirectPlay.load(), 0);
+        EXPECT_EQ(gameMain.m_nScene, SCENE_TITLE);
+        EXPECT_TRUE(iniSystem.szFreeStage.empty());
+    }
+}
+
+// The program itself, started on a stage path that is mistyped: standard error says so, and the
+// program plays on (the title, above).
+TEST_F(StartUpTest, AMistypedStageOnTheCommandLineIsToldOnStandardErrorAndTheProgramPlaysOn) {
+    fs::copy("default", "data", fs::copy_options::recursive);
+    const std::string line = "「nosuchfile.stg4_967」の読み込みに失敗しました！";
+    bool reached = false;
+    const ProgramRun run = RunProgram({"nosuchfile.stg4_967"}, [&] { return reached = Has(Report(), line); });
+    ASSERT_TRUE(reached) << run.told;
+    EXPECT_FALSE(run.endedByItself) << run.status;
+    EXPECT_EQ(run.told, platform::SjisToUtf8(line) + "\n");
 }
 
 TEST_F(StartUpTest, ASettingsFileWithoutItsEndIsReportedAndTheDefaultsAreUsed) {
@@ -509,6 +543,47 @@ TEST_F(StartUpTest, ALinkToNothingInTheDefaultProjectIsLeftOutAndTheCopyGoesOn) 
     EXPECT_EQ(testing_support::ReadBytes("data/System.dat"), testing_support::ReadBytes("default/System.dat"));
     for (const char* name : {"data/Dangling.dat", "data/database/Loop1.dat", "data/database/Loop2.dat"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+}
+
+// The program itself at its first start, with a FIFO in default\: the copy's line for it follows the
+// report's description of the machine and of the display (whose lines come as the display opens), as
+// the start-up's own lines do, here the missing free stage of its last step. A start that fails before
+// the display opens (the FIFO in place of a database table) still tells it, as it ends.
+TEST_F(StartUpTest, AFirstStartTellsWhatItLeftOutAfterTheSystemReport) {
+    testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=none.stg4\nExit\n");
+    const std::string missingStage = "「none.stg4」の読み込みに失敗しました！";
+    struct FifoCase {
+        const char* name;
+        bool started;
+        std::vector<std::string> reportEnd;
+    };
+    const FifoCase cases[] = {
+        {"Pipe.dat", true,
+         {"Mode : Window", "Bpp : 32", "default\\Pipe.dat は通常のファイルではないためコピーしませんでした！",
+          missingStage}},
+        {"database/Sound.dat", false,
+         {"data\\database\\Sound.dat の読み込みに失敗しました！", "データベースの読み込みに失敗…",
+          "default\\database\\Sound.dat は通常のファイルではないためコピーしませんでした！"}},
+    };
+    for (const FifoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* left : {"data", "user_data", "Report_Game.txt"}) fs::remove_all(left);
+        const fs::path fifo = fs::path("default") / c.name;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+        bool reached = false;
+        const ProgramRun run = RunProgram({}, [&] { return reached = Has(Report(), missingStage); }, "yes");
+        EXPECT_EQ(run.endedByItself, !c.started) << run.told;
+        EXPECT_EQ(reached, c.started) << run.told;
+
+        const std::vector<std::string> report = Report();
+        ASSERT_GE(report.size(), 6u);
+        EXPECT_EQ(report[0], "App : ver 967");
+        EXPECT_EQ(report[1].rfind("OS : ", 0), 0u) << report[1];
+        EXPECT_EQ(std::vector<std::string>(report.end() - c.reportEnd.size(), report.end()), c.reportEnd);
+        fs::remove(fifo);
+    }
 }
 
 // A test play of a stage that is damaged (its trailer wrong) or cannot be read (nothing between its
@@ -659,8 +734,8 @@ TEST_F(StartUpTest, ATestPlayTellsTheAuthoringToolAndStartsItsStage) {
 // with the message that names the reason, before anything else is started, and leaves the folder and
 // the report of a copy that may be running alone.
 TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage) {
-    std::string report = "Report_Game.txt";
-    MakeFullPath(report);
+    // The report is named by its path as the system writes it.
+    const std::string report = (fs::current_path() / "Report_Game.txt").string();
     const std::string reason = "\nその名前のリンクか、ファイル以外のものがあります。";
     const std::string runningReport = "App : ver 967\r\nthe running copy's line\r\n";
     struct FolderCase {
@@ -684,7 +759,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
         EXPECT_TRUE(run.endedByItself) << "the program ran on";
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
         // Said on standard error, then in the box (headless: written there too, answered OK).
-        EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> 1\n"));
+        EXPECT_EQ(run.told, platform::SjisToUtf8(c.shown + "\n[message box] エラー: " + c.shown + " -> OK\n"));
         EXPECT_TRUE(fs::is_directory(c.name));
         EXPECT_TRUE(fs::is_empty(c.name));
         EXPECT_FALSE(fs::exists("data")) << "nothing else was started";
@@ -701,8 +776,7 @@ TEST_F(StartUpTest, AFolderInPlaceOfTheReportOrTheLockEndsTheProgramWithAMessage
 // target would get the report or the process id) and a FIFO is not waited on. The start ends with a
 // message that names the reason, before anything else is started, and leaves what is there alone.
 TEST_F(StartUpTest, ALinkOrAFifoInPlaceOfTheReportOrTheLockEndsTheStartWithAMessage) {
-    std::string report = "Report_Game.txt";
-    MakeFullPath(report);
+    const std::string report = (fs::current_path() / "Report_Game.txt").string();
     struct FileCase {
         const char* what;
         const char* name;
@@ -916,6 +990,18 @@ TEST_P(StartUpFolderTest, TheProgramStartsThereAndRefusesWhatLiesOutside) {
     expected.push_back(last);
     EXPECT_EQ(failures, expected);
     EXPECT_TRUE(fs::exists("data/System.dat")) << "the question was answered yes as scripted";
+}
+
+// A report that cannot be made there is named by its path as the system spells it: standard error
+// gets the folder's name byte for byte, where the box, in Shift-JIS, shows what that can hold.
+TEST_P(StartUpFolderTest, AReportThatCannotBeMadeIsNamedAsTheSystemSpellsIt) {
+    fs::create_directory("Report_Game.txt");
+    const ProgramRun run = RunProgram({});
+    EXPECT_TRUE(run.endedByItself) << "the program ran on";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == EXIT_UNUSABLE_FILES) << run.status;
+    const std::string reason = " を作成できません！\nその名前のリンクか、ファイル以外のものがあります。";
+    const std::string told = (fs::current_path() / "Report_Game.txt").string() + platform::SjisToUtf8(reason) + "\n";
+    EXPECT_EQ(run.told.substr(0, told.size()), told) << run.told;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartUpFolderTest, ::testing::ValuesIn(kHostFolders),

@@ -162,15 +162,14 @@ TEST_F(TestHooksTest, TheMessageBoxHookTakesOnlyKnownWordsThatTheBoxesHave) {
     const Case cases[] = {
         {"yes, no, ok",
          "RT_MESSAGE_BOX_ANSWERS=\"yes, no, ok\" refused: \"yes,\" is no answer (ok cancel yes no)\n" + question +
-             std::to_string(IDNO) + "\n" + ends},
+             "No\n" + ends},
         {"ok yes",
-         platform::SjisToUtf8("message box answer \"ok\" refused: the box \"二重起動\" has no such button; 1 after it "
+         platform::SjisToUtf8("message box answer \"OK\" refused: the box \"二重起動\" has no such button; 1 after it "
                               "dropped\n") +
-             question + std::to_string(IDNO) + "\n" + ends},
-        {"YES ok", question + std::to_string(IDYES) + "\n" +
+             question + "No\n" + ends},
+        {"YES ok", question + "Yes\n" +
                        platform::SjisToUtf8("実行中のプログラムの終了を待っています。\nプログラムの終了に失敗しました。\n"
-                                            "[message box] 二重起動: プログラムの終了に失敗しました。 -> ") +
-                       std::to_string(IDOK) + "\n"},
+                                            "[message box] 二重起動: プログラムの終了に失敗しました。 -> OK\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);

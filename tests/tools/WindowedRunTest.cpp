@@ -144,6 +144,43 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
     }
 }
 
+// SDL takes a video driver's name in any case. The names of the drivers that show nothing make the
+// run headless in any case too: the program plays (its frames come) without loading SDL at all, where
+// it would have opened an unseen window on SDL's offscreen driver or been turned away by SDL's dummy
+// driver, which takes its name in small letters only. A driver that shows nothing asked for by any
+// other name (evdev: SDL's dummy driver that reads the input devices) would play unseen: the start
+// says so and ends as without a display.
+TEST_F(WindowedRunTest, AVideoDriverThatShowsNothingRunsHeadlessOrIsRefused) {
+    struct DriverCase {
+        const char* driver;
+        bool headless;
+    };
+    const DriverCase cases[] = {{"Offscreen", true}, {"OFFSCREEN", true}, {"Dummy", true}, {"evdev", false}};
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.driver);
+        windowed_program::FrameNoticePipe frames;
+        testing_support::ChildProcess copy = Copy("", "stderr.txt", {{"SDL_VIDEODRIVER", c.driver}});
+        child_ = frames.GiveTo(copy).Start();
+        ASSERT_GE(child_, 0);
+        frames.CloseWriteEnd();
+        if (c.headless) {
+            EXPECT_TRUE(frames.Arrive(3)) << StandardError();
+            const std::string maps = testing_support::ReadText("/proc/" + std::to_string(child_) + "/maps");
+            EXPECT_NE(maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
+            EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
+            EndProgram();
+            EXPECT_EQ(StandardError(), "");
+        } else {
+            EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_NO_DISPLAY));
+            const std::string first = "ウインドウを表示できるディスプレイがありません！（映像ドライバ evdev）";
+            EXPECT_TRUE(EndsWith(Report(), {first, kHeadlessHint})) << testing_support::ReadText("Report_Game.txt");
+            const std::string told = platform::SjisToUtf8(first + "\n" + kHeadlessHint + "\n");
+            EXPECT_NE(StandardError().find(told), std::string::npos) << StandardError();
+            EXPECT_TRUE(TheNextCopyMayRun());
+        }
+    }
+}
+
 // The path of a library the test program has loaded, by the start of its file name.
 std::string LoadedLibrary(const std::string& name) {
     std::istringstream maps(testing_support::ReadText("/proc/self/maps"));
@@ -211,7 +248,7 @@ TEST_F(WindowedRunTest, AHeadlessSecondCopyLeavesThePlayersCopyRunning) {
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == EXIT_OTHER_COPY_RUNS) << secondStatus;
     const std::string question =
         "[message box] 二重起動: 既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\n"
-        "Would you like to restart the game? -> " + std::to_string(IDNO) + "\n";
+        "Would you like to restart the game? -> No\n";
     EXPECT_EQ(testing_support::ReadText("second-stderr.txt"),
               platform::SjisToUtf8(question + "既に起動しているため終了します。\n"));
 
@@ -658,6 +695,111 @@ TEST_F(WindowedRunTest, TheMainWindowShowsItsPictureAgainWhereTheBoxLeftIt) {
     EXPECT_TRUE(testing_support::Eventually([&] { return corner() == before; })) << "the box's ghost stays";
     PressKeyOn(box, "Escape");
     EXPECT_TRUE(WIFEXITED(CloseWindowAndWait()));
+}
+
+// The pixels of the screen in a rectangle, row by row.
+std::vector<uint32_t> ScreenArea(const platform::Frame& screen, int x0, int y0, int width, int height) {
+    std::vector<uint32_t> pixels;
+    for (int y = y0; y < y0 + height; ++y) {
+        const std::vector<uint32_t> row = ScreenRow(screen, x0, y, width);
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    return pixels;
+}
+
+// Full screen, the file chooser's overwrite question open, another program's window (one of the
+// test's own, white, lying partly over the box and behind the game) activated: it comes to the front
+// over the game and its box, as it would without a box, and has the keyboard (an Escape typed there
+// does not answer the box). The game activated again: the box comes to the front with it, with the
+// keyboard; Escape answers it No, the file is left as it was and the chooser takes the name typed
+// next. Without a window manager nothing activates a window: one that its own program raises and gives
+// the keyboard stays in front with it, and a click on the game brings the box to the front with the
+// keyboard.
+TEST_F(WindowedRunTest, AnotherProgramActivatedOverTheFullScreenBoxComesToTheFront) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(windowed_program::RecordReplaysWithTheFileChooser());
+    fs::create_directories("user_data/rpl4");
+    testing_support::WriteText("user_data/rpl4/taken.rpl4_967", "a replay kept by the player");
+    const std::string caption = platform::SjisToUtf8("リプレイファイルの保存");
+    const struct {
+        const char* name;
+        int direct3D;
+        bool managed;
+    } cases[] = {
+        {"Direct3D under openbox", 1, true},
+        {"DirectDraw under openbox", 0, true},
+        {"Direct3D without a window manager", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string settings = "Direct3D=" + std::to_string(c.direct3D) + "\nWindowMode=0\nShowFps=0\n";
+        testing_support::WriteText("System.ini", settings + "FreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, c.managed));
+        const VirtualDisplay& x = X();
+        // Opened before the game, which then covers it.
+        const unsigned long other = X().OpenWindow("other", 200, 150);
+        ASSERT_NE(other, 0u);
+        const std::string otherId = std::to_string(other);
+        ASSERT_NO_FATAL_FAILURE(StartInWindow());
+        ASSERT_TRUE(HoldUntil("F1", CaptionShown)) << "the file chooser did not show";
+        x.Run({"xdotool", "type", "--window", Window(), "taken"});
+        PressKeyOn(window_, "Return");
+        const unsigned long box = WaitForBox(caption);
+        ASSERT_NE(box, 0u) << "the overwrite question did not show";
+        const VirtualDisplay::Placement placed = x.PlacementOf(box);
+        x.Run({"xdotool", "windowmove", otherId, std::to_string(placed.x + placed.width / 2),
+               std::to_string(placed.y + placed.height / 2)});
+        VirtualDisplay::Placement o;
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            o = x.PlacementOf(other);
+            return o.x > placed.x && o.y > placed.y;
+        }, [] { ::usleep(20000); })) << "the other window did not move over the box";
+        // Where the other window lies over the box's own pixels.
+        const int left = o.x, top = o.y;
+        const int right = std::min(o.x + o.width, placed.x + placed.width);
+        const int bottom = std::min(o.y + o.height, placed.y + placed.height);
+        ASSERT_TRUE(right > left && bottom > top);
+        const std::vector<uint32_t> boxCorner = ScreenArea(x.Screen(), left, top, right - left, bottom - top);
+        const std::vector<uint32_t> white(static_cast<size_t>(o.width) * o.height, 0xFFFFFF);
+        auto otherShows = [&](const platform::Frame& screen) {
+            return ScreenArea(screen, o.x, o.y, o.width, o.height) == white;
+        };
+        ASSERT_FALSE(otherShows(x.Screen())) << "the other window is not behind the game";
+
+        if (c.managed) {
+            x.Run({"xdotool", "windowactivate", "--sync", otherId});
+        } else {
+            x.Run({"xdotool", "windowraise", otherId});
+            x.Run({"xdotool", "windowfocus", "--sync", otherId});
+        }
+        const std::vector<unsigned long> otherInFront = {window_, box, other};
+        EXPECT_TRUE(testing_support::Eventually([&] {
+            return x.StackingOf({window_, box, other}) == otherInFront && otherShows(x.Screen());
+        }, [] { ::usleep(20000); })) << "the other window did not come to the front";
+        EXPECT_EQ(FocusedWindow(), other) << "the other window has not got the keyboard";
+        x.Run({"xdotool", "key", "Escape"});
+
+        if (c.managed)
+            x.Run({"xdotool", "windowactivate", Window()});
+        else
+            x.Run({"xdotool", "mousemove", "--window", Window(), "8", "8", "click", "1"});
+        // A click raises no window but the box where no window manager raises the one clicked.
+        const std::vector<unsigned long> boxInFront = c.managed ? std::vector<unsigned long>{other, window_, box}
+                                                                : std::vector<unsigned long>{window_, other, box};
+        EXPECT_TRUE(testing_support::Eventually([&] {
+            return x.StackingOf({window_, box, other}) == boxInFront &&
+                   ScreenArea(x.Screen(), left, top, right - left, bottom - top) == boxCorner;
+        }, [] { ::usleep(20000); })) << "the box did not come to the front";
+        EXPECT_TRUE(testing_support::Eventually([&] { return FocusedWindow() == box; }, [] { ::usleep(20000); }))
+            << "the box has not got the keyboard: " << FocusedWindow();
+        ASSERT_EQ(x.FindWindowNamed(caption), box) << "the Escape typed on the other window answered the box";
+        x.Run({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(testing_support::Eventually([&] { return x.FindWindowNamed(caption) != box; }))
+            << "the box did not take Escape";
+        EXPECT_TRUE(TakesAKeyWithoutAskingAgain("s", caption, placed));
+        EXPECT_EQ(testing_support::ReadText("user_data/rpl4/taken.rpl4_967"), "a replay kept by the player");
+        EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    }
 }
 
 }  // namespace

@@ -553,12 +553,9 @@ const Device::StageTable& Device::StageTableFor(uint32_t diffuse, uint32_t facto
 }
 
 // Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
-// a top or a left edge, so that the two triangles of a quad cover each pixel once.
-// Pixel centres lie on whole coordinates; a pixel on an edge belongs to the triangle when the edge is
-// a top or a left edge, so that the two triangles of a quad cover each pixel once.
-namespace {
-
-struct Edge {
+// a top or a left edge, so that the two triangles of a quad cover each pixel once. (Outside the
+// unnamed namespace: the device's Triangle, a member type, holds three.)
+struct TriangleEdge {
     double x0, y0, dx, dy;
     bool inclusive;
     bool Inside(double px, double py) const {
@@ -567,12 +564,14 @@ struct Edge {
     }
 };
 
+namespace {
+
 // The pixels of row py inside all three edges, within [minX, maxX]; false when there are none. Each
 // edge bounds the span on one side; the estimate is moved onto the exact edge test.
-bool RowSpan(const Edge (&edges)[3], int py, int minX, int maxX, int& left, int& right) {
+bool RowSpan(const TriangleEdge (&edges)[3], int py, int minX, int maxX, int& left, int& right) {
     left = minX;
     right = maxX;
-    for (const Edge& e : edges) {
+    for (const TriangleEdge& e : edges) {
         if (e.dy == 0) {
             if (!e.Inside(minX, py)) return false;
             continue;
@@ -717,7 +716,7 @@ const double Device::Vertex::*const Device::kAttributes[6] = {&Vertex::a, &Verte
 struct Device::Triangle {
     const Vertex *a, *b, *c;
     int minX, maxX, minY, maxY;
-    Edge edges[3];
+    TriangleEdge edges[3];
     // Each attribute is a plane over the screen: value = f(a) + dfdx * (x - a.x) + dfdy * (y - a.y).
     double g[6][2];
     bool flatDiffuse;
@@ -755,7 +754,7 @@ bool Device::SetUpTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0,
     t.maxY = std::min(target.Height() - 1, static_cast<int>(std::floor(std::max({a->y, b->y, c->y}))));
     auto edge = [](const Vertex* p, const Vertex* q) {
         double dx = q->x - p->x, dy = q->y - p->y;
-        return Edge{p->x, p->y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
+        return TriangleEdge{p->x, p->y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
     };
     t.edges[0] = edge(a, b);
     t.edges[1] = edge(b, c);

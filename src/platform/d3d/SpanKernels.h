@@ -824,6 +824,14 @@ __attribute__((target("avx2"))) int TurnedGroups8(const PixelBuffer& texture, co
 }
 
 // The same sixteen lanes at a time with AVX-512, where the gather weighs less against the lanes' work.
+// GCC 12's own AVX-512 header hands the shift and gather builtins an undefined vector (`__Y = __Y`)
+// for the lanes their all-ones mask never takes; inlined here, -Wmaybe-uninitialized takes that for
+// a read of an uninitialised value. No lane of ours is uninitialised: the warning is off for this
+// function alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <D3DFORMAT kTexture>
 __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int TurnedGroups16(const PixelBuffer& texture,
                                                                               const TurnedRow& t,
@@ -846,6 +854,9 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int TurnedGroups16(con
     }
     return k;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A turned row's texels in one pass, the groups by `groups` and the pixels after them one by one.
 // False, with nothing written, when the coordinates are too large for the runs' fixed point.

@@ -4,18 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxWindow.h"
 #include "platform/system/Headless.h"
 #include "platform/system/SdlLibrary.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 
@@ -29,10 +30,12 @@ std::atomic<UnshownBoxSink> unshownSink{nullptr};
 std::atomic<bool> englishLabels{false};
 bool environmentAnswersTaken = false;
 
+// Each answer by the label of its button with the English labels: standard error names an answer
+// so, and a script's words are these in any case.
 constexpr struct {
     const char* name;
     int id;
-} kAnswerNames[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+} kAnswerNames[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}, {"Yes", IDYES}, {"No", IDNO}};
 
 const char* AnswerName(int id) {
     for (const auto& n : kAnswerNames)
@@ -55,8 +58,8 @@ void TakeEnvironmentAnswers() {
         const auto* known = std::find_if(std::begin(kAnswerNames), std::end(kAnswerNames),
                                          [&](const auto& n) { return ::strcasecmp(word.c_str(), n.name) == 0; });
         if (known == std::end(kAnswerNames)) {
-            std::fprintf(stderr, "RT_MESSAGE_BOX_ANSWERS=\"%s\" refused: \"%s\" is no answer (ok cancel yes no)\n",
-                         given, word.c_str());
+            WriteStderrLine("RT_MESSAGE_BOX_ANSWERS=\"" + std::string(given) + "\" refused: \"" + word +
+                            "\" is no answer (ok cancel yes no)");
             return;
         }
         taken.push_back(known->id);
@@ -75,8 +78,9 @@ std::optional<int> NextAnswer(const MessageBoxContent& box) {
         answers.pop_front();
         return answer;
     }
-    std::fprintf(stderr, "message box answer \"%s\" refused: the box \"%s\" has no such button; %zu after it dropped\n",
-                 AnswerName(answer), SjisToUtf8(box.Caption()).c_str(), answers.size() - 1);
+    WriteStderrLine("message box answer \"" + std::string(AnswerName(answer)) + "\" refused: the box \"" +
+                    SjisToUtf8(box.Caption()) + "\" has no such button; " + std::to_string(answers.size() - 1) +
+                    " after it dropped");
     answers.clear();
     return std::nullopt;
 }
@@ -89,8 +93,7 @@ int ShowHeadless(std::string_view text, std::string_view caption, UINT type) {
     // window does. A Yes there would end the running copy, copy the project or quit unasked.
     const int answer = NextAnswer(box).value_or(box.EscapeAnswer());
     shown.push_back({std::string(text), std::string(caption), type, answer, box.Utf8Labels()});
-    std::fprintf(stderr, "[message box] %s: %s -> %d\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str(),
-                 answer);
+    WriteStderrLine("[message box] " + SjisToUtf8(caption) + ": " + SjisToUtf8(text) + " -> " + AnswerName(answer));
     return answer;
 }
 
@@ -103,8 +106,7 @@ int ShowReal(std::string_view text, std::string_view caption, UINT type) {
     if (UnshownBoxSink sink = unshownSink.load()) {
         sink(text, caption);
     } else {
-        std::fprintf(stderr, "[message box not shown] %s: %s\n", SjisToUtf8(caption).c_str(),
-                     SjisToUtf8(text).c_str());
+        WriteStderrLine("[message box not shown] " + SjisToUtf8(caption) + ": " + SjisToUtf8(text));
     }
     // The Escape key's answer (No, Cancel or OK) changes nothing and loses nothing: a box that nobody
     // saw must get it, since a Yes would quit, overwrite or copy for a player who was never asked.

@@ -15,7 +15,6 @@
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/MainWindow.h"
-#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
@@ -56,7 +55,9 @@ SDL_Point BoxPosition(SDL_Window* owner, int width, int height) {
     return at;
 }
 
-// A dialog to the window manager: placed over its owner, never maximised.
+// A dialog to the window manager: placed over its owner, never maximised. It is kept above its owner
+// only (MakeX11ModalFor), not above every window: another program's window activated comes to the
+// front over the box and its owner.
 SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int width, int height) {
     // The box's pixels go to the window through the display's own image calls. A surface kept through
     // a renderer would have SDL make the window anew for it, without what the window manager was told
@@ -66,7 +67,7 @@ SDL_Window* CreateBoxWindow(const std::string& utf8Caption, SDL_Point at, int wi
     const std::string kept = earlier ? earlier : "";
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* window =
-        SDL_CreateWindow(utf8Caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+        SDL_CreateWindow(utf8Caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN);
     if (earlier)
         SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
     else
@@ -134,12 +135,18 @@ bool IsOwnersFocusChange(const SDL_Event& e, Uint32 ownerId) {
            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
+// The box on top, with the keyboard (without a window manager nobody else hands it over).
+void TakeTheKeyboard(SDL_Window* box) {
+    SDL_RaiseWindow(box);
+    SDL_SetWindowInputFocus(box);
+}
+
 // An event that is not the box's, while the box is open. The owner is as a Windows window under its
-// modal box: it takes no input, and a click on it brings the box back to the front (a window manager
-// gives the clicked window the keyboard, which the box then takes back).
+// modal box: it takes no input, and a click on it brings the box back to the front with the keyboard
+// (which a window manager gave the clicked window, and which without one stays where it was).
 void TakeOtherEvent(const SDL_Event& e, SDL_Window* box, Uint32 ownerId) {
     if (IsOwnersFocusChange(e, ownerId)) return;
-    if (ownerId != 0 && e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == ownerId) SDL_RaiseWindow(box);
+    if (ownerId != 0 && e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == ownerId) TakeTheKeyboard(box);
     if (!DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
@@ -158,12 +165,6 @@ constexpr auto kProbeInterval = std::chrono::milliseconds(500);
 // The longest wait on the connection: what other threads queue for the window thread (a frame
 // presented meanwhile, a quit) comes through no connection.
 constexpr int kLongestWaitMs = 50;
-
-// The box on top, with the keyboard (without a window manager nobody else hands it over).
-void TakeTheKeyboard(SDL_Window* box) {
-    SDL_RaiseWindow(box);
-    SDL_SetWindowInputFocus(box);
-}
 
 // One event of the box's window; true when the box must be drawn again.
 bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& control) {
@@ -195,7 +196,7 @@ bool TakeBoxEvent(const SDL_Event& e, SDL_Window* box, MessageBoxControl& contro
 // which came while the box was still on the screen; what is left of the box's own window goes.
 void HoldBackTheRest(Uint32 boxId) {
     SDL_Event e;
-    while (PollSdlEvent(&e))
+    while (SDL_PollEvent(&e))
         if (WindowOfEvent(e) != boxId && !DropInputDuringBox(e)) HoldBackEvent(e);
 }
 
@@ -203,7 +204,7 @@ void HoldBackTheRest(Uint32 boxId) {
 // when SDL knows it is no longer on the screen: SDL would wait for ever for the X server to say that
 // a window that no longer exists was taken off it. Otherwise its remains stay to the end of the process.
 void DestroyBoxWindow(SDL_Window* box, bool gone) {
-    if (gone) PumpSdlEvents();
+    if (gone) SDL_PumpEvents();
     if (!gone || !(SDL_GetWindowFlags(box) & SDL_WINDOW_SHOWN)) SDL_DestroyWindow(box);
     UnwatchX11BoxWindow();
 }
@@ -215,7 +216,8 @@ std::atomic<bool> boxWentWithTheWindow{false};
 bool ABoxWentWithTheWindow() { return boxWentWithTheWindow.load(); }
 
 std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
-    // A display that is gone can show nothing: no window is made on its dead connection.
+    // A display that is gone can show nothing: a thread that asks for a box then (one that runs on to
+    // its quit while the close goes on without the display) gets the answer of a box not shown.
     if (NotedDisplayLoss() == DisplayLoss::Display) return std::nullopt;
     font::GlyphFont* font = MessageBoxFont();
     if (!font || !VideoShowsBoxes()) return std::nullopt;
@@ -234,8 +236,8 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     FrameX11Dialog(box);
     const Uint32 boxId = SDL_GetWindowID(box);
     const Uint32 ownerId = owner ? SDL_GetWindowID(owner) : 0;
-    // A full-screen picture keeps its box above it.
-    if (owner) SDL_SetWindowModalFor(box, owner);
+    // Above its owner, in full screen too; activating the owner brings the box to the front with it.
+    if (owner) MakeX11ModalFor(box, owner);
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
     // Under X the box is put on the screen without waiting for the server's word: the player or the
@@ -249,13 +251,9 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
 
     MessageBoxControl control(content, layout.buttons);
     bool draw = true;
-    bool displayLost = false;
     auto probed = std::chrono::steady_clock::now();
     while (!control.Answer()) {
-        if (NotedDisplayLoss() == DisplayLoss::Display) {
-            displayLost = true;
-            break;
-        }
+        HoldIfDisplayLost();
         // The box's window destroyed from outside, or the main window it belongs to taken away: the
         // box is answered as its close button answers it, with what changes nothing.
         if (boxGone || (hasMain && NotedDisplayLoss() == DisplayLoss::Window)) {
@@ -269,7 +267,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
             draw = false;
         }
         SDL_Event e;
-        const bool taken = PollSdlEvent(&e);
+        const bool taken = SDL_PollEvent(&e);
         if (taken) {
             if (WindowOfEvent(e) == boxId)
                 draw = TakeBoxEvent(e, box, control) || draw;
@@ -289,17 +287,11 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
         const auto untilProbe = std::chrono::duration_cast<std::chrono::milliseconds>(probed + kProbeInterval - now);
         if (!WaitForX11Input(std::min(kLongestWaitMs, static_cast<int>(untilProbe.count()) + 1))) SDL_Delay(5);
     }
-    // Nothing can be told to a display that is gone; the events that waited still reach the program.
-    if (!displayLost) {
-        // The box may have been destroyed from outside since the last look, just before the answer
-        // came another way (the main window taken away right after it): the server is asked again.
-        DestroyBoxWindow(box, boxGone || X11BoxWindowGone());
-        SDL_ShowCursor(cursorShown);
-    } else {
-        UnwatchX11BoxWindow();
-    }
+    // The box may have been destroyed from outside since the last look, just before the answer came
+    // another way (the main window taken away right after it): the server is asked again.
+    DestroyBoxWindow(box, boxGone || X11BoxWindowGone());
+    SDL_ShowCursor(cursorShown);
     HoldBackTheRest(boxId);
-    if (displayLost) return std::nullopt;
     // Without a window manager nobody hands the keyboard back to the main window (unless it was taken
     // away meanwhile).
     SDL_Window* main = ShownOwner();

@@ -1,7 +1,6 @@
 #include "platform/midi/MidiSynth.h"
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "platform/midi/FluidMidiSynth.h"
 #include "platform/midi/NullMidiSynth.h"
 #include "platform/system/Headless.h"
+#include "platform/system/StandardError.h"
 
 namespace platform {
 
@@ -103,7 +103,7 @@ std::unique_ptr<MidiSynth> CreateMidiSynth(int rate) {
         std::string soundFont = SoundFont();
         if (auto fluid = TakePrepared(rate, soundFont)) return fluid;
         if (auto fluid = FluidMidiSynth::Create(rate, soundFont)) return fluid;
-        std::fprintf(stderr, "MIDI: the SoundFont %s cannot be loaded; MIDI music stays silent\n", soundFont.c_str());
+        WriteStderrLine("MIDI: the SoundFont " + soundFont + " cannot be loaded; MIDI music stays silent");
     }
     return std::make_unique<NullMidiSynth>();
 }

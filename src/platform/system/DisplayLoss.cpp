@@ -1,11 +1,39 @@
 #include "platform/system/DisplayLoss.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/system/LibrarySymbol.h"
 
 namespace platform {
 namespace {
 
 std::atomic<DisplayLoss> displayLoss{DisplayLoss::NoLoss};
+
+std::mutex endMutex;
+DisplayLostEnd lostEnd;
+std::atomic<bool> ending{false};
+
+DisplayLostEnd TheEnd() {
+    std::lock_guard lock(endMutex);
+    return lostEnd;
+}
+
+// A thread whose library met the loss stays inside it, doing nothing, until the process ends.
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) ::pause();
+}
+
+// Xlib's handler of a lost connection: Display* is only passed on, so it is no more than a pointer here.
+using XConnectionLostHandler = int (*)(void* display);
+int OnXConnectionLost(void*) { EndOnLostDisplay(); }
 
 }  // namespace
 
@@ -19,5 +47,42 @@ void NoteDisplayLoss(DisplayLoss loss) {
 DisplayLoss NotedDisplayLoss() { return displayLoss.load(); }
 
 void ForgetDisplayLoss() { displayLoss = DisplayLoss::NoLoss; }
+
+void SetDisplayLostEnd(const DisplayLostEnd& end) {
+    std::lock_guard lock(endMutex);
+    lostEnd = end;
+}
+
+void EndOnLostDisplay() {
+    NoteDisplayLoss(DisplayLoss::Display);
+    if (ending.exchange(true)) WaitForTheEnd();
+    const DisplayLostEnd end = TheEnd();
+    if (!end.close) ::_exit(end.late ? end.late() : EXIT_FAILURE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(end.deadlineMs);
+    try {
+        // The thread that starts it also gives it everything this one did before: what the close
+        // reads of the run is the run's as it was when the display went.
+        std::thread([end] { ::_exit(end.close()); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the close touches no display, so it runs here.
+        ::_exit(end.close());
+    }
+    std::this_thread::sleep_until(deadline);
+    ::_exit(end.late ? end.late() : EXIT_FAILURE);
+}
+
+void HoldIfDisplayLost() {
+    if (NotedDisplayLoss() == DisplayLoss::Display) WaitForTheEnd();
+}
+
+bool ExpectXConnections() {
+    // The library SDL's X11 video loads for itself: the handler is Xlib's, one for the whole process.
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (!xlib) return false;
+    XConnectionLostHandler (*setHandler)(XConnectionLostHandler) = nullptr;
+    if (!FindSymbol(xlib, "XSetIOErrorHandler", setHandler)) return false;
+    setHandler(OnXConnectionLost);
+    return true;
+}
 
 }  // namespace platform

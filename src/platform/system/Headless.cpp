@@ -1,16 +1,14 @@
 #include "platform/system/Headless.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 namespace {
 
-bool FromEnvironment() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
+bool FromEnvironment() { return NamesHeadlessDriver(std::getenv("SDL_VIDEODRIVER")); }
 
 std::atomic<int>& State() {
     static std::atomic<int> state{FromEnvironment() ? 1 : 0};
@@ -18,6 +16,14 @@ std::atomic<int>& State() {
 }
 
 }  // namespace
+
+bool NamesHeadlessDriver(const char* driver) {
+    // SDL takes a driver's name in any case: "Offscreen" starts its offscreen driver all the same.
+    if (!driver) return false;
+    for (const char* name : {"offscreen", "dummy"})
+        if (::strcasecmp(driver, name) == 0) return true;
+    return false;
+}
 
 bool IsHeadless() { return State().load() != 0; }
 void SetHeadless(bool headless) { State().store(headless ? 1 : 0); }

@@ -2,11 +2,11 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/system/LibrarySymbol.h"
+#include "platform/system/StandardError.h"
 
 namespace platform {
 namespace {
@@ -52,7 +52,7 @@ const SdlLibrary& Sdl() {
     const Opened& o = Open();
     if (!o.loaded) {
         // Every way to SDL asks SdlLoaded first: a call that did not is the program's own fault.
-        std::fprintf(stderr, "SDL is called without its library (%s)\n", o.why.c_str());
+        WriteStderrLine("SDL is called without its library (" + o.why + ")");
         std::abort();
     }
     return o.library;

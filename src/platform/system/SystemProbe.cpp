@@ -55,7 +55,8 @@ bool ReadCpuid(HostCpu& out) {
     }
     out.vendor.assign(vendor, 12);
     out.brand.clear();
-    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004) return true;
+    // GCC's cpuid.h gives the highest leaf unsigned, clang's as an int.
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000, nullptr)) < 0x80000004u) return true;
     char brand[49] = {};
     for (unsigned leaf = 0; leaf < 3; ++leaf) {
         __get_cpuid(0x80000002 + leaf, &a, &b, &c, &d);

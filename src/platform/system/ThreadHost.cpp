@@ -12,10 +12,9 @@
 
 namespace platform {
 
-namespace {
-
 // Shared by the handle, the id table and the thread itself, so that whichever lets go last frees it:
-// a detached thread still reaches its state after the handle is closed.
+// a detached thread still reaches its state after the handle is closed. (Outside the unnamed
+// namespace: the handle's type, which the header names, holds it.)
 struct ThreadState {
     DWORD id = 0;
     std::mutex mutex;
@@ -25,6 +24,8 @@ struct ThreadState {
     std::atomic<bool> parked{false};
     std::atomic<bool> ended{false};
 };
+
+namespace {
 
 // Open threads by id. Never destroyed: threads that were left running may still post while the
 // program's static objects are being torn down.

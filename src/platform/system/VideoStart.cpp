@@ -1,5 +1,6 @@
 #include "platform/system/VideoStart.h"
 
+#include "platform/system/Headless.h"
 #include "platform/system/SdlLibrary.h"
 
 #include <sys/socket.h>
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/system/DisplayLoss.h"
 
 namespace platform {
 namespace {
@@ -83,6 +86,10 @@ VideoStart Start() {
     // As on Windows, the click that activates the window reaches it too: SDL would drop a click that
     // comes with the focus, as one pressed while the program starts up does.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL opens a connection to an X server (the one DISPLAY names, also when SDL_VIDEODRIVER
+    // asks for a driver): a connection lost at any moment from then on ends the program the one way
+    // it can end then.
+    if (Environment("DISPLAY")) ExpectXConnections();
     bool up = false;
     if (display) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -103,7 +110,9 @@ VideoStart Start() {
     }
     if (!up) return start;
     start.driver = SDL_GetCurrentVideoDriver();
-    if (!asked && ShowsNothing(start.driver)) {
+    // Only the headless names may start a driver that shows nothing (tests open windows on them);
+    // asked for by another name (evdev), SDL would play unseen.
+    if (ShowsNothing(start.driver) && !NamesHeadlessDriver(Environment("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return start;
     }

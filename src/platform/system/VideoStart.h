@@ -8,7 +8,8 @@
 // for a few seconds, as long as a server listens there: a display of this machine with no server
 // behind it (no socket, or one that an ended server left behind) is known at once. Without a
 // DISPLAY, SDL chooses among the drivers of real displays. A driver that shows nothing is no display
-// unless SDL_VIDEODRIVER asked for it (the headless mode, and tests).
+// unless SDL_VIDEODRIVER names it as the headless mode does (the tests' windows); asked for by any
+// other name (evdev) it is no display either.
 #include <string>
 
 namespace platform {

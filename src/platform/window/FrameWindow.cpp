@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/x11/X11Frame.h"
+
 namespace platform {
 
 namespace {
@@ -83,6 +85,8 @@ PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRender
 }
 
 bool FrameWindow::Attach(SDL_Window* window, int frameWidth, int frameHeight) {
+    // Where OpenGL could only draw on the processor it is not even asked what it is.
+    if (X11GlDrawsInSoftware(window)) return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight);
     if (!Attach(window, PresentPath::Renderer, frameWidth, frameHeight))
         return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight);
     SDL_RendererInfo info;

@@ -19,7 +19,6 @@
 #include "platform/window/FrameWindow.h"
 #include "platform/window/Presenter.h"
 #include "platform/window/SdlDisplayHost.h"
-#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"
 
@@ -118,7 +117,8 @@ void NotifyFrameReady() {
         if (!w->lost) w->view.ShowNewestFrame(GetPresenter());
         return;
     }
-    if (frameEventQueued.exchange(true)) return;
+    // Nobody shows frames on a display that is gone: the drawing thread only runs on to its quit.
+    if (NotedDisplayLoss() == DisplayLoss::Display || frameEventQueued.exchange(true)) return;
     SDL_Event event{};
     event.type = FrameReadyEvent();
     if (SDL_PushEvent(&event) != 1) frameEventQueued = false;
@@ -513,7 +513,7 @@ bool NextSdlEvent(SDL_Event& e) {
             return true;
         }
     }
-    return PollSdlEvent(&e);
+    return SDL_PollEvent(&e);
 }
 
 void PumpSdl(PlatformWindow& w) {
@@ -528,8 +528,10 @@ void PumpSdl(PlatformWindow& w) {
     if (showFrame && !w.lost) w.view.ShowNewestFrame(GetPresenter());
 }
 
-// A window the window system took away ends as a close does.
+// A window the window system took away ends as a close does. A display that went while another
+// thread spoke to it is told nothing more: its close runs elsewhere.
 void TakeDisplayLoss(PlatformWindow& w) {
+    if (w.sdl) HoldIfDisplayLost();
     if (w.lost || NotedDisplayLoss() == DisplayLoss::NoLoss) return;
     w.lost = true;
     Deliver(w, Delivery::Queue, WM_CLOSE, 0, 0);
@@ -550,7 +552,7 @@ bool EventsWaiting() {
     PlatformWindow* w = currentWindow.load();
     if (!w) return false;
     if (!w->lost && NotedDisplayLoss() != DisplayLoss::NoLoss) return true;
-    if (w->sdl) return HeldBackWaiting() || PollSdlEvent(nullptr);
+    if (w->sdl) return HeldBackWaiting() || SDL_PollEvent(nullptr);
     std::lock_guard lock(headlessMutex);
     return !injected.empty();
 }

@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/system/StandardError.h"
 
 namespace platform {
 
@@ -80,7 +81,7 @@ void TakeFrameNoticeDescriptor() {
         if (notices.fd < 0) why = std::string("the pipe cannot be opened to write to: ") + std::strerror(errno);
     }
     if (notices.fd < 0) {
-        std::fprintf(stderr, "RT_FRAME_NOTICE_FD=%s refused: %s\n", value, why.c_str());
+        WriteStderrLine("RT_FRAME_NOTICE_FD=" + std::string(value) + " refused: " + why);
         return;
     }
     frameNotices = notices;

@@ -77,6 +77,8 @@ void SdlDisplayHost::Request(Command command, int argument) {
         std::lock_guard lock(mutex_);
         if (!window_) return;
         if (std::this_thread::get_id() != windowThread_) {
+            // A display that is gone takes no more changes; the close runs without it.
+            if (NotedDisplayLoss() == DisplayLoss::Display) return;
             SDL_Event event{};
             event.type = commandEvent_;
             event.user.code = command;

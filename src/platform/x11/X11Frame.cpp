@@ -4,10 +4,11 @@
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
 #include "platform/system/SdlLibrary.h"
-#include "platform/x11/SdlEventGuard.h"
 #include "platform/x11/XlibLibrary.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,7 +109,21 @@ void LearnX11Frame(SDL_Window* window) {
         if (std::chrono::steady_clock::now() > limit) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    PumpSdlEvents();
+    SDL_PumpEvents();
+}
+
+void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner) {
+    SDL_SetWindowModalFor(dialog, owner);
+    Display* display = nullptr;
+    ::Window own = 0;
+    const XlibLibrary* x = X11WindowOf(dialog, display, own);
+    if (!x) return;
+    // A window manager reads the states of a window from this property when the window is mapped;
+    // SDL's own states of the window stay.
+    const Atom modal = x->XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    x->XChangeProperty(display, own, x->XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                       reinterpret_cast<const unsigned char*>(&modal), 1);
+    x->XFlush(display);
 }
 
 bool MapX11Window(SDL_Window* window) {
@@ -135,6 +150,18 @@ void FrameX11Dialog(SDL_Window* window) {
     const Atom motif = x->XInternAtom(display, "_MOTIF_WM_HINTS", False);
     x->XChangeProperty(display, own, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
     x->XFlush(display);
+}
+
+bool X11GlDrawsInSoftware(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window own = 0;
+    const XlibLibrary* x = X11WindowOf(window, display, own);
+    if (!x) return false;
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (software && *software && std::string_view(software) != "0") return true;
+    int opcode = 0, event = 0, error = 0;
+    return !x->XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
+           !x->XQueryExtension(display, "DRI2", &opcode, &event, &error);
 }
 
 }  // namespace platform

@@ -23,10 +23,24 @@ void CoverX11Display(SDL_Window* window);
 // message box is framed. Nothing happens under any other video driver.
 void FrameX11Dialog(SDL_Window* window);
 
+// Before the dialog is first shown: makes it a modal dialog of `owner` to the window manager. SDL
+// tells the window manager whose dialog it is (which keeps it above its owner, also over a full-screen
+// owner, and no higher); under X11 the dialog is also in the modal state, so that a window manager
+// asked to activate the owner hands the keyboard to the dialog, as a click on the owner does.
+void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner);
+
 // Under X11: puts the window on the screen, above the others, without waiting for the server to say it
 // is there (false under any other video driver: SDL_ShowWindow then). SDL's own show waits for that
 // word, and for ever when the window is destroyed from outside or the connection is killed before it
 // came; SDL learns of it from its event (SDL_WINDOWEVENT_SHOWN) as it comes.
 bool MapX11Window(SDL_Window* window);
+
+// Whether OpenGL on the window's X server could only draw on the processor: the server offers no
+// direct rendering (neither DRI3 nor DRI2: a virtual server such as Xvfb, one reached over the
+// network), or the environment asks Mesa for its software rasteriser. Mesa's software path then
+// speaks to the server through XCB on its own, and reads an answer a lost connection never gave as
+// if it had come: such a window is drawn through its surface, and no OpenGL context is made for it.
+// False under any other video driver.
+bool X11GlDrawsInSoftware(SDL_Window* window);
 
 }  // namespace platform

@@ -52,7 +52,6 @@ std::atomic<::Window> boxWindow{0};
 std::atomic<::Window> lastBoxWindow{0};
 std::atomic<bool> boxGone{false};
 std::atomic<XErrorHandler> earlierHandler{nullptr};
-std::atomic<XIOErrorHandler> earlierIOHandler{nullptr};
 std::atomic<X11ErrorLog> errorLog{nullptr};
 // A handler that was put in place while ours was (SDL's, which calls the one it found) calls ours
 // again: that call ends there.
@@ -153,22 +152,6 @@ int OnXError(Display* display, XErrorEvent* e) {
     return result;
 }
 
-// Xlib's own handler of a broken connection exits at once, from whichever thread noticed it. For the
-// watched connection the loss is noted and told instead; Xlib then calls the exit handler below.
-int OnXConnectionBroken(Display* display) {
-    if (display != WatchedConnection().display) {
-        XIOErrorHandler earlier = earlierIOHandler.load();
-        return earlier ? earlier(display) : 0;
-    }
-    std::fprintf(stderr, "The connection to the X display was lost: the program closes.\n");
-    NoteDisplayLoss(DisplayLoss::Display);
-    return 0;
-}
-
-// Xlib's default exit handler exits; returning leaves the connection marked broken, and every later
-// call on it does nothing.
-void OnXConnectionLost(Display*, void*) { NoteDisplayLoss(DisplayLoss::Display); }
-
 // True on the thread that owns the connection: the first to watch a window of it.
 bool OwnsConnection(Display* display) {
     std::lock_guard lock(connectionMutex);
@@ -211,28 +194,6 @@ void InstallErrorHandler(const XlibLibrary& x) {
     if (before != OnXError) earlierHandler = before;
 }
 
-void InstallHandlers(const XlibLibrary& x, Display* display) {
-    InstallErrorHandler(x);
-    // Without an exit handler, Xlib exits after the connection handler returns: it is left alone.
-    if (!x.XSetIOErrorExitHandler) return;
-    const XIOErrorHandler beforeIO = x.XSetIOErrorHandler(OnXConnectionBroken);
-    if (beforeIO != OnXConnectionBroken) earlierIOHandler = beforeIO;
-    x.XSetIOErrorExitHandler(display, OnXConnectionLost, nullptr);
-}
-
-// SDL asks the server for the name of every property changed on the root window (it looks for a new
-// colour profile) and compares the name without looking whether there is one. A window manager that
-// ends changes several, and when the server is gone by the time SDL reads those changes the name is
-// missing and the comparison crashes the program, which was about to end in order. The program needs
-// none of those changes: the root window's are not asked for.
-void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
-    const ::Window root = x.XDefaultRootWindow(display);
-    XWindowAttributes attributes;
-    if (!x.XGetWindowAttributes(display, root, &attributes)) return;
-    const long mask = attributes.your_event_mask;
-    if (mask & PropertyChangeMask) x.XSelectInput(display, root, mask & ~PropertyChangeMask);
-}
-
 // The X window of an SDL window, with its connection watched; 0 under any other video driver.
 ::Window WatchConnectionOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -249,8 +210,7 @@ void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
             std::lock_guard lock(connectionMutex);
             connection = learnt;
         }
-        InstallHandlers(*x, display);
-        IgnoreRootPropertyChanges(*x, display);
+        InstallErrorHandler(*x);
     }
     return info.info.x11.window;
 }
@@ -259,7 +219,7 @@ void IgnoreRootPropertyChanges(const XlibLibrary& x, Display* display) {
 void AskAbout(::Window window) {
     Display* display = WatchedConnection().display;
     const XlibLibrary* x = Xlib();
-    if (!display || !window || !x || NotedDisplayLoss() == DisplayLoss::Display) return;
+    if (!display || !window || !x) return;
     XWindowAttributes attributes;
     x->XGetWindowAttributes(display, window, &attributes);
 }
@@ -316,14 +276,14 @@ bool X11BoxWindowGone() {
 void UnwatchX11BoxWindow() {
     // What the box's destruction still asks of the server fails now, while the window is the box's.
     Display* display = WatchedConnection().display;
-    if (display && boxWindow.load() && Xlib() && NotedDisplayLoss() != DisplayLoss::Display) Xlib()->XSync(display, False);
+    if (display && boxWindow.load() && Xlib()) Xlib()->XSync(display, False);
     boxWindow = 0;
     boxGone = false;
 }
 
 bool WaitForX11Input(int timeoutMs) {
     Display* display = WatchedConnection().display;
-    if (!display || NotedDisplayLoss() == DisplayLoss::Display) return false;
+    if (!display) return false;
     pollfd p{ConnectionNumber(display), POLLIN, 0};
     ::poll(&p, 1, std::max(timeoutMs, 0));
     return true;

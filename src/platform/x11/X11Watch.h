@@ -1,22 +1,20 @@
 #pragma once
-// The program's windows under an X server. Xlib's own handlers end the process on an error about a
-// window that is gone and on the loss of the connection, while the game thread still draws, and the
-// exit crashes; a window closed from outside (a window manager's kill, xdotool windowclose) or a
-// server that went away must end the program as a close does, and a message box closed from outside
-// must answer as its close button does. The watch notes each loss instead: the main window's and the
-// connection's for the window thread (NoteDisplayLoss), a box's for the box. No error of a request of
-// the program's own about its own resources ends the program: one that does not tell of a window gone
-// is written to the log below, with its codes. Nor does one that says another client's window is gone
-// (a window manager's frame, when it ends); the other errors about other clients' windows go to the
-// handler that was there before.
+// The program's windows under an X server. Xlib's own error handler ends the process on an error about
+// a window that is gone, while the game thread still draws; a window closed from outside (a window
+// manager's kill, xdotool windowclose) must end the program as a close does, and a message box closed
+// from outside must answer as its close button does. The watch notes each loss instead: the main
+// window's for the window thread (NoteDisplayLoss), a box's for the box. No error of a request of the
+// program's own about its own resources ends the program: one that does not tell of a window gone is
+// written to the log below, with its codes. Nor does one that says another client's window is gone (a
+// window manager's frame, when it ends); the other errors about other clients' windows go to the
+// handler that was there before. (A lost connection is no error of a request: DisplayLoss.h.)
 //
-// The connection's facts (the ids it makes, GLX's codes) and the handlers are taken on the thread that
-// first watched a window of that connection, the window thread (the error handler already before it
-// makes its first window): only there does the handler in place belong to nobody else (SDL puts a
-// catch-all handler of its own in place for a moment while it asks the server what may fail, on the
-// thread that asks). They are taken again at every watch on that
-// thread, also after SDL's video, ending, put its own handler back; a box watched on another thread
-// leaves them as they are.
+// The connection's facts (the ids it makes, GLX's codes) and the handler are taken on the thread that
+// first watched a window of that connection, the window thread (the handler already before it makes
+// its first window): only there does the handler in place belong to nobody else (SDL puts a catch-all
+// handler of its own in place for a moment while it asks the server what may fail, on the thread that
+// asks). They are taken again at every watch on that thread, also after SDL's video, ending, put its
+// own handler back; a box watched on another thread leaves them as they are.
 #include <string_view>
 
 struct SDL_Window;
@@ -49,8 +47,8 @@ bool X11BoxWindowGone();
 void UnwatchX11BoxWindow();
 
 // Waits up to `timeoutMs` for the watched connection to bring something from the X server (an event,
-// an error); true when it did. False at once when no X connection is watched, or it is lost: the
-// caller then waits its own way. Asks the server nothing. Window thread.
+// an error); true when it waited. False at once when no X connection is watched: the caller then
+// waits its own way. Asks the server nothing. Window thread.
 bool WaitForX11Input(int timeoutMs);
 
 // Where an error of the program's own request is told (one line: the error code, the request's major

@@ -24,7 +24,6 @@ std::optional<XlibLibrary> Load() {
         ::dlclose(xlib);
         return std::nullopt;
     }
-    FindSymbol(xlib, "XSetIOErrorExitHandler", x.XSetIOErrorExitHandler);
     // Xlib itself speaks through libxcb, which is therefore loaded; the Xlib-XCB bridge is a small
     // library of its own, loaded here when it is installed.
     if (void* bridge = ::dlopen("libX11-xcb.so.1", RTLD_NOW)) FindSymbol(bridge, "XGetXCBConnection", x.XGetXCBConnection);

@@ -22,10 +22,8 @@
     X(XMapRaised) \
     X(XMoveResizeWindow) \
     X(XQueryExtension) \
-    X(XSelectInput) \
     X(XSendEvent) \
     X(XSetErrorHandler) \
-    X(XSetIOErrorHandler) \
     X(XSync)
 
 namespace platform {
@@ -34,8 +32,6 @@ struct XlibLibrary {
 #define RT_XLIB_POINTER(name) decltype(&::name) name = nullptr;
     RT_XLIB_FUNCTIONS(RT_XLIB_POINTER)
 #undef RT_XLIB_POINTER
-    // Xlib before 1.7 has none: there a lost connection ends the process whatever the program does.
-    decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
     // The connection's XCB side, which tells the ids the connection makes its windows with; null
     // where the small Xlib-XCB library is missing.
     // (Its one function is declared here: its header comes in a development package of its own.)

@@ -26,8 +26,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // A time counted at 1/6 tenth per frame ends on the first frame whose sum in doubles exceeds the time:
 // sixty sixths add up to just under 10 (so frame 61), but 120 sixths to just over 20 (frame 120),
 // thirty sixths to just under 5 (frame 31). Screen kinds that count their time in the value (1, 2, 3
@@ -126,3 +124,5 @@ TEST_F(EffectAdvanceTest, IdOutsideTheTablesUsesTemplateZero) {
     EXPECT_EQ(e.m_pDef, &recDatabase.m_vScrEffect[0]);
     EXPECT_EQ(e.Kind(), 0);
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ protected:
     static std::string Report() { return ReadText("Report_Game.txt"); }
 };
 
-}  // namespace
-
 TEST_F(DatabaseLoadTest, TablesWithoutEntriesKeepTheDefaults) {
     WriteTableFile(DP_ANIME, {0xC7, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     WriteTableFile(DP_SOUND, TableFileBytes(967, -5));
@@ -161,3 +159,5 @@ TEST_F(DatabaseLoadTest, CarriageReturnsLeaveTheNames) {
     ASSERT_EQ(recDatabase.Load(), 1);
     EXPECT_EQ(recDatabase.m_vPicture[0].m_strName, "a\nb");
 }
+
+}  // namespace

@@ -85,8 +85,6 @@ protected:
     static bool IsReadOnly(const char* path) { return platform::IsReadOnlyFile(platform::ToHostPath(path)); }
 };
 
-}  // namespace
-
 TEST_F(ReplayFileTest, TheFileHoldsTheLoadedSettingsAroundThePlayedStageThenTheRecordingAndTheSnapshot) {
     cStageData played = PlayedStage();
     cStageData loaded = LoadedStage();
@@ -262,3 +260,5 @@ TEST_F(ReplayFileTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "missing.rpl4_967 の読み込みに失敗しました！") << "a missing file is not a newer one";
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     DDSURFACEDATA pictures[3];
 };
 
-}  // namespace
-
 TEST_F(BatchTest, SortingDrawsBlitsOfOneTextureTogether) {
     DDBeginBatch(1);
     Blt(0, 0);
@@ -182,8 +180,6 @@ TEST_F(GraphicsTest, DirectDrawHasNoBatches) {
     DDEndBatch();
 }
 
-namespace {
-
 // The vertical texture coordinate of the top edge of each drawn cell, in cells of 8 on a 128 sheet,
 // with the top-left corner of where it was drawn.
 struct Cell {
@@ -200,8 +196,6 @@ std::vector<Cell> DrawnCells() {
     }
     return cells;
 }
-
-}  // namespace
 
 TEST_F(BatchTest, BitmapTextTakesCellsByByteAndKatakanaFromTheFreeRows) {
     DDSURFACEDATA sheet;
@@ -226,3 +220,5 @@ TEST_F(BatchTest, BitmapTextTakesCellsByByteAndKatakanaFromTheFreeRows) {
     EXPECT_EQ(lpDevice->Draws().size(), 2u) << "the frame-rate overlay draws";
     EXPECT_EQ(lpDevice->Draws()[0].target, BackBuffer.lpDT->lpSurface.get());
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_P(Distort32Test, BlurAveragesTheWindowUpAndLeft) {
     DDSURFACEDATA src, dst;
     MakeTens(src);
@@ -335,3 +333,5 @@ TEST_P(Distort32Test, RotationDrawsWhatTestingEveryPixelOfTheBoxDraws) {
         DDReleaseSurface(&dst);
     }
 }
+
+}  // namespace

@@ -151,8 +151,6 @@ protected:
     DDSURFACEDATA pic, sys;
 };
 
-}  // namespace
-
 TEST_P(EffectSheetTest, MatchesTheKeptPicture) {
     OpenSheet();
     DrawSheet();
@@ -163,3 +161,5 @@ TEST_P(EffectSheetTest, MatchesTheKeptPicture) {
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, EffectSheetTest, ::testing::ValuesIn(kBackEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -21,8 +21,6 @@ void Spread(PALETTEENTRY* palette) {
 // The pixel at (x, y) of a 32-bit DirectDraw surface.
 uint32_t At(DDSURFACEDATA& sd, int x, int y) { return PixelOf(sd, x, y); }
 
-}  // namespace
-
 TEST_F(GraphicsTest, BlendPaletteMixesTheRangeWithTheColour) {
     PALETTEENTRY source[256], out[256];
     Spread(source);
@@ -204,8 +202,6 @@ TEST_F(GraphicsTest, PaletteFromPixelsLeavesEntriesTheBitmapDoesNotCover) {
     }
 }
 
-namespace {
-
 // The screen colour of stage play: the whole back buffer tinted in place.
 struct ScreenTintCase {
     const char* name;
@@ -253,8 +249,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_P(ScreenTintTest, BackBufferTintIsTheColourLaidOverThePicture) {
     Paint();
     const std::vector<uint32_t> painted = Picture();
@@ -297,3 +291,5 @@ TEST_P(ScreenTintTest, BackBufferTintIsTheColourLaidOverThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ScreenTintTest, ::testing::ValuesIn(kScreenTintCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -20,8 +20,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(RestoreTest, Direct3DDeviceComesBackOnceItCanBeReset) {
     OpenDisplay(1, 32);
     Font cached, plain;
@@ -124,3 +122,5 @@ TEST_F(RestoreTest, AliasRowsPointAtTheRowsTheyMirror) {
     EXPECT_EQ(sdBitmap[69].lpAlias, &sdBitmap[68]);
     EXPECT_EQ(sdBitmap[4].lpAlias, nullptr);
 }
+
+}  // namespace

@@ -125,8 +125,6 @@ protected:
 
 uint32_t SceneColour(int entry) { return ScenePaletteBitmap().colors[entry]; }
 
-}  // namespace
-
 TEST_P(SceneTest, MatchesTheKeptPicture) {
     OpenScene();
     DrawScene();
@@ -172,3 +170,5 @@ TEST_P(SceneTest, MatchesTheKeptPicture) {
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, SceneTest, ::testing::ValuesIn(kSceneBackEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

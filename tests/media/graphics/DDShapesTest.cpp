@@ -33,8 +33,6 @@ const NumberCase kNumberCases[] = {
 
 class NumberTest : public EffectTest, public ::testing::WithParamInterface<NumberCase> {};
 
-}  // namespace
-
 TEST_P(NumberTest, DrawsDigitsFromTheStrip) {
     const NumberCase& c = GetParam();
     ASSERT_TRUE(Open(0, 32, 0));
@@ -171,3 +169,5 @@ TEST_F(EffectTest, RotateDepthSqueezesAndTurnsOver) {
     EXPECT_EQ(DDBltRotateDepth(&dst, 0, 0, 10, 1, &front, 0, 0, &back, 0, 0, 10, 1, 0, 3, 4), 3);
     EXPECT_EQ(Text(Row(dst, 0)), "..........") << "a picture below 2 pixels or another mode draws nothing";
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ const MixCase kMixCases[] = {
 
 class TranslucentSoftwareTest : public EffectTest, public ::testing::WithParamInterface<MixCase> {};
 
-}  // namespace
-
 TEST_P(TranslucentSoftwareTest, MixesSourceAndDestinationEvenly) {
     const MixCase& c = GetParam();
     ASSERT_TRUE(Open(1, c.bpp, c.windowMode));
@@ -293,3 +291,5 @@ TEST_F(EffectTest, DirectDrawTranslucentRowsMixEveryPixel) {
         DDReleaseSurface(&dst);
     }
 }
+
+}  // namespace

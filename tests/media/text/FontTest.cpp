@@ -20,8 +20,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_P(FontLayoutTest, FixedCellsMeasureCharactersNotBytes) {
     Font font;
     MakeFont(font, 0);
@@ -432,3 +430,5 @@ TEST_F(FontTest, SystemFontsAndTheirDigitStrips) {
     EXPECT_GT(Ink(text, 20, 20, 160, 16), 100);
     for (auto& sd : digits) DDReleaseSurface(&sd);
 }
+
+}  // namespace

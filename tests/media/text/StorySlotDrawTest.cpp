@@ -17,8 +17,6 @@ protected:
     cVector<cStorySlot> slots;
 };
 
-}  // namespace
-
 TEST_F(StorySlotDrawTest, DateOfAPresentSlotWithoutSeconds) {
     const auto drawn = Draw([&] { DrawDate(slots.At(0), &BackBuffer, 30, 20); });
     const auto expect = Draw([&] { reference.TextOut(&BackBuffer, 30, 20, "2026/03/05 06:07\n"); });
@@ -41,3 +39,5 @@ TEST_F(StorySlotDrawTest, ListNumbersEverySlotAndDatesPresentOnesWithLinesBetwee
     });
     EXPECT_EQ(Differences(drawn, expect), 0) << "slot 97 empty, slot 98 present, the third row past the end";
 }
+
+}  // namespace

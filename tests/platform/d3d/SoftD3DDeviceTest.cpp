@@ -122,8 +122,6 @@ protected:
     std::shared_ptr<Device> dev;
 };
 
-}  // namespace
-
 TEST_F(SoftD3DTest, WindowedBackBufferTakesTheClientSize) {
     EXPECT_EQ(pp.BackBufferWidth, 640u);
     EXPECT_EQ(pp.BackBufferHeight, 480u);
@@ -573,4 +571,5 @@ TEST_F(SoftD3DTest, SixteenBitBackBuffersArePresentedWidenedByTheirLayout) {
     }
 }
 
+}  // namespace
 }  // namespace soft_d3d_device_test

@@ -305,8 +305,9 @@ TEST(TexelRunTest, RunsPickTheTexelsOfTexelIndex) {
                 << base << " " << step << " " << size << " " << first << " " << k;
         // A run found to go on one by one without listing it is the run listed.
         int t = -1;
-        if (TexelRunForward(base, step, size, first, count, t))
+        if (TexelRunForward(base, step, size, first, count, t)) {
             for (int k = 0; k < count; ++k) ASSERT_EQ(got[k], t + k) << base << " " << step << " " << size << " " << k;
+        }
     };
     const int sizes[] = {1, 3, 32, 64, 100, 256, 640, 1024};
     for (int round = 0; round < 4000; ++round) {
@@ -441,7 +442,9 @@ void CheckTurnedTexels(int w, int h) {
         ++fetched;
         ASSERT_EQ(got, expect) << w << " x " << h << " round " << round;
     }
-    if (WideRows()) EXPECT_EQ(fetched, 600);
+    if (WideRows()) {
+        EXPECT_EQ(fetched, 600);
+    }
 }
 
 // Sixteen lanes at a time under AVX-512 (with masked stores) and eight with AVX2.

@@ -53,8 +53,6 @@ protected:
     std::shared_ptr<Surface> primary, back;
 };
 
-}  // namespace
-
 TEST_F(SoftDDrawTest, BltFastWithTheSourceKeySkipsKeyedPixels) {
     OpenFullScreen(16);
     auto src = Offscreen(4, 1);
@@ -361,4 +359,5 @@ TEST_F(SoftDDrawTest, ThePrimaryRowsGiveTheFrameOfThePerPixelPath) {
     }
 }
 
+}  // namespace
 }  // namespace soft_ddraw_test

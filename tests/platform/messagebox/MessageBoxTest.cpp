@@ -15,6 +15,7 @@
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/system/TextCodec.h"
 
 namespace {
 
@@ -115,6 +116,38 @@ TEST(MessageBoxTest, AnAnswerTheBoxHasNotGotIsRefusedWithTheAnswersAfterIt) {
     for (const int answer : {IDCANCEL, IDOK}) platform::QueueMessageBoxAnswer(answer);
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "third", MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "fourth", MB_OK), IDOK);
+    testing_support::ResetProgramState();
+}
+
+// Standard error tells each headless box with its answer named as the box's button reads with the
+// English labels, whatever the language of the labels; an answer refused is named so too.
+TEST(MessageBoxTest, AHeadlessBoxTellsItsAnswerByTheButtonsEnglishLabel) {
+    testing_support::ResetProgramState();
+    const struct {
+        UINT type;
+        int queued;  // 0: none
+        const char* told;  // Shift-JIS, as the program's literals are
+    } cases[] = {
+        {MB_YESNO, IDYES, "[message box] 確認: データ -> Yes\n"},
+        {MB_YESNO | MB_ICONQUESTION, 0, "[message box] 確認: データ -> No\n"},
+        {MB_YESNOCANCEL, IDNO, "[message box] 確認: データ -> No\n"},
+        {MB_YESNOCANCEL, 0, "[message box] 確認: データ -> Cancel\n"},
+        {MB_OKCANCEL, IDOK, "[message box] 確認: データ -> OK\n"},
+        {MB_OK | MB_ICONERROR, 0, "[message box] 確認: データ -> OK\n"},
+        {MB_YESNO, IDCANCEL,
+         "message box answer \"Cancel\" refused: the box \"確認\" has no such button; 0 after it dropped\n"
+         "[message box] 確認: データ -> No\n"},
+    };
+    for (const bool english : {false, true}) {
+        platform::SetMessageBoxEnglish(english);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.type << " " << c.queued << (english ? " English" : ""));
+            if (c.queued) platform::QueueMessageBoxAnswer(c.queued);
+            testing::internal::CaptureStderr();
+            platform::ShowMessageBox(nullptr, "データ", "確認", c.type);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), platform::SjisToUtf8(c.told));
+        }
+    }
     testing_support::ResetProgramState();
 }
 

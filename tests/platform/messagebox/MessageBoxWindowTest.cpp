@@ -28,6 +28,7 @@
 #include "platform/messagebox/MessageBox.h"
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxPicture.h"
+#include "platform/system/DisplayLoss.h"
 #include "platform/system/Headless.h"
 #include "platform/system/TextCodec.h"
 #include "platform/window/DisplayHost.h"
@@ -417,53 +418,49 @@ TEST_F(MessageBoxWindowTest, ABoxAskedForAfterTheDisplayWentAwayMakesNoWindow) {
         << "a window was made";
 }
 
-// The X server going away while a box is open (the main window's watch notes the loss) ends the box:
-// the question gets the answer that changes nothing and is told on standard error, the program is not
-// left waiting for an answer nobody can give any more, and the quit that waited for the box still
-// reaches the main window. Run in a process of its own: SDL's video cannot be ended on a display that
-// is gone (closing its other connection there makes Xlib end the process), and the program never ends it.
-TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayChangesNothing) {
+// The X server going away while a box is open: the window thread, which meets the loss inside Xlib
+// while the box waits, never comes back from it, so the box gives no answer at all and nothing more
+// is asked of the display; the close set for a lost display runs on a thread of its own and its status
+// ends the process. Run in a process of its own, which the loss ends.
+std::atomic<bool> boxAnswered{false};
+std::thread::id windowThreadOfTheBox;
+// The child's own folder: its fixture is never destroyed, since the process ends in the close.
+std::string folderOfTheChild;
+
+int CloseWithoutTheDisplay() {
+    std::error_code ec;
+    std::filesystem::remove_all(folderOfTheChild, ec);
+    std::fprintf(stderr, "closed on %s thread, the display %s, the box %s\n",
+                 std::this_thread::get_id() == windowThreadOfTheBox ? "the window" : "another",
+                 platform::NotedDisplayLoss() == platform::DisplayLoss::Display ? "lost" : "there",
+                 boxAnswered ? "answered" : "unanswered");
+    return 42;
+}
+
+TEST_F(MessageBoxWindowTest, ABoxWhoseDisplayGoesAwayIsNeverAnsweredAndTheCloseEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             using namespace platform;
-            int closes = 0;
+            windowThreadOfTheBox = std::this_thread::get_id();
+            folderOfTheChild = folder_.Path();
+            SetDisplayLostEnd({CloseWithoutTheDisplay, 5000, [] { return 43; }});
             main_ = CreateMainWindow(100, 50, 640, 480, WS_POPUP | WS_CAPTION,
-                                     [&closes](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
-                                         closes += msg == WM_CLOSE;
-                                         return 0;
-                                     });
+                                     [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
             ShowMainWindow(main_, SW_SHOWNORMAL);
             const UINT type = MB_YESNO | MB_ICONQUESTION;
             const MessageBoxContent content("終了しますか？\n", "終了確認", type, false);
-            const int answer = main_ ? AskWhile(content, type, [&] {
+            if (main_) AskWhile(content, type, [&] {
                 const std::string window = FindWindow(*server_, "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D");  // 終了確認
                 ASSERT_FALSE(window.empty());
                 ExpectOnScreen(window, content, {0, -1});
-                SDL_Event e{};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
                 server_.reset();
-            }) : 0;
-            WindowMessage m;
-            testing_support::Eventually([&] {
-                while (PeekMainMessage(m)) DispatchMainMessage(m);
-                return closes >= 2;
             });
-            // One close for the window that is gone, one for the quit.
-            const bool right = answer == IDNO && NotedDisplayLoss() == DisplayLoss::Display && closes == 2 &&
-                               !::testing::Test::HasFailure();
-            std::fprintf(stderr, "answer %d, %d closes\n", answer, closes);
-            server_.reset();
-            // The child's own folder: its fixture is never destroyed, since the process ends here.
-            std::error_code ec;
-            std::filesystem::remove_all(folder_.Path(), ec);
-            std::_Exit(right ? 0 : 1);
+            boxAnswered = true;
+            std::fprintf(stderr, "the box came back\n");
+            std::_Exit(1);
         },
-        ::testing::ExitedWithCode(0),
-        // Told where a box that cannot be shown is told (the report's sink, which writes to standard error).
-        "\xE7\xB5\x82\xE4\xBA\x86\xE7\xA2\xBA\xE8\xAA\x8D.*" +  // 終了確認
-            platform::SjisToUtf8("終了しますか？"));
+        ::testing::ExitedWithCode(42), "closed on another thread, the display lost, the box unanswered");
 }
 
 }  // namespace

@@ -6,15 +6,14 @@
 // Included after the program's headers: Xlib's macros (None, Bool) would break their names.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "Eventually.h"
+#include "VirtualDisplay.h"
 #include "platform/system/Headless.h"
 #include "platform/window/MainWindow.h"
 
@@ -83,26 +82,25 @@ inline bool OpenVideoOn(Scene& s) {
     return s.other != nullptr;
 }
 
-// Runs `run` in a child process of its own, on SDL's video on the display; its exit status must be 0.
-// The child's status is what `run` answered, or SDL's set-up failing (10); Xlib's own handler, which
-// the watch must keep from ending the process, exits with 1.
-inline void ExpectInAProcessOfItsOwn(const std::string& display, const std::function<int(Scene&)>& run) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Scene s;
-        s.display = display;
-        ::_exit(OpenVideoOn(s) ? run(s) : 10);
-    }
-    int status = 0;
-    const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
-    ASSERT_TRUE(ended);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// Runs `run` in a process of its own (the test program started again for it, so that no thread of
+// this one is missing there), on SDL's video on an X server of that process's own; its exit status
+// must be 0. The child's status is what `run` answered, or SDL's set-up failing (10); Xlib's own
+// handler, which the watch must keep from ending the process, exits with 1.
+inline void ExpectInAProcessOfItsOwn(const std::function<int(Scene&)>& run) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int status = 10;
+            {
+                testing_support::VirtualDisplay x(800, 600);
+                Scene s;
+                s.display = x.Name();
+                if (!s.display.empty() && OpenVideoOn(s)) status = run(s);
+            }
+            // The server has ended; nothing of the process speaks to it any more.
+            _exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace x11_watch_scene

@@ -33,8 +33,6 @@ enum Outcome {
     kBoxLossMissed = 15,
     kNotTold = 16,
     kToldWhatIsNoFault = 17,
-    kRootPropertiesAsked = 18,
-    kRootPropertiesNeverAsked = 19,
 };
 
 // The handler that was there before the watch: it counts the errors passed on to it.
@@ -158,20 +156,6 @@ const WatchCase kCases[] = {
          if (told.size() > expected.size()) return kToldWhatIsNoFault;
          return Expect(told == expected, kNotTold);
      }},
-    {"the root window's property changes, whose names SDL would read after the connection is lost, are not "
-     "asked for any more",
-     false,
-     [](Scene& s) {
-         auto asked = [&] {
-             XWindowAttributes root;
-             return XGetWindowAttributes(s.own, XDefaultRootWindow(s.own), &root) &&
-                    (root.your_event_mask & PropertyChangeMask) != 0;
-         };
-         // SDL's video asks for them.
-         if (!asked()) return kRootPropertiesNeverAsked;
-         platform::WatchX11Window(s.window);
-         return Expect(!asked(), kRootPropertiesAsked);
-     }},
     {"the watch's handlers outlive SDL's video ending and starting again", false,
      [](Scene& s) {
          platform::WatchX11Window(s.window);
@@ -186,11 +170,9 @@ const WatchCase kCases[] = {
 
 TEST(X11WatchTest, EachErrorIsTakenAsWhatItSays) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
     for (const WatchCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        x11_watch_scene::ExpectInAProcessOfItsOwn(x.Name(), [&c](Scene& s) {
+        x11_watch_scene::ExpectInAProcessOfItsOwn([&c](Scene& s) {
             if (c.counting) XSetErrorHandler(CountPassedOn);
             return static_cast<int>(c.run(s));
         });

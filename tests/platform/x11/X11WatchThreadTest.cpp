@@ -39,10 +39,8 @@ void CountTold(std::string_view line) {
 // told once, with its codes.
 TEST(X11WatchThreadTest, OwnErrorsOnTwoThreadsEndNothingWhileTheWindowsAreWatchedAgain) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
     constexpr int kRounds = 150;
-    x11_watch_scene::ExpectInAProcessOfItsOwn(x.Name(), [](Scene& s) {
+    x11_watch_scene::ExpectInAProcessOfItsOwn([](Scene& s) {
         platform::SetX11ErrorLog(CountTold);
         platform::WatchX11Window(s.window);
         SDL_Window* box = SDL_CreateWindow("box", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
@@ -94,9 +92,7 @@ int CatchAll(Display*, XErrorEvent*) {
 // catch-all, which would swallow every such error for good.
 TEST(X11WatchThreadTest, ABoxWatchedOnAnotherThreadTakesNoHandlerOfTheWindowThreads) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay x(800, 600);
-    ASSERT_FALSE(x.Name().empty());
-    x11_watch_scene::ExpectInAProcessOfItsOwn(x.Name(), [](Scene& s) {
+    x11_watch_scene::ExpectInAProcessOfItsOwn([](Scene& s) {
         XSetErrorHandler(CountPassedOn);
         platform::WatchX11Window(s.window);
         SDL_Window* box = SDL_CreateWindow("box", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
