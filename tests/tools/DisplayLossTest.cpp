@@ -236,15 +236,16 @@ bool HasLine(const std::string& text, const std::string& line) {
 
 const Moment kMoments[] = {
     {"SecondCopysQuestion", &DisplayLossTest::SecondCopysQuestion, nullptr, EXIT_OTHER_COPY_RUNS},
-    {"VideoStart", &DisplayLossTest::Starting, "XInternAtom:1", EXIT_NO_DISPLAY},
+    // SDL's video starts: Xlib opens SDL's first connection (and makes its first graphics context on
+    // the way), then SDL asks the server for the atoms it uses.
+    {"ConnectionOpens", &DisplayLossTest::Starting, "XCreateGC:1", EXIT_NO_DISPLAY},
+    {"VideoStarts", &DisplayLossTest::Starting, "XInternAtom:1", EXIT_NO_DISPLAY},
+    // The main window is made, with a colour map of its visual, and then its surface, with the
+    // graphics context that draws it (on Xvfb OpenGL could only draw on the processor: no renderer).
     {"WindowMade", &DisplayLossTest::Starting, "SDL_CreateWindow:1", EXIT_NO_DISPLAY},
-    {"RendererMade", &DisplayLossTest::Starting, "SDL_CreateRenderer:1", EXIT_NO_DISPLAY},
-    // Inside the OpenGL renderer's making: SDL first makes a window and a context of its own to learn
-    // OpenGL's extensions, then makes the program's window anew with OpenGL's visual and its context.
-    {"OpenGlProbeWindowMade", &DisplayLossTest::Starting, "XCreateColormap:2", EXIT_NO_DISPLAY},
-    {"OpenGlProbeContextMade", &DisplayLossTest::Starting, "glXCreateContext:1", EXIT_NO_DISPLAY},
-    {"RendererWindowMade", &DisplayLossTest::Starting, "XCreateColormap:3", EXIT_NO_DISPLAY},
-    {"RendererContextMade", &DisplayLossTest::Starting, "glXCreateContext:2", EXIT_NO_DISPLAY},
+    {"WindowColourMapMade", &DisplayLossTest::Starting, "XCreateColormap:1", EXIT_NO_DISPLAY},
+    {"SurfaceMade", &DisplayLossTest::Starting, "SDL_GetWindowSurface:1", EXIT_NO_DISPLAY},
+    {"SurfaceGraphicsContextMade", &DisplayLossTest::Starting, "XCreateGC:3", EXIT_NO_DISPLAY},
     {"WindowShown", &DisplayLossTest::Starting, "SDL_ShowWindow:1", EXIT_START_FAILED},
     {"DataCopyQuestion", &DisplayLossTest::DataCopyQuestion, nullptr, EXIT_START_FAILED},
     {"DrawingModeQuestion", &DisplayLossTest::DrawingModeQuestion, nullptr, EXIT_START_FAILED},

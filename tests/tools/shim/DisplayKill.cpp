@@ -1,19 +1,20 @@
 // An X server that dies at a chosen moment of the program, as a crashed server or one killed by the
 // system dies: preloaded into the program by a test (LD_PRELOAD), it kills the server (SIGKILL) on the
 // n-th call of a chosen function, waits until the server's socket refuses connections, and then lets
-// the call go on, into a connection that is gone. A sleep in the test cannot hit the middle of
-// SDL_CreateRenderer; this hits it every time.
+// the call go on, into a connection that is gone. A sleep in the test cannot hit the middle of the
+// window's making; this hits it every time.
 //
-//   RT_KILL_DISPLAY_AT="<function>[:<n>]"  the function, and which of its calls (the first by default)
+//   RT_KILL_DISPLAY_AT="<function>[:<n>]"  the function (below), and which of its calls (the first by
+//                                          default)
 //   RT_KILL_DISPLAY_PID=<pid>              the X server's process
 //
 // On the kill it says so on standard error ("display_kill: ..."), so that a test sees that the moment
 // came. Without the variables every call goes straight through.
 //
-// The program takes every SDL function through dlsym, and SDL takes GLX's through dlsym and
-// glXGetProcAddressARB: those are handed out wrapped. SDL calls Xlib through its links, which resolve
-// to the functions of the same name defined here; the calls counted are those of SDL and of the
-// libraries it loads, not the program's own, which it looks up in Xlib itself.
+// The program takes every SDL function through dlsym: those are handed out wrapped. SDL calls Xlib
+// through its links, which resolve to the functions of the same name defined here; the calls counted
+// are those of SDL and of the libraries it loads, not the program's own, which it looks up in Xlib
+// itself.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -48,12 +49,12 @@ Lookup SystemDlsym() {
 // The functions at whose call the server may be killed.
 enum Hook {
     kCreateWindow,
-    kCreateRenderer,
+    kGetWindowSurface,
     kShowWindow,
     kHideWindow,
-    kCreateContext,
     kXInternAtom,
     kXCreateColormap,
+    kXCreateGC,
     kHookCount
 };
 
@@ -65,9 +66,9 @@ struct Hooked {
 };
 
 Hooked hooked[kHookCount] = {
-    {"SDL_CreateWindow", false, {}, {}}, {"SDL_CreateRenderer", false, {}, {}}, {"SDL_ShowWindow", false, {}, {}},
-    {"SDL_HideWindow", false, {}, {}},   {"glXCreateContext", false, {}, {}},   {"XInternAtom", true, {}, {}},
-    {"XCreateColormap", true, {}, {}},
+    {"SDL_CreateWindow", false, {}, {}}, {"SDL_GetWindowSurface", false, {}, {}}, {"SDL_ShowWindow", false, {}, {}},
+    {"SDL_HideWindow", false, {}, {}},   {"XInternAtom", true, {}, {}},           {"XCreateColormap", true, {}, {}},
+    {"XCreateGC", true, {}, {}},
 };
 
 // The display's socket as Xlib reaches it: the abstract one first, then the file.
@@ -153,27 +154,20 @@ R Call(A... arguments) {
     return reinterpret_cast<R (*)(A...)>(Real(H))(arguments...);
 }
 
-// The types stand in for SDL's, Xlib's and GLX's own: pointers to their objects, their 32-bit flags
-// and XIDs.
+// The types stand in for SDL's and Xlib's own: pointers to their objects, their 32-bit flags and XIDs.
 void* CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {
     return Call<kCreateWindow, void*>(title, x, y, w, h, flags);
 }
-void* CreateRenderer(void* window, int index, uint32_t flags) {
-    return Call<kCreateRenderer, void*>(window, index, flags);
-}
+void* GetWindowSurface(void* window) { return Call<kGetWindowSurface, void*>(window); }
 void ShowWindow(void* window) { Call<kShowWindow, void>(window); }
 void HideWindow(void* window) { Call<kHideWindow, void>(window); }
-void* CreateContext(void* display, void* visual, void* share, int direct) {
-    return Call<kCreateContext, void*>(display, visual, share, direct);
-}
 
 void* WrapperOf(Hook hook) {
     switch (hook) {
         case kCreateWindow: return reinterpret_cast<void*>(&CreateWindow);
-        case kCreateRenderer: return reinterpret_cast<void*>(&CreateRenderer);
+        case kGetWindowSurface: return reinterpret_cast<void*>(&GetWindowSurface);
         case kShowWindow: return reinterpret_cast<void*>(&ShowWindow);
         case kHideWindow: return reinterpret_cast<void*>(&HideWindow);
-        case kCreateContext: return reinterpret_cast<void*>(&CreateContext);
         default: return nullptr;  // Xlib's: their own names are the wrappers
     }
 }
@@ -190,24 +184,12 @@ void* Wrapped(const char* name, void* real) {
     return real;
 }
 
-using GetProcAddress = void* (*)(const unsigned char*);
-std::atomic<GetProcAddress> realGetProcAddress{nullptr};
-
-void* GetProcAddressARB(const unsigned char* name) {
-    return Wrapped(reinterpret_cast<const char*>(name), realGetProcAddress.load()(name));
-}
-
 }  // namespace
 
 // A lookup in a library's handle: what it finds, wrapped where it is one of the hooked functions. The
 // special handles never get here (see dlsym below).
 extern "C" __attribute__((visibility("hidden"), used)) void* DisplayKillLookup(void* handle, const char* name) {
-    void* real = SystemDlsym()(handle, name);
-    if (real && name && std::strcmp(name, "glXGetProcAddressARB") == 0) {
-        realGetProcAddress = reinterpret_cast<GetProcAddress>(real);
-        return reinterpret_cast<void*>(&GetProcAddressARB);
-    }
-    return Wrapped(name, real);
+    return Wrapped(name, SystemDlsym()(handle, name));
 }
 
 extern "C" __attribute__((visibility("hidden"), used)) void* DisplayKillSystemDlsym() {
@@ -255,4 +237,7 @@ extern "C" unsigned long XInternAtom(void* display, const char* name, int onlyIf
 }
 extern "C" unsigned long XCreateColormap(void* display, unsigned long window, void* visual, int alloc) {
     return Call<kXCreateColormap, unsigned long>(display, window, visual, alloc);
+}
+extern "C" void* XCreateGC(void* display, unsigned long drawable, unsigned long mask, void* values) {
+    return Call<kXCreateGC, void*>(display, drawable, mask, values);
 }
