@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     constexpr int SHOW_NORMAL = 1;
     const int code = AppMain(stage, testPlay ? TEST_PLAY_SHOW_STATE : SHOW_NORMAL);
     // A thread that would not stop still uses the program-wide objects: they must not be torn down
-    // under it, so the process ends here without running their destructors (every file is closed).
+    // under it, so the process ends here without running their destructors (every file is closed,
+    // and only with that the lock of the running copy, which was kept to here).
     if (bThreadLeftRunning) std::_Exit(code);
     return code;
 }

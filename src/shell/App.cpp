@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
@@ -19,9 +21,11 @@
 #include "platform/midi/MidiSynth.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DisplayLoss.h"
+#include "platform/system/EditorNotice.h"
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/StandardError.h"
 #include "platform/system/TextCodec.h"
 #include "platform/system/ThreadHost.h"
 #include "platform/system/VideoStart.h"
@@ -43,6 +47,7 @@ namespace {
 
 // The running copy holds this file in the program's folder.
 constexpr const char* INSTANCE_LOCK_FILE = "game.lock";
+constexpr const char* DEBUG_LOG_FILE = "RU_Didu.txt";
 platform::SingleInstance instance;
 // A copy told to end may need more than a second to let go of the lock on a loaded machine: it ends
 // only as fast as it is given the processor. One that is still there after the first deadline is
@@ -66,8 +71,19 @@ void ReportUnusableFile(const std::string& hostName, bool notRegular) {
     statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
     std::string reason = " を作成できません！";
     if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
-    std::fprintf(stderr, "%s%s\n", hostName.c_str(), platform::SjisToUtf8(reason).c_str());
+    platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
     ErrorBox(platform::Utf8ToSjis(hostName) + reason);
+}
+
+// What a notice to the authoring tool, which is written to a file named from outside, must never be
+// written into: the program's own files, the player's saves and the project (every folder start-up
+// makes lies in a folder of the first level), and the stage of a test play, wherever it lies.
+std::vector<std::string> OwnFiles(const std::string& report) {
+    std::vector<std::string> own = {INSTANCE_LOCK_FILE, report, DEBUG_LOG_FILE, "System.ini", strDataPath[DP_DEFAULT]};
+    if (!strTestStage.empty()) own.push_back(strTestStage);
+    for (const char* folder : szDataFolder)
+        if (!std::strchr(folder, '\\')) own.push_back(folder);
+    return own;
 }
 
 // Ends the running copy the player asked to restart: the lock is ours only once that copy is gone, so
@@ -117,30 +133,6 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     }
     statusOnDisplayLoss = EXIT_NO_DISPLAY;
     return RUNNING;
-}
-
-// The window is gone by now: without the line a player would find the replay list's and free play's
-// settings of this run lost at the next start without a word.
-void SaveListState(cDataRecord& record, int row) {
-    if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
-}
-
-// Set once this run's close has saved the list states (or chose not to): a display lost while the
-// close releases the display saves nothing a second time.
-std::atomic<int> bListStatesSaved{0};
-
-// The close's saves of the player's list states, once a run. No file is written after a fatal error.
-void SaveListStates() {
-    if (!bStarted || bForceQuit || bListStatesSaved.exchange(1)) return;
-    if (bThreadLeftRunning) {
-        // The thread that did not stop may be changing the list states right now: a save could
-        // store them half changed over the good files of the last run.
-        WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
-                     strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
-    } else {
-        SaveListState(recReplay, DP_REPLAYFILE);
-        SaveListState(recFree, DP_FREEFILE);
-    }
 }
 
 // A run whose display went away ends here, on a thread of its own, while the thread that met the loss
@@ -253,13 +245,12 @@ int Start(const std::string& commandLine, int showState) {
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
     bClosing = 0;
-    bListStatesSaved = 0;
     ForgetClose();
     statusOnDisplayLoss = EXIT_NO_DISPLAY;
     // The close's work that needs no display, and no more than the close's own deadline for the
     // threads and a few seconds for the saves.
     platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
-    SetDebugLog(0, "RU_Didu.txt");
+    SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
@@ -288,13 +279,14 @@ int Start(const std::string& commandLine, int showState) {
         return window;
     }
     statusOnDisplayLoss = EXIT_START_FAILED;
+    platform::KeepEditorNoticesOff(OwnFiles(report));
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
     // game thread starts on half-loaded data.
     if (!AppInit(commandLine, showState) || bForceQuit) {
         // A window taken away while start-up runs ends the program as a close does. A question the
-        // window took along, or one on a display that went away, was answered as its close button
-        // answers it: the start failed as it fails then, and says so.
+        // window took along was answered as its close button answers it: the start failed as it
+        // fails then, and says so. (A display that went away ends the program elsewhere.)
         const bool closed = platform::NotedDisplayLoss() == platform::DisplayLoss::Window &&
                             !platform::ABoxWentWithTheWindow();
         const int status = closed ? EXIT_CLOSED : EXIT_START_FAILED;
@@ -319,7 +311,9 @@ int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
 void AppStop() {
     AppExit();
     EndWindowThread();
-    instance.Release();
+    // A thread left running may still write saves and report lines, the report by its name: the lock
+    // stays held until the process has ended, so that no new copy starts over them meanwhile.
+    if (!bThreadLeftRunning) instance.Release();
 }
 
 int RunEndStatus() {

@@ -58,7 +58,8 @@ int AppMain(const std::string& commandLine, int showState);
 // The halves of AppMain around the game thread and the message loop, for a caller that steps the
 // frames itself (the headless play harness of the tests): the report, the single running copy, the
 // window and start-up (1 when all is up; on 0 everything is already undone and `exitStatus`, when
-// given, says how the start ended), and the closing.
+// given, says how the start ended), and the closing (which keeps the running copy's lock when it left
+// a thread running: the process holds it until it ends).
 int AppStart(const std::string& commandLine, int showState, int* exitStatus = nullptr);
 void AppStop();
 void AppExit();

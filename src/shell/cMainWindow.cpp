@@ -4,8 +4,10 @@
 
 #include "data/DataPath.h"
 #include "data/database/cDatabase.h"
+#include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
+#include "data/player/cReplayData.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
@@ -246,7 +248,30 @@ LRESULT OnClose(cMainWindow& window) {
     return 0;
 }
 
+// Set once this run's close has saved the list states (or chose not to): a display lost while the
+// close releases the display saves nothing a second time.
+std::atomic<int> bListStatesSaved{0};
+
+// The window is gone by now: without the line a player would find the replay list's and free play's
+// settings of this run lost at the next start without a word.
+void SaveListState(cDataRecord& record, int row) {
+    if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
+}
+
 }  // namespace
+
+void SaveListStates() {
+    if (!bStarted || bForceQuit || bListStatesSaved.exchange(1)) return;
+    if (bThreadLeftRunning) {
+        // The thread that did not stop may be changing the list states right now: a save could
+        // store them half changed over the good files of the last run.
+        WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
+                     strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
+    } else {
+        SaveListState(recReplay, DP_REPLAYFILE);
+        SaveListState(recFree, DP_FREEFILE);
+    }
+}
 
 void CloseWithoutDisplay() {
     bClosing = 1;
@@ -263,7 +288,10 @@ void CloseWithoutDisplay() {
     if (bStarted) NotifyEditorEnded(1);
 }
 
-void ForgetClose() { bPlacementSaved = 0; }
+void ForgetClose() {
+    bPlacementSaved = 0;
+    bListStatesSaved = 0;
+}
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return wndMain.WndProc(hwnd, msg, wParam, lParam);

@@ -83,6 +83,9 @@ extern std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit;
 // (the placement last shown, the threads stopped against the close's deadline, the authoring tool
 // told), without one call that speaks to the display.
 void CloseWithoutDisplay();
+// The close's saves of the player's list states (the replay list's and free play's), once a run, and
+// never after a fatal error or while a thread left running may be changing them.
+void SaveListStates();
 // A new run's close has stored nothing yet.
 void ForgetClose();
 

@@ -1,11 +1,14 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <linux/sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -81,6 +84,11 @@ ChildProcess& ChildProcess::Folder(const std::string& path) {
     return *this;
 }
 
+ChildProcess& ChildProcess::Id(pid_t pid) {
+    id_ = pid;
+    return *this;
+}
+
 std::vector<std::string> ChildProcess::EnvironmentEntries() const {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
@@ -120,6 +128,16 @@ void ResetSignals() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// fork(2) that gives the child the id `pid` (clone3 with set_tid); -1 when it cannot. Like fork's
+// child, this one runs on a copy of the forking thread only.
+pid_t ForkWithId(pid_t pid) {
+    clone_args args{};
+    args.exit_signal = SIGCHLD;
+    args.set_tid = reinterpret_cast<uintptr_t>(&pid);
+    args.set_tid_size = 1;
+    return static_cast<pid_t>(::syscall(SYS_clone3, &args, sizeof args));
+}
+
 }  // namespace
 
 pid_t ChildProcess::Start() const {
@@ -130,7 +148,7 @@ pid_t ChildProcess::Start() const {
     const std::vector<char*> argv = Pointers(arguments);
     const std::vector<char*> envp = Pointers(environment);
 
-    const pid_t child = ::fork();
+    const pid_t child = id_ ? ForkWithId(*id_) : ::fork();
     if (child == 0) Exec(path, argv.data(), envp.data());
     return child;
 }

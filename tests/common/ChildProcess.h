@@ -54,6 +54,10 @@ public:
     ChildProcess& FileSizeLimit(rlim_t bytes);
     // The child starts in this folder instead of the test's working folder.
     ChildProcess& Folder(const std::string& path);
+    // The child gets this process id, which must be free: the id of a process that has ended and been
+    // reaped can be given to another. Choosing ids takes the privilege to (CAP_SYS_ADMIN); without it,
+    // or with the id taken, there is no child.
+    ChildProcess& Id(pid_t pid);
 
     // Starts the child: its process id, -1 when there could be no child. A child that cannot be
     // given what it is described with, or whose program does not run, ends with status 127.
@@ -82,6 +86,7 @@ private:
     std::optional<cpu_set_t> cores_;
     std::optional<rlim_t> fileSizeLimit_;
     std::string folder_;
+    std::optional<pid_t> id_;
 };
 
 }  // namespace testing_support

@@ -3,6 +3,8 @@
 #include "Eventually.h"
 #include "TestSupport.h"
 #include "data/ProjectRefs.h"
+#include "data/database/cDatabase.h"
+#include "data/palette/cCommonPalette.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
 #include "data/player/cRankingSet.h"
@@ -11,6 +13,7 @@
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
 #include "data/stage/cStageData.h"
+#include "data/system/SystemData.h"
 #include "game/world/PlayObjects.h"
 #include "media/graphics/DDState.h"
 #include "media/input/InputDevice.h"
@@ -79,7 +82,11 @@ void ResetWholeProgram() {
     platform::AudioMixer().Clear();
     vecSound.clear();
     vecSoundLoad.clear();
-    // The stage, the play state, the options and the replay records as a fresh process has them.
+    // The project's records (the default project's writer installs its own), the stage, the play
+    // state, the options and the replay records as a fresh process has them.
+    recSystem = cSystemData();
+    recDatabase = cDatabase();
+    recCommonPalette = cCommonPalette();
     recStage = cStageData();
     recStageOrg = cStageData();
     recHero = cCharaPalette();

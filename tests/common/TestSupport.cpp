@@ -79,8 +79,9 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 void ResetProgramState() {
     bForceQuit.store(0);
-    // A close a test served leaves it set, and no scene steps while it is.
+    // A close a test served leaves it set, and no scene steps while it is; nor does a close save twice.
     bClosing.store(0);
+    ForgetClose();
     hMainWnd.store(nullptr);
     SetDebugLog(0, "");
     bDebugLogStarted.store(0);

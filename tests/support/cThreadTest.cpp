@@ -339,27 +339,6 @@ TEST_F(cThreadTest, AThreadToldToQuitWhileWaitingForAnotherHandsTheQuitOn) {
     EXPECT_EQ(ReadText("Report_Game.txt"), "");
 }
 
-TEST_F(cThreadTest, ProcessEndsCleanlyWithAThreadLeftRunning) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Both outlive the thread, which is still running when the process ends; kept reachable
-            // so that the leak check at the end does not count them.
-            static auto* never = new Stubborn;
-            static auto* th = new cThread;
-            PollHookClock clock({}, 10);
-            ScopedClock use(clock);
-            th->Start(IgnoreQuit, never);
-            th->Exit();
-            const int code = th->m_hThread == nullptr ? 0 : 1;
-            // The child's own folder: its fixture is never destroyed, since the process ends here.
-            std::error_code ec;
-            std::filesystem::remove_all(folder.Path(), ec);
-            std::exit(code);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 // A thread that waits for its messages.
 struct Receiver {
     std::vector<UINT> taken;

@@ -411,15 +411,19 @@ TEST_F(WindowedEndTest, ChoosingAReplayThatIsALinkToNothingIsReported) {
 }
 
 // The data-copy question of a first start, ended in each way a player or the system may end it: its
-// close button (the answer No), its window killed (which takes the program's connection to the X
-// display with it), the main window it belongs to destroyed, or the X server gone. Each time the start fails the same way: nothing is copied,
-// the report says so, and the program ends with the status of a failed start.
+// close button (the answer No), the main window it belongs to destroyed, its window killed (which
+// takes the program's connection to the X display with it) or the X server gone. Each time the start
+// fails the same way: nothing is copied, the report says why (the copy's failure, or the display
+// lost), and the program ends with the status of a failed start.
 TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string question = "デフォルトデータ作成の確認";
+    const std::string copyFailed = "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
+    const std::string displayLost = "ディスプレイとの接続が切れたため終了します。";
     const struct {
         const char* what;
         std::function<void(unsigned long box)> end;
+        const std::string& reportEnd;
     } ways[] = {
         {"closed",
          [&](unsigned long box) {
@@ -428,8 +432,10 @@ TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
              const unsigned long error = WaitForBox("エラー");
              ASSERT_NE(error, 0u) << StandardError();
              X().Run({"xdotool", "windowclose", std::to_string(error)});
-         }},
-        {"its window killed", [&](unsigned long box) { X().Run({"xdotool", "windowkill", std::to_string(box)}); }},
+         },
+         copyFailed},
+        {"its window killed", [&](unsigned long box) { X().Run({"xdotool", "windowkill", std::to_string(box)}); },
+         displayLost},
         {"the main window it belongs to destroyed (not shown yet, it takes the box along)",
          [&](unsigned long box) {
              std::istringstream windows(X().Run({"xdotool", "search", "--class", "game"}));
@@ -438,8 +444,9 @@ TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
                  if (w != box) main = w;
              ASSERT_NE(main, 0u) << "no main window beside the box";
              X().Run({"xdotool", "windowclose", std::to_string(main)});
-         }},
-        {"the X server gone", [&](unsigned long) { display_.reset(); }},
+         },
+         copyFailed},
+        {"the X server gone", [&](unsigned long) { display_.reset(); }, displayLost},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
@@ -455,7 +462,7 @@ TEST_F(WindowedEndTest, TheDataCopyQuestionEndedAnyWayFailsTheStartTheSameWay) {
 
         EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_START_FAILED));
         EXPECT_FALSE(fs::exists("data")) << "the question was taken as Yes";
-        EXPECT_TRUE(ReportEndsWith("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"));
+        EXPECT_TRUE(ReportEndsWith(way.reportEnd));
         EXPECT_TRUE(TheNextCopyMayRun());
     }
 }

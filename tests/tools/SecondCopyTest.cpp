@@ -3,6 +3,7 @@
 // asked, and then plays with a report of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,170 @@ TEST_F(SecondCopyTest, ACopyThatIgnoresTheRequestToEndIsKilledAfterTheDeadline) 
     EXPECT_TRUE(end.killed);
     EXPECT_GE(end.ms, 5000) << "killed before the deadline";
     EXPECT_TRUE(HoldsTheLock(second.pid));
+}
+
+// Whether SIGTERM waits, pending, for the process (the pending sets of /proc/<pid>/status): it was
+// sent to a process that blocks it.
+bool TermPending(pid_t pid) {
+    std::istringstream status(testing_support::ReadText("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:")) continue;
+        if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) return true;
+    }
+    return false;
+}
+
+// The kernel's thread of threads, when this process sees it: pid 2 with the kernel-thread flag
+// (PF_KTHREAD) in /proc/2/stat. 0 in a container that shows none.
+pid_t KernelThread() {
+    const std::string stat = testing_support::ReadText("/proc/2/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string skipped;
+    unsigned long flags = 0;
+    for (int field = 3; field <= 8; ++field) fields >> skipped;
+    return fields >> flags && (flags & 0x200000) != 0 ? 2 : 0;
+}
+
+// A process of another program holds the lock (LOCK_HOLDER_PROGRAM); what the lock file names is no
+// running copy of this program that holds it. The processes that must come through a second copy's
+// attempt untouched are kept here, and killed at the end.
+struct Bystanders {
+    std::string named;         // the id in the lock file
+    std::vector<pid_t> alive;  // alive afterwards, with no SIGTERM taken: the holder first
+    pid_t zombie = -1;         // a zombie named in the file, reaped at the end
+    ~Bystanders() {
+        for (const pid_t pid : alive) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (zombie > 0) ::waitpid(zombie, nullptr, 0);
+    }
+};
+
+class SecondCopyBystanderTest : public SecondCopyTest {
+protected:
+    // The lock holder, which writes `id` into the lock file ("self": its own; "-": nothing) and, with
+    // `undumpable`, lets no other process of its user look into it.
+    static pid_t HoldTheLock(const std::string& id, bool undumpable) {
+        std::filesystem::remove("held");
+        std::vector<std::string> arguments{"game.lock", id, "held"};
+        if (undumpable) arguments.push_back("undumpable");
+        const pid_t holder = testing_support::ChildProcess(LOCK_HOLDER_PROGRAM, arguments).Quiet().Start();
+        EXPECT_TRUE(testing_support::Eventually([] { return std::filesystem::exists("held"); }));
+        return holder;
+    }
+
+    // A copy, headless, answered Yes: where the test runs as root, without the privilege to look into
+    // every process (CAP_SYS_PTRACE), as a player of an ordinary user runs it; a non-dumpable process
+    // of the same user then shows it neither its program file nor its descriptors.
+    static testing_support::ChildProcess UnprivilegedCopy() {
+        std::vector<std::string> arguments{"--headless"};
+        std::string program = GAME_PROGRAM;
+        if (::geteuid() == 0) {
+            arguments.insert(arguments.begin(), {"--inh-caps=-sys_ptrace", "--bounding-set=-sys_ptrace", program});
+            program = "setpriv";
+        }
+        testing_support::ChildProcess copy(program, arguments);
+        copy.Open(STDERR_FILENO, "second-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC).Set("RT_MESSAGE_BOX_ANSWERS", "yes");
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) copy.Unset(name);
+        windowed_program::PassOverTheDbusLeak(copy);
+        return copy;
+    }
+
+    // A copy of the program ended by a crash (killed), whose id stays in the lock file, and another copy
+    // that runs in a run folder of its own with that id, which it got once the first was gone. Empty
+    // where this test may not choose process ids.
+    static std::vector<pid_t> ReusedId(std::string& named) {
+        StartedCopy ended{Copy("", "ended-stderr.txt", {}, {"--headless"}).Start()};
+        EXPECT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(ended.pid); }));
+        const pid_t id = ended.pid;
+        ::kill(id, SIGKILL);
+        ::waitpid(id, nullptr, 0);
+        ended.pid = -1;
+        std::filesystem::create_directory("elsewhere");
+        for (const char* entry : {"data", "bmp", "wave", "bgm", "System.ini"})
+            std::filesystem::copy(entry, std::filesystem::path("elsewhere") / entry, std::filesystem::copy_options::recursive);
+        const pid_t other = Copy("", "other-stderr.txt", {}, {"--headless"}).Folder("elsewhere").Id(id).Start();
+        if (other < 0) return {};
+        EXPECT_TRUE(testing_support::Eventually(
+            [&] { return testing_support::ReadText("elsewhere/game.lock") == std::to_string(id) + "\n"; }));
+        named = std::to_string(id);
+        return {other};
+    }
+};
+
+// A second copy answered Yes signals only the process that the system names as the lock's holder, and
+// only once that is shown to be a running copy of this program. Here the holder is a process of
+// another program, and the lock file names a non-dumpable process (the holder itself), a kernel
+// thread, a zombie, or an id that a crashed copy left and another copy of the program has now: none
+// of them is signalled, and the second copy ends with the status and the message of a copy that
+// cannot be ended.
+TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignalled) {
+    struct Case {
+        const char* name;
+        std::function<void(Bystanders&)> make;  // sets what the file names and starts the holder
+    };
+    const Case cases[] = {
+        {"a non-dumpable process", [](Bystanders& b) { b.alive.push_back(HoldTheLock("self", true)); }},
+        {"a kernel thread",
+         [](Bystanders& b) {
+             b.named = std::to_string(KernelThread());
+             if (b.named != "0") b.alive.push_back(HoldTheLock(b.named, false));
+         }},
+        {"a zombie",
+         [](Bystanders& b) {
+             b.zombie = testing_support::ChildProcess("true").Quiet().Start();
+             EXPECT_TRUE(testing_support::Eventually([&] {
+                 const std::string stat = testing_support::ReadText("/proc/" + std::to_string(b.zombie) + "/stat");
+                 return stat.find(") Z ") != std::string::npos;
+             }));
+             b.named = std::to_string(b.zombie);
+             b.alive.push_back(HoldTheLock(b.named, false));
+         }},
+        {"an id a crashed copy left, now another copy's",
+         [](Bystanders& b) {
+             const std::vector<pid_t> other = ReusedId(b.named);
+             if (other.empty()) return;
+             b.alive.push_back(HoldTheLock("-", false));
+             b.alive.push_back(other[0]);
+         }},
+    };
+    const std::string failed = platform::SjisToUtf8("プログラムの終了に失敗しました。");
+    const std::string told = kQuestion + kWaiting + failed + "\n" +
+                             platform::SjisToUtf8("[message box] 二重起動: ") + failed + " -> OK\n";
+    std::vector<std::string> notMade;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("game.lock");
+        Bystanders bystanders;
+        c.make(bystanders);
+        if (bystanders.alive.empty()) {
+            notMade.push_back(c.name);
+            continue;
+        }
+        if (bystanders.named.empty()) bystanders.named = std::to_string(bystanders.alive[0]);
+        ASSERT_EQ(testing_support::ReadText("game.lock"), bystanders.named + "\n");
+
+        StartedCopy second{UnprivilegedCopy().Start()};
+        ASSERT_GT(second.pid, 0);
+        EXPECT_TRUE(ExitedWith(WaitForEndOf(second), EXIT_OTHER_COPY_RUNS));
+        EXPECT_EQ(testing_support::ReadText("second-stderr.txt"), told);
+        for (const pid_t pid : bystanders.alive) {
+            EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << pid << " ended";
+            EXPECT_FALSE(TermPending(pid)) << pid << " was sent SIGTERM";
+        }
+        EXPECT_EQ(testing_support::ReadText("game.lock"), bystanders.named + "\n");
+        if (bystanders.zombie > 0) {
+            int status = 0;
+            EXPECT_EQ(::waitpid(bystanders.zombie, &status, 0), bystanders.zombie);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            bystanders.zombie = -1;
+        }
+    }
+    if (!notMade.empty()) GTEST_SKIP() << "not made here: " << notMade.size() << " of the cases, the first "
+                                       << notMade[0] << " (no kernel thread to see, or no privilege to choose ids)";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // waiting play is written once the close has begun.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include "data/event/CmdData.h"
 #include "data/event/CmdParams.h"
 #include "data/event/FlowData.h"
+#include "data/player/cFreeData.h"
+#include "data/player/cReplayData.h"
 #include "data/stage/cStageData.h"
 #include "platform/system/TextCodec.h"
+#include "shell/App.h"
 #include "support/RecordFile.h"
 #include "support/cThread.h"
 
@@ -224,6 +228,56 @@ TEST_F(HeldSaveTest, AGameThreadThatDoesNotAnswerIsLeftAtTheCloseDeadline) {
     EXPECT_FALSE(fs::exists("user_data/Replay.dat"));
     EXPECT_FALSE(fs::exists("user_data/Free.dat"));
     EXPECT_FALSE(fs::exists(kRankingFile)) << "the held save never ended";
+}
+
+// As above, and the program held in its very last step, the end of the process (HeldEnd, which
+// makes a file once the program is there): a thread left running may still write saves and report
+// lines, the report by its name, so the lock stays the copy's to the end and no new copy starts over
+// them. Held there, the process runs with the lock taken, deterministically; once it has ended, with
+// the status of a close that left a thread running, the lock is free. The saves of the last run are
+// not saved over.
+TEST_F(HeldSaveTest, AThreadLeftRunningEndsWithItsStatusAndTheLockStaysHeldUntilTheProcessHasEnded) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    Environment environment = HeldRankingSave();
+    environment.emplace_back("LD_PRELOAD", std::string(SLOW_DISK_LIBRARY) + ":" + HELD_END_LIBRARY);
+    environment.emplace_back("RT_HOLD_END", "at_the_end:end_now");
+    ASSERT_NO_FATAL_FAILURE(OpenTheNameEntry(environment));
+    // The saves of the last run; a save puts a new file in place.
+    cReplayData lastReplay;
+    cFreeData lastFree;
+    const std::vector<uint8_t> replay = windowed_program::SavedRecord(lastReplay, "user_data/Replay.dat");
+    const std::vector<uint8_t> free = windowed_program::SavedRecord(lastFree, "user_data/Free.dat");
+    struct stat before[2] {};
+    ASSERT_EQ(::stat("user_data/Replay.dat", &before[0]), 0);
+    ASSERT_EQ(::stat("user_data/Free.dat", &before[1]), 0);
+    CloseDuringTheHeldSave();
+
+    ASSERT_TRUE(testing_support::Eventually([] { return fs::exists("at_the_end"); }))
+        << "the program did not get to its end\n" << StandardError();
+    EXPECT_TRUE(StillRunning());
+    EXPECT_EQ(testing_support::ReadText("game.lock"), std::to_string(child_) + "\n");
+    EXPECT_FALSE(TheNextCopyMayRun()) << "the lock came free while the process still runs";
+    const std::string leftRunning = "終了しないスレッドが残ったため、後始末をせずに終了します。";
+    std::vector<std::string> report = Report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), leftRunning);
+    const std::vector<std::string> expected = {
+        "Exit: thGame (thread N) has not quit after T ms; waiting for it up to T ms more",
+        "Exit: thGame (thread N) did not quit by the deadline (waited T ms) and was left running",
+    };
+    EXPECT_EQ(GameThreadLines(), expected);
+
+    testing_support::WriteText("end_now", "");
+    EXPECT_TRUE(ExitedWith(WaitForEnd(), EXIT_THREAD_LEFT_RUNNING));
+    EXPECT_TRUE(TheNextCopyMayRun());
+    EXPECT_EQ(testing_support::SplitLines(StandardError()).back(), platform::SjisToUtf8(leftRunning));
+    EXPECT_EQ(Report().back(), leftRunning) << "a line after the end";
+    struct stat after[2] {};
+    ASSERT_EQ(::stat("user_data/Replay.dat", &after[0]), 0);
+    ASSERT_EQ(::stat("user_data/Free.dat", &after[1]), 0);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(after[i].st_ino, before[i].st_ino) << "saved over";
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), replay);
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), free);
 }
 
 // The save ends while the close waits (the test lets it go once the report says what the close

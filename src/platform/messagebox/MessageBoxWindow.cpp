@@ -241,7 +241,7 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     const int cursorShown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
     // Under X the box is put on the screen without waiting for the server's word: the player or the
-    // system may destroy it, or kill the connection, before that word comes. It takes the keyboard once
+    // system may destroy it before that word comes, and then it never does. It takes the keyboard once
     // it is shown.
     bool boxGone = X11BoxWindowGone();
     if (!boxGone && !MapX11Window(box)) {

@@ -2,10 +2,20 @@
 // The notices a test play sends to the authoring tool that started it. The tool does not exist here:
 // when the environment variable RT_EDITOR_NOTICE_FILE names a file, each notice is appended to it as
 // one line "notice <dwData> <value>\n"; otherwise the notice goes nowhere, as on Windows when the
-// tool's window is not found.
+// tool's window is not found. The name comes from outside: a notice goes only to a regular file that
+// is none of the program's own, never through a link at the name, and never waits on a FIFO without
+// a reader. A name refused is said once on standard error.
+#include <string>
+#include <vector>
+
 namespace platform {
 
 constexpr const char* EDITOR_NOTICE_VARIABLE = "RT_EDITOR_NOTICE_FILE";
+
+// The program's own files and folders (stored paths): a notice never goes to one of these files, nor
+// to a file in one of these folders, whatever name or link reaches it (files are told apart by device
+// and inode). Replaces what was given before.
+void KeepEditorNoticesOff(std::vector<std::string> ownFiles);
 
 // 1 when the notice was written.
 int SendEditorNotice(unsigned dwData, int value);

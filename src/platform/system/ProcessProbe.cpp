@@ -1,8 +1,12 @@
 #include "platform/system/ProcessProbe.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +28,10 @@ std::string ProgramOf(const std::string& process) {
     return path;
 }
 
-// The kernel's flag of a process that has begun to exit (PF_EXITING in /proc/<pid>/stat's flags).
+// The kernel's flags of a process that has begun to exit and of a kernel thread (PF_EXITING and
+// PF_KTHREAD in /proc/<pid>/stat's flags).
 constexpr unsigned long kExitingFlag = 0x4;
+constexpr unsigned long kKernelThreadFlag = 0x200000;
 
 // The state letter and the flags of /proc/<pid>/stat; false when the process is not there.
 bool ReadStat(pid_t pid, char& state, unsigned long& flags) {
@@ -51,7 +57,65 @@ bool KillPending(pid_t pid) {
     return false;
 }
 
+// The file open at `fd` as the kernel's lock lists name it: device (major:minor, in hexadecimal) and
+// inode, "fe:00:10955109"; empty when the descriptor tells nothing.
+std::string LockListName(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return name;
+}
+
+// One entry of a kernel lock list ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"): the id of the
+// process that took it when it is a held exclusive flock on `file`; 0 for any other lock and for a
+// process that waits for one ("1: -> FLOCK ...").
+pid_t ExclusiveFlockOn(const std::string& entry, const std::string& file) {
+    std::istringstream fields(entry);
+    std::string number, kind, mode, access, on;
+    long pid = 0;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> on)) return 0;
+    if (kind != "FLOCK" || access != "WRITE" || on != file || pid <= 0) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Whether one of the process's own descriptors carries the exclusive flock on `file`: the lock lines
+// of /proc/<pid>/fdinfo, which a process shows only to whom may look into it.
+bool CarriesFlock(pid_t pid, const std::string& file) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", ec)) {
+        std::ifstream info(entry.path());
+        for (std::string line; std::getline(info, line);) {
+            if (line.starts_with("lock:") && ExclusiveFlockOn(line.substr(5), file) != 0) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+pid_t LockHolder(int fd) {
+    const std::string file = LockListName(fd);
+    if (file.empty()) return 0;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (const pid_t pid = ExclusiveFlockOn(line, file)) return pid;
+    return 0;
+}
+
+bool IsCopyHoldingLock(pid_t pid, int fd) {
+    if (pid <= 1 || pid == ::getpid()) return false;
+    char state = 0;
+    unsigned long flags = 0;
+    if (!ReadStat(pid, state, flags)) return false;
+    // A zombie holds no files any more; a kernel thread runs no program.
+    if (state == 'Z' || state == 'X' || state == 'x' || (flags & kKernelThreadFlag) != 0) return false;
+    const std::string mine = ProgramOf("self");
+    if (mine.empty() || ProgramOf(std::to_string(pid)) != mine) return false;
+    const std::string file = LockListName(fd);
+    return !file.empty() && CarriesFlock(pid, file);
+}
 
 bool IsProcessEnding(pid_t pid) {
     if (pid <= 0) return false;

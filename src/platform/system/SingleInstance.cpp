@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/system/HostPath.h"
 #include "platform/system/ProcessProbe.h"
@@ -89,22 +90,24 @@ bool SingleInstance::TakeLockWithin(int deadlineMs, EachPoll eachPoll) {
 
 bool SingleInstance::EndRunningCopy(int deadlineMs) {
     return TakeLockWithin(deadlineMs, [this] {
-        if (told_ != 0) return true;
-        // The running copy writes its id just after taking the lock: an empty file is looked at again.
-        // Ids 0 and 1 would signal a process group or init, and this process never ends itself; an
-        // unrelated process that got the id a crashed copy left behind is never signalled.
-        const pid_t pid = RunningCopy();
-        if (pid <= 1 || pid == ::getpid() || !MayRunThisProgram(pid)) return true;
-        if (::kill(pid, SIGTERM) != 0 && errno != ESRCH) return false;
-        told_ = pid;
+        if (told_.Id() != 0) return true;
+        // The handle is opened before the holder is looked at, and the look counts only while the
+        // handle shows the process still there: its id cannot have passed to another meanwhile. A
+        // lock without a holder yet, or with one that is no copy of this program, is looked at again.
+        const pid_t holder = LockHolder(fd_);
+        ProcessHandle handle;
+        if (!handle.Open(holder) || !IsCopyHoldingLock(holder, fd_) || !handle.StillThere()) return true;
+        if (!handle.Signal(SIGTERM)) return false;
+        told_ = std::move(handle);
         return true;
     });
 }
 
 bool SingleInstance::KillRunningCopy(int deadlineMs) {
-    if (told_ == 0) return false;
-    // A copy gone by now has let go of its lock; its id may already be another process's.
-    if (MayRunThisProgram(told_) && ::kill(told_, SIGKILL) != 0 && errno != ESRCH) return false;
+    if (told_.Id() == 0) return false;
+    // Through the handle: a copy gone by now has let go of its lock, and its id may already be
+    // another process's.
+    if (!told_.Signal(SIGKILL)) return false;
     return TakeLockWithin(deadlineMs, [] { return true; });
 }
 
@@ -120,7 +123,7 @@ void SingleInstance::Release() {
     }
     fd_ = -1;
     held_ = false;
-    told_ = 0;
+    told_.Close();
 }
 
 }  // namespace platform

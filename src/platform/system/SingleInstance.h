@@ -2,9 +2,13 @@
 // Only one copy of the program runs at a time. The running copy holds an exclusive lock on a file in
 // the program's folder that also holds its process id, so a second copy can tell the first one to end
 // (SIGTERM), kill it when it does not, and wait for the lock to come free: the lock is let go of only
-// when the process has closed its files, so a free lock means the copy is gone.
+// when the process has closed its files, so a free lock means the copy is gone. Only the process that
+// the system names as the lock's holder is told, once it is shown to be a copy of this program: the
+// id in the file may be a crashed copy's, which another process has by now.
 #include <string>
 #include <sys/types.h>
+
+#include "platform/system/ProcessHandle.h"
 
 namespace platform {
 
@@ -24,14 +28,15 @@ public:
     // The process id written by the copy that holds the lock; 0 when unknown.
     pid_t RunningCopy() const;
     // Tells the running copy to end (SIGTERM) and waits for its lock until `deadlineMs` have passed
-    // on the clock; true when the lock is now ours. A copy that cannot be told (another user's) gives
-    // false at once; so does one whose id was not known by the deadline.
+    // on the clock; true when the lock is now ours. A copy that cannot be told gives false at once. A
+    // holder that is not shown to be a copy of this program (another program's process, another
+    // user's copy) is never told: the lock may still come free by the deadline, else false.
     bool EndRunningCopy(int deadlineMs);
     // Kills (SIGKILL) the copy that EndRunningCopy told to end and waits for its lock as above; false
     // at once when no copy was told.
     bool KillRunningCopy(int deadlineMs);
     // The copy that EndRunningCopy told to end; 0 when none was.
-    pid_t ToldCopy() const { return told_; }
+    pid_t ToldCopy() const { return told_.Id(); }
     void Release();
 
 private:
@@ -49,7 +54,8 @@ private:
 
     int fd_ = -1;
     bool held_ = false;
-    pid_t told_ = 0;
+    // The copy told to end: the kill after the deadline reaches that very process or none.
+    ProcessHandle told_;
     std::string path_;
 };
 

@@ -31,8 +31,8 @@ void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner);
 
 // Under X11: puts the window on the screen, above the others, without waiting for the server to say it
 // is there (false under any other video driver: SDL_ShowWindow then). SDL's own show waits for that
-// word, and for ever when the window is destroyed from outside or the connection is killed before it
-// came; SDL learns of it from its event (SDL_WINDOWEVENT_SHOWN) as it comes.
+// word, and for ever when the window is destroyed from outside before it came; SDL learns of it from
+// its event (SDL_WINDOWEVENT_SHOWN) as it comes.
 bool MapX11Window(SDL_Window* window);
 
 // Whether OpenGL on the window's X server could only draw on the processor: the server offers no

@@ -21,7 +21,7 @@ namespace {
 std::thread::id metTheLoss;
 std::atomic<int> closes{0};
 
-int Close() {
+int TellTheClose() {
     const int n = ++closes;
     std::fprintf(stderr, "close %d on %s thread, the display %s\n", n,
                  std::this_thread::get_id() == metTheLoss ? "the same" : "its own",
@@ -32,7 +32,7 @@ int Close() {
     return n == 1 ? 42 : 44;
 }
 
-int Late() {
+int TellLate() {
     std::fprintf(stderr, "late\n");
     return 43;
 }
@@ -46,7 +46,7 @@ TEST_F(DisplayLossThreadTest, TheCloseRunsOnceOnAThreadOfItsOwnAndNoThreadThatMe
     EXPECT_EXIT(
         {
             metTheLoss = std::this_thread::get_id();
-            platform::SetDisplayLostEnd({Close, 5000, Late});
+            platform::SetDisplayLostEnd({TellTheClose, 5000, TellLate});
             std::thread other([] {
                 platform::EndOnLostDisplay();
                 std::fprintf(stderr, "a thread came back\n");
@@ -65,7 +65,7 @@ TEST_F(DisplayLossThreadTest, ACloseHeldUpPastItsDeadlineGivesWayToTheLateStatus
                                              std::this_thread::sleep_for(std::chrono::minutes(1));
                                              return 42;
                                          },
-                                         300, Late});
+                                         300, TellLate});
             platform::EndOnLostDisplay();
         },
         ::testing::ExitedWithCode(43), "late");
@@ -81,7 +81,7 @@ TEST_F(DisplayLossThreadTest, AConnectionOpenedAfterwardsEndsThroughTheCloseWhen
             ::setenv("DISPLAY", server->Name().c_str(), 1);
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             metTheLoss = std::this_thread::get_id();
-            platform::SetDisplayLostEnd({Close, 5000, Late});
+            platform::SetDisplayLostEnd({TellTheClose, 5000, TellLate});
             if (!platform::ExpectXConnections() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(10);
             SDL_Window* window = SDL_CreateWindow("lost", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
             if (!window) std::_Exit(11);

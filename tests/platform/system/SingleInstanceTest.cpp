@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "Eventually.h"
 #include "TestSupport.h"
 #include "platform/system/ProcessProbe.h"
@@ -81,23 +84,38 @@ TEST(SingleInstanceTest, ALinkOrAFifoUnderTheNameIsRefused) {
     EXPECT_TRUE(std::filesystem::is_fifo(kLock));
 }
 
-// A process that holds the lock as a running copy does, and waits; with `ignoreEnd` it ignores the
+// This test program started again by StartHolder, as a running copy of itself: RT_TEST_HOLD_LOCK
+// names the lock. Before any test could start it takes the lock as a running copy does, with its id
+// in the file, says so on standard output and waits to be ended; with system calls only, since
+// nothing else of the program is set up yet.
+[[maybe_unused]] const bool kHeldAsARunningCopy = [] {
+    const char* lock = std::getenv("RT_TEST_HOLD_LOCK");
+    if (!lock) return false;
+    const int fd = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(3);
+    char id[24];
+    const int length = snprintf(id, sizeof id, "%d\n", getpid());
+    if (pwrite(fd, id, static_cast<size_t>(length), 0) != length || write(STDOUT_FILENO, "1", 1) != 1) _exit(3);
+    for (;;) pause();
+}();
+
+// A running copy of this program that holds the lock and waits; with `ignoreEnd` it ignores the
 // request to end (SIGTERM).
 pid_t StartHolder(bool ignoreEnd) {
     int ready[2];
-    if (pipe(ready) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (ignoreEnd) signal(SIGTERM, SIG_IGN);
-        SingleInstance running;
-        char ok = running.Acquire(kLock) == SingleInstance::Result::Acquired ? 1 : 0;
-        if (write(ready[1], &ok, 1) != 1) _exit(3);
-        for (;;) pause();
-    }
+    if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+    testing_support::ChildProcess copy(std::filesystem::read_symlink("/proc/self/exe").string());
+    copy.Set("RT_TEST_HOLD_LOCK", kLock).Give(STDOUT_FILENO, ready[1]);
+    if (ignoreEnd) copy.Ignore(SIGTERM);
+    const pid_t child = copy.Start();
     close(ready[1]);
     char ok = 0;
-    const bool held = child > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
+    const bool held = child > 0 && read(ready[0], &ok, 1) == 1 && ok == '1';
     close(ready[0]);
+    if (!held && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     return held ? child : -1;
 }
 
@@ -138,8 +156,8 @@ TEST(SingleInstanceTest, EndingTheRunningCopyTerminatesItOrKillsItAfterTheDeadli
 
 // A child that has ended and is not reaped yet: a process on its way out.
 pid_t EndedChild() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
+    const pid_t child = testing_support::ChildProcess("true").Quiet().Start();
+    EXPECT_GT(child, 0);
     EXPECT_TRUE(testing_support::Eventually([&] { return platform::IsProcessEnding(child); }));
     return child;
 }

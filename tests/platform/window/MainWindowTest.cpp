@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +14,7 @@
 #include "TestSupport.h"
 #include "WindowPixels.h"
 #include "platform/input/Keyboard.h"
+#include "platform/system/DisplayLoss.h"
 #include "platform/system/Headless.h"
 #include "platform/window/DisplayHost.h"
 #include "platform/window/MainWindow.h"
@@ -460,10 +464,9 @@ TEST_F(MainWindowTest, ASizingFrameStretchesThePictureOverTheClientArea) {
     SetHeadless(true);
 }
 
-// What the X watch notes from inside Xlib when the window is destroyed from outside or the display goes
-// away becomes one WM_CLOSE, also for a window thread that waits for events; the window shows no frame
-// any more; and the SDL objects of a window or a display that is gone are left alone at the window's
-// end.
+// What the X watch notes from inside Xlib when the window is destroyed from outside becomes one
+// WM_CLOSE, also for a window thread that waits for events; the window shows no frame any more; and
+// the SDL objects of a window that is gone are left alone at the window's end.
 TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -475,36 +478,73 @@ TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
         });
         drawing.join();
     };
-    for (const DisplayLoss loss : {DisplayLoss::Window, DisplayLoss::Display}) {
-        SCOPED_TRACE(static_cast<int>(loss));
-        ASSERT_NE(Create(), nullptr) << SDL_GetError();
-        SetWindowTitle(hwnd_, "loss");
-        SDL_Window* window = FindSdlWindow("loss");
-        ASSERT_NE(window, nullptr);
-        auto shown = [window] { return testing_support::ShownPicture(window).pixels; };
-        present(0x102030);
-        Pump();
-        const std::vector<uint32_t> before = shown();
-        ASSERT_EQ(before[before.size() / 2] & 0xFFFFFF, 0x102030u);
-        TakeSent();
-        EXPECT_FALSE(IsMainWindowLost(hwnd_));
+    ASSERT_NE(Create(), nullptr) << SDL_GetError();
+    SetWindowTitle(hwnd_, "loss");
+    SDL_Window* window = FindSdlWindow("loss");
+    ASSERT_NE(window, nullptr);
+    auto shown = [window] { return testing_support::ShownPicture(window).pixels; };
+    present(0x102030);
+    Pump();
+    const std::vector<uint32_t> before = shown();
+    ASSERT_EQ(before[before.size() / 2] & 0xFFFFFF, 0x102030u);
+    TakeSent();
+    EXPECT_FALSE(IsMainWindowLost(hwnd_));
 
-        NoteDisplayLoss(loss);
-        WaitMainMessage();  // returns: the loss is waiting
-        present(0x405060);
-        EXPECT_EQ(Pump(), std::vector<std::string>{"WM_CLOSE 0 0,0"});
-        EXPECT_TRUE(IsMainWindowLost(hwnd_));
-        EXPECT_EQ(NotedDisplayLoss(), loss);
-        EXPECT_EQ(shown(), before) << "no frame is shown in a window that is gone";
-        NoteDisplayLoss(DisplayLoss::Window);
-        EXPECT_EQ(NotedDisplayLoss(), loss) << "a window's loss adds nothing to the display's";
-        EXPECT_TRUE(Pump().empty()) << "one close";
+    NoteDisplayLoss(DisplayLoss::Window);
+    WaitMainMessage();  // returns: the loss is waiting
+    present(0x405060);
+    EXPECT_EQ(Pump(), std::vector<std::string>{"WM_CLOSE 0 0,0"});
+    EXPECT_TRUE(IsMainWindowLost(hwnd_));
+    EXPECT_EQ(shown(), before) << "no frame is shown in a window that is gone";
+    NoteDisplayLoss(DisplayLoss::Window);
+    EXPECT_TRUE(Pump().empty()) << "one close";
 
-        DestroyMainWindow(hwnd_);
-        EXPECT_EQ(FindSdlWindow("loss"), window) << "a window that is gone is not destroyed again";
-        SDL_DestroyWindow(window);
-    }
+    DestroyMainWindow(hwnd_);
+    EXPECT_EQ(FindSdlWindow("loss"), window) << "a window that is gone is not destroyed again";
+    SDL_DestroyWindow(window);
     SetHeadless(true);
+}
+
+// A display lost while another thread spoke to it: the window thread, at its next look for events,
+// speaks to it no more and waits there, as the thread that met the loss does, while the close runs on
+// a thread of its own; no frame reaches SDL meanwhile. Run in a process of its own, which the close
+// ends.
+std::atomic<bool> windowThreadCameBack{false};
+std::atomic<bool> framePushed{false};
+
+int ReportTheWindowThread() {
+    // The window thread has had time to come back from its look for events, were it to.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::fprintf(stderr, "the window thread %s, a frame %s\n", windowThreadCameBack ? "came back" : "waits",
+                 framePushed ? "pushed" : "kept back");
+    return 42;
+}
+
+TEST_F(MainWindowTest, AWindowThreadThatLearnsTheDisplayIsLostWaitsForTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SetHeadless(false);
+            if (!Create()) std::_Exit(10);
+            Pump();
+            SetDisplayLostEnd({ReportTheWindowThread, 5000, [] { return 43; }});
+            std::thread([] {
+                std::thread([] { EndOnLostDisplay(); }).detach();
+                while (NotedDisplayLoss() != DisplayLoss::Display) std::this_thread::yield();
+                // A frame presented after the loss: what it would push to SDL's queue is looked for.
+                std::vector<uint32_t> pixels(640 * 480, 0x405060);
+                GetPresenter().PresentFrame(pixels.data(), 640, 480, 640);
+                SDL_Event e;
+                framePushed = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT) > 0;
+            }).join();
+            Pump();
+            windowThreadCameBack = true;
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(42), "the window thread waits, a frame kept back");
 }
 
 }  // namespace
