@@ -115,13 +115,20 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // In the child, before anything else: every signal at its default action, then none blocked. The
 // test's mask and what it ignores would outlive the exec, and a handler of the test's would run test
 // code in this copy of its process; a signal that was pending while blocked meets the default action.
-// (The C library keeps a few signals of its own, which cannot be set and need not be.)
+// The kernel's own call sets them all: the C library's refuses the few signals it keeps for itself,
+// which a test run from a shell that ignored them would hand on ignored.
+struct KernelSignalAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    uint64_t mask;
+};
+
 void ResetSignals() {
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP) continue;
-        struct sigaction fresh {};
-        fresh.sa_handler = SIG_DFL;
-        ::sigaction(signal, &fresh, nullptr);
+        const KernelSignalAction fresh{SIG_DFL, 0, nullptr, 0};
+        ::syscall(SYS_rt_sigaction, signal, &fresh, nullptr, sizeof fresh.mask);
     }
     sigset_t none;
     ::sigemptyset(&none);
