@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -48,6 +50,44 @@ bool ReadUntil(int fd, std::string& out, int timeoutMs, int stopByte = -1) {
     }
 }
 
+// The test's own connections to its displays. Xlib ends the process whose connection breaks, in its
+// handler of a broken connection and then in the connection's exit handler; a server killed under
+// the test ends neither the test nor its connections, each later call on which does nothing. Those of
+// other clients in the test's process (the program's, SDL's) are left to the handler before.
+std::mutex connectionsMutex;
+std::vector<Display*> connections;
+XIOErrorHandler earlierHandler = nullptr;
+
+bool IsOwn(Display* display) {
+    std::lock_guard lock(connectionsMutex);
+    return std::find(connections.begin(), connections.end(), display) != connections.end();
+}
+
+int OnConnectionBroken(Display* display) {
+    if (IsOwn(display)) return 0;
+    return earlierHandler ? earlierHandler(display) : 0;
+}
+
+void LeaveTheConnection(Display*, void*) {}
+
+Display* Connect(const std::string& name) {
+    Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+    if (!display) return nullptr;
+    static std::once_flag installed;
+    std::call_once(installed, [] { earlierHandler = XSetIOErrorHandler(OnConnectionBroken); });
+    XSetIOErrorExitHandler(display, LeaveTheConnection, nullptr);
+    std::lock_guard lock(connectionsMutex);
+    connections.push_back(display);
+    return display;
+}
+
+// Closing asks the server (a round trip), which may find it gone.
+void Disconnect(Display* display) {
+    XCloseDisplay(display);
+    std::lock_guard lock(connectionsMutex);
+    std::erase(connections, display);
+}
+
 }  // namespace
 
 void EndChild(pid_t pid) {
@@ -82,7 +122,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    if (client_) XCloseDisplay(client_);
+    if (client_) Disconnect(client_);
     ReleaseSlots();
     EndChild(windowManager_);
     EndChild(server_);
@@ -107,6 +147,13 @@ bool VirtualDisplay::StartWindowManager() {
                           }
                           ::usleep(20000);
                       });
+}
+
+void VirtualDisplay::Kill() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGKILL);
+    ::waitpid(server_, nullptr, 0);
+    server_ = -1;
 }
 
 std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* status) const {
@@ -145,7 +192,7 @@ unsigned long VirtualDisplay::FindWindowNamed(const std::string& name) const {
 
 platform::Frame VirtualDisplay::Screen() const {
     platform::Frame frame;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return frame;
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
@@ -162,13 +209,13 @@ platform::Frame VirtualDisplay::Screen() const {
                 frame.pixels[static_cast<size_t>(y) * frame.width + x] = XGetPixel(image, x, y) & 0xFFFFFFu;
         XDestroyImage(image);
     }
-    XCloseDisplay(display);
+    Disconnect(display);
     return frame;
 }
 
 VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) const {
     Placement p;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return p;
     // A window that is gone answers with an error, which is no failure of the test's.
     const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -197,7 +244,7 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
     }
     XSync(display, False);
     XSetErrorHandler(before);
-    XCloseDisplay(display);
+    Disconnect(display);
     return p;
 }
 
@@ -235,7 +282,7 @@ std::vector<unsigned long> VirtualDisplay::StackingOf(const std::vector<unsigned
 }
 
 Display* VirtualDisplay::Client() {
-    if (!client_ && !name_.empty()) client_ = XOpenDisplay(name_.c_str());
+    if (!client_) client_ = Connect(name_);
     return client_;
 }
 
@@ -297,7 +344,7 @@ bool VirtualDisplay::AnnounceWorkArea(int x, int y, int width, int height) {
 
 VirtualDisplay::Area VirtualDisplay::WorkArea() const {
     Area area;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Connect(name_);
     if (!display) return area;
     Atom type = 0;
     int format = 0;
@@ -311,7 +358,7 @@ VirtualDisplay::Area VirtualDisplay::WorkArea() const {
                     static_cast<int>(values[3])};
     }
     if (data) XFree(data);
-    XCloseDisplay(display);
+    Disconnect(display);
     return area;
 }
 

@@ -35,6 +35,13 @@ public:
     // Starts openbox and waits until it manages the screen; false when it does not.
     bool StartWindowManager();
 
+    // The server's process, for a tool that kills it at a moment of its own choosing.
+    pid_t Server() const { return server_; }
+    // Kills the server as a crash or the system's killer of processes ends it (SIGKILL), and waits
+    // until it is gone. The test's own connections to it end without ending the test: what the test
+    // asks of the display from then on finds nobody there.
+    void Kill();
+
     // Runs an X tool (program and arguments, no shell) with DISPLAY set to this display; its standard
     // output, and its exit status (as waitpid gives it) in `status`.
     std::string Run(const std::vector<std::string>& command, int* status = nullptr) const;

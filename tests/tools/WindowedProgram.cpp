@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "DefaultProject.h"
 #include "Eventually.h"
@@ -17,6 +18,7 @@
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
 #include "data/system/SystemData.h"
+#include "platform/graphics/BmpReader.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/TextCodec.h"
 #include "support/RecordFile.h"
@@ -27,6 +29,17 @@ namespace fs = std::filesystem;
 
 int ScreenPixels(const platform::Frame& screen, uint32_t colour) {
     return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), colour));
+}
+
+bool CaptionShown(const platform::Frame& screen) { return ScreenPixels(screen, kCaptionBlue) > 100; }
+
+int SeaPixels(const platform::Frame& screen) {
+    platform::Bitmap sea;
+    if (!platform::LoadBmpFile("bmp\\WorldBack.bmp", sea)) return 0;
+    std::set<uint32_t> colours(sea.pixels.begin(), sea.pixels.end());
+    int count = 0;
+    for (uint32_t pixel : screen.pixels) count += static_cast<int>(colours.count(pixel));
+    return count;
 }
 
 std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name) {
@@ -177,6 +190,24 @@ void WindowedProgramTest::PressKeyOn(unsigned long window, const std::string& ke
         return FocusedWindow() == window;
     }, [] { ::usleep(50000); })) << "window " << id << " did not take the keyboard";
     X().Run({"xdotool", "key", key});
+}
+
+unsigned long WindowedProgramTest::WaitForBox(const std::string& utf8Caption) const {
+    unsigned long box = 0;
+    testing_support::Eventually([&] {
+        box = X().FindWindowNamed(utf8Caption);
+        return box != 0 && X().PlacementOf(box).viewable;
+    }, [] { ::usleep(20000); });
+    return box;
+}
+
+unsigned long WindowedProgramTest::OpenTheQuitQuestion(const std::string& caption) const {
+    // A new game (the title's first entry, then the first slot) leads to the world map; Z decides, and
+    // is pressed until the map's sea fills most of the window.
+    EXPECT_TRUE(HoldUntil("z", [](const platform::Frame& screen) { return SeaPixels(screen) > 640 * 480 / 2; }))
+        << "the world map did not show";
+    PressKeyOn(window_, "Escape");
+    return WaitForBox(caption);
 }
 
 bool WindowedProgramTest::HoldUntil(const std::string& key,

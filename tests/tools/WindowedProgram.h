@@ -32,6 +32,12 @@ constexpr uint32_t kPanelBlue = 0x182060;
 // How many pixels of the screen have the colour.
 int ScreenPixels(const platform::Frame& screen, uint32_t colour);
 
+// Whether the screen shows a dialog's caption.
+bool CaptionShown(const platform::Frame& screen);
+// How many pixels of the screen show the open sea of the world map: the colours of its background
+// picture (two shades of swell and the crests).
+int SeaPixels(const platform::Frame& screen);
+
 // A record file as the program saves it fresh.
 std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name);
 
@@ -106,6 +112,14 @@ protected:
     // that moment: a press that opens or closes a box would leave the key down in the server, which
     // then repeats it to whatever window has the keyboard.)
     void PressKeyOn(unsigned long window, const std::string& key) const;
+
+    // Waits for a message box of the program, titled `utf8Caption`, to be on the screen; its window's
+    // id, 0 when none shows.
+    unsigned long WaitForBox(const std::string& utf8Caption) const;
+    // Plays from the title to the world map, where a close asks first, and closes the window with
+    // Escape: the quit question (a box of its own, titled `caption`) opens. Its window's id, 0 when it
+    // did not.
+    unsigned long OpenTheQuitQuestion(const std::string& caption) const;
 
     // Holds `key` down in the program's window until the screen shows what `shown` looks for.
     bool HoldUntil(const std::string& key, const std::function<bool(const platform::Frame&)>& shown) const;

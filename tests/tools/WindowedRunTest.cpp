@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,7 +23,6 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/graphics/BmpReader.h"
 #include "platform/system/TextCodec.h"
 #include "shell/App.h"
 
@@ -32,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::VirtualDisplay;
+using windowed_program::CaptionShown;
 using windowed_program::ExpectTheSavesOfAClose;
 
 const std::string kHeadlessHint = "ウインドウを使わずに動かすときは --headless を付けてください。";
@@ -43,13 +42,6 @@ protected:
         testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
     }
 
-    // Waits for a message box of the program, titled `utf8Caption`, to be on the screen; its window's
-    // id, 0 when none shows.
-    unsigned long WaitForBox(const std::string& utf8Caption) const;
-    // Plays from the title to the world map, where a close asks first, and closes the window with
-    // Escape: the quit question (a box of its own, titled `caption`) opens. Its window's id, 0 when it
-    // did not.
-    unsigned long OpenTheQuitQuestion(const std::string& caption) const;
     // The program started in a window, which is destroyed from outside while the dialog that F1
     // opens in a play is open.
     void DestroyWhileF1sDialogIsOpen();
@@ -305,31 +297,6 @@ TEST_F(WindowedRunTest, AWindowDestroyedAsSoonAsItExistsEndsTheProgram) {
 }
 
 
-// How many pixels of the screen show the open sea of the world map: the colours of its background
-// picture (two shades of swell and the crests).
-int SeaPixels(const platform::Frame& screen) {
-    platform::Bitmap sea;
-    if (!platform::LoadBmpFile("bmp\\WorldBack.bmp", sea)) return 0;
-    std::set<uint32_t> colours(sea.pixels.begin(), sea.pixels.end());
-    int count = 0;
-    for (uint32_t pixel : screen.pixels) count += colours.count(pixel);
-    return count;
-}
-
-// Whether the screen shows a dialog's caption.
-bool CaptionShown(const platform::Frame& screen) {
-    return windowed_program::ScreenPixels(screen, windowed_program::kCaptionBlue) > 100;
-}
-
-unsigned long WindowedRunTest::WaitForBox(const std::string& utf8Caption) const {
-    unsigned long box = 0;
-    testing_support::Eventually([&] {
-        box = X().FindWindowNamed(utf8Caption);
-        return box != 0 && X().PlacementOf(box).viewable;
-    }, [] { ::usleep(20000); });
-    return box;
-}
-
 // The program started in a window on a display of its own, the window destroyed from outside (as a
 // window manager's kill or xdotool does it) while the dialog that F1 opens in a play of the stage is
 // open: the dialog ends, and so does the program, by itself, with exit code 0 and the saves of any
@@ -358,15 +325,6 @@ TEST_F(WindowedRunTest, AWindowDestroyedWhileTheFileChooserIsOpenEndsTheProgramW
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nFreeStage=data\\stg4\\Stage1.stg4_967\nExit\n");
     DestroyWhileF1sDialogIsOpen();
     EXPECT_TRUE(fs::is_empty("user_data/rpl4")) << "no replay is saved";
-}
-
-unsigned long WindowedRunTest::OpenTheQuitQuestion(const std::string& caption) const {
-    // A new game (the title's first entry, then the first slot) leads to the world map; Z decides, and
-    // is pressed until the map's sea fills most of the window.
-    EXPECT_TRUE(HoldUntil("z", [](const platform::Frame& screen) { return SeaPixels(screen) > 640 * 480 / 2; }))
-        << "the world map did not show";
-    PressKeyOn(window_, "Escape");
-    return WaitForBox(caption);
 }
 
 void WindowedRunTest::TypeOnTheWindowAndClickIt(const std::vector<std::string>& keys, unsigned long box) const {
