@@ -746,6 +746,10 @@ TEST_F(WindowedRunTest, AnotherProgramActivatedOverTheFullScreenBoxComesToTheFro
         PressKeyOn(window_, "Return");
         const unsigned long box = WaitForBox(caption);
         ASSERT_NE(box, 0u) << "the overwrite question did not show";
+        // The box takes the keyboard once it is shown; only then does the player turn to the other
+        // window (the box taking it later would take it from there, as a new box does).
+        ASSERT_TRUE(testing_support::Eventually([&] { return FocusedWindow() == box; }, [] { ::usleep(20000); }))
+            << "the box did not take the keyboard";
         const VirtualDisplay::Placement placed = x.PlacementOf(box);
         x.Run({"xdotool", "windowmove", otherId, std::to_string(placed.x + placed.width / 2),
                std::to_string(placed.y + placed.height / 2)});
@@ -759,7 +763,12 @@ TEST_F(WindowedRunTest, AnotherProgramActivatedOverTheFullScreenBoxComesToTheFro
         const int right = std::min(o.x + o.width, placed.x + placed.width);
         const int bottom = std::min(o.y + o.height, placed.y + placed.height);
         ASSERT_TRUE(right > left && bottom > top);
-        const std::vector<uint32_t> boxCorner = ScreenArea(x.Screen(), left, top, right - left, bottom - top);
+        // Taken once the box has drawn itself there (its face's grey shows).
+        std::vector<uint32_t> boxCorner;
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            boxCorner = ScreenArea(x.Screen(), left, top, right - left, bottom - top);
+            return std::find(boxCorner.begin(), boxCorner.end(), 0xD4D0C8u) != boxCorner.end();
+        }, [] { ::usleep(20000); })) << "the box did not draw itself";
         const std::vector<uint32_t> white(static_cast<size_t>(o.width) * o.height, 0xFFFFFF);
         auto otherShows = [&](const platform::Frame& screen) {
             return ScreenArea(screen, o.x, o.y, o.width, o.height) == white;
@@ -776,7 +785,8 @@ TEST_F(WindowedRunTest, AnotherProgramActivatedOverTheFullScreenBoxComesToTheFro
         EXPECT_TRUE(testing_support::Eventually([&] {
             return x.StackingOf({window_, box, other}) == otherInFront && otherShows(x.Screen());
         }, [] { ::usleep(20000); })) << "the other window did not come to the front";
-        EXPECT_EQ(FocusedWindow(), other) << "the other window has not got the keyboard";
+        EXPECT_TRUE(testing_support::Eventually([&] { return FocusedWindow() == other; }, [] { ::usleep(20000); }))
+            << "the other window has not got the keyboard: " << FocusedWindow();
         x.Run({"xdotool", "key", "Escape"});
 
         if (c.managed)
