@@ -135,6 +135,12 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     return RUNNING;
 }
 
+// The end that leaves a thread running says so where the player looks, and answers its status.
+int TellThreadLeftRunning() {
+    WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
+    return EXIT_THREAD_LEFT_RUNNING;
+}
+
 // A run whose display went away ends here, on a thread of its own, while the thread that met the loss
 // waits where it met it: before play began with the status of the start's step, once it began as a
 // close does, with the close's saves. Nothing here speaks to the display. The lock is the process's
@@ -150,15 +156,11 @@ int EndAfterDisplayLoss() {
     CloseWithoutDisplay();
     SaveListStates();
     const int status = RunEndStatus();
-    if (status == EXIT_THREAD_LEFT_RUNNING) WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
-    return status;
+    return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
 
 // The close above did not end the process by its deadline: it is held up where it should not be.
-int EndAfterLateClose() {
-    WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
-    return EXIT_THREAD_LEFT_RUNNING;
-}
+int EndAfterLateClose() { return TellThreadLeftRunning(); }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
 // player who started it looks (no box can be shown either). Returns the status it ends with.
@@ -332,9 +334,7 @@ int AppMain(const std::string& commandLine, int showState) {
     AppStop();
     status = RunEndStatus();
     // The fatal stop has said why already; a thread left running is told where the player looks.
-    if (status == EXIT_THREAD_LEFT_RUNNING)
-        WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
-    return status;
+    return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
 
 void AppExit() {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/system/HostPath.h"
+#include "platform/system/StandardError.h"
 
 namespace platform {
 namespace {
@@ -83,7 +84,7 @@ int SendEditorNotice(unsigned dwData, int value) {
     const int fd = OpenNoticeFile(name, why);
     if (fd < 0) {
         if (!why.empty() && !std::exchange(refusalTold, true))
-            std::fprintf(stderr, "%s=%s refused: %s\n", EDITOR_NOTICE_VARIABLE, name, why.c_str());
+            WriteStderrLine(std::string(EDITOR_NOTICE_VARIABLE) + "=" + name + " refused: " + why);
         return 0;
     }
     char line[48];
