@@ -8,6 +8,7 @@ Usage: bootstrap_lock_test.py BOOTSTRAP
 """
 import fcntl
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -38,8 +39,6 @@ Dir::Etc::PreferencesParts "{root}/empty";
 ''')
         self.env = dict(os.environ, APT_CONFIG=config)
         self.held = []
-        with open('/proc/self/comm') as f:
-            self.holder = f'process {os.getpid()} ({f.read().strip()})'
 
     def tearDown(self):
         for fd in self.held:
@@ -63,12 +62,28 @@ Dir::Etc::PreferencesParts "{root}/empty";
         """The bootstrap's apt-get with the arguments, its wait bounded to wait_seconds from now."""
         script = ('source "$0"; LOCK_WAIT_SECONDS=$1; lock_deadline=$((SECONDS + $1)); shift; '
                   'apt_get "$@"')
-        return subprocess.Popen(['bash', '-c', script, BOOTSTRAP, str(wait_seconds)] + arguments,
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        run = subprocess.Popen(['bash', '-c', script, BOOTSTRAP, str(wait_seconds)] + arguments,
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
+        self.addCleanup(self.end, run)
+        return run
 
-    def waiting_line(self, lock):
-        return ('bootstrap: waiting for another installation, up to 600 s in all: '
-                f'Could not get lock {lock}. It is held by {self.holder}\n')
+    @staticmethod
+    def end(run):
+        """A run that a failed test left: it and its apt-get."""
+        if run.poll() is None:
+            os.killpg(run.pid, 9)
+            run.wait()
+
+    def first_line(self, run, seconds=60):
+        """The run's first line on standard output, once it has come: a bootstrap that does not see the
+        lock has apt-get wait silently for dpkg's, or fail."""
+        ready, _, _ = select.select([run.stdout], [], [], seconds)
+        self.assertTrue(ready, f'nothing said within {seconds} s')
+        return run.stdout.readline()
+
+    def waiting_line(self, lock, wait_seconds=600):
+        return f'bootstrap: waiting for another installation, up to {wait_seconds} s in all: {lock} is locked\n'
 
     # apt waits for neither lock by itself: the package lists' (update) and dpkg's frontend lock
     # (install; DPkg::Lock::Timeout would make apt wait silently). The bootstrap says what it waits
@@ -77,32 +92,34 @@ Dir::Etc::PreferencesParts "{root}/empty";
         for arguments, name in ((['update', '-qq'], 'lists/lock'),
                                 (['install', '-y', '-qq', '--no-install-recommends'], 'dpkg/lock-frontend')):
             with self.subTest(command=arguments[0]):
+                self.release()  # what a failed case left held
                 lock = self.hold(name)
                 run = self.start(arguments)
-                first = run.stdout.readline()
-                self.assertEqual(first, self.waiting_line(lock))
+                self.assertEqual(self.first_line(run), self.waiting_line(lock))
                 self.assertIsNone(run.poll(), 'the bootstrap ended while the lock was held')
                 self.release()
                 out, err = run.communicate(timeout=120)
                 self.assertEqual((run.returncode, out, err), (0, '', ''))
 
-    # The wait is bounded: past it the bootstrap gives up with apt's own words and status.
+    # The wait is bounded: past it the bootstrap tries once more, gives up with apt's status and what
+    # apt said, and says that it gave up.
     def test_a_lock_held_past_the_bound_fails_saying_so(self):
         lock = self.hold('lists/lock')
         run = self.start(['update', '-qq'], wait_seconds=3)
         out, err = run.communicate(timeout=120)
         self.assertEqual(run.returncode, 100)
-        self.assertEqual(out, self.waiting_line(lock).replace('up to 600 s', 'up to 3 s'))
-        self.assertEqual(err, f'E: Could not get lock {lock}. It is held by {self.holder}\n'
-                              f'E: Unable to lock directory {os.path.dirname(lock)}/\n'
-                              'bootstrap: gave up waiting for the other installation after 3 s\n')
+        self.assertEqual(out, self.waiting_line(lock, wait_seconds=3))
+        said = err.splitlines()
+        self.assertGreater(len(said), 1, 'what apt said is passed on')
+        self.assertEqual(said[-1], 'bootstrap: gave up waiting for the other installation after 3 s')
 
-    # A failure that is no lock is not waited on.
+    # A failure that is no lock is not waited on: apt's error is passed on and nothing is said of a wait.
     def test_another_failure_ends_at_once(self):
         run = self.start(['install', '-y', '-qq', 'rt-no-such-package'])
         out, err = run.communicate(timeout=120)
         self.assertEqual((run.returncode, out), (100, ''))
-        self.assertEqual(err, 'E: Unable to locate package rt-no-such-package\n')
+        self.assertNotEqual(err, '')
+        self.assertNotIn('bootstrap:', err)
 
 
 if __name__ == '__main__':

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -506,17 +508,45 @@ TEST_F(MainWindowTest, ALossTheWindowSystemNotesBecomesOneCloseAndNoFrame) {
 }
 
 // A display lost while another thread spoke to it: the window thread, at its next look for events,
-// speaks to it no more and waits there, as the thread that met the loss does, while the close runs on
-// a thread of its own; no frame reaches SDL meanwhile. Run in a process of its own, which the close
-// ends.
+// speaks to it no more and waits there, as a thread that meets the loss once the end has begun does,
+// while the close runs on a thread of its own; no frame reaches SDL meanwhile. Run in a process of
+// its own, which the close ends.
+std::atomic<pid_t> windowThread{0};
+std::atomic<pid_t> waitingThread{0};
+std::atomic<bool> windowThreadLooks{false};
 std::atomic<bool> windowThreadCameBack{false};
 std::atomic<bool> framePushed{false};
 
+// The call of the kernel a thread of this process is blocked in ("running" while it runs).
+std::string KernelCallOf(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    std::string call;
+    file >> call;
+    return call;
+}
+
 int ReportTheWindowThread() {
-    // The window thread has had time to come back from its look for events, were it to.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::fprintf(stderr, "the window thread %s, a frame %s\n", windowThreadCameBack ? "came back" : "waits",
-                 framePushed ? "pushed" : "kept back");
+    // The close has begun: a thread that meets the loss now waits for the end.
+    std::thread([] {
+        waitingThread = ::gettid();
+        EndOnLostDisplay();
+    }).detach();
+    // Until the window thread comes back from its look for events, or is blocked where that thread is.
+    const char* seen = "neither came back nor waits";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (windowThreadCameBack) {
+            seen = "came back";
+            break;
+        }
+        const std::string waits = waitingThread ? KernelCallOf(waitingThread) : "";
+        if (windowThreadLooks && !waits.empty() && waits != "running" && KernelCallOf(windowThread) == waits) {
+            seen = "waits";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::fprintf(stderr, "the window thread %s, a frame %s\n", seen, framePushed ? "pushed" : "kept back");
     return 42;
 }
 
@@ -529,6 +559,7 @@ TEST_F(MainWindowTest, AWindowThreadThatLearnsTheDisplayIsLostWaitsForTheEnd) {
             SetHeadless(false);
             if (!Create()) std::_Exit(10);
             Pump();
+            windowThread = ::gettid();
             SetDisplayLostEnd({ReportTheWindowThread, 5000, [] { return 43; }});
             std::thread([] {
                 std::thread([] { EndOnLostDisplay(); }).detach();
@@ -539,6 +570,7 @@ TEST_F(MainWindowTest, AWindowThreadThatLearnsTheDisplayIsLostWaitsForTheEnd) {
                 SDL_Event e;
                 framePushed = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT) > 0;
             }).join();
+            windowThreadLooks = true;
             Pump();
             windowThreadCameBack = true;
             std::this_thread::sleep_for(std::chrono::seconds(10));
