@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Eventually.h"
+#include "FullStreams.h"
 #include "TestSupport.h"
 #include "platform/system/StandardError.h"
 
@@ -49,34 +50,17 @@ struct Stream {
     int reader = -1;  // the test's end, -1 when the reader has gone
 };
 
-constexpr char kFiller = 'f';
+using testing_support::kStreamFiller;
 
-void SetBlocking(int fd, bool blocking) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
-}
-
-// Writes filler to `fd` until it takes no more: a reader that stopped reading long ago. The descriptor
-// is the test's own and blocks again afterwards, as one a program is given does.
-void Fill(int fd) {
-    SetBlocking(fd, false);
-    const std::string chunk(512, kFiller);
-    while (::write(fd, chunk.data(), chunk.size()) > 0) {
-    }
-    SetBlocking(fd, true);
-}
-
-// A pipe of one page: a line of more than a page cannot go in one write.
 Stream SmallPipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return {};
-    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    return {ends[1], ends[0]};
+    Stream pipe;
+    testing_support::OnePagePipe(pipe.reader, pipe.given);
+    return pipe;
 }
 
 Stream FullPipe() {
     const Stream pipe = SmallPipe();
-    Fill(pipe.given);
+    testing_support::FillUp(pipe.given);
     return pipe;
 }
 
@@ -92,7 +76,7 @@ Stream FullTerminal() {
     const int screen = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (screen < 0 || ::grantpt(screen) != 0 || ::unlockpt(screen) != 0) return {};
     const int terminal = ::open(::ptsname(screen), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    Fill(terminal);
+    testing_support::FillUp(terminal);
     return {terminal, screen};
 }
 
@@ -100,7 +84,7 @@ Stream FullTerminal() {
 Stream SocketWithLittleRoom() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return {};
-    Fill(ends[0]);
+    testing_support::FillUp(ends[0]);
     char taken[4096];
     pollfd room{ends[0], POLLOUT, 0};
     while (::poll(&room, 1, 0) == 0 && ::read(ends[1], taken, sizeof taken) > 0) {
@@ -129,10 +113,10 @@ void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 class StandardErrorStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
-// Everything in the stream once the child has ended.
+// What the stream holds now, after what was read of it before.
 std::string Drain(int reader, std::string arrived = {}) {
     if (reader < 0) return arrived;
-    SetBlocking(reader, false);
+    ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) | O_NONBLOCK);
     char bytes[4096];
     for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) arrived.append(bytes, static_cast<size_t>(n));
     return arrived;
@@ -175,7 +159,7 @@ TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
     EXPECT_EQ(::fcntl(stream.given, F_GETFL) & O_NONBLOCK, 0) << "the given stream was made non-blocking";
 
     arrived = Drain(stream.reader, arrived);
-    const std::string after = arrived.substr(std::min(arrived.size(), arrived.find_first_not_of(kFiller)));
+    const std::string after = arrived.substr(std::min(arrived.size(), arrived.find_first_not_of(kStreamFiller)));
     switch (c.arrives) {
     case Arrives::Whole:
         EXPECT_EQ(arrived.size(), withEnd.size());
