@@ -17,7 +17,7 @@ namespace {
 
 // How long the rest of a line cut short may wait for its reader to make room. A line that has begun is
 // finished if the reader is reading at all, so that its half does not run into the next line; a reader
-// that has stopped costs no more than this, once a line. Lines shorter than a pipe's atomic size (all of
+// that has stopped costs no more than this, once a line. On a pipe, lines up to its atomic size (all of
 // the program's own, the deadline's included) never wait: a pipe takes them whole or not at all.
 constexpr int kRestOfLineMs = 200;
 
