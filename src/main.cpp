@@ -7,11 +7,14 @@
 
 #include "platform/system/Headless.h"
 #include "platform/system/HostPath.h"
+#include "platform/system/StandardError.h"
 #include "platform/window/Presenter.h"
 #include "scenes/Scenes.h"
 #include "shell/App.h"
 
 int main(int argc, char** argv) {
+    // First of all: every step after it may write a line to standard error or open a file.
+    platform::TakeStandardStreams();
     platform::TakeFrameNoticeDescriptor();
     std::string stage;
     bool testPlay = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -50,6 +51,11 @@ ChildProcess& ChildProcess::Open(int fd, const std::string& path, int flags) {
 
 ChildProcess& ChildProcess::Give(int fd, int from) {
     descriptors_.push_back({Descriptor::Kind::Give, fd, from, 0, {}});
+    return *this;
+}
+
+ChildProcess& ChildProcess::Close(int fd) {
+    descriptors_.push_back({Descriptor::Kind::Close, fd, -1, 0, {}});
     return *this;
 }
 
@@ -191,6 +197,8 @@ bool ChildProcess::Make(const Descriptor& d) {
     case Descriptor::Kind::Give:
         if (d.from == d.fd) return ::fcntl(d.fd, F_SETFD, 0) == 0;
         return ::dup2(d.from, d.fd) == d.fd;
+    case Descriptor::Kind::Close:
+        return ::close(d.fd) == 0 || errno == EBADF;
     case Descriptor::Kind::CloseFrom:
         return ::close_range(static_cast<unsigned>(d.fd), ~0U, 0) == 0;
     }

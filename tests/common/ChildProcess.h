@@ -33,12 +33,13 @@ public:
 
     // What the child's descriptors are, made in the order given. Descriptor `fd` is the file `path`
     // opened with `flags` (a file it creates gets mode 0644; a relative path lies in the folder the
-    // child starts in); a copy of the test's descriptor `from`
-    // (which may be `fd` itself: the test's close-on-exec descriptor is then kept open for the child);
-    // every descriptor from `fd` up is closed. Anything else the test has open without
-    // close-on-exec the child inherits as well.
+    // child starts in); a copy of the test's descriptor `from` (which may be `fd` itself: the test's
+    // close-on-exec descriptor is then kept open for the child); none (a program started without it,
+    // as `2>&-` starts one); every descriptor from `fd` up is closed. Anything else the test has open
+    // without close-on-exec the child inherits as well.
     ChildProcess& Open(int fd, const std::string& path, int flags);
     ChildProcess& Give(int fd, int from);
+    ChildProcess& Close(int fd);
     ChildProcess& CloseFrom(int fd);
     // Standard input, output and error on /dev/null: what a helper program says would only clutter
     // the test's output.
@@ -65,7 +66,7 @@ public:
 
 private:
     struct Descriptor {
-        enum class Kind { Open, Give, CloseFrom } kind;
+        enum class Kind { Open, Give, Close, CloseFrom } kind;
         int fd;
         int from;  // Give
         int flags;  // Open

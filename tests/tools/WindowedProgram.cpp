@@ -96,17 +96,28 @@ void FrameNoticePipe::CloseReadEnd() {
     read_ = -1;
 }
 
+int FrameNoticePipe::Take() const {
+    pollfd p{read_, POLLIN, 0};
+    char notices[64];
+    if (::poll(&p, 1, 10) != 1) return 0;
+    const ssize_t n = ::read(read_, notices, sizeof notices);
+    if (n <= 0) return 0;
+    foreign_ = foreign_ || std::any_of(notices, notices + n, [](char c) { return c != platform::FRAME_NOTICE; });
+    return static_cast<int>(n);
+}
+
 bool FrameNoticePipe::Arrive(int count) const {
     int arrived = 0;
     return testing_support::Eventually([&] {
-        pollfd p{read_, POLLIN, 0};
-        char notices[64];
-        if (::poll(&p, 1, 10) == 1) {
-            const ssize_t n = ::read(read_, notices, sizeof notices);
-            if (n > 0) arrived += static_cast<int>(n);
-        }
+        arrived += Take();
         return arrived >= count;
     });
+}
+
+bool FrameNoticePipe::OnlyNoticesCame() const {
+    while (Take() > 0) {
+    }
+    return !foreign_;
 }
 
 void WindowedProgramTest::SetUp() {

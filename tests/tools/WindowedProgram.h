@@ -71,10 +71,17 @@ public:
     void CloseReadEnd();
     // Whether `count` notices arrive before a long limit passes.
     bool Arrive(int count) const;
+    // Whether every byte the copy has written on the pipe up to now was a frame notice (nothing else of
+    // the copy's went there under the pipe's number).
+    bool OnlyNoticesCame() const;
 
 private:
+    // What waits on the pipe now; whether all of it were notices is kept in `foreign_`.
+    int Take() const;
+
     int read_ = -1;
     int write_ = -1;
+    mutable bool foreign_ = false;
 };
 
 class WindowedProgramTest : public ::testing::Test {

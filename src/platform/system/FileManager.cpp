@@ -1,5 +1,6 @@
 #include "platform/system/FileManager.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -28,8 +29,19 @@ void OpenFolderInFileManager(std::string_view storedFolder) {
     char program[] = "xdg-open";
     std::string argument = folder.empty() ? std::string(".") : folder;
     char* argv[] = {program, argument.data(), nullptr};
+    // The program ignores SIGPIPE for its standard error's sake (StandardError.h); the file manager
+    // gets the default action back, as any program expects to start with.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return;
+    const int spawned = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return;
     // The file manager outlives the call; its starter is reaped in the background.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }

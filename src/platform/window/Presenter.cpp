@@ -111,7 +111,7 @@ void Presenter::FrameReady(std::unique_lock<std::mutex> lock) {
     const std::function<void()> notify = notify_;
     lock.unlock();
     if (notify) notify();
-    const char notice = 1;
+    const char notice = FRAME_NOTICE;
     if (frameNotices.socket) {
         [[maybe_unused]] const ssize_t sent = send(frameNotices.fd, &notice, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else if (frameNotices.fd >= 0) {

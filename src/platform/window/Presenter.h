@@ -62,5 +62,7 @@ Presenter& GetPresenter();
 // only a pipe or a socket open for writing (a terminal or a file on standard input is no reader of
 // notices); what is refused is said on standard error.
 void TakeFrameNoticeDescriptor();
+// The byte each frame writes there.
+constexpr char FRAME_NOTICE = 1;
 
 }  // namespace platform
