@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,22 +28,29 @@ bool WriteOwnId(int fd) {
 SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
     Release();
     path_ = path;
+    error_ = 0;
+    auto fail = [this] {
+        error_ = errno;
+        Release();
+        return Result::Failed;
+    };
     FileOpen outcome = FileOpen::Failed;
     fd_ = OpenRegularFile(ToHostPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
-    if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : Result::Failed;
+    // errno is still the open's: the system's reason.
+    if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : fail();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail();
+    if (st.st_nlink > 1) {
+        Release();
+        return Result::SharedFile;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {
-            Release();
-            return Result::Failed;
-        }
+        if (errno != EWOULDBLOCK) return fail();
         // The descriptor stays open: it reads the running copy's id and waits for its lock.
         if (!OutliveEndingCopy()) return Result::AlreadyRunning;
     }
     held_ = true;
-    if (!WriteOwnId(fd_)) {
-        Release();
-        return Result::Failed;
-    }
+    if (!WriteOwnId(fd_)) return fail();
     return Result::Acquired;
 }
 
