@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,15 @@ std::string ScratchMounts::Overlay(const fs::path& where, const fs::path& lower,
 std::string ScratchMounts::MakeReadOnly(const fs::path& where) {
     if (::mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
         return std::string("remounting read-only was refused: ") + std::strerror(errno);
+    return {};
+}
+
+std::string ScratchMounts::AllowNoNewFile(const fs::path& where) {
+    struct statvfs counts {};
+    if (::statvfs(where.c_str(), &counts) != 0) return std::string("no file counts: ") + std::strerror(errno);
+    const std::string options = "nr_inodes=" + std::to_string(counts.f_files - counts.f_ffree);
+    if (::mount(nullptr, where.c_str(), nullptr, MS_REMOUNT, options.c_str()) != 0)
+        return std::string("limiting the files was refused: ") + std::strerror(errno);
     return {};
 }
 

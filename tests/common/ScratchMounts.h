@@ -29,6 +29,9 @@ public:
                         const std::filesystem::path& layer);
     // The mount at `where`, made before, from now on read-only, for root too.
     std::string MakeReadOnly(const std::filesystem::path& where);
+    // The tmpfs at `where`, made before, from now on without room for one more file (every inode it
+    // may have is taken), while the files there may still grow.
+    std::string AllowNoNewFile(const std::filesystem::path& where);
     // A snapshot at `to` of the btrfs subvolume `from` (the file system's top is one): its files keep
     // their inode numbers, on a device of its own as stat tells it.
     static std::string Snapshot(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -3,7 +3,6 @@
 // program from writing to. The program itself, headless.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +79,8 @@ TEST_F(OwnFilesTest, TheReportIsANewFileNeverAnotherUnderItsName) {
 
 // A run folder that the system keeps the program from writing to ends the start with status 2 and
 // the system's reason, in its own words after the program's: a read-only file system (with or without
-// a report of an earlier run there), and a full one that takes the lock file but not the id in it.
+// a report of an earlier run there), and one with no room for a new file (the lock's; the report of an
+// earlier run is there).
 TEST_F(OwnFilesTest, ARunFolderTheSystemRefusesEndsTheStartWithTheSystemsReason) {
     struct Case {
         const char* what;
@@ -97,17 +97,10 @@ TEST_F(OwnFilesTest, ARunFolderTheSystemRefusesEndsTheStartWithTheSystemsReason)
              return m.MakeReadOnly("run");
          },
          "report", "Read-only file system"},
-        {"full",
-         [](testing_support::ScratchMounts&) {
-             // Filled up to its last block: empty files are still made, no byte is written.
-             std::vector<char> block(1 << 16);
-             const int fill = ::open("run/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-             while (::write(fill, block.data(), block.size()) > 0) {
-             }
-             while (::write(fill, block.data(), 1) > 0) {
-             }
-             ::close(fill);
-             return std::string();
+        {"no room for a new file",
+         [](testing_support::ScratchMounts& m) {
+             testing_support::WriteText("run/Report_Game.txt", "App : ver 967\r\n");
+             return m.AllowNoNewFile("run");
          },
          "lock", "No space left on device"},
     };

@@ -18,9 +18,13 @@
 namespace platform {
 namespace {
 
-bool WriteOwnId(int fd) {
+// The id is for whoever reads the file, and tells a copy started next whether the holder is on its
+// way out: the holder itself is found through the system's lock list. A disk too full to take it (or
+// a file size limit) leaves the file empty and the lock held all the same.
+void WriteOwnId(int fd) {
     std::string pid = std::to_string(::getpid()) + "\n";
-    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    if (::ftruncate(fd, 0) != 0) return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
         if (!OutliveEndingCopy()) return Result::AlreadyRunning;
     }
     held_ = true;
-    if (!WriteOwnId(fd_)) return fail();
+    WriteOwnId(fd_);
     return Result::Acquired;
 }
 
@@ -81,7 +85,8 @@ bool SingleInstance::TakeFreedLock() {
     if (held_) return true;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
     held_ = true;
-    return WriteOwnId(fd_);
+    WriteOwnId(fd_);
+    return true;
 }
 
 template <typename EachPoll>
