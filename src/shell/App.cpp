@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/DataPath.h"
@@ -63,14 +64,22 @@ constexpr int RUNNING = -1;
 // RUNNING once play began, when it ends as a close does.
 std::atomic<int> statusOnDisplayLoss{EXIT_NO_DISPLAY};
 
+// Why the report or the lock cannot be had: the system refused it (its reason, an errno value, in
+// English as the system words it), a link or anything but a regular file has its name, or the file
+// has another name too (a hard link: the lock's id would go into whatever file that is).
+enum class Unusable { SystemRefused, LinkOrNoFile, HardLinked };
+
 // Without its report or its lock the program does not start, and says so where a player or a terminal
-// sees it (no window exists yet): a link or anything but a regular file under the name is named as the
-// reason, since it is left as it is. The file is named as the system spells it (`hostName`), and so
-// standard error gets the name byte for byte, also where Shift-JIS cannot hold it.
-void ReportUnusableFile(const std::string& hostName, bool notRegular) {
+// sees it (no window exists yet), with the reason: what is under the name is left as it is. The file
+// is named as the system spells it (`hostName`), and so standard error gets the name byte for byte,
+// also where Shift-JIS cannot hold it.
+void ReportUnusableFile(const std::string& hostName, Unusable why, int error = 0) {
     statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
     std::string reason = " を作成できません！";
-    if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
+    if (why == Unusable::LinkOrNoFile) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
+    if (why == Unusable::HardLinked) reason += "\nそのファイルには別の名前（ハードリンク）もあります。";
+    if (why == Unusable::SystemRefused && error != 0)
+        reason += StrFormat("（%s）", std::generic_category().message(error).c_str());
     platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
     ErrorBox(platform::Utf8ToSjis(hostName) + reason);
 }
@@ -111,12 +120,17 @@ bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
 // RUNNING when this copy may run (`note` then says how the end of a running copy went); otherwise the
 // status the program ends with.
 int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
+    using Result = platform::SingleInstance::Result;
     const auto result = instance.Acquire(INSTANCE_LOCK_FILE);
-    if (result == platform::SingleInstance::Result::Refused) {
-        ReportUnusableFile(INSTANCE_LOCK_FILE, true);
+    if (result == Result::Acquired) return RUNNING;
+    if (result != Result::AlreadyRunning) {
+        ReportUnusableFile(INSTANCE_LOCK_FILE,
+                           result == Result::Refused      ? Unusable::LinkOrNoFile
+                           : result == Result::SharedFile ? Unusable::HardLinked
+                                                          : Unusable::SystemRefused,
+                           instance.Error());
         return EXIT_UNUSABLE_FILES;
     }
-    if (result != platform::SingleInstance::Result::AlreadyRunning) return RUNNING;
     // A question that goes with its display changes nothing: the running copy goes on.
     statusOnDisplayLoss = EXIT_OTHER_COPY_RUNS;
     const int answer = MesBox(
@@ -258,14 +272,17 @@ int Start(const std::string& commandLine, int showState) {
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
     std::string report = "Report_Game.txt";
     MakeFullPath(report);
-    if (const platform::FileOpen check = CheckReport(report); check != platform::FileOpen::Opened) {
-        ReportUnusableFile(platform::ToHostPath(report).string(), check == platform::FileOpen::NotRegular);
+    int refused = 0;
+    if (const platform::FileOpen check = CheckReport(report, &refused); check != platform::FileOpen::Opened) {
+        ReportUnusableFile(platform::ToHostPath(report).string(),
+                           check == platform::FileOpen::NotRegular ? Unusable::LinkOrNoFile : Unusable::SystemRefused, refused);
         return EXIT_UNUSABLE_FILES;
     }
     std::string endedCopy;
     if (const int taken = TakeSingleInstance(instance, endedCopy); taken != RUNNING) return taken;
-    if (!CreateReport(report)) {
-        ReportUnusableFile(platform::ToHostPath(report).string(), false);
+    if (!CreateReport(report, &refused)) {
+        ReportUnusableFile(platform::ToHostPath(report).string(),
+                           refused != 0 ? Unusable::SystemRefused : Unusable::LinkOrNoFile, refused);
         instance.Release();
         return EXIT_UNUSABLE_FILES;
     }

@@ -1,10 +1,12 @@
 #include "support/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/system/HostPath.h"
@@ -28,6 +30,15 @@ void PutLine(FILE* f, const std::string& text) { PutText(f, text + '\n'); }
 // The report is the program's own file: a link put in its place is never followed (its target would
 // be overwritten with the report) and a FIFO there is never waited on.
 constexpr int kReportFlags = O_NOFOLLOW;
+
+// The file this run made its report: a line goes to it alone, never to another file put under its
+// name meanwhile.
+struct MadeReport {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const MadeReport&) const = default;
+};
+MadeReport madeReport;
 
 // Set once a line of this run's report could not be written: a full disk leaves the report empty or
 // cut short, and the terminal hears of it once, not at every line that follows.
@@ -126,21 +137,41 @@ void FatalErrorF(HWND hwnd, const char* format, ...) {
     FatalStop(hwnd, text);
 }
 
-platform::FileOpen CheckReport(const std::string& path) {
+platform::FileOpen CheckReport(const std::string& path, int* error) {
     platform::FileOpen outcome = platform::FileOpen::Failed;
     const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_WRONLY | O_CREAT | kReportFlags, &outcome);
+    // errno is still the open's: the system's reason.
+    if (error) *error = fd < 0 && outcome == platform::FileOpen::Failed ? errno : 0;
     if (fd >= 0) ::close(fd);
     return outcome;
 }
 
-int CreateReport(const std::string& path) {
-    const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_WRONLY | O_CREAT | kReportFlags);
-    if (fd < 0) return 0;
-    const bool emptied = ::ftruncate(fd, 0) == 0;
+int CreateReport(const std::string& path, int* error) {
+    auto refuse = [error](int why) {
+        if (error) *error = why;
+        return 0;
+    };
+    const std::filesystem::path host = platform::ToHostPath(path);
+    if (host.empty()) return refuse(ENOENT);
+    // The report of the run before goes with its name only: its file may have other names (a hard
+    // link to a project file), which keep it as it is. A link or anything but a regular file under
+    // the name is left alone (CheckReport has refused it already).
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return refuse(0);
+        if (::unlink(host.c_str()) != 0) return refuse(errno);
+    } else if (errno != ENOENT) {
+        return refuse(errno);
+    }
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | kReportFlags, 0666);
+    if (fd < 0) return refuse(errno);
+    const int unstated = ::fstat(fd, &st) == 0 ? 0 : errno;
     ::close(fd);
-    if (!emptied) return 0;
+    if (unstated != 0) return refuse(unstated);
     szReportPath = path;
+    madeReport = {st.st_dev, st.st_ino};
     bReportUnwritten = 0;
+    if (error) *error = 0;
     return 1;
 }
 
@@ -148,6 +179,11 @@ FILE* OpenReport() {
     if (szReportPath.empty()) return nullptr;
     const int fd = platform::OpenRegularFile(platform::ToHostPath(szReportPath), O_WRONLY | O_APPEND | kReportFlags);
     if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || MadeReport{st.st_dev, st.st_ino} != madeReport) {
+        ::close(fd);
+        return nullptr;
+    }
     FILE* f = ::fdopen(fd, "ab");
     if (!f) ::close(fd);
     return f;

@@ -43,12 +43,16 @@ void FatalStop(HWND hwnd, const std::string& reason, StopBox box = StopBox::None
 
 // Whether the report can be written at the path: it is created empty when missing, but a report that
 // is there stays as it is (a running copy's, when this copy is about to end because of it). A link or
-// anything but a regular file there is NotRegular.
-platform::FileOpen CheckReport(const std::string& path);
-// Makes the path this run's report, emptied; 0 when it cannot be written or is no regular file. The
-// first line of the run that cannot be written to it (a full disk) is told on standard error.
-int CreateReport(const std::string& path);
-// The report opened to add to its end; null when there is none or it is no longer a regular file.
+// anything but a regular file there is NotRegular; where the system refuses it (a read-only folder),
+// `error` gets its reason (an errno value).
+platform::FileOpen CheckReport(const std::string& path, int* error = nullptr);
+// Makes the path this run's report: a new, empty file, never one that was there (which may be a
+// project file under a second name, a hard link); 0 when the system refuses it (`error` then gets its
+// reason) or a link or anything but a regular file has the name. The first line of the run that
+// cannot be written to it (a full disk) is told on standard error.
+int CreateReport(const std::string& path, int* error = nullptr);
+// The report opened to add to its end; null when there is none or it is no longer the file this run
+// made (a link, a FIFO or another file put under its name).
 FILE* OpenReport();
 int WriteReport(const std::string& text);
 int WriteReportF(const char* format, ...) RT_PRINTF(1, 2);

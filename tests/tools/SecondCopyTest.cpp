@@ -7,6 +7,8 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,6 +26,8 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
+#include "ScratchMounts.h"
+#include "platform/system/ProcessProbe.h"
 #include "platform/system/TextCodec.h"
 #include "shell/App.h"
 
@@ -107,6 +112,13 @@ std::regex EndedLine(pid_t pid) {
                                            "）を(強制)?終了しました。（([0-9]+) ms）"));
 }
 
+// The run folder's files (the project, its media, the settings) copied to the folder `to`, made.
+void CopyRunFolder(const fs::path& to) {
+    fs::create_directories(to);
+    for (const char* entry : {"data", "bmp", "wave", "bgm", "System.ini"})
+        fs::copy(entry, to / entry, fs::copy_options::recursive);
+}
+
 class SecondCopyTest : public windowed_program::WindowedProgramTest {
 protected:
     void SetUp() override {
@@ -155,6 +167,29 @@ protected:
         // The report holds the line as standard error told it.
         EXPECT_EQ(std::count(report.begin(), report.end(), lastLine), 1) << lastLine;
         return end;
+    }
+
+    // The copy `first` is started and holds the lock (`whileItRuns` then looks at it); the copy
+    // `second`, answered Yes, ends it on the request and plays on with a fresh report that says so.
+    static void ExpectTheRestartToEndTheRunningCopy(const testing_support::ChildProcess& first,
+                                                    testing_support::ChildProcess second,
+                                                    const std::function<void(pid_t)>& whileItRuns = {}) {
+        StartedCopy running{first.Start()};
+        ASSERT_GT(running.pid, 0);
+        ASSERT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(running.pid); }))
+            << testing_support::ReadText("first-stderr.txt");
+        if (whileItRuns) {
+            ASSERT_NO_FATAL_FAILURE(whileItRuns(running.pid));
+        }
+        FrameNoticePipe notices;
+        StartedCopy restarted{notices.GiveTo(second).Start()};
+        ASSERT_GT(restarted.pid, 0);
+        notices.CloseWriteEnd();
+        const pid_t firstPid = running.pid;
+        const int firstStatus = WaitForEndOf(running);
+        EXPECT_TRUE(WIFSIGNALED(firstStatus) && WTERMSIG(firstStatus) == SIGTERM) << firstStatus;
+        EXPECT_FALSE(ExpectPlaysOnWithAFreshReport(restarted, firstPid, notices).killed);
+        EXPECT_TRUE(HoldsTheLock(restarted.pid));
     }
 };
 
@@ -219,6 +254,114 @@ TEST_F(SecondCopyTest, ACopyThatIgnoresTheRequestToEndIsKilledAfterTheDeadline) 
     EXPECT_GE(end.ms, 5000) << "killed before the deadline";
     EXPECT_TRUE(HoldsTheLock(second.pid));
 }
+
+// A copy of the program, headless, started through `program` (the program file under another name,
+// or a program that starts it), with its standard error in `errors`.
+testing_support::ChildProcess HeadlessCopy(const std::string& program, std::vector<std::string> arguments,
+                                           const std::string& errors, bool answeredYes) {
+    arguments.push_back("--headless");
+    testing_support::ChildProcess copy(program, arguments);
+    copy.Open(STDERR_FILENO, errors, O_WRONLY | O_CREAT | O_TRUNC);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) copy.Unset(name);
+    if (answeredYes) copy.Set("RT_MESSAGE_BOX_ANSWERS", "yes");
+    windowed_program::PassOverTheDbusLeak(copy);
+    return copy;
+}
+
+// A running copy started under another name of the program file (a hard link), or from a program file
+// that was replaced on the disk while it ran (a rebuild): it runs this program all the same, and a
+// second copy answered Yes ends it.
+TEST_F(SecondCopyTest, ACopyOfTheSameProgramFileUnderAnotherNameOrRebuiltIsEnded) {
+    struct Case {
+        const char* what;
+        const char* first;   // the name the running copy is started by, in the test's folder
+        bool rebuilt;        // its file replaced once it runs; else a hard link to the program
+    };
+    for (const Case c : {Case{"a hard link", "game-linked", false}, Case{"the file rebuilt", "game-copy", true}}) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        if (c.rebuilt) {
+            fs::copy_file(GAME_PROGRAM, c.first, fs::copy_options::overwrite_existing, ec);
+        } else {
+            fs::create_hard_link(GAME_PROGRAM, c.first, ec);
+        }
+        if (ec) GTEST_SKIP() << "no " << c.what << " of the program in the test's folder: " << ec.message();
+        const std::string first = fs::absolute(c.first).string();
+        ExpectTheRestartToEndTheRunningCopy(
+            HeadlessCopy(first, {}, "first-stderr.txt", false),
+            HeadlessCopy(c.rebuilt ? first : std::string(GAME_PROGRAM), {}, "second-stderr.txt", true), [&](pid_t pid) {
+                if (!c.rebuilt) return;
+                fs::copy_file(GAME_PROGRAM, "game-rebuilt", fs::copy_options::overwrite_existing);
+                fs::rename("game-rebuilt", c.first);
+                ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").string().ends_with(" (deleted)"));
+            });
+        fs::remove(c.first);
+    }
+}
+
+// Where the system gives no process handle (a kernel before 5.3 has no pidfd_open; a container's
+// system-call filter refuses it), the second copy answered Yes signals the running copy by its id,
+// after the same checks, and goes on as anywhere else.
+TEST_F(SecondCopyTest, WithoutProcessHandlesTheRestartEndsTheRunningCopyAllTheSame) {
+    for (const char* refusal : {"ENOSYS", "EPERM"}) {
+        SCOPED_TRACE(refusal);
+        ExpectTheRestartToEndTheRunningCopy(
+            HeadlessCopy(GAME_PROGRAM, {}, "first-stderr.txt", false),
+            HeadlessCopy(WITHOUT_PIDFD_PROGRAM, {refusal, GAME_PROGRAM}, "second-stderr.txt", true));
+    }
+}
+
+// The file systems players' run folders lie on, where stat and the kernel's lock list name the lock
+// file's device differently: btrfs (a device per subvolume for stat, the file system's own in the
+// list) and an overlay over two file systems (a container's: the layer's device for stat).
+class SecondCopyOnFileSystemTest : public SecondCopyTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The run folder, on a file system of the case mounted by the test, becomes the test's working
+    // folder; empty, or why the file system cannot be had here.
+    std::string WorkOnTheFileSystem() {
+        std::string refused;
+        if (GetParam() == "btrfs") {
+            refused = mounts_.Btrfs("fs", "fs.img");
+            if (refused.empty()) CopyRunFolder("fs/run");
+        } else {
+            // The project lies in the lower layer, as in a container's image; what the program makes
+            // goes to the upper one, on a file system of its own.
+            refused = mounts_.Tmpfs("lower");
+            if (refused.empty()) CopyRunFolder("lower/run");
+            if (refused.empty()) refused = mounts_.Tmpfs("layer");
+            if (refused.empty()) refused = mounts_.Overlay("fs", "lower", "layer");
+        }
+        if (refused.empty()) fs::current_path("fs/run");
+        return refused;
+    }
+
+private:
+    testing_support::ScratchMounts mounts_;
+};
+
+// The restart answered Yes ends the running copy on the file system: the second copy finds the holder
+// that the kernel names, although stat names the lock file's device otherwise.
+TEST_P(SecondCopyOnFileSystemTest, TheRestartEndsTheRunningCopy) {
+    if (const std::string refused = WorkOnTheFileSystem(); !refused.empty()) GTEST_SKIP() << refused;
+    ExpectTheRestartToEndTheRunningCopy(
+        HeadlessCopy(GAME_PROGRAM, {}, "first-stderr.txt", false),
+        HeadlessCopy(GAME_PROGRAM, {}, "second-stderr.txt", true), [](pid_t pid) {
+            // The case is the one of these file systems: stat's device is not the one the list names.
+            struct stat lock {};
+            ASSERT_EQ(::stat("game.lock", &lock), 0);
+            std::optional<platform::LockListEntry> listed;
+            std::istringstream locks(testing_support::ReadText("/proc/locks"));
+            for (std::string line; std::getline(locks, line);) {
+                const auto entry = platform::ParseLockListEntry(line);
+                if (entry && entry->pid == pid && entry->inode == lock.st_ino) listed = entry;
+            }
+            ASSERT_TRUE(listed.has_value()) << testing_support::ReadText("/proc/locks");
+            EXPECT_NE(makedev(listed->major, listed->minor), lock.st_dev);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, SecondCopyOnFileSystemTest, ::testing::Values("btrfs", "overlay"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Whether SIGTERM waits, pending, for the process (the pending sets of /proc/<pid>/status): it was
 // sent to a process that blocks it.
@@ -290,6 +433,25 @@ protected:
         return copy;
     }
 
+    // A copy of this program that another user runs in the run folder (which every user may write
+    // to): it holds the lock, and this user may not look into it. -1 where the test may not run a
+    // process as another user.
+    static pid_t OtherUsersCopy() {
+        if (::geteuid() != 0) return -1;
+        fs::permissions(fs::current_path(), fs::perms::all);
+        // An earlier case's report is this user's: the other user's copy makes its own.
+        fs::remove("Report_Game.txt");
+        testing_support::ChildProcess copy("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", GAME_PROGRAM,
+                                                       "--headless"});
+        copy.Open(STDERR_FILENO, "other-user-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) copy.Unset(name);
+        windowed_program::PassOverTheDbusLeak(copy);
+        const pid_t pid = copy.Start();
+        EXPECT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(pid); }))
+            << testing_support::ReadText("other-user-stderr.txt");
+        return pid;
+    }
+
     // A copy of the program ended by a crash (killed), whose id stays in the lock file, and another copy
     // that runs in a run folder of its own with that id, which it got once the first was gone. Empty
     // where this test may not choose process ids.
@@ -300,9 +462,7 @@ protected:
         ::kill(id, SIGKILL);
         ::waitpid(id, nullptr, 0);
         ended.pid = -1;
-        std::filesystem::create_directory("elsewhere");
-        for (const char* entry : {"data", "bmp", "wave", "bgm", "System.ini"})
-            std::filesystem::copy(entry, std::filesystem::path("elsewhere") / entry, std::filesystem::copy_options::recursive);
+        CopyRunFolder("elsewhere");
         const pid_t other = Copy("", "other-stderr.txt", {}, {"--headless"}).Folder("elsewhere").Id(id).Start();
         if (other < 0) return {};
         EXPECT_TRUE(testing_support::Eventually(
@@ -315,9 +475,9 @@ protected:
 // A second copy answered Yes signals only the process that the system names as the lock's holder, and
 // only once that is shown to be a running copy of this program. Here the holder is a process of
 // another program, and the lock file names a non-dumpable process (the holder itself), a kernel
-// thread, a zombie, or an id that a crashed copy left and another copy of the program has now: none
-// of them is signalled, and the second copy ends with the status and the message of a copy that
-// cannot be ended.
+// thread, a zombie, or an id that a crashed copy left and another copy of the program has now; or the
+// holder is a copy of this program that another user runs: none of them is signalled, and the second
+// copy ends with the status and the message of a copy that cannot be ended.
 TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignalled) {
     struct Case {
         const char* name;
@@ -346,6 +506,12 @@ TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignal
              if (other.empty()) return;
              b.alive.push_back(HoldTheLock("-", false));
              b.alive.push_back(other[0]);
+         }},
+        // The holder a copy of this program, as the file names it, but one this user may not look
+        // into: it is not shown to run this program nor to hold the lock.
+        {"another user's copy of this program",
+         [](Bystanders& b) {
+             if (const pid_t copy = OtherUsersCopy(); copy > 0) b.alive.push_back(copy);
          }},
     };
     const std::string failed = platform::SjisToUtf8("プログラムの終了に失敗しました。");
@@ -381,7 +547,8 @@ TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignal
         }
     }
     if (!notMade.empty()) GTEST_SKIP() << "not made here: " << notMade.size() << " of the cases, the first "
-                                       << notMade[0] << " (no kernel thread to see, or no privilege to choose ids)";
+                                       << notMade[0]
+                                       << " (no kernel thread to see, or no privilege to choose ids or users)";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/system/ProcessHandle.h"
 
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -14,16 +18,36 @@ namespace {
 int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
 int PidfdSendSignal(int fd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0u)); }
 
+// When the process started, in clock ticks after the system's start (the 22nd field of
+// /proc/<pid>/stat); 0 when there is no such process. Two processes that have one id one after the
+// other never have one start.
+unsigned long long StartOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(file, text)) return 0;
+    // The command name in parentheses may hold anything, spaces and parentheses too.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // The state is the 3rd field; the start the 22nd.
+    for (int number = 3; number < 22; ++number)
+        if (!(fields >> field)) return 0;
+    unsigned long long start = 0;
+    return fields >> start ? start : 0;
+}
+
 }  // namespace
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), pid_(std::exchange(other.pid_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)), pid_(std::exchange(other.pid_, 0)), started_(std::exchange(other.started_, 0)) {}
 
 ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         pid_ = std::exchange(other.pid_, 0);
+        started_ = std::exchange(other.started_, 0);
     }
     return *this;
 }
@@ -32,22 +56,38 @@ bool ProcessHandle::Open(pid_t pid) {
     Close();
     if (pid <= 0) return false;
     fd_ = PidfdOpen(pid);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        // ENOSYS: a kernel without pidfds; EPERM or EACCES: a system-call filter refuses them. ESRCH:
+        // no such process.
+        if (errno != ENOSYS && errno != EPERM && errno != EACCES) return false;
+        started_ = StartOf(pid);
+        if (started_ == 0) return false;
+    }
     pid_ = pid;
     return true;
 }
 
-bool ProcessHandle::StillThere() const { return fd_ >= 0 && PidfdSendSignal(fd_, 0) == 0; }
+bool ProcessHandle::SameProcess() const { return pid_ > 0 && started_ != 0 && StartOf(pid_) == started_; }
+
+bool ProcessHandle::StillThere() const {
+    if (fd_ >= 0) return PidfdSendSignal(fd_, 0) == 0;
+    return SameProcess();
+}
 
 bool ProcessHandle::Signal(int signal) const {
-    if (fd_ < 0) return false;
-    return PidfdSendSignal(fd_, signal) == 0 || errno == ESRCH;
+    if (fd_ >= 0) return PidfdSendSignal(fd_, signal) == 0 || errno == ESRCH;
+    if (pid_ <= 0) return false;
+    // Looked at again right before the signal: a process gone meanwhile has ended, and its id may be
+    // another's already.
+    if (!SameProcess()) return true;
+    return ::kill(pid_, signal) == 0 || errno == ESRCH;
 }
 
 void ProcessHandle::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     pid_ = 0;
+    started_ = 0;
 }
 
 }  // namespace platform

@@ -2,30 +2,54 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 namespace {
 
-// The program file of a process; empty when the system does not say (another user's process, no
-// /proc). A file replaced or removed since the process started is named with this suffix.
-std::string ProgramOf(const std::string& process) {
+// The program file of a process, by its path and by the file itself: a copy started under another
+// name of the same file (a hard link) runs this program as much as one started under this name, and
+// one whose file was rebuilt under it (the path then ends in " (deleted)", the file is the old one)
+// runs it too.
+struct ProgramFile {
+    std::string path;  // empty when the system does not say (another user's process, no /proc)
+    bool stated = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+ProgramFile ProgramOf(const std::string& process) {
+    ProgramFile program;
+    const std::string exe = "/proc/" + process + "/exe";
     std::error_code ec;
-    std::string path = std::filesystem::read_symlink("/proc/" + process + "/exe", ec).string();
+    program.path = std::filesystem::read_symlink(exe, ec).string();
     if (ec) return {};
     constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
-    return path;
+    if (program.path.size() > kDeleted.size() && program.path.ends_with(kDeleted))
+        program.path.resize(program.path.size() - kDeleted.size());
+    struct stat st {};
+    if (::stat(exe.c_str(), &st) == 0) {
+        program.stated = true;
+        program.device = st.st_dev;
+        program.inode = st.st_ino;
+    }
+    return program;
+}
+
+bool SameProgram(const ProgramFile& a, const ProgramFile& b) {
+    if (a.path.empty() || b.path.empty()) return false;
+    return a.path == b.path || (a.stated && b.stated && a.device == b.device && a.inode == b.inode);
 }
 
 // The kernel's flags of a process that has begun to exit and of a kernel thread (PF_EXITING and
@@ -57,37 +81,39 @@ bool KillPending(pid_t pid) {
     return false;
 }
 
-// The file open at `fd` as the kernel's lock lists name it: device (major:minor, in hexadecimal) and
-// inode, "fe:00:10955109"; empty when the descriptor tells nothing.
-std::string LockListName(int fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
-    char name[64];
-    std::snprintf(name, sizeof name, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
-    return name;
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& number, int base = 10) {
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, number, base);
+    return error == std::errc() && at == end;
 }
 
-// One entry of a kernel lock list ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"): the id of the
-// process that took it when it is a held exclusive flock on `file`; 0 for any other lock and for a
-// process that waits for one ("1: -> FLOCK ...").
-pid_t ExclusiveFlockOn(const std::string& entry, const std::string& file) {
-    std::istringstream fields(entry);
-    std::string number, kind, mode, access, on;
-    long pid = 0;
-    if (!(fields >> number >> kind >> mode >> access >> pid >> on)) return 0;
-    if (kind != "FLOCK" || access != "WRITE" || on != file || pid <= 0) return 0;
-    return static_cast<pid_t>(pid);
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0;;) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) return words;
+        const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
 }
 
-// Whether one of the process's own descriptors carries the exclusive flock on `file`: the lock lines
-// of /proc/<pid>/fdinfo, which a process shows only to whom may look into it.
-bool CarriesFlock(pid_t pid, const std::string& file) {
+// Whether one of the process's own descriptors is the file `file` and carries an exclusive flock on
+// it: the lock lines of /proc/<pid>/fdinfo, which a process shows only to whom may look into it.
+bool CarriesFlock(pid_t pid, const struct stat& file) {
+    const std::string process = "/proc/" + std::to_string(pid);
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", ec)) {
-        std::ifstream info(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ec)) {
+        // Through the descriptor's link, stat gives what fstat gave this process on its own
+        // descriptor: the file system's device as stat tells it (one per btrfs subvolume), and the inode.
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) != 0 || st.st_dev != file.st_dev || st.st_ino != file.st_ino) continue;
+        std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
         for (std::string line; std::getline(info, line);) {
-            if (line.starts_with("lock:") && ExclusiveFlockOn(line.substr(5), file) != 0) return true;
+            if (!line.starts_with("lock:")) continue;
+            const auto lock = ParseLockListEntry(std::string_view(line).substr(5));
+            if (lock && lock->IsHeldExclusiveFlock() && lock->inode == file.st_ino) return true;
         }
     }
     return false;
@@ -95,12 +121,59 @@ bool CarriesFlock(pid_t pid, const std::string& file) {
 
 }  // namespace
 
+std::optional<LockListEntry> ParseLockListEntry(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line);
+    size_t at = 0;
+    // The entry's number, "3:".
+    unsigned long long number = 0;
+    if (words.empty() || !words[0].ends_with(':') || !ParseNumber(words[0].substr(0, words[0].size() - 1), number))
+        return std::nullopt;
+    ++at;
+    LockListEntry entry;
+    if (at < words.size() && words[at] == "->") {
+        entry.waiting = true;
+        ++at;
+    }
+    // The kind, how it binds (ADVISORY; a lease's state), the access, the process and the file.
+    if (words.size() < at + 5) return std::nullopt;
+    const std::string_view kind = words[at];
+    entry.kind = kind == "FLOCK"    ? LockListEntry::Kind::Flock
+                 : kind == "POSIX"  ? LockListEntry::Kind::Posix
+                 : kind == "OFDLCK" ? LockListEntry::Kind::OpenFile
+                                    : LockListEntry::Kind::Other;
+    const std::string_view access = words[at + 2];
+    if (access != "WRITE" && access != "READ" && access != "UNLCK") return std::nullopt;
+    entry.exclusive = access == "WRITE";
+    long pid = 0;
+    if (!ParseNumber(words[at + 3], pid)) return std::nullopt;
+    entry.pid = static_cast<pid_t>(pid);
+    // "major:minor:inode"; a lock on no file shows "<none>:0".
+    const std::string_view file = words[at + 4];
+    const size_t first = file.find(':');
+    const size_t second = first == std::string_view::npos ? first : file.find(':', first + 1);
+    if (second == std::string_view::npos || !ParseNumber(file.substr(0, first), entry.major, 16) ||
+        !ParseNumber(file.substr(first + 1, second - first - 1), entry.minor, 16) ||
+        !ParseNumber(file.substr(second + 1), entry.inode))
+        return std::nullopt;
+    return entry;
+}
+
+// The kernel names the file in its lock lists by its file system's superblock: not the device that
+// stat gives on btrfs (one per subvolume) or on an overlay (the layer's, or one of its own), and
+// not one that tells btrfs subvolumes apart (a snapshot keeps every inode number, so two run folders
+// can have lock files of one device and inode in the list). The list only proposes the processes
+// with an exclusive flock on an inode of this number; the process's own descriptor, stated through
+// /proc as this process states its own, shows it to be this file, and its own lock lines show that
+// it holds the lock.
 pid_t LockHolder(int fd) {
-    const std::string file = LockListName(fd);
-    if (file.empty()) return 0;
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0) return 0;
     std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (const pid_t pid = ExclusiveFlockOn(line, file)) return pid;
+    for (std::string line; std::getline(locks, line);) {
+        const auto lock = ParseLockListEntry(line);
+        if (lock && lock->IsHeldExclusiveFlock() && lock->inode == file.st_ino && CarriesFlock(lock->pid, file))
+            return lock->pid;
+    }
     return 0;
 }
 
@@ -111,10 +184,9 @@ bool IsCopyHoldingLock(pid_t pid, int fd) {
     if (!ReadStat(pid, state, flags)) return false;
     // A zombie holds no files any more; a kernel thread runs no program.
     if (state == 'Z' || state == 'X' || state == 'x' || (flags & kKernelThreadFlag) != 0) return false;
-    const std::string mine = ProgramOf("self");
-    if (mine.empty() || ProgramOf(std::to_string(pid)) != mine) return false;
-    const std::string file = LockListName(fd);
-    return !file.empty() && CarriesFlock(pid, file);
+    if (!SameProgram(ProgramOf(std::to_string(pid)), ProgramOf("self"))) return false;
+    struct stat file {};
+    return fd >= 0 && ::fstat(fd, &file) == 0 && CarriesFlock(pid, file);
 }
 
 bool IsProcessEnding(pid_t pid) {
@@ -128,9 +200,9 @@ bool IsProcessEnding(pid_t pid) {
 bool MayRunThisProgram(pid_t pid) {
     if (pid <= 0) return false;
     if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-    const std::string mine = ProgramOf("self");
-    const std::string theirs = ProgramOf(std::to_string(pid));
-    return mine.empty() || theirs.empty() || mine == theirs;
+    const ProgramFile mine = ProgramOf("self");
+    const ProgramFile theirs = ProgramOf(std::to_string(pid));
+    return mine.path.empty() || theirs.path.empty() || SameProgram(mine, theirs);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,13 @@
 namespace platform {
 namespace {
 
-bool WriteOwnId(int fd) {
+// The id is for whoever reads the file, and tells a copy started next whether the holder is on its
+// way out: the holder itself is found through the system's lock list. A disk too full to take it (or
+// a file size limit) leaves the file empty and the lock held all the same.
+void WriteOwnId(int fd) {
     std::string pid = std::to_string(::getpid()) + "\n";
-    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    if (::ftruncate(fd, 0) != 0) return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
 }
 
 }  // namespace
@@ -27,22 +32,29 @@ bool WriteOwnId(int fd) {
 SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
     Release();
     path_ = path;
+    error_ = 0;
+    auto fail = [this] {
+        error_ = errno;
+        Release();
+        return Result::Failed;
+    };
     FileOpen outcome = FileOpen::Failed;
     fd_ = OpenRegularFile(ToHostPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
-    if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : Result::Failed;
+    // errno is still the open's: the system's reason.
+    if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : fail();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail();
+    if (st.st_nlink > 1) {
+        Release();
+        return Result::SharedFile;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {
-            Release();
-            return Result::Failed;
-        }
+        if (errno != EWOULDBLOCK) return fail();
         // The descriptor stays open: it reads the running copy's id and waits for its lock.
         if (!OutliveEndingCopy()) return Result::AlreadyRunning;
     }
     held_ = true;
-    if (!WriteOwnId(fd_)) {
-        Release();
-        return Result::Failed;
-    }
+    WriteOwnId(fd_);
     return Result::Acquired;
 }
 
@@ -73,7 +85,8 @@ bool SingleInstance::TakeFreedLock() {
     if (held_) return true;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
     held_ = true;
-    return WriteOwnId(fd_);
+    WriteOwnId(fd_);
+    return true;
 }
 
 template <typename EachPoll>

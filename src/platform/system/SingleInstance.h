@@ -15,16 +15,22 @@ namespace platform {
 class SingleInstance {
 public:
     // Refused: a link or something other than a regular file has the lock file's name; it is left
-    // alone (a link's target never gets the id, a FIFO is never waited on).
-    enum class Result { Acquired, AlreadyRunning, Refused, Failed };
+    // alone (a link's target never gets the id, a FIFO is never waited on). SharedFile: the file has
+    // another name besides (a hard link), and the id would be written into whatever file that is
+    // (the settings, a save). Failed: the system refused to make or open the file, or to lock it
+    // (Error() says why).
+    enum class Result { Acquired, AlreadyRunning, Refused, SharedFile, Failed };
 
     SingleInstance() = default;
     ~SingleInstance() { Release(); }
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Opens (creating it) the lock file and tries to take it; on success writes this process's id.
+    // Opens (creating it) the lock file and tries to take it; once it holds the lock writes this
+    // process's id (where the disk takes it).
     Result Acquire(const std::string& path);
+    // The system's reason (an errno value) why the last Acquire failed; 0 when it did not fail.
+    int Error() const { return error_; }
     // The process id written by the copy that holds the lock; 0 when unknown.
     pid_t RunningCopy() const;
     // Tells the running copy to end (SIGTERM) and waits for its lock until `deadlineMs` have passed
@@ -54,6 +60,7 @@ private:
 
     int fd_ = -1;
     bool held_ = false;
+    int error_ = 0;
     // The copy told to end: the kill after the deadline reaches that very process or none.
     ProcessHandle told_;
     std::string path_;

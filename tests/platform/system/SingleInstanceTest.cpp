@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "ScratchMounts.h"
 #include "TestSupport.h"
 #include "platform/system/ProcessProbe.h"
 #include "platform/system/SingleInstance.h"
@@ -54,12 +57,31 @@ TEST(SingleInstanceTest, AStaleFileNeverBlocksAStart) {
     EXPECT_EQ(copy.RunningCopy(), getpid());
 }
 
-TEST(SingleInstanceTest, AFolderThatCannotHoldTheFileFails) {
+TEST(SingleInstanceTest, AFolderThatCannotHoldTheFileFailsWithTheSystemsReason) {
     testing_support::TempFolder folder;
     SingleInstance copy;
     EXPECT_EQ(copy.Acquire("missing\\game.lock"), SingleInstance::Result::Failed);
+    EXPECT_EQ(copy.Error(), ENOENT);
     EXPECT_EQ(copy.RunningCopy(), 0);
     EXPECT_FALSE(copy.EndRunningCopy(10));
+    EXPECT_EQ(copy.Acquire(kLock), SingleInstance::Result::Acquired);
+    EXPECT_EQ(copy.Error(), 0);
+}
+
+// A lock file with another name besides (a hard link to the settings, a save) would take the id in
+// place of what that file holds: it is refused and left as it is.
+TEST(SingleInstanceTest, ALockFileWithAnotherNameIsRefused) {
+    testing_support::TempFolder folder;
+    testing_support::WriteText("System.ini", "Direct3D=1\n");
+    ASSERT_EQ(link("System.ini", kLock), 0);
+    SingleInstance copy;
+    EXPECT_EQ(copy.Acquire(kLock), SingleInstance::Result::SharedFile);
+    EXPECT_EQ(copy.Error(), 0);
+    EXPECT_EQ(copy.RunningCopy(), 0);
+    EXPECT_EQ(testing_support::ReadText("System.ini"), "Direct3D=1\n");
+    struct stat st {};
+    ASSERT_EQ(stat(kLock, &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u) << "both names stay";
 }
 
 // A link under the lock's name is never followed (its target would get the id) and a FIFO is never
@@ -210,6 +232,40 @@ TEST(SingleInstanceTest, ACopyOnItsWayOutIsWaitedForRatherThanTakenForARunningOn
     EXPECT_EQ(next.RunningCopy(), ended);
     close(kept);
     ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+}
+
+// On btrfs the kernel's lock list names a file by the file system's one device, and a snapshot keeps
+// every inode number: a run folder and its snapshot have lock files that the list names alike, while
+// stat tells them apart (a device per subvolume). The holder of each is the holder of that file alone.
+TEST(SingleInstanceTest, OnBtrfsTheHolderIsTheHolderOfThisVeryFile) {
+    testing_support::TempFolder folder;
+    testing_support::ScratchMounts mounts;
+    if (const std::string refused = mounts.Btrfs("fs", "fs.img"); !refused.empty()) GTEST_SKIP() << refused;
+    testing_support::WriteText("fs/game.lock", "");
+    if (const std::string refused = testing_support::ScratchMounts::Snapshot("fs", "fs/snapshot"); !refused.empty())
+        GTEST_SKIP() << refused;
+    struct stat here {}, there {};
+    ASSERT_EQ(stat("fs/game.lock", &here), 0);
+    ASSERT_EQ(stat("fs/snapshot/game.lock", &there), 0);
+    ASSERT_EQ(here.st_ino, there.st_ino);
+    ASSERT_NE(here.st_dev, there.st_dev);
+
+    std::filesystem::current_path("fs/snapshot");
+    const pid_t holder = StartHolder(false);
+    std::filesystem::current_path(folder.Path());
+    ASSERT_GT(holder, 0);
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> ended(&holder, [](const pid_t* pid) {
+        kill(*pid, SIGKILL);
+        waitpid(*pid, nullptr, 0);
+    });
+    const int snapshot = open("fs/snapshot/game.lock", O_RDWR | O_CLOEXEC);
+    const int original = open("fs/game.lock", O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(platform::LockHolder(snapshot), holder);
+    EXPECT_TRUE(platform::IsCopyHoldingLock(holder, snapshot));
+    EXPECT_EQ(platform::LockHolder(original), 0) << "the holder of the snapshot's lock file";
+    EXPECT_FALSE(platform::IsCopyHoldingLock(holder, original));
+    close(snapshot);
+    close(original);
 }
 
 }  // namespace
