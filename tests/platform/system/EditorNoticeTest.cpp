@@ -85,9 +85,9 @@ struct NoticeCase {
     // Why the name is refused; nullptr when the notices are written.
     const char* refused;
     const char* needs = "";
-};
 
-void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.id; }
+    friend void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.id; }
+};
 
 // Whether /dev is a file system of its own (devtmpfs, or a container's tmpfs) in which the test may
 // make a file.

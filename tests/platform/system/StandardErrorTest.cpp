@@ -107,9 +107,9 @@ struct StreamCase {
     size_t length;  // of the line
     bool drained;  // the test reads the stream while the child writes
     Arrives arrives;
-};
 
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+};
 
 class StandardErrorStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
