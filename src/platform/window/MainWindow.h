@@ -213,6 +213,12 @@ struct HeadlessDesktop {
     POINT cursor{0, 0};
 };
 void SetHeadlessDesktop(const HeadlessDesktop& desktop);
+enum class InjectedEvent { Close, FocusGained, FocusLost, RightClick, Minimize, Maximize, Restore };
+void InjectWindowEvent(InjectedEvent event);
+void InjectKeyDown(int virtualKey);
+// A keyboard or text event as SDL would report it (key press and release, typed text, the input
+// method's composition), turned into messages as the real window turns it.
+void InjectSdlEvent(const SDL_Event& event);
 // The headless window's frame metrics, classic Windows at 96 dpi until a test sets others (and again
 // after ResetWindowSystemState). A frame set while the main window exists lies around its client
 // area, which stays where it is, and no message tells of it: as SDL takes in a window manager's word
@@ -222,14 +228,7 @@ struct HeadlessFrame {
     int frame = 4;
     int dialogFrame = 3;
     int scrollBar = 17;
-    bool operator==(const HeadlessFrame&) const = default;
 };
 void SetHeadlessFrame(const HeadlessFrame& frame);
-enum class InjectedEvent { Close, FocusGained, FocusLost, RightClick, Minimize, Maximize, Restore };
-void InjectWindowEvent(InjectedEvent event);
-void InjectKeyDown(int virtualKey);
-// A keyboard or text event as SDL would report it (key press and release, typed text, the input
-// method's composition), turned into messages as the real window turns it.
-void InjectSdlEvent(const SDL_Event& event);
 
 }  // namespace platform
