@@ -116,9 +116,8 @@ void RestoreWindowPlacement(int& showState) {
         return;
     }
     const RECT work = platform::GetWorkArea();
-    const WINDOWRESTORE restore =
-        recWindow.GetRestore(iniSystem.nWindowMode, work.right - work.left - wndMain.m_nFrameW,
-                             work.bottom - work.top - wndMain.m_nFrameH);
+    const CLIENTSIZE room = wndMain.ClientRoom();
+    const WINDOWRESTORE restore = recWindow.GetRestore(iniSystem.nWindowMode, room.width, room.height);
     wndMain.MoveTo(restore.x, restore.y);
     if (restore.bUseSize) {
         // A place left on a display that is gone (a second monitor, a larger desktop), or under a

@@ -420,10 +420,16 @@ int cMainWindow::OnIdle() {
 
 // The frame counts: a window whose caption or lower edge lies off the desktop does not fit. So do a
 // panel and a dock: only the work area between them counts.
-int cMainWindow::GetMaxScale() const {
+CLIENTSIZE cMainWindow::ClientRoom() {
+    RecalcFrame();
     const RECT work = GetWorkArea();
-    return std::min(static_cast<int>(work.right - work.left - m_nFrameW) / SCALE_WIDTH,
-                    static_cast<int>(work.bottom - work.top - m_nFrameH) / SCALE_HEIGHT);
+    return CLIENTSIZE{static_cast<int>(work.right - work.left) - m_nFrameW,
+                      static_cast<int>(work.bottom - work.top) - m_nFrameH};
+}
+
+int cMainWindow::GetMaxScale() {
+    const CLIENTSIZE room = ClientRoom();
+    return std::min(room.width / SCALE_WIDTH, room.height / SCALE_HEIGHT);
 }
 
 int cMainWindow::GetScale() const {
@@ -433,6 +439,8 @@ int cMainWindow::GetScale() const {
 }
 
 void cMainWindow::SetScale(int n) {
+    // The frame as drawn now, which the window is kept on the work area with.
+    RecalcFrame();
     cRect client = m_rcClient;
     GetClientRect(client);
     RECT outer{};

@@ -20,6 +20,11 @@ struct WINDOWPLACE {
     int bMaximized = 0;
 };
 
+struct CLIENTSIZE {
+    int width = 0;
+    int height = 0;
+};
+
 class cMainWindow : public cWindow {
 public:
     LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -28,8 +33,11 @@ public:
 
     // Serves at most one raised request flag; always 1.
     int OnIdle();
-    // The largest whole multiple of 640 x 480 that fits the work area with the window's frame.
-    int GetMaxScale() const;
+    // The client area that the work area holds beside the window's frame, as the window manager draws
+    // the frame now: it may have told another since the frame was last read, with no message.
+    CLIENTSIZE ClientRoom();
+    // The largest whole multiple of 640 x 480 that fits the client room.
+    int GetMaxScale();
     int GetScale() const;
     void SetScale(int n);
     // The largest scale, centred on the desktop.

@@ -34,6 +34,9 @@ public:
 
     // Starts openbox and waits until it manages the screen; false when it does not.
     bool StartWindowManager();
+    // The window manager's process (-1 without one), for a test that holds it up as a loaded machine
+    // does.
+    pid_t WindowManager() const { return windowManager_; }
 
     // The server's process, for a tool that kills it at a moment of its own choosing.
     pid_t Server() const { return server_; }

@@ -11,6 +11,7 @@
 #include "platform/input/Keyboard.h"
 #include "platform/messagebox/MessageBox.h"
 #include "platform/system/ThreadHost.h"
+#include "platform/window/FrameWindow.h"
 #include "platform/window/MainWindow.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
@@ -172,6 +173,61 @@ TEST_F(MainWindowTest, AScaleChangeKeepsTheWholeWindowOnTheWorkArea) {
                   (std::vector<LONG>{c.after.left, c.after.top, c.after.right, c.after.bottom}))
             << c.name;
         EXPECT_EQ(wndMain.GetScale(), c.scale) << c.name;
+    }
+}
+
+// A window manager may tell the frame it draws only after the wait for it at the window's creation
+// (a window manager still starting on a loaded machine), and SDL takes its word in at whatever pump of
+// events comes next, the data-copy question's say, with no message to the window. Whatever the window
+// code read of the frame before, the window it sizes has the client area it asks for, a whole scale
+// that the picture fills, and the largest scale is the largest that fits with the frame now drawn.
+// Openbox draws 1 pixel on the sides and below and a 20-pixel title bar (a 19-pixel caption over its
+// 1-pixel frame): 2x takes 1282 x 981.
+TEST_F(MainWindowTest, AFrameLearntWithoutAMessageLeavesTheClientAtTheScaleAskedFor) {
+    const HeadlessFrame none{0, 0, 0, 0};
+    const HeadlessFrame openbox{19, 1, 1, 0};
+    enum class Step { LargestScale, RightClick, Move };
+    const struct {
+        const char* name;
+        int screenHeight;  // 1920 wide
+        HeadlessFrame atCreation, learnt;
+        Step step;
+        int scale;
+    } cases[] = {
+        // The field's start: the window made at 1x without a frame, then the largest scale; 3x does
+        // not fit.
+        {"FirstStart", 1200, none, openbox, Step::LargestScale, 2},
+        // 970 holds 960 but not 960 + 21.
+        {"FirstStartWhere2xFitsOnlyWithoutTheFrame", 970, none, openbox, Step::LargestScale, 1},
+        {"RightClickAt1x", 1200, none, openbox, Step::RightClick, 2},
+        {"MovedAt1x", 1200, none, openbox, Step::Move, 1},
+        // A frame that went away (the window manager replaced by one that draws none).
+        {"FrameGone", 1200, openbox, none, Step::LargestScale, 2},
+    };
+    for (const auto& c : cases) {
+        DestroyMainWindow(wndMain.m_hWnd);
+        Pump();
+        const RECT screen{0, 0, 1920, c.screenHeight};
+        SetHeadlessDesktop(HeadlessDesktop{screen, screen, {960, 600}});
+        SetHeadlessFrame(c.atCreation);
+        ASSERT_NE(testing_support::OpenMainWindow(), nullptr) << c.name;
+        SetHeadlessFrame(c.learnt);
+        switch (c.step) {
+            case Step::LargestScale: wndMain.SetMaxScale(); break;
+            case Step::RightClick: InjectWindowEvent(InjectedEvent::RightClick); break;
+            case Step::Move: wndMain.MoveTo(300, 200); break;
+        }
+        Pump();
+        RECT client;
+        ASSERT_TRUE(GetClientRect(wndMain.m_hWnd, client)) << c.name;
+        EXPECT_EQ((std::vector<LONG>{client.right, client.bottom}),
+                  (std::vector<LONG>{640 * c.scale, 480 * c.scale}))
+            << c.name;
+        // What the window shows: the picture over the whole client area.
+        const SDL_Rect picture = FrameDestination(client.right, client.bottom, 640, 480, FrameScaling::Integer);
+        EXPECT_EQ((std::vector<int>{picture.x, picture.y, picture.w, picture.h}),
+                  (std::vector<int>{0, 0, static_cast<int>(client.right), static_cast<int>(client.bottom)}))
+            << c.name;
     }
 }
 

@@ -63,11 +63,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kCaption = 19;
-constexpr int kFrame = 4;
-constexpr int kDialogFrame = 3;
-constexpr int kScrollBar = 17;
-
 // Windows sends what the program's own calls cause before the call returns; what the user does
 // waits in the queue.
 enum class Delivery { Send, Queue };
@@ -91,6 +86,7 @@ bool HeldBackWaiting() {
 
 std::mutex headlessMutex;
 HeadlessDesktop headlessDesktop;
+HeadlessFrame headlessFrame;
 std::deque<std::variant<InjectedEvent, int, SDL_Event>> injected;
 
 // The input method's composition in progress (window thread only).
@@ -652,14 +648,18 @@ int GetSystemMetrics(SystemMetric metric) {
         return work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION);
     }
     if (Real()) return WindowManagerMetric(metric);
+    const HeadlessFrame f = [] {
+        std::lock_guard lock(headlessMutex);
+        return headlessFrame;
+    }();
     switch (metric) {
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return kScrollBar;
-        case SM_CYCAPTION: return kCaption;
+        case SM_CYHSCROLL: return f.scrollBar;
+        case SM_CYCAPTION: return f.caption;
         case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: return kDialogFrame;
+        case SM_CYDLGFRAME: return f.dialogFrame;
         case SM_CXFRAME:
-        case SM_CYFRAME: return kFrame;
+        case SM_CYFRAME: return f.frame;
         default: return 0;
     }
 }
@@ -980,6 +980,10 @@ bool DropInputDuringBox(const SDL_Event& e) {
 
 void ResetWindowSystemState() {
     ForgetDisplayLoss();
+    {
+        std::lock_guard lock(headlessMutex);
+        headlessFrame = HeadlessFrame{};
+    }
     std::lock_guard lock(heldBackMutex);
     heldBack.clear();
 }
@@ -989,6 +993,19 @@ void PostQuitMessage(int exitCode) { PostWindowMessage(nullptr, WM_QUIT, static_
 void SetHeadlessDesktop(const HeadlessDesktop& desktop) {
     std::lock_guard lock(headlessMutex);
     headlessDesktop = desktop;
+}
+
+void SetHeadlessFrame(const HeadlessFrame& frame) {
+    PlatformWindow* w = currentWindow.load();
+    if (w && w->sdl) w = nullptr;
+    const RECT client = w ? ClientOnScreen(*w) : RECT{};
+    {
+        std::lock_guard lock(headlessMutex);
+        headlessFrame = frame;
+    }
+    if (!w) return;
+    const Sides f = FrameOf(w->style);
+    w->outer = RECT{client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
 }
 
 void InjectWindowEvent(InjectedEvent event) {

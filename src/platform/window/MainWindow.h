@@ -87,12 +87,14 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000u;
 constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
-// System metrics the frame arithmetic uses. The headless window answers with classic Windows at
-// 96 dpi: caption 19, sizing frame 4, dialog frame 3, scroll bars 17 pixels; SM_CXFULLSCREEN and
+// System metrics the frame arithmetic uses. The headless window answers with its frame (HeadlessFrame
+// below: classic Windows at 96 dpi unless a test says otherwise); SM_CXFULLSCREEN and
 // SM_CYFULLSCREEN are the work area less the caption. Under SDL they are the sides of the frame the
 // window manager draws around the main window: either frame is its left side and the smaller of its
 // top and bottom sides, the caption the rest of its top side, and scroll bars 0; before the main window
-// exists, and without a window manager, every frame part is 0.
+// exists, and without a window manager, every frame part is 0. They change whenever SDL hears of
+// another frame, which may be in any pump of SDL's events (a message box's too) and comes with no
+// message: code that sizes the window by its frame reads them at that moment.
 enum SystemMetric {
     SM_CXVSCROLL = 2,
     SM_CYHSCROLL = 3,
@@ -194,8 +196,8 @@ void HoldBackEvent(const SDL_Event& event);
 // any other event, which the box holds back.
 bool DropInputDuringBox(const SDL_Event& event);
 
-// The window system's side as a fresh process has it: no loss noted, no event held back. Tests start
-// each case with it.
+// The window system's side as a fresh process has it: no loss noted, no event held back, the headless
+// frame the classic one. Tests start each case with it.
 void ResetWindowSystemState();
 
 // Test knobs of the headless window: the desktop and work area, and events injected as if the user
@@ -217,5 +219,16 @@ void InjectKeyDown(int virtualKey);
 // A keyboard or text event as SDL would report it (key press and release, typed text, the input
 // method's composition), turned into messages as the real window turns it.
 void InjectSdlEvent(const SDL_Event& event);
+// The headless window's frame metrics, classic Windows at 96 dpi until a test sets others (and again
+// after ResetWindowSystemState). A frame set while the main window exists lies around its client
+// area, which stays where it is, and no message tells of it: as SDL takes in a window manager's word
+// on its frame that comes late, after the wait for it at the window's creation.
+struct HeadlessFrame {
+    int caption = 19;
+    int frame = 4;
+    int dialogFrame = 3;
+    int scrollBar = 17;
+};
+void SetHeadlessFrame(const HeadlessFrame& frame);
 
 }  // namespace platform

@@ -179,7 +179,11 @@ void cWindow::GetClientRect(cRect& out) const {
     out = {static_cast<int>(rc.left), static_cast<int>(rc.top), static_cast<int>(rc.right), static_cast<int>(rc.bottom)};
 }
 
+// The window manager's frame may have changed since it was last read, and no message need have told
+// of it: the outer size given is reckoned from the frame as it is now, the frame the window system
+// takes off it again, so that the client area keeps the size asked for.
 void cWindow::MoveTo(int x, int y) {
+    RecalcFrame();
     if (m_hWnd) ui::MoveWindow(m_hWnd, x, y, m_rcWindow.right, m_rcWindow.bottom);
     m_nX = x;
     m_nY = y;
@@ -209,7 +213,9 @@ void cWindow::SetClientSize(int w, int h) {
 
 void cWindow::SetClientSizeAt(int x, int y, int w, int h) {
     m_rcClient = {0, 0, w, h};
-    if (m_hWnd) ui::MoveWindow(m_hWnd, x, y, w + m_nFrameW, h + m_nFrameH);
+    // The frame as it is now, as MoveTo reckons it.
+    RecalcFrame();
+    if (m_hWnd) ui::MoveWindow(m_hWnd, x, y, m_rcWindow.right, m_rcWindow.bottom);
     RecalcFrame();
 }
 
