@@ -37,9 +37,9 @@ void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner);
 // its event (SDL_WINDOWEVENT_SHOWN) as it comes.
 bool MapX11Window(SDL_Window* window);
 
-// What OpenGL of the graphics card needs of an X connection: a socket of this machine (over which DRI3
-// hands the client the graphics device, and through which DRI2 reaches a device of the same
-// machine), and a server that offers DRI3 or DRI2.
+// What OpenGL of the graphics card needs of an X connection: a local socket rather than TCP (DRI3
+// hands the client the graphics device over the socket, and DRI2 reaches a device of the server's
+// machine; over TCP the server may be anywhere), and a server that offers DRI3 or DRI2.
 struct X11DirectRendering {
     bool localConnection = false;
     bool dri3 = false;

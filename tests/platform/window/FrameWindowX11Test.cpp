@@ -183,6 +183,11 @@ TEST(FrameWindowX11Test, AnIndirectOpenGlContextIsToldFromADirectOne) {
     testing_support::ScopedVariable threads("LP_NUM_THREADS", "0");
     for (const bool indirect : {false, true}) {
         SCOPED_TRACE(indirect ? "LIBGL_ALWAYS_INDIRECT=1" : "LIBGL_ALWAYS_INDIRECT=0");
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's indirect GLX reads a byte past a string of the server's as it makes the context (strtol
+        // on a string without its end), where the address sanitizer stops the process.
+        if (indirect) GTEST_SKIP() << "Mesa's indirect context is not made under the address sanitizer";
+#endif
         testing_support::ScopedVariable asked("LIBGL_ALWAYS_INDIRECT", indirect ? "1" : "0");
         X11Video video(server.Name());
         ASSERT_TRUE(video.Started()) << SDL_GetError();
