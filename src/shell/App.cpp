@@ -187,6 +187,7 @@ int ReportNoDisplay(const platform::VideoStart& video) {
                            ? StrFormat("ディスプレイ「%s」に接続できません！", video.display.c_str())
                            : std::string("ウインドウを表示できるディスプレイがありません！");
     if (video.noServer) text += "（X サーバーが動いていません）";
+    if (video.noAnswer) text += "（X サーバーが応答しません）";
     if (!video.driver.empty()) text += StrFormat("（映像ドライバ %s）", video.driver.c_str());
     WriteReportStderrF("%s", text.c_str());
     WriteReportStderrF("ウインドウを使わずに動かすときは --headless を付けてください。");

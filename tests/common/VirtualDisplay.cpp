@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "TestSupport.h"
 
 // Last: Xlib's macros would break the names of the headers above.
 #include <X11/Xlib.h>
@@ -95,6 +97,37 @@ void EndChild(pid_t pid) {
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+namespace {
+
+// Whether something listens at the TCP port on any address, as /proc/net/tcp and tcp6 list the
+// sockets: the local address (hex) ":PORT" and the state 0A.
+bool TcpPortListened(int port) {
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(ReadText(table));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            if (!(fields >> slot >> local >> remote >> state)) continue;
+            if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int FreeDisplayNumber() {
+    const std::string sockets = ReadText("/proc/net/unix");
+    for (int n = 4000 + ::getpid() % 1000;; ++n) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (::access(name.c_str(), F_OK) != 0 && sockets.find("@" + name + "\n") == std::string::npos &&
+            !TcpPortListened(6000 + n))
+            return n;
+    }
 }
 
 bool VirtualDisplay::Installed() { return !FoundOnPath("Xvfb").empty(); }

@@ -17,6 +17,11 @@ namespace testing_support {
 // Ends a child process of the test (SIGTERM) and waits for it.
 void EndChild(pid_t pid);
 
+// A display number of this machine that no X server has: neither its socket file nor its abstract
+// socket (as /proc/net/unix lists it) is there, and nothing listens at its TCP port (6000 + number),
+// where Xlib looks for a display of this machine that has no socket.
+int FreeDisplayNumber();
+
 class VirtualDisplay {
 public:
     // Starts Xvfb with one screen of width x height at 24 bits, not listening on TCP, with the extra

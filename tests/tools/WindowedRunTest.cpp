@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FreeDisplayNumber;
 using testing_support::VirtualDisplay;
 using windowed_program::CaptionShown;
 using windowed_program::ExpectTheSavesOfAClose;
@@ -58,16 +59,6 @@ protected:
 
 bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& last) {
     return lines.size() >= last.size() && std::equal(last.begin(), last.end(), lines.end() - last.size());
-}
-
-// A display number of this machine that no X server has: neither its socket file nor its abstract
-// socket (as /proc/net/unix lists it) is there.
-int FreeDisplayNumber() {
-    const std::string sockets = testing_support::ReadText("/proc/net/unix");
-    for (int n = 4000 + ::getpid() % 1000;; ++n) {
-        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (!fs::exists(name) && sockets.find("@" + name + "\n") == std::string::npos) return n;
-    }
 }
 
 // A socket file that a server which ended without removing it left behind: nobody listens there.

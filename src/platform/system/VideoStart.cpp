@@ -3,16 +3,11 @@
 #include "platform/system/Headless.h"
 #include "platform/system/SdlLibrary.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstddef>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/system/DisplayLoss.h"
+#include "platform/system/XServerProbe.h"
 
 namespace platform {
 namespace {
@@ -27,6 +22,11 @@ bool ShowsNothing(const std::string& driver) {
 // The waits before each new try at an X server that turned the program away: 7 s in all.
 constexpr Uint32 RETRY_WAITS_MS[] = {50, 100, 200, 400, 800, 1600, 2000, 2000};
 
+// How long an X server has for the connection and the first byte of its answer. A server started on
+// the first connection (Xwayland as some desktops run it) or reached over a slow network answers
+// within it; a stopped one never does.
+constexpr std::chrono::seconds kXAnswerLimit{5};
+
 bool InitVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
 const char* Environment(const char* name) {
@@ -34,46 +34,13 @@ const char* Environment(const char* name) {
     return value && *value ? value : nullptr;
 }
 
-// Whether a server may be listening at the local socket (abstract when `abstract`) of that name.
-bool Answers(const std::string& name, bool abstract) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t offset = abstract ? 1 : 0;
-    if (name.size() + offset >= sizeof address.sun_path) return true;
-    std::memcpy(address.sun_path + offset, name.data(), name.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;
-    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size());
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    const int error = errno;
-    ::close(fd);
-    // Nobody listens where there is no such name, or only a socket file an ended server left behind.
-    // Any other failure (a full backlog) is a server that is there.
-    return connected || (error != ENOENT && error != ECONNREFUSED);
-}
-
-enum class XServerPresence { There, Missing, Unknown };
-
-XServerPresence LocalXServer(const std::string& display) {
-    // A display of this machine: ":N", ":N.S" or "unix:N"; any other host is reached over the network,
-    // where no socket can be looked at.
-    const size_t colon = display.rfind(':');
-    if (colon == std::string::npos) return XServerPresence::Unknown;
-    const std::string host = display.substr(0, colon);
-    if (!host.empty() && host != "unix") return XServerPresence::Unknown;
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return XServerPresence::Unknown;
-    // Xlib tries the abstract socket first, then the socket file.
-    const std::string name = "/tmp/.X11-unix/X" + number;
-    return Answers(name, true) || Answers(name, false) ? XServerPresence::There : XServerPresence::Missing;
-}
-
 VideoStart Start() {
     VideoStart start;
-    const bool asked = Environment("SDL_VIDEODRIVER") != nullptr;
-    const char* display = asked ? nullptr : Environment("DISPLAY");
-    if (display) start.display = display;
+    const char* drivers = Environment("SDL_VIDEODRIVER");
+    const char* xDisplay = Environment("DISPLAY");
+    // SDL reaches the X server through its X11 driver: alone when no driver is named (below), or
+    // where the list names it.
+    if (xDisplay && (!drivers || ListsVideoDriver(drivers, "x11"))) start.display = xDisplay;
     if (!SdlLoaded()) {
         start.sdlError = SdlLoadError();
         return start;
@@ -89,30 +56,39 @@ VideoStart Start() {
     // Before SDL opens a connection to an X server (the one DISPLAY names, also when SDL_VIDEODRIVER
     // asks for a driver): a connection lost at any moment from then on ends the program the one way
     // it can end then.
-    if (Environment("DISPLAY")) ExpectXConnections();
+    if (xDisplay) ExpectXConnections();
+    // Whether the X server is there to be asked: one that is not there is not asked again, and one
+    // that does not answer would hold SDL for as long as it is silent.
+    auto serverThere = [&] {
+        const XServerAnswer answer = AskXServer(start.display, kXAnswerLimit);
+        start.noServer = answer == XServerAnswer::NoServer;
+        start.noAnswer = answer == XServerAnswer::Silent;
+        return !start.noServer && !start.noAnswer;
+    };
     bool up = false;
-    if (display) {
+    if (!start.display.empty() && !drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // Only a server that is there may turn the program away for a moment: where none listens,
-        // asking again would only keep the player waiting.
-        auto serverThere = [&] {
-            start.noServer = LocalXServer(start.display) == XServerPresence::Missing;
-            return !start.noServer;
-        };
         up = serverThere() && InitVideo();
+        // Only a server that answers may turn the program away for a moment: where none listens,
+        // asking again would only keep the player waiting.
         for (const Uint32 wait : RETRY_WAITS_MS) {
-            if (up || start.noServer) break;
+            if (up || start.noServer || start.noAnswer) break;
             SDL_Delay(wait);
             up = serverThere() && InitVideo();
         }
+    } else if (!start.display.empty()) {
+        // Past an X server that is not there SDL goes on down the list.
+        serverThere();
+        up = !start.noAnswer && InitVideo();
     } else {
         up = InitVideo();
     }
     if (!up) return start;
     start.driver = SDL_GetCurrentVideoDriver();
-    // Only the headless names may start a driver that shows nothing (tests open windows on them);
-    // asked for by another name (evdev), SDL would play unseen.
-    if (ShowsNothing(start.driver) && !NamesHeadlessDriver(Environment("SDL_VIDEODRIVER"))) {
+    // Only a list that asks for the headless mode may start a driver that shows nothing (tests open
+    // windows on it); where SDL came to one past the display's drivers of the list, or by another name
+    // (evdev), it would play unseen.
+    if (ShowsNothing(start.driver) && !NamesHeadlessDriver(drivers)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return start;
     }

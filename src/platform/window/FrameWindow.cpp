@@ -78,20 +78,23 @@ SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScali
     return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
-PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRenderer) {
-    if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED))
+PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRenderer, bool glIndirect) {
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED) || glIndirect)
         return PresentPath::WindowSurface;
     return glRenderer && NamesSoftwareGl(glRenderer) ? PresentPath::WindowSurface : PresentPath::Renderer;
 }
 
 bool FrameWindow::Attach(SDL_Window* window, int frameWidth, int frameHeight) {
-    // Where OpenGL could only draw on the processor it is not even asked what it is.
+    // Where OpenGL could not draw on the graphics card it is not even asked what it is. Where it could,
+    // what the renderer got decides: the graphics card, or Mesa's rasteriser on the processor where
+    // this machine's OpenGL has no driver for the card or the environment asks for it
+    // (LIBGL_ALWAYS_SOFTWARE, as Mesa reads it), or an indirect context.
     if (X11GlDrawsInSoftware(window)) return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight);
     if (!Attach(window, PresentPath::Renderer, frameWidth, frameHeight))
         return Attach(window, PresentPath::WindowSurface, frameWidth, frameHeight);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
-        ChoosePresentPath(info, GlRendererOf(window, info)) == PresentPath::Renderer)
+        ChoosePresentPath(info, GlRendererOf(window, info), X11GlContextIsIndirect(window)) == PresentPath::Renderer)
         return true;
     // A window is drawn by a renderer or through its surface, never by both: the renderer goes first
     // (Attach detaches), and comes back when the window has no surface to give.

@@ -34,9 +34,10 @@ SDL_Rect FrameDestination(int outW, int outH, int frameW, int frameH, FrameScali
 enum class PresentPath { Renderer, WindowSurface };
 
 // The way of presenting for a renderer as SDL reports it and, for an OpenGL renderer, the GL_RENDERER
-// string of its context (null when there is none): the window surface unless it draws with a
-// graphics card.
-PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRenderer);
+// string of its context (null when there is none) and whether that context is an indirect one, whose
+// every call crosses the connection to the X server: the window surface unless it draws with a
+// graphics card of this machine.
+PresentPath ChoosePresentPath(const SDL_RendererInfo& info, const char* glRenderer, bool glIndirect);
 
 class FrameWindow {
 public:

@@ -6,9 +6,9 @@
 #include "platform/system/SdlLibrary.h"
 #include "platform/x11/XlibLibrary.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -152,16 +152,41 @@ void FrameX11Dialog(SDL_Window* window) {
     x->XFlush(display);
 }
 
-bool X11GlDrawsInSoftware(SDL_Window* window) {
+std::optional<X11DirectRendering> X11DirectRenderingOf(SDL_Window* window) {
     Display* display = nullptr;
     ::Window own = 0;
     const XlibLibrary* x = X11WindowOf(window, display, own);
-    if (!x) return false;
-    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    if (software && *software && std::string_view(software) != "0") return true;
+    if (!x) return std::nullopt;
+    X11DirectRendering offer;
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    offer.localConnection = ::getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+                            address.ss_family == AF_UNIX;
     int opcode = 0, event = 0, error = 0;
-    return !x->XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
-           !x->XQueryExtension(display, "DRI2", &opcode, &event, &error);
+    offer.dri3 = x->XQueryExtension(display, "DRI3", &opcode, &event, &error);
+    offer.dri2 = x->XQueryExtension(display, "DRI2", &opcode, &event, &error);
+    return offer;
+}
+
+bool GlMayDrawOnTheCard(const X11DirectRendering& offer) { return offer.localConnection && (offer.dri3 || offer.dri2); }
+
+bool X11GlDrawsInSoftware(SDL_Window* window) {
+    const std::optional<X11DirectRendering> offer = X11DirectRenderingOf(window);
+    return offer && !GlMayDrawOnTheCard(*offer);
+}
+
+bool X11GlContextIsIndirect(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window own = 0;
+    if (!X11WindowOf(window, display, own)) return false;
+    // GLX's own functions, from the OpenGL library SDL loaded for the context.
+    using CurrentContext = void* (*)();
+    using IsDirect = Bool (*)(Display*, void*);
+    auto current = reinterpret_cast<CurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    auto isDirect = reinterpret_cast<IsDirect>(SDL_GL_GetProcAddress("glXIsDirect"));
+    void* context = SDL_GL_GetCurrentContext();
+    // SDL makes its contexts under X11 through GLX, or through EGL where asked to: only GLX's tells.
+    return current && isDirect && context && current() == context && !isDirect(display, context);
 }
 
 }  // namespace platform

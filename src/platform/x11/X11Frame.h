@@ -5,6 +5,8 @@
 // is still hidden, and the largest scale that fits the desktop depends on the frame. The window manager
 // is asked beforehand what frame it will draw. Full screen is a state SDL asks the window manager for:
 // without one the window would keep its place and size while SDL draws the picture for the whole desktop.
+#include <optional>
+
 struct SDL_Window;
 
 namespace platform {
@@ -35,12 +37,31 @@ void MakeX11ModalFor(SDL_Window* dialog, SDL_Window* owner);
 // its event (SDL_WINDOWEVENT_SHOWN) as it comes.
 bool MapX11Window(SDL_Window* window);
 
-// Whether OpenGL on the window's X server could only draw on the processor: the server offers no
-// direct rendering (neither DRI3 nor DRI2: a virtual server such as Xvfb, one reached over the
-// network), or the environment asks Mesa for its software rasteriser. Mesa's software path then
-// speaks to the server through XCB on its own, and reads an answer a lost connection never gave as
-// if it had come: such a window is drawn through its surface, and no OpenGL context is made for it.
-// False under any other video driver.
+// What OpenGL of the graphics card needs of an X connection: a local socket rather than TCP (DRI3
+// hands the client the graphics device over the socket, and DRI2 reaches a device of the server's
+// machine; over TCP the server may be anywhere), and a server that offers DRI3 or DRI2.
+struct X11DirectRendering {
+    bool localConnection = false;
+    bool dri3 = false;
+    bool dri2 = false;
+};
+// What the window's X connection and server offer; nothing under any other video driver.
+std::optional<X11DirectRendering> X11DirectRenderingOf(SDL_Window* window);
+// Whether OpenGL could draw on the graphics card there. Elsewhere (a virtual server such as Xvfb, a
+// remote display: ssh -X's forwarding, a DISPLAY that names a host) it could only draw on the
+// processor, through Mesa's software path, or send every frame across the connection (an indirect
+// context).
+bool GlMayDrawOnTheCard(const X11DirectRendering& offer);
+
+// Whether OpenGL on the window's X server could draw only as above. Mesa's software path speaks to the
+// server through XCB on its own, and reads an answer a lost connection never gave as if it had come:
+// such a window is drawn through its surface, and no OpenGL context is made for it. False under any
+// other video driver.
 bool X11GlDrawsInSoftware(SDL_Window* window);
+
+// Whether the OpenGL context current on this thread, made for the window, is an indirect one: each of
+// its calls crosses the X connection (LIBGL_ALWAYS_INDIRECT, a server that gives the client no direct
+// one). False under any other video driver and for a context SDL made through EGL.
+bool X11GlContextIsIndirect(SDL_Window* window);
 
 }  // namespace platform

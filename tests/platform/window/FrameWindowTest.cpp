@@ -220,37 +220,42 @@ TEST(PresentPathTest, TheWindowSurfaceWhereTheRendererDrawsWithoutAGraphicsCard)
         const char* name;
         Uint32 flags;
         const char* glRenderer;
+        bool glIndirect;
         PresentPath expect;
     };
     constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     const Case cases[] = {
         // Mesa rasterising on the processor, as under Xvfb or on a desktop without a graphics card.
-        {"opengl", kAccelerated, "llvmpipe (LLVM 15.0.6, 256 bits)", PresentPath::WindowSurface},
-        {"opengles2", kAccelerated, "llvmpipe (LLVM 12.0.0, 128 bits)", PresentPath::WindowSurface},
-        {"opengl", kAccelerated, "softpipe", PresentPath::WindowSurface},
-        {"opengl", kAccelerated, "Software Rasterizer", PresentPath::WindowSurface},
-        {"opengles2", kAccelerated, "Google SwiftShader", PresentPath::WindowSurface},
-        {"opengl", kAccelerated, "GDI Generic", PresentPath::WindowSurface},
+        {"opengl", kAccelerated, "llvmpipe (LLVM 15.0.6, 256 bits)", false, PresentPath::WindowSurface},
+        {"opengles2", kAccelerated, "llvmpipe (LLVM 12.0.0, 128 bits)", false, PresentPath::WindowSurface},
+        {"opengl", kAccelerated, "softpipe", false, PresentPath::WindowSurface},
+        {"opengl", kAccelerated, "Software Rasterizer", false, PresentPath::WindowSurface},
+        {"opengles2", kAccelerated, "Google SwiftShader", false, PresentPath::WindowSurface},
+        {"opengl", kAccelerated, "GDI Generic", false, PresentPath::WindowSurface},
         // SDL's own software renderer, and a renderer that says it is not accelerated.
-        {"software", SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE, nullptr, PresentPath::WindowSurface},
-        {"opengl", SDL_RENDERER_TARGETTEXTURE, nullptr, PresentPath::WindowSurface},
+        {"software", SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE, nullptr, false, PresentPath::WindowSurface},
+        {"opengl", SDL_RENDERER_TARGETTEXTURE, nullptr, false, PresentPath::WindowSurface},
         // Graphics cards, one of whose drivers names the LLVM it compiles its shaders with.
-        {"opengl", kAccelerated, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", PresentPath::Renderer},
-        {"opengl", kAccelerated, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)",
+        {"opengl", kAccelerated, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, PresentPath::Renderer},
+        {"opengl", kAccelerated, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false,
          PresentPath::Renderer},
-        {"opengl", kAccelerated, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", PresentPath::Renderer},
-        {"opengles2", kAccelerated, "Mali-G52", PresentPath::Renderer},
+        {"opengl", kAccelerated, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false, PresentPath::Renderer},
+        {"opengles2", kAccelerated, "Mali-G52", false, PresentPath::Renderer},
         // Renderers that are not OpenGL report only their flags.
-        {"direct3d11", kAccelerated, nullptr, PresentPath::Renderer},
-        {"metal", kAccelerated, nullptr, PresentPath::Renderer},
-        {"opengl", kAccelerated, nullptr, PresentPath::Renderer},
+        {"direct3d11", kAccelerated, nullptr, false, PresentPath::Renderer},
+        {"metal", kAccelerated, nullptr, false, PresentPath::Renderer},
+        {"opengl", kAccelerated, nullptr, false, PresentPath::Renderer},
+        // An indirect context, whose every call crosses the X connection, whatever draws at the server.
+        {"opengl", kAccelerated, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true, PresentPath::WindowSurface},
+        {"opengl", kAccelerated, "llvmpipe (LLVM 15.0.6, 256 bits)", true, PresentPath::WindowSurface},
     };
     for (const Case& c : cases) {
         SDL_RendererInfo info{};
         info.name = c.name;
         info.flags = c.flags;
-        EXPECT_EQ(ChoosePresentPath(info, c.glRenderer), c.expect)
-            << c.name << " " << c.flags << " " << (c.glRenderer ? c.glRenderer : "(no GL)");
+        EXPECT_EQ(ChoosePresentPath(info, c.glRenderer, c.glIndirect), c.expect)
+            << c.name << " " << c.flags << " " << (c.glRenderer ? c.glRenderer : "(no GL)")
+            << (c.glIndirect ? " (indirect)" : "");
     }
 }
 
