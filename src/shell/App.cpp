@@ -31,6 +31,7 @@
 #include "platform/system/VideoStart.h"
 #include "platform/window/MainWindow.h"
 #include "shell/AppInit.h"
+#include "shell/RunClose.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 #include "shell/ui/cHook.h"
@@ -59,16 +60,30 @@ constexpr int KILL_DEADLINE_MS = 10000;
 // status the program ends with.
 constexpr int RUNNING = -1;
 
-// How the run ends should its display go now: the status of the step of the start it is at, or
-// RUNNING once play began, when it ends as a close does.
-std::atomic<int> statusOnDisplayLoss{EXIT_NO_DISPLAY};
+// A step of the start, for as long as it runs: the exit status a start whose display goes away then
+// ends with. A step inside another hands the outer one's status back as it ends; outside every step a
+// display lost during the start fails it as a whole. (Once play began a lost display ends the run as a
+// close does.)
+class StartStep {
+public:
+    explicit StartStep(int statusOnDisplayLoss) : outer_(current.exchange(statusOnDisplayLoss)) {}
+    ~StartStep() { current.store(outer_); }
+    StartStep(const StartStep&) = delete;
+    StartStep& operator=(const StartStep&) = delete;
+
+    static int StatusOnDisplayLoss() { return current.load(); }
+
+private:
+    static inline std::atomic<int> current{EXIT_START_FAILED};
+    const int outer_;
+};
 
 // Without its report or its lock the program does not start, and says so where a player or a terminal
 // sees it (no window exists yet): a link or anything but a regular file under the name is named as the
 // reason, since it is left as it is. The file is named as the system spells it (`hostName`), and so
 // standard error gets the name byte for byte, also where Shift-JIS cannot hold it.
 void ReportUnusableFile(const std::string& hostName, bool notRegular) {
-    statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
+    const StartStep step(EXIT_UNUSABLE_FILES);
     std::string reason = " を作成できません！";
     if (notRegular) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
     platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
@@ -118,7 +133,7 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
     }
     if (result != platform::SingleInstance::Result::AlreadyRunning) return RUNNING;
     // A question that goes with its display changes nothing: the running copy goes on.
-    statusOnDisplayLoss = EXIT_OTHER_COPY_RUNS;
+    const StartStep step(EXIT_OTHER_COPY_RUNS);
     const int answer = MesBox(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
@@ -131,7 +146,6 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
-    statusOnDisplayLoss = EXIT_NO_DISPLAY;
     return RUNNING;
 }
 
@@ -142,20 +156,21 @@ int TellThreadLeftRunning() {
 }
 
 // A run whose display went away ends here, on a thread of its own, while the thread that met the loss
-// waits where it met it: before play began with the status of the start's step, once it began as a
-// close does, with the close's saves. Nothing here speaks to the display. The lock is the process's
-// until it ends.
+// waits where it met it: before play began with the status of the start's step, once it began through
+// the close, whose saves keep the window where it last was on the screen. Nothing here speaks to the
+// display. The lock is the process's until it ends.
 int EndAfterDisplayLoss() {
+    // What the start held back for after the display's description, which will not come now.
+    WriteHeldReportLines();
     WriteReportStderrF("ディスプレイとの接続が切れたため終了します。");
-    platform::EndMidiSynthPreparation();
-    const int atStart = statusOnDisplayLoss.load();
-    if (atStart != RUNNING) {
+    if (!bStarted) {
         NotifyEditorEnded(0);
-        return atStart;
+        return StartStep::StatusOnDisplayLoss();
     }
-    CloseWithoutDisplay();
-    SaveListStates();
-    const int status = RunEndStatus();
+    // What the game threads still ask of the window thread, which will never answer, is answered
+    // with nothing; a box they ask for is one not shown.
+    platform::StopServingWindowRequests();
+    const int status = CloseTheRun(wndMain.PlacementToStore(true));
     return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
 
@@ -201,8 +216,8 @@ int CreateGameWindow() {
 
 // Starts the game thread and makes sure it has its message queue before the window thread goes on.
 void StartGameThread() {
+    // From here on a lost display ends the run through its close.
     bStarted = 1;
-    statusOnDisplayLoss = RUNNING;
     if (!thGame.Start(GameLoop, nullptr)) {
         FatalErrorF(hMainWnd, "GameLoop start failed");
         return;
@@ -247,9 +262,7 @@ int Start(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
-    bClosing = 0;
-    ForgetClose();
-    statusOnDisplayLoss = EXIT_NO_DISPLAY;
+    ResetRunClose();
     // The close's work that needs no display, and no more than the close's own deadline for the
     // threads and a few seconds for the saves.
     platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
@@ -270,18 +283,23 @@ int Start(const std::string& commandLine, int showState) {
         return EXIT_UNUSABLE_FILES;
     }
     WriteReportF("App : ver %s", "967");
-    ReportSystemInfo();
-    if (!endedCopy.empty()) WriteReportStderrF("%s", endedCopy.c_str());
+    {
+        // SDL's video starts as the report describes the display, and the main window is made on it.
+        const StartStep video(EXIT_NO_DISPLAY);
+        ReportSystemInfo();
+        if (!endedCopy.empty()) WriteReportStderrF("%s", endedCopy.c_str());
 
-    bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
-    strTestStage = bTestPlay ? commandLine : std::string();
+        bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
+        strTestStage = bTestPlay ? commandLine : std::string();
 
-    if (const int window = CreateGameWindow(); window != RUNNING) {
-        platform::StopServingWindowRequests();
-        instance.Release();
-        return window;
+        if (const int window = CreateGameWindow(); window != RUNNING) {
+            platform::StopServingWindowRequests();
+            instance.Release();
+            return window;
+        }
     }
-    statusOnDisplayLoss = EXIT_START_FAILED;
+    // The project, the settings, the questions of the start and the loading, in the window.
+    const StartStep loading(EXIT_START_FAILED);
     platform::KeepEditorNoticesOff(OwnFiles(report));
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
@@ -312,6 +330,9 @@ int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
 }
 
 void AppStop() {
+    // A run whose window closed has had its close; one that its caller ends has it now, and its
+    // window stays stored where it was.
+    CloseTheRun(WINDOWPLACE());
     AppExit();
     EndWindowThread();
     // A thread left running may still write saves and report lines, the report by its name: the lock
@@ -338,7 +359,6 @@ int AppMain(const std::string& commandLine, int showState) {
 }
 
 void AppExit() {
-    SaveListStates();
     if (bThreadLeftRunning) {
         WriteReportF("AppExit: a thread still runs; its resources are left to the end of the process");
         return;

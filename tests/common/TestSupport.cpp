@@ -15,7 +15,7 @@
 #include "platform/system/Headless.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
-#include "shell/cMainWindow.h"
+#include "shell/RunClose.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
 #include "support/Log.h"
@@ -79,9 +79,9 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 void ResetProgramState() {
     bForceQuit.store(0);
-    // A close a test served leaves it set, and no scene steps while it is; nor does a close save twice.
-    bClosing.store(0);
-    ForgetClose();
+    // A close a test served leaves the run closing, and no scene steps while it is; the next test's
+    // close runs whole.
+    ResetRunClose();
     hMainWnd.store(nullptr);
     SetDebugLog(0, "");
     bDebugLogStarted.store(0);

@@ -184,6 +184,10 @@ TEST(CloseThreadTest, AGameThreadThatQuitsBeforeTheDeadlineIsWaitedForAndTheList
             if (poll == 300) LetTheStubbornThreadGo();
         },
         10);
+    const uint32_t version = dwDataVersion;
+    dwDataVersion = DATA_VERSION;
+    recReplay = cReplayData();
+    recFree = cFreeData();
     CloseWhileTheGameThreadIsBusy(clock);
     EXPECT_EQ(shownWhileWaiting.load(), 0) << "the window was hidden before the wait";
     EXPECT_EQ(clock.Polls(), 300);
@@ -191,10 +195,6 @@ TEST(CloseThreadTest, AGameThreadThatQuitsBeforeTheDeadlineIsWaitedForAndTheList
     EXPECT_EQ(bThreadLeftRunning.load(), 0);
     EXPECT_EQ(thGame.m_hThread, nullptr);
 
-    const uint32_t version = dwDataVersion;
-    dwDataVersion = DATA_VERSION;
-    recReplay = cReplayData();
-    recFree = cFreeData();
     AppExit();
     EXPECT_EQ(gameMain.GetScene(SCENE_OPTION), nullptr) << "everything is released once the thread has ended";
     cReplayData replay;
