@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Eventually.h"
@@ -81,16 +85,25 @@ protected:
     }
 
     // The program started on the test's display, with these arguments; with the preloaded library
-    // when the moment is one of its calls.
+    // when the moment is one of its calls, and with the preloaded disk when the test holds a file.
     void StartTheProgram(const std::vector<std::string>& arguments = {}) {
         Environment environment;
+        std::string preload;
+        if (!heldOpen_.empty()) {
+            preload = SLOW_DISK_LIBRARY;
+            environment.emplace_back("RT_HOLD_OPEN", heldOpen_);
+        }
         if (const char* at = GetParam().moment.killAt) {
-            // The address sanitizer's runtime comes after the library in the program's libraries.
+            preload += (preload.empty() ? "" : ":") + std::string(DISPLAY_KILL_LIBRARY);
+            environment.insert(environment.end(), {{"RT_KILL_DISPLAY_AT", at},
+                                                   {"RT_KILL_DISPLAY_PID", std::to_string(X().Server())}});
+        }
+        if (!preload.empty()) {
+            // The address sanitizer's runtime comes after the libraries in the program's libraries.
             const char* asan = std::getenv("ASAN_OPTIONS");
-            environment = {{"LD_PRELOAD", DISPLAY_KILL_LIBRARY},
-                           {"RT_KILL_DISPLAY_AT", at},
-                           {"RT_KILL_DISPLAY_PID", std::to_string(X().Server())},
-                           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+            environment.insert(environment.end(),
+                               {{"LD_PRELOAD", preload},
+                                {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}});
         }
         testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", environment, arguments);
         child_ = notices_.GiveTo(copy).Start();
@@ -144,6 +157,19 @@ public:
         ASSERT_NO_FATAL_FAILURE(StartTheProgram());
         ASSERT_TRUE(testing_support::Eventually([&] { return windowed_program::CaptionShown(X().Screen()); }))
             << "the question did not show\n" << StandardError();
+        KillTheServer();
+    }
+
+    // A first start: the copy of default\ asked for and answered Yes, then the drawing-mode question.
+    void DrawingModeQuestionOfAFirstStart() {
+        testing_support::WriteText("System.ini", "Direct3D=2\nWindowMode=1\nExit\n");
+        fs::remove_all("data");
+        ASSERT_NO_FATAL_FAILURE(StartTheProgram());
+        const unsigned long copy = WaitForBox(platform::SjisToUtf8("デフォルトデータ作成の確認"));
+        ASSERT_NE(copy, 0u) << "the copy's question did not show\n" << StandardError();
+        PressKeyOn(copy, "Return");
+        ASSERT_TRUE(testing_support::Eventually([&] { return windowed_program::CaptionShown(X().Screen()); }))
+            << "the drawing-mode question did not show\n" << StandardError();
         KillTheServer();
     }
 
@@ -224,6 +250,8 @@ protected:
     }
 
     windowed_program::FrameNoticePipe notices_;
+    // RT_HOLD_OPEN for the preloaded disk: "<file name>:<release file>"; empty when nothing is held.
+    std::string heldOpen_;
     pid_t runningCopy_ = -1;
     std::string report_;  // the running copy's, as it was before the second copy started
     VirtualDisplay::Placement placed_;
@@ -310,5 +338,115 @@ INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest, ::testing::ValuesIn(Cases()),
                              return std::string(info.param.moment.name) +
                                     (info.param.managed ? "WithOpenbox" : "WithoutWindowManager");
                          });
+
+// The files a folder is given, as the kernel tells of them: a save writes a new file and renames it
+// onto the old one, so every save of a file is one file moved in under its name.
+class FilesMovedIn {
+public:
+    explicit FilesMovedIn(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FilesMovedIn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FilesMovedIn(const FilesMovedIn&) = delete;
+    FilesMovedIn& operator=(const FilesMovedIn&) = delete;
+
+    bool Watching() const { return fd_ >= 0; }
+
+    // How many times each name was moved in so far.
+    const std::map<std::string, int>& Counts() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) ++counts_[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts_;
+    }
+
+private:
+    int fd_;
+    std::map<std::string, int> counts_;
+};
+
+// The display goes during a close on the title: as the close takes the window off the screen, before
+// the close's work (the end of the lost display does that work), and as the window is destroyed, after
+// it (the end finds it done and ends with its status). Either way each save of the close is written
+// once, as the window was placed on the screen and as the lists are.
+class DisplayLostDuringTheCloseTest : public DisplayLossTest {};
+
+TEST_P(DisplayLostDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
+    fs::create_directories("user_data");
+    FilesMovedIn saves("user_data");
+    ASSERT_TRUE(saves.Watching());
+
+    ASSERT_NO_FATAL_FAILURE(CloseOnTheTitle());
+    ASSERT_TRUE(testing_support::Eventually([&] { return Killed() || Ended(); }));
+    ASSERT_TRUE(Killed()) << "the server was not killed at " << GetParam().moment.killAt << ": "
+                          << WhereItWaits(child_) << StandardError();
+    std::string where;
+    const int status = EndAfterTheKill(where);
+
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n" << where << StandardError();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED) << HowItEnded(status) << "\n" << StandardError();
+    EXPECT_TRUE(HasLine(testing_support::ReadText("Report_Game.txt"), kLost));
+    const std::map<std::string, int> once = {{"Free.dat", 1}, {"Replay.dat", 1}, {"Window.dat", 1}};
+    EXPECT_EQ(saves.Counts(), once);
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), PlacementRecord());
+    windowed_program::ExpectTheSavesOfAClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Close, DisplayLostDuringTheCloseTest,
+    ::testing::Values(LossCase{{"WindowHidden", &DisplayLossTest::CloseOnTheTitle, "SDL_HideWindow:1", EXIT_CLOSED}, false},
+                      LossCase{{"WindowDestroyed", &DisplayLossTest::CloseOnTheTitle, "SDL_DestroyWindow:1", EXIT_CLOSED},
+                               false}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.moment.name); });
+
+// A first start whose display goes while its drawing-mode question is open, after the copy of
+// default\ and before the display opened: the start ends at once with the status of its step, also when
+// the SoundFont's preparation, which began as the window was made, is still held by a disk that does
+// not give the file; and the report keeps the copy's line for the FIFO it left out (which waits for the
+// display's description), before the line of the lost display.
+class FirstStartDisplayLossTest : public DisplayLossTest {};
+
+TEST_P(FirstStartDisplayLossTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string soundFont = "TimGM6mb.sf2";
+    if (!fs::exists("/usr/share/sounds/sf2/" + soundFont)) GTEST_SKIP() << "no " << soundFont << " to hold";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
+    ASSERT_EQ(::mkfifo("default/Pipe.dat", 0644), 0);
+    // The preparation is held to the end of the process: the test never makes the release file.
+    heldOpen_ = soundFont + ":never";
+
+    ASSERT_NO_FATAL_FAILURE(DrawingModeQuestionOfAFirstStart());
+    std::string where;
+    const int status = EndAfterTheKill(where);
+
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n" << where << StandardError();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_START_FAILED)
+        << HowItEnded(status) << ", not with " << EXIT_START_FAILED << "\n" << StandardError();
+    std::vector<std::string> report;
+    for (const std::string& line : Report()) report.push_back(platform::SjisToUtf8(line));
+    const std::vector<std::string> end = {
+        platform::SjisToUtf8("default\\Pipe.dat は通常のファイルではないためコピーしませんでした！"),
+        platform::SjisToUtf8(kLost)};
+    ASSERT_GE(report.size(), end.size());
+    EXPECT_EQ(std::vector<std::string>(report.end() - static_cast<std::ptrdiff_t>(end.size()), report.end()), end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawingModeQuestion, FirstStartDisplayLossTest,
+    ::testing::Values(LossCase{
+        {"FirstStart", &DisplayLossTest::DrawingModeQuestionOfAFirstStart, nullptr, EXIT_START_FAILED}, false}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.moment.name); });
 
 }  // namespace display_loss
