@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -111,6 +112,29 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = previousSoft_;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler_);
+}
+
+FilesMovedIn::FilesMovedIn(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FilesMovedIn::~FilesMovedIn() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const std::map<std::string, int>& FilesMovedIn::Counts() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0) ++counts_[event->name];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return counts_;
 }
 
 namespace {

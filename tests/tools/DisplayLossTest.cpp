@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -339,42 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest, ::testing::ValuesIn(Cases()),
                                     (info.param.managed ? "WithOpenbox" : "WithoutWindowManager");
                          });
 
-// The files a folder is given, as the kernel tells of them: a save writes a new file and renames it
-// onto the old one, so every save of a file is one file moved in under its name.
-class FilesMovedIn {
-public:
-    explicit FilesMovedIn(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FilesMovedIn() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FilesMovedIn(const FilesMovedIn&) = delete;
-    FilesMovedIn& operator=(const FilesMovedIn&) = delete;
-
-    bool Watching() const { return fd_ >= 0; }
-
-    // How many times each name was moved in so far.
-    const std::map<std::string, int>& Counts() {
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0) ++counts_[event->name];
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return counts_;
-    }
-
-private:
-    int fd_;
-    std::map<std::string, int> counts_;
-};
-
 // The display goes during a close on the title: as the close takes the window off the screen, before
 // the close's work (the end of the lost display does that work), and as the window is destroyed, after
 // it (the end finds it done and ends with its status). Either way each save of the close is written
@@ -385,7 +348,7 @@ TEST_P(DisplayLostDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
     fs::create_directories("user_data");
-    FilesMovedIn saves("user_data");
+    testing_support::FilesMovedIn saves("user_data");
     ASSERT_TRUE(saves.Watching());
 
     ASSERT_NO_FATAL_FAILURE(CloseOnTheTitle());
