@@ -114,8 +114,11 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, previousHandler_);
 }
 
+// The kernel merges an event into the one queued before it when the two are alike, the rename's
+// cookie aside: two saves of one file in a row would count as one. The making of the next save's
+// temporary file and its moving away, which come between, are watched too.
 FilesMovedIn::FilesMovedIn(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -130,7 +133,7 @@ const std::map<std::string, int>& FilesMovedIn::Counts() {
     for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0) ++counts_[event->name];
+            if ((event->mask & IN_MOVED_TO) && event->len > 0) ++counts_[event->name];
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
