@@ -4,9 +4,9 @@
 // standard error and in its report, and ends with the status the moment gives: 3 while a second copy
 // asks whether to end the running one, 4 while SDL's video starts or the main window and its renderer
 // are made, 6 after the window exists and before play began, and 0 once it began, with the saves of a
-// close. The moments inside SDL's calls are hit by a library preloaded into the program
-// (shim/DisplayKill.cpp), which kills the server on the chosen call; the others are reached by the
-// test, which kills the server there itself.
+// close, each written once also when the server goes during the close. The moments inside SDL's calls
+// are hit by a library preloaded into the program (shim/DisplayKill.cpp), which kills the server on the
+// chosen call; the others are reached by the test, which kills the server there itself.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -342,24 +342,26 @@ INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest, ::testing::ValuesIn(Cases()),
 // the close's work (the end of the lost display does that work), and as the window is destroyed, after
 // it (the end finds it done and ends with its status). Either way each save of the close is written
 // once, as the window was placed on the screen and as the lists are.
-class DisplayLostDuringTheCloseTest : public DisplayLossTest {};
+class DisplayLossDuringTheCloseTest : public DisplayLossTest {};
 
-TEST_P(DisplayLostDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
+TEST_P(DisplayLossDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
     fs::create_directories("user_data");
     testing_support::FilesMovedIn saves("user_data");
     ASSERT_TRUE(saves.Watching());
 
-    ASSERT_NO_FATAL_FAILURE(CloseOnTheTitle());
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().moment.reach)());
     ASSERT_TRUE(testing_support::Eventually([&] { return Killed() || Ended(); }));
     ASSERT_TRUE(Killed()) << "the server was not killed at " << GetParam().moment.killAt << ": "
                           << WhereItWaits(child_) << StandardError();
     std::string where;
     const int status = EndAfterTheKill(where);
 
-    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n" << where << StandardError();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED) << HowItEnded(status) << "\n" << StandardError();
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
+                          << where << StandardError();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED)
+        << HowItEnded(status) << "\n" << StandardError();
     EXPECT_TRUE(HasLine(testing_support::ReadText("Report_Game.txt"), kLost));
     const std::map<std::string, int> once = {{"Free.dat", 1}, {"Replay.dat", 1}, {"Window.dat", 1}};
     EXPECT_EQ(saves.Counts(), once);
@@ -367,21 +369,23 @@ TEST_P(DisplayLostDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
     windowed_program::ExpectTheSavesOfAClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Close, DisplayLostDuringTheCloseTest,
-    ::testing::Values(LossCase{{"WindowHidden", &DisplayLossTest::CloseOnTheTitle, "SDL_HideWindow:1", EXIT_CLOSED}, false},
-                      LossCase{{"WindowDestroyed", &DisplayLossTest::CloseOnTheTitle, "SDL_DestroyWindow:1", EXIT_CLOSED},
-                               false}),
-    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.moment.name); });
+std::string MomentName(const ::testing::TestParamInfo<LossCase>& info) { return info.param.moment.name; }
+
+const LossCase kCloseCases[] = {
+    {{"WindowHidden", &DisplayLossTest::CloseOnTheTitle, "SDL_HideWindow:1", EXIT_CLOSED}, false},
+    {{"WindowDestroyed", &DisplayLossTest::CloseOnTheTitle, "SDL_DestroyWindow:1", EXIT_CLOSED}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossDuringTheCloseTest, ::testing::ValuesIn(kCloseCases), MomentName);
 
 // A first start whose display goes while its drawing-mode question is open, after the copy of
 // default\ and before the display opened: the start ends at once with the status of its step, also when
 // the SoundFont's preparation, which began as the window was made, is still held by a disk that does
 // not give the file; and the report keeps the copy's line for the FIFO it left out (which waits for the
 // display's description), before the line of the lost display.
-class FirstStartDisplayLossTest : public DisplayLossTest {};
+class DisplayLossAtAFirstStartTest : public DisplayLossTest {};
 
-TEST_P(FirstStartDisplayLossTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) {
+TEST_P(DisplayLossAtAFirstStartTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) {
     if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string soundFont = "TimGM6mb.sf2";
     if (!fs::exists("/usr/share/sounds/sf2/" + soundFont)) GTEST_SKIP() << "no " << soundFont << " to hold";
@@ -390,11 +394,12 @@ TEST_P(FirstStartDisplayLossTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) 
     // The preparation is held to the end of the process: the test never makes the release file.
     heldOpen_ = soundFont + ":never";
 
-    ASSERT_NO_FATAL_FAILURE(DrawingModeQuestionOfAFirstStart());
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().moment.reach)());
     std::string where;
     const int status = EndAfterTheKill(where);
 
-    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n" << where << StandardError();
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
+                          << where << StandardError();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_START_FAILED)
         << HowItEnded(status) << ", not with " << EXIT_START_FAILED << "\n" << StandardError();
     std::vector<std::string> report;
@@ -403,13 +408,14 @@ TEST_P(FirstStartDisplayLossTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) 
         platform::SjisToUtf8("default\\Pipe.dat は通常のファイルではないためコピーしませんでした！"),
         platform::SjisToUtf8(kLost)};
     ASSERT_GE(report.size(), end.size());
-    EXPECT_EQ(std::vector<std::string>(report.end() - static_cast<std::ptrdiff_t>(end.size()), report.end()), end);
+    report.erase(report.begin(), report.end() - static_cast<std::ptrdiff_t>(end.size()));
+    EXPECT_EQ(report, end);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DrawingModeQuestion, FirstStartDisplayLossTest,
-    ::testing::Values(LossCase{
-        {"FirstStart", &DisplayLossTest::DrawingModeQuestionOfAFirstStart, nullptr, EXIT_START_FAILED}, false}),
-    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.moment.name); });
+const LossCase kFirstStartCases[] = {
+    {{"DrawingModeQuestion", &DisplayLossTest::DrawingModeQuestionOfAFirstStart, nullptr, EXIT_START_FAILED}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossAtAFirstStartTest, ::testing::ValuesIn(kFirstStartCases), MomentName);
 
 }  // namespace display_loss
