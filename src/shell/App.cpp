@@ -167,15 +167,9 @@ int EndAfterDisplayLoss() {
         NotifyEditorEnded(0);
         return StartStep::StatusOnDisplayLoss();
     }
-    // What the game threads still ask of the window thread, which will never answer, is answered
-    // with nothing; a box they ask for is one not shown.
-    platform::StopServingWindowRequests();
-    const int status = CloseTheRun(wndMain.PlacementToStore(true));
+    const int status = CloseTheRunWithoutDisplay();
     return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
-
-// The close above did not end the process by its deadline: it is held up where it should not be.
-int EndAfterLateClose() { return TellThreadLeftRunning(); }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
 // player who started it looks (no box can be shown either). Returns the status it ends with.
@@ -264,8 +258,8 @@ int Start(const std::string& commandLine, int showState) {
     wndMain.m_bInterludeStopped = 0;
     ResetRunClose();
     // The close's work that needs no display, and no more than the close's own deadline for the
-    // threads and a few seconds for the saves.
-    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
+    // threads and a few seconds for the saves: past that it is held up where it should not be.
+    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, TellThreadLeftRunning});
     SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.

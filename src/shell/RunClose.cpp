@@ -1,6 +1,7 @@
 #include "shell/RunClose.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "data/DataPath.h"
@@ -8,6 +9,7 @@
 #include "data/player/cReplayData.h"
 #include "media/music/cBgmPlayer.h"
 #include "platform/system/Clock.h"
+#include "platform/window/MainWindow.h"
 #include "shell/App.h"
 #include "shell/SystemIni.h"
 #include "shell/cWindowData.h"
@@ -34,8 +36,8 @@ void StoreThePlacement(const WINDOWPLACE& placement) {
     recWindow.SaveToFile(strDataPath[DP_WINDOW]);
 }
 
-// The window is gone by now: without the line a player would find the replay list's and free play's
-// settings of this run lost at the next start without a word.
+// No box can tell of it now, the window being off the screen or gone: without the line a player would
+// find the replay list's and free play's settings of this run lost at the next start without a word.
 void SaveListState(cDataRecord& record, int row) {
     if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
 }
@@ -75,9 +77,9 @@ std::condition_variable closeEnded;
 CloseState closeState = CloseState::NotRun;
 int closeStatus = EXIT_CLOSED;
 
-}  // namespace
-
-int CloseTheRun(const WINDOWPLACE& placement) {
+// The placement is asked for only by the caller that runs the close: a second caller reads nothing of
+// the window, which the first caller's thread may be destroying meanwhile.
+int CloseOnce(const std::function<WINDOWPLACE()>& placement) {
     {
         std::unique_lock lock(closeMutex);
         if (closeState != CloseState::NotRun) {
@@ -86,7 +88,7 @@ int CloseTheRun(const WINDOWPLACE& placement) {
         }
         closeState = CloseState::Running;
     }
-    const int status = RunTheClose(placement);
+    const int status = RunTheClose(placement());
     {
         std::lock_guard lock(closeMutex);
         closeStatus = status;
@@ -94,6 +96,19 @@ int CloseTheRun(const WINDOWPLACE& placement) {
     }
     closeEnded.notify_all();
     return status;
+}
+
+}  // namespace
+
+int CloseTheRun(const WINDOWPLACE& placement) {
+    return CloseOnce([&] { return placement; });
+}
+
+int CloseTheRunWithoutDisplay() {
+    // What the game threads still ask of the window thread, which will never answer, is answered
+    // with nothing; a box they ask for is one not shown.
+    platform::StopServingWindowRequests();
+    return CloseOnce([] { return wndMain.PlacementToStore(true); });
 }
 
 void ResetRunClose() {

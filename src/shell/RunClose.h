@@ -14,6 +14,10 @@
 // (the end of a lost display while the window thread closes), waits for the first caller's close and
 // gets its answer: nothing is saved twice.
 int CloseTheRun(const WINDOWPLACE& placement);
+// The same close for a run whose display went away, on a thread of its own while the window thread
+// waits where it met the loss: the window thread answers the game threads no more, and the window is
+// stored where it last was on the screen.
+int CloseTheRunWithoutDisplay();
 
 // As a run starts, nothing of its close has run: the game threads see no close, and the next close
 // runs whole.
