@@ -32,6 +32,7 @@
 #include "platform/system/VideoStart.h"
 #include "platform/window/MainWindow.h"
 #include "shell/AppInit.h"
+#include "shell/RunClose.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 #include "shell/ui/cHook.h"
@@ -60,9 +61,23 @@ constexpr int KILL_DEADLINE_MS = 10000;
 // status the program ends with.
 constexpr int RUNNING = -1;
 
-// How the run ends should its display go now: the status of the step of the start it is at, or
-// RUNNING once play began, when it ends as a close does.
-std::atomic<int> statusOnDisplayLoss{EXIT_NO_DISPLAY};
+// A step of the start, for as long as it runs: the exit status a start whose display goes away then
+// ends with. A step inside another hands the outer one's status back as it ends; outside every step a
+// display lost during the start fails it as a whole. (Once play began a lost display ends the run as a
+// close does.)
+class StartStep {
+public:
+    explicit StartStep(int statusOnDisplayLoss) : outer_(current.exchange(statusOnDisplayLoss)) {}
+    ~StartStep() { current.store(outer_); }
+    StartStep(const StartStep&) = delete;
+    StartStep& operator=(const StartStep&) = delete;
+
+    static int StatusOnDisplayLoss() { return current.load(); }
+
+private:
+    static inline std::atomic<int> current{EXIT_START_FAILED};
+    const int outer_;
+};
 
 // Why the report or the lock cannot be had: the system refused it (its reason, an errno value, in
 // English as the system words it), a link or anything but a regular file has its name, or the file
@@ -74,7 +89,7 @@ enum class Unusable { SystemRefused, LinkOrNoFile, HardLinked };
 // is named as the system spells it (`hostName`), and so standard error gets the name byte for byte,
 // also where Shift-JIS cannot hold it.
 void ReportUnusableFile(const std::string& hostName, Unusable why, int error = 0) {
-    statusOnDisplayLoss = EXIT_UNUSABLE_FILES;
+    const StartStep step(EXIT_UNUSABLE_FILES);
     std::string reason = " を作成できません！";
     if (why == Unusable::LinkOrNoFile) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
     if (why == Unusable::HardLinked) reason += "\nそのファイルには別の名前（ハードリンク）もあります。";
@@ -132,7 +147,7 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         return EXIT_UNUSABLE_FILES;
     }
     // A question that goes with its display changes nothing: the running copy goes on.
-    statusOnDisplayLoss = EXIT_OTHER_COPY_RUNS;
+    const StartStep step(EXIT_OTHER_COPY_RUNS);
     const int answer = MesBox(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
         "二重起動", MB_YESNO | MB_ICONQUESTION);
@@ -145,7 +160,6 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
-    statusOnDisplayLoss = EXIT_NO_DISPLAY;
     return RUNNING;
 }
 
@@ -156,25 +170,20 @@ int TellThreadLeftRunning() {
 }
 
 // A run whose display went away ends here, on a thread of its own, while the thread that met the loss
-// waits where it met it: before play began with the status of the start's step, once it began as a
-// close does, with the close's saves. Nothing here speaks to the display. The lock is the process's
-// until it ends.
+// waits where it met it: before play began with the status of the start's step, once it began through
+// the close, whose saves keep the window where it last was on the screen. Nothing here speaks to the
+// display. The lock is the process's until it ends.
 int EndAfterDisplayLoss() {
+    // What the start held back for after the display's description, which will not come now.
+    WriteHeldReportLines();
     WriteReportStderrF("ディスプレイとの接続が切れたため終了します。");
-    platform::EndMidiSynthPreparation();
-    const int atStart = statusOnDisplayLoss.load();
-    if (atStart != RUNNING) {
+    if (!bStarted) {
         NotifyEditorEnded(0);
-        return atStart;
+        return StartStep::StatusOnDisplayLoss();
     }
-    CloseWithoutDisplay();
-    SaveListStates();
-    const int status = RunEndStatus();
+    const int status = CloseTheRunWithoutDisplay();
     return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
-
-// The close above did not end the process by its deadline: it is held up where it should not be.
-int EndAfterLateClose() { return TellThreadLeftRunning(); }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
 // player who started it looks (no box can be shown either). Returns the status it ends with.
@@ -216,8 +225,8 @@ int CreateGameWindow() {
 
 // Starts the game thread and makes sure it has its message queue before the window thread goes on.
 void StartGameThread() {
+    // From here on a lost display ends the run through its close.
     bStarted = 1;
-    statusOnDisplayLoss = RUNNING;
     if (!thGame.Start(GameLoop, nullptr)) {
         FatalErrorF(hMainWnd, "GameLoop start failed");
         return;
@@ -262,12 +271,10 @@ int Start(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
-    bClosing = 0;
-    ForgetClose();
-    statusOnDisplayLoss = EXIT_NO_DISPLAY;
+    ResetRunClose();
     // The close's work that needs no display, and no more than the close's own deadline for the
-    // threads and a few seconds for the saves.
-    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, EndAfterLateClose});
+    // threads and a few seconds for the saves: past that it is held up where it should not be.
+    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, TellThreadLeftRunning});
     SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
@@ -288,18 +295,23 @@ int Start(const std::string& commandLine, int showState) {
         return EXIT_UNUSABLE_FILES;
     }
     WriteReportF("App : ver %s", "967");
-    ReportSystemInfo();
-    if (!endedCopy.empty()) WriteReportStderrF("%s", endedCopy.c_str());
+    {
+        // SDL's video starts as the report describes the display, and the main window is made on it.
+        const StartStep video(EXIT_NO_DISPLAY);
+        ReportSystemInfo();
+        if (!endedCopy.empty()) WriteReportStderrF("%s", endedCopy.c_str());
 
-    bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
-    strTestStage = bTestPlay ? commandLine : std::string();
+        bTestPlay = showState == TEST_PLAY_SHOW_STATE ? 1 : 0;
+        strTestStage = bTestPlay ? commandLine : std::string();
 
-    if (const int window = CreateGameWindow(); window != RUNNING) {
-        platform::StopServingWindowRequests();
-        instance.Release();
-        return window;
+        if (const int window = CreateGameWindow(); window != RUNNING) {
+            platform::StopServingWindowRequests();
+            instance.Release();
+            return window;
+        }
     }
-    statusOnDisplayLoss = EXIT_START_FAILED;
+    // The project, the settings, the questions of the start and the loading, in the window.
+    const StartStep loading(EXIT_START_FAILED);
     platform::KeepEditorNoticesOff(OwnFiles(report));
     NotifyEditorStarted();
     // A fatal stop inside start-up (a checked access into damaged data) ends it like a failed step: no
@@ -330,6 +342,9 @@ int AppStart(const std::string& commandLine, int showState, int* exitStatus) {
 }
 
 void AppStop() {
+    // A run whose window closed has had its close; one that its caller ends has it now, and its
+    // window stays stored where it was.
+    CloseTheRun(WINDOWPLACE());
     AppExit();
     EndWindowThread();
     // A thread left running may still write saves and report lines, the report by its name: the lock
@@ -356,7 +371,6 @@ int AppMain(const std::string& commandLine, int showState) {
 }
 
 void AppExit() {
-    SaveListStates();
     if (bThreadLeftRunning) {
         WriteReportF("AppExit: a thread still runs; its resources are left to the end of the process");
         return;

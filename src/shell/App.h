@@ -62,6 +62,9 @@ int AppMain(const std::string& commandLine, int showState);
 // a thread running: the process holds it until it ends).
 int AppStart(const std::string& commandLine, int showState, int* exitStatus = nullptr);
 void AppStop();
+// Releases what the start made (sound, music, scenes, fonts, surfaces, the display, the keyboard
+// hook), unless a thread the close left running may still use it: then it stays to the end of the
+// process.
 void AppExit();
 void SuspendThreads();
 void ResumeThreads();

@@ -1,5 +1,6 @@
 #include "shell/AppInit.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -291,25 +292,29 @@ int PrepareDirectStart() {
 
 // Report lines that wait for the report's description of the machine and its display, whose last
 // lines come as the display opens: the start-up's own lines follow it. A start that ends before the
-// display opened writes them as it ends.
+// display opened writes them as it ends (the holder's end), and so does the end of a run whose display
+// went away meanwhile, on a thread of its own: the window thread that met the loss never comes back.
+std::mutex heldLinesMutex;
+std::vector<std::string> heldLines;
+
 class HeldReportLines {
 public:
-    HeldReportLines() = default;
+    explicit HeldReportLines(std::vector<std::string> lines) {
+        std::lock_guard lock(heldLinesMutex);
+        heldLines = std::move(lines);
+    }
     HeldReportLines(const HeldReportLines&) = delete;
     HeldReportLines& operator=(const HeldReportLines&) = delete;
-    ~HeldReportLines() { Write(); }
-
-    std::vector<std::string>& Lines() { return lines_; }
-    void Write() {
-        for (const std::string& line : lines_) WriteReport(line);
-        lines_.clear();
-    }
-
-private:
-    std::vector<std::string> lines_;
+    ~HeldReportLines() { WriteHeldReportLines(); }
 };
 
 }  // namespace
+
+void WriteHeldReportLines() {
+    std::lock_guard lock(heldLinesMutex);
+    for (const std::string& line : heldLines) WriteReport(line);
+    heldLines.clear();
+}
 
 int StartBgmPlayer() {
     return bgmMain.Init(1, OggFileTable, MidiFileTable, MUSIC_ENTRIES, iniSystem.nMidi_DirectMusic);
@@ -376,8 +381,10 @@ int AppInit(const std::string& commandLine, int showState) {
     bNewerFile = 0;
     BuildCmdParamTable();
     // 2-3. The project folder and the folders the program writes to.
-    HeldReportLines leftOutOfCopy;
-    if (!CreateDefaultData(wndMain.m_hWnd, leftOutOfCopy.Lines())) {
+    std::vector<std::string> leftOut;
+    const int copied = CreateDefaultData(wndMain.m_hWnd, leftOut);
+    const HeldReportLines leftOutOfCopy(std::move(leftOut));
+    if (!copied) {
         WriteReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
         return 0;
     }
@@ -435,7 +442,7 @@ int AppInit(const std::string& commandLine, int showState) {
     platform::ShowMainWindow(wndMain.m_hWnd,
                                               !bWindowed && !iniSystem.nDirect3D ? platform::SW_SHOWMAXIMIZED : showState);
     ReportDisplayInfo(0);
-    leftOutOfCopy.Write();
+    WriteHeldReportLines();
     WriteDebugLog("DDInit成功");
     // 17-18. Palette, transparent colour and presentation.
     if (!LoadPaletteAndTransparency()) return 0;

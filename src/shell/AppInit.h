@@ -45,3 +45,7 @@ int ChooseDrawingMode();
 
 // 1 when everything is up; 0 after the failing step has told the player or the logs.
 int AppInit(const std::string& commandLine, int showState);
+// Writes to the report, once, the lines the start holds back until the report has described the
+// display (the first start's files left out of the copy of default\): the start does as the display
+// opens or the start ends, the end of a run whose display went away before that does too.
+void WriteHeldReportLines();

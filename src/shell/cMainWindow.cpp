@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "data/DataPath.h"
 #include "data/database/cDatabase.h"
-#include "data/player/cFreeData.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cPlayState.h"
-#include "data/player/cReplayData.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
 #include "data/stage/StartStageFile.h"
@@ -27,9 +24,9 @@
 #include "shell/AppInit.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ReplayFileCalls.h"
+#include "shell/RunClose.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
-#include "shell/cWindowData.h"
 #include "shell/ui/QuitConfirm.h"
 #include "shell/ui/cFileSelectDialog.h"
 #include "shell/ui/cNameEntryDialog.h"
@@ -176,39 +173,6 @@ bool QuitNeedsQuestion(const cMainWindow& window) {
            !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd);
 }
 
-// Set once a close of this run has stored the placement: a display lost during the close does not
-// store it a second time, from what the window last showed.
-std::atomic<int> bPlacementSaved{0};
-
-// The window's placement for the next start, in the window modes only. What the window system last
-// reported of a window it took away (minimised, without a size) is no place the player left it: such a
-// window is stored as it last was on the screen.
-void SaveWindowPlacement(cMainWindow& window, bool lost) {
-    if (!iniSystem.nWindowMode || !bStarted || bForceQuit || !window.m_hWnd || bPlacementSaved.exchange(1)) return;
-    if (lost) {
-        const WINDOWPLACE& shown = window.m_LastShown;
-        if (!shown.bValid) return;
-        recWindow.Set(shown.x, shown.y, shown.width, shown.height, shown.bMaximized);
-    } else {
-        if (IsIconic(window.m_hWnd)) return;
-        const WINDOWPLACE now = window.GetPlacement();
-        recWindow.Set(now.x, now.y, now.width, now.height, now.bMaximized);
-    }
-    recWindow.SaveToFile(strDataPath[DP_WINDOW]);
-}
-
-// One deadline for the whole close, shared by the threads in their order.
-void StopThreads() {
-    const uint32_t deadline = CurrentClock().NowMs() + THREAD_EXIT_WAIT_MS;
-    int ended = thLoad.ExitBy(deadline);
-    ended &= thPause.ExitBy(deadline);
-    ended &= thRanking.ExitBy(deadline);
-    WriteDebugLog("thPause.Exit()");
-    ended &= thGame.ExitBy(deadline);
-    WriteDebugLog("thGame.Exit()");
-    if (!ended) bThreadLeftRunning = 1;
-}
-
 LRESULT OnClose(cMainWindow& window) {
     if (QuitNeedsQuestion(window)) {
         SuspendThreads();
@@ -225,7 +189,7 @@ LRESULT OnClose(cMainWindow& window) {
         }
     }
     bClosing = 1;
-    SaveWindowPlacement(window, IsMainWindowLost(window.m_hWnd));
+    const bool lost = IsMainWindowLost(window.m_hWnd);
     if (thPause.IsRunning()) {
         WriteDebugLog("WM_CLOSE thPause.m_hThread");
         if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
@@ -233,65 +197,23 @@ LRESULT OnClose(cMainWindow& window) {
         // The play scene sends the close again from its next frame. A window the window system took
         // away leaves the program inactive, and an inactive program plays no frame: its close goes on
         // at once.
-        if (!IsMainWindowLost(window.m_hWnd)) {
+        if (!lost) {
             window.m_bInterludeStopped = 1;
             return 0;
         }
     }
     WriteDebugLog("WM_CLOSE 成功！");
+    // Where the player left the window, taken while it is still on the screen.
+    const WINDOWPLACE placement = window.PlacementToStore(lost);
     // The player sees the close at once, however long the threads take to end; the window thread
     // answers nothing on the screen meanwhile.
-    if (!IsMainWindowLost(window.m_hWnd)) ShowMainWindow(window.m_hWnd, SW_HIDE);
-    bgmMain.Stop();
-    StopThreads();
+    if (!lost) ShowMainWindow(window.m_hWnd, SW_HIDE);
+    CloseTheRun(placement);
     DestroyMainWindow(window.m_hWnd);
     return 0;
 }
 
-// Set once this run's close has saved the list states (or chose not to): a display lost while the
-// close releases the display saves nothing a second time.
-std::atomic<int> bListStatesSaved{0};
-
-// The window is gone by now: without the line a player would find the replay list's and free play's
-// settings of this run lost at the next start without a word.
-void SaveListState(cDataRecord& record, int row) {
-    if (!record.SaveToFile(strDataPath[row])) WriteReportStderrF("%s の保存に失敗しました！", strDataPath[row].c_str());
-}
-
 }  // namespace
-
-void SaveListStates() {
-    if (!bStarted || bForceQuit || bListStatesSaved.exchange(1)) return;
-    if (bThreadLeftRunning) {
-        // The thread that did not stop may be changing the list states right now: a save could
-        // store them half changed over the good files of the last run.
-        WriteReportF("スレッドが終了していないため %s と %s を保存しませんでした！",
-                     strDataPath[DP_REPLAYFILE].c_str(), strDataPath[DP_FREEFILE].c_str());
-    } else {
-        SaveListState(recReplay, DP_REPLAYFILE);
-        SaveListState(recFree, DP_FREEFILE);
-    }
-}
-
-void CloseWithoutDisplay() {
-    bClosing = 1;
-    SaveWindowPlacement(wndMain, true);
-    // A running interlude ends by the quit it is sent; the play scene must not send its close again.
-    if (thPause.IsRunning()) {
-        if (PlaySceneQuitSetter set = pfnSetPlaySceneQuit.load()) set(1);
-    }
-    bgmMain.Stop();
-    // What the game threads still ask of the window thread, which will never answer, is answered
-    // with nothing; a box they ask for is one not shown.
-    StopServingWindowRequests();
-    StopThreads();
-    if (bStarted) NotifyEditorEnded(1);
-}
-
-void ForgetClose() {
-    bPlacementSaved = 0;
-    bListStatesSaved = 0;
-}
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return wndMain.WndProc(hwnd, msg, wParam, lParam);
@@ -315,8 +237,6 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         WriteDebugLog("WM_DESTROY");
         m_hWnd = nullptr;
         hMainWnd = nullptr;
-        // A start that failed has told the authoring tool already.
-        if (bTestPlay && bStarted) NotifyEditorEnded(1);
         PostQuitMessage(0);
         return 0;
     case WM_MOVE:
@@ -401,6 +321,12 @@ WINDOWPLACE cMainWindow::GetPlacement() const {
     return p;
 }
 
+WINDOWPLACE cMainWindow::PlacementToStore(bool lost) const {
+    if (!m_hWnd) return WINDOWPLACE();
+    if (lost) return m_LastShown;
+    return IsIconic(m_hWnd) ? WINDOWPLACE() : GetPlacement();
+}
+
 void cMainWindow::NoteShownPlacement() {
     if (!m_hWnd || IsIconic(m_hWnd) || IsMainWindowLost(m_hWnd) || m_rcClient.right <= 0 || m_rcClient.bottom <= 0)
         return;
@@ -463,8 +389,8 @@ void cMainWindow::SetMaxScale() {
 }
 
 namespace {
-// The authoring tool hears of a test play's end once, and only after its start: a display lost during
-// a close or a failed start must not tell it a second time.
+// The authoring tool hears of a test play's end once, and only after its start: a display lost while a
+// failed start ends must not tell it a second time.
 std::atomic<int> bEditorStarted{0};
 }  // namespace
 

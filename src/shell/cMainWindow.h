@@ -1,10 +1,10 @@
 #pragma once
-// The main window: the window thread's handling of the ordinary window events (closing in the threads'
-// shutdown order, activation, painting, whole-multiple scaling by the right mouse button) and of the
-// requests of the game threads, which need the window thread for dialogs, sound, music and restoring
-// the Direct3D device: sent synchronously as private messages, or raised as flags that the idle
-// handler turns into messages. During a test play it also tells the authoring tool when play starts
-// and ends.
+// The main window: the window thread's handling of the ordinary window events (the close: its
+// question, and the window off the screen around the run's close of RunClose.h; activation, painting,
+// whole-multiple scaling by the right mouse button) and of the requests of the game threads, which need
+// the window thread for dialogs, sound, music and restoring the Direct3D device: sent synchronously as
+// private messages, or raised as flags that the idle handler turns into messages. During a test play it
+// also tells the authoring tool when play starts and ends.
 #include <atomic>
 #include <functional>
 
@@ -44,6 +44,12 @@ public:
     void SetMaxScale();
 
     WINDOWPLACE GetPlacement() const;
+    // Where a close stores the window for the next start: where it is on the screen now, or, once the
+    // window system took it away (`lost`), where it last was there (SDL may report such a window as
+    // minimised and without a size, which is no place the player left it). None for a window the
+    // player minimised (the stored placement stays as it was) or one already gone. Only a window that
+    // is not lost is asked.
+    WINDOWPLACE PlacementToStore(bool lost) const;
     // Notes the placement while the window is on the screen (not minimised, not taken away).
     void NoteShownPlacement();
 
@@ -74,8 +80,8 @@ extern std::atomic<int> bNameEntryDone;
 extern std::atomic<int> bBgmUpdateDone;
 extern std::atomic<int> bBgmPlayerChanged;
 extern std::atomic<int> bReplaySaveDone;
-// The window thread has begun to close the program: the close was not taken back, or the window
-// system took the window away. From then on the game threads make no entry that writes the player's
+// The run has begun to close: the close was not taken back, the window system took the window away,
+// or the display went. From then on the game threads make no entry that writes the player's
 // files and make their way to their end. Set before the threads are stopped, and before a dialog that
 // the window's loss ended hands its answer back.
 extern std::atomic<int> bClosing;
@@ -85,17 +91,6 @@ extern std::atomic<int> bClosing;
 // held atomically; the argument is the new value.
 using PlaySceneQuitSetter = void (*)(int value);
 extern std::atomic<PlaySceneQuitSetter> pfnSetPlaySceneQuit;
-
-// The close of a run whose display connection is gone, on a thread of its own while the window
-// thread waits where it met the loss: what a close does for a window the window system took away
-// (the placement last shown, the threads stopped against the close's deadline, the authoring tool
-// told), without one call that speaks to the display.
-void CloseWithoutDisplay();
-// The close's saves of the player's list states (the replay list's and free play's), once a run, and
-// never after a fatal error or while a thread left running may be changing them.
-void SaveListStates();
-// A new run's close has stored nothing yet.
-void ForgetClose();
 
 // Test-play notices to the authoring tool, each sent once: the end only after the start.
 void NotifyEditorStarted();

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@
 #include "platform/system/Headless.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
-#include "shell/cMainWindow.h"
+#include "shell/RunClose.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
 #include "support/Log.h"
@@ -79,9 +80,9 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 void ResetProgramState() {
     bForceQuit.store(0);
-    // A close a test served leaves it set, and no scene steps while it is; nor does a close save twice.
-    bClosing.store(0);
-    ForgetClose();
+    // A close a test served leaves the run closing, and no scene steps while it is; the next test's
+    // close runs whole.
+    ResetRunClose();
     hMainWnd.store(nullptr);
     SetDebugLog(0, "");
     bDebugLogStarted.store(0);
@@ -111,6 +112,32 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = previousSoft_;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler_);
+}
+
+// The kernel merges an event into the one queued before it when the two are alike, the rename's
+// cookie aside: two saves of one file in a row would count as one. The making of the next save's
+// temporary file and its moving away, which come between, are watched too.
+FilesMovedIn::FilesMovedIn(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FilesMovedIn::~FilesMovedIn() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const std::map<std::string, int>& FilesMovedIn::Counts() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0) ++counts_[event->name];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return counts_;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Shared pieces of the test programs.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,26 @@ public:
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// The files a folder is given, as the kernel tells of them: a save writes a new file and renames it
+// onto the old one, so every save of a file is one file moved in under its name. Counts from the
+// object's making on.
+class FilesMovedIn {
+public:
+    explicit FilesMovedIn(const std::filesystem::path& folder);
+    ~FilesMovedIn();
+    FilesMovedIn(const FilesMovedIn&) = delete;
+    FilesMovedIn& operator=(const FilesMovedIn&) = delete;
+
+    // False when the folder cannot be watched.
+    bool Watching() const { return fd_ >= 0; }
+    // How many times each name was moved in so far.
+    const std::map<std::string, int>& Counts();
+
+private:
+    int fd_;
+    std::map<std::string, int> counts_;
 };
 
 }  // namespace testing_support

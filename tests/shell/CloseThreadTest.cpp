@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "Eventually.h"
@@ -19,6 +21,7 @@
 #include "platform/window/MainWindow.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
+#include "shell/RunClose.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
@@ -184,6 +187,10 @@ TEST(CloseThreadTest, AGameThreadThatQuitsBeforeTheDeadlineIsWaitedForAndTheList
             if (poll == 300) LetTheStubbornThreadGo();
         },
         10);
+    const uint32_t version = dwDataVersion;
+    dwDataVersion = DATA_VERSION;
+    recReplay = cReplayData();
+    recFree = cFreeData();
     CloseWhileTheGameThreadIsBusy(clock);
     EXPECT_EQ(shownWhileWaiting.load(), 0) << "the window was hidden before the wait";
     EXPECT_EQ(clock.Polls(), 300);
@@ -191,10 +198,6 @@ TEST(CloseThreadTest, AGameThreadThatQuitsBeforeTheDeadlineIsWaitedForAndTheList
     EXPECT_EQ(bThreadLeftRunning.load(), 0);
     EXPECT_EQ(thGame.m_hThread, nullptr);
 
-    const uint32_t version = dwDataVersion;
-    dwDataVersion = DATA_VERSION;
-    recReplay = cReplayData();
-    recFree = cFreeData();
     AppExit();
     EXPECT_EQ(gameMain.GetScene(SCENE_OPTION), nullptr) << "everything is released once the thread has ended";
     cReplayData replay;
@@ -237,6 +240,42 @@ TEST(CloseThreadTest, AGameThreadStillRunningAtTheDeadlineKeepsWhatItUsesToTheEn
 
     LetTheStubbornThreadGo();
     EXPECT_EQ(stubbornQuits.load(), 1);
+    EndCloseTest();
+}
+
+// The end of a lost display calls the close while the window thread's close waits for a busy game
+// thread (here at the wait's 100th poll, the game thread let go at its 300th): the second caller waits
+// for that close, runs none of its own and answers its status; each list is saved once.
+TEST(CloseThreadTest, ASecondCloseWaitsForTheFirstAndAnswersItsStatusWithoutSavingAgain) {
+    testing_support::ResetProgramState();
+    testing_support::TempFolder folder;
+    std::thread second;
+    std::atomic<int> secondStatus{-1};
+    int answeredBeforeTheFirstEnded = -1;
+    testing_support::PollHookClock clock(
+        [&](int poll) {
+            if (poll == 100) second = std::thread([&] { secondStatus = CloseTheRun(WINDOWPLACE()); });
+            if (poll == 300) {
+                answeredBeforeTheFirstEnded = secondStatus.load();
+                LetTheStubbornThreadGo();
+            }
+        },
+        10);
+    std::filesystem::create_directories("user_data");
+    testing_support::FilesMovedIn saves("user_data");
+    ASSERT_TRUE(saves.Watching());
+    CloseWhileTheGameThreadIsBusy(clock);
+    ASSERT_TRUE(second.joinable());
+    second.join();
+
+    EXPECT_EQ(answeredBeforeTheFirstEnded, -1) << "the second close did not wait for the first";
+    EXPECT_EQ(secondStatus.load(), EXIT_CLOSED);
+    const std::map<std::string, int> once = {{"Free.dat", 1}, {"Replay.dat", 1}};
+    EXPECT_EQ(saves.Counts(), once);
+    const std::string id = std::to_string(thGame.m_dwThreadId.load());
+    EXPECT_EQ(testing_support::ReadText("Report_Game.txt"),
+              "Exit: thGame (thread " + id + ") has not quit after 200 ms; waiting for it up to 4800 ms more\r\n"
+              "Exit: thGame (thread " + id + ") quit after 3000 ms\r\n");
     EndCloseTest();
 }
 

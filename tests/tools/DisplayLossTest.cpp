@@ -4,12 +4,13 @@
 // standard error and in its report, and ends with the status the moment gives: 3 while a second copy
 // asks whether to end the running one, 4 while SDL's video starts or the main window and its renderer
 // are made, 6 after the window exists and before play began, and 0 once it began, with the saves of a
-// close. The moments inside SDL's calls are hit by a library preloaded into the program
-// (shim/DisplayKill.cpp), which kills the server on the chosen call; the others are reached by the
-// test, which kills the server there itself.
+// close, each written once also when the server goes during the close. The moments inside SDL's calls
+// are hit by a library preloaded into the program (shim/DisplayKill.cpp), which kills the server on the
+// chosen call; the others are reached by the test, which kills the server there itself.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Eventually.h"
@@ -81,16 +84,25 @@ protected:
     }
 
     // The program started on the test's display, with these arguments; with the preloaded library
-    // when the moment is one of its calls.
+    // when the moment is one of its calls, and with the preloaded disk when the test holds a file.
     void StartTheProgram(const std::vector<std::string>& arguments = {}) {
         Environment environment;
+        std::string preload;
+        if (!heldOpen_.empty()) {
+            preload = SLOW_DISK_LIBRARY;
+            environment.emplace_back("RT_HOLD_OPEN", heldOpen_);
+        }
         if (const char* at = GetParam().moment.killAt) {
-            // The address sanitizer's runtime comes after the library in the program's libraries.
+            preload += (preload.empty() ? "" : ":") + std::string(DISPLAY_KILL_LIBRARY);
+            environment.insert(environment.end(), {{"RT_KILL_DISPLAY_AT", at},
+                                                   {"RT_KILL_DISPLAY_PID", std::to_string(X().Server())}});
+        }
+        if (!preload.empty()) {
+            // The address sanitizer's runtime comes after the libraries in the program's libraries.
             const char* asan = std::getenv("ASAN_OPTIONS");
-            environment = {{"LD_PRELOAD", DISPLAY_KILL_LIBRARY},
-                           {"RT_KILL_DISPLAY_AT", at},
-                           {"RT_KILL_DISPLAY_PID", std::to_string(X().Server())},
-                           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+            environment.insert(environment.end(),
+                               {{"LD_PRELOAD", preload},
+                                {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}});
         }
         testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", environment, arguments);
         child_ = notices_.GiveTo(copy).Start();
@@ -144,6 +156,19 @@ public:
         ASSERT_NO_FATAL_FAILURE(StartTheProgram());
         ASSERT_TRUE(testing_support::Eventually([&] { return windowed_program::CaptionShown(X().Screen()); }))
             << "the question did not show\n" << StandardError();
+        KillTheServer();
+    }
+
+    // A first start: the copy of default\ asked for and answered Yes, then the drawing-mode question.
+    void DrawingModeQuestionOfAFirstStart() {
+        testing_support::WriteText("System.ini", "Direct3D=2\nWindowMode=1\nExit\n");
+        fs::remove_all("data");
+        ASSERT_NO_FATAL_FAILURE(StartTheProgram());
+        const unsigned long copy = WaitForBox(platform::SjisToUtf8("デフォルトデータ作成の確認"));
+        ASSERT_NE(copy, 0u) << "the copy's question did not show\n" << StandardError();
+        PressKeyOn(copy, "Return");
+        ASSERT_TRUE(testing_support::Eventually([&] { return windowed_program::CaptionShown(X().Screen()); }))
+            << "the drawing-mode question did not show\n" << StandardError();
         KillTheServer();
     }
 
@@ -224,6 +249,8 @@ protected:
     }
 
     windowed_program::FrameNoticePipe notices_;
+    // RT_HOLD_OPEN for the preloaded disk: "<file name>:<release file>"; empty when nothing is held.
+    std::string heldOpen_;
     pid_t runningCopy_ = -1;
     std::string report_;  // the running copy's, as it was before the second copy started
     VirtualDisplay::Placement placed_;
@@ -310,5 +337,85 @@ INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossTest, ::testing::ValuesIn(Cases()),
                              return std::string(info.param.moment.name) +
                                     (info.param.managed ? "WithOpenbox" : "WithoutWindowManager");
                          });
+
+// The display goes during a close on the title: as the close takes the window off the screen, before
+// the close's work (the end of the lost display does that work), and as the window is destroyed, after
+// it (the end finds it done and ends with its status). Either way each save of the close is written
+// once, as the window was placed on the screen and as the lists are.
+class DisplayLossDuringTheCloseTest : public DisplayLossTest {};
+
+TEST_P(DisplayLossDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
+    fs::create_directories("user_data");
+    testing_support::FilesMovedIn saves("user_data");
+    ASSERT_TRUE(saves.Watching());
+
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().moment.reach)());
+    ASSERT_TRUE(testing_support::Eventually([&] { return Killed() || Ended(); }));
+    ASSERT_TRUE(Killed()) << "the server was not killed at " << GetParam().moment.killAt << ": "
+                          << WhereItWaits(child_) << StandardError();
+    std::string where;
+    const int status = EndAfterTheKill(where);
+
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
+                          << where << StandardError();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CLOSED)
+        << HowItEnded(status) << "\n" << StandardError();
+    EXPECT_TRUE(HasLine(testing_support::ReadText("Report_Game.txt"), kLost));
+    const std::map<std::string, int> once = {{"Free.dat", 1}, {"Replay.dat", 1}, {"Window.dat", 1}};
+    EXPECT_EQ(saves.Counts(), once);
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), PlacementRecord());
+    windowed_program::ExpectTheSavesOfAClose();
+}
+
+std::string MomentName(const ::testing::TestParamInfo<LossCase>& info) { return info.param.moment.name; }
+
+const LossCase kCloseCases[] = {
+    {{"WindowHidden", &DisplayLossTest::CloseOnTheTitle, "SDL_HideWindow:1", EXIT_CLOSED}, false},
+    {{"WindowDestroyed", &DisplayLossTest::CloseOnTheTitle, "SDL_DestroyWindow:1", EXIT_CLOSED}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossDuringTheCloseTest, ::testing::ValuesIn(kCloseCases), MomentName);
+
+// A first start whose display goes while its drawing-mode question is open, after the copy of
+// default\ and before the display opened: the start ends at once with the status of its step, also when
+// the SoundFont's preparation, which began as the window was made, is still held by a disk that does
+// not give the file; and the report keeps the copy's line for the FIFO it left out (which waits for the
+// display's description), before the line of the lost display.
+class DisplayLossAtAFirstStartTest : public DisplayLossTest {};
+
+TEST_P(DisplayLossAtAFirstStartTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOut) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string soundFont = "TimGM6mb.sf2";
+    if (!fs::exists("/usr/share/sounds/sf2/" + soundFont)) GTEST_SKIP() << "no " << soundFont << " to hold";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, GetParam().managed));
+    ASSERT_EQ(::mkfifo("default/Pipe.dat", 0644), 0);
+    // The preparation is held to the end of the process: the test never makes the release file.
+    heldOpen_ = soundFont + ":never";
+
+    ASSERT_NO_FATAL_FAILURE((this->*GetParam().moment.reach)());
+    std::string where;
+    const int status = EndAfterTheKill(where);
+
+    ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
+                          << where << StandardError();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_START_FAILED)
+        << HowItEnded(status) << ", not with " << EXIT_START_FAILED << "\n" << StandardError();
+    std::vector<std::string> report;
+    for (const std::string& line : Report()) report.push_back(platform::SjisToUtf8(line));
+    const std::vector<std::string> end = {
+        platform::SjisToUtf8("default\\Pipe.dat は通常のファイルではないためコピーしませんでした！"),
+        platform::SjisToUtf8(kLost)};
+    ASSERT_GE(report.size(), end.size());
+    report.erase(report.begin(), report.end() - static_cast<std::ptrdiff_t>(end.size()));
+    EXPECT_EQ(report, end);
+}
+
+const LossCase kFirstStartCases[] = {
+    {{"DrawingModeQuestion", &DisplayLossTest::DrawingModeQuestionOfAFirstStart, nullptr, EXIT_START_FAILED}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLossAtAFirstStartTest, ::testing::ValuesIn(kFirstStartCases), MomentName);
 
 }  // namespace display_loss

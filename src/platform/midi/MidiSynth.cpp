@@ -52,7 +52,9 @@ struct Prepared {
 
 std::mutex preparedMutex;
 // A preparation still running when the program ends is waited for as this is destroyed (the future
-// of std::async joins its thread): the process does not tear down the libraries under it.
+// of std::async joins its thread): the process does not tear down the libraries under it. A process
+// that ends without its destructors (the end of a lost display) does not wait for it: it only reads
+// the SoundFont, and nothing of it outlives the process.
 Prepared prepared;
 
 // The prepared synthesiser when it was made for this rate and SoundFont; it is given out once.
@@ -89,11 +91,6 @@ std::shared_future<bool> PrepareMidiSynth() {
         return synth;
     });
     return prepared.ended;
-}
-
-void EndMidiSynthPreparation() {
-    std::lock_guard<std::mutex> lock(preparedMutex);
-    if (prepared.synth.valid()) prepared.synth.wait();
 }
 
 void SetMidiSynthKind(MidiSynthKind kind) { chosenKind.store(kind); }

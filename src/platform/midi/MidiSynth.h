@@ -71,8 +71,5 @@ std::unique_ptr<MidiSynth> CreateMidiSynth(int rate);
 // (headless runs). The answer tells when the preparation has ended (false when there is none, or it
 // failed), for a caller that must know when the SoundFont has been read.
 std::shared_future<bool> PrepareMidiSynth();
-// Waits until a preparation still running has ended, its thread with it: a process that ends without
-// running its destructors (a close without the display) leaves no thread of its own unjoined.
-void EndMidiSynthPreparation();
 
 }  // namespace platform

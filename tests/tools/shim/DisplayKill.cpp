@@ -52,6 +52,7 @@ enum Hook {
     kGetWindowSurface,
     kShowWindow,
     kHideWindow,
+    kDestroyWindow,
     kXInternAtom,
     kXCreateColormap,
     kXCreateGC,
@@ -67,8 +68,8 @@ struct Hooked {
 
 Hooked hooked[kHookCount] = {
     {"SDL_CreateWindow", false, {}, {}}, {"SDL_GetWindowSurface", false, {}, {}}, {"SDL_ShowWindow", false, {}, {}},
-    {"SDL_HideWindow", false, {}, {}},   {"XInternAtom", true, {}, {}},           {"XCreateColormap", true, {}, {}},
-    {"XCreateGC", true, {}, {}},
+    {"SDL_HideWindow", false, {}, {}},   {"SDL_DestroyWindow", false, {}, {}},    {"XInternAtom", true, {}, {}},
+    {"XCreateColormap", true, {}, {}},   {"XCreateGC", true, {}, {}},
 };
 
 // The display's socket as Xlib reaches it: the abstract one first, then the file.
@@ -161,6 +162,7 @@ void* CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags
 void* GetWindowSurface(void* window) { return Call<kGetWindowSurface, void*>(window); }
 void ShowWindow(void* window) { Call<kShowWindow, void>(window); }
 void HideWindow(void* window) { Call<kHideWindow, void>(window); }
+void DestroyWindow(void* window) { Call<kDestroyWindow, void>(window); }
 
 void* WrapperOf(Hook hook) {
     switch (hook) {
@@ -168,6 +170,7 @@ void* WrapperOf(Hook hook) {
         case kGetWindowSurface: return reinterpret_cast<void*>(&GetWindowSurface);
         case kShowWindow: return reinterpret_cast<void*>(&ShowWindow);
         case kHideWindow: return reinterpret_cast<void*>(&HideWindow);
+        case kDestroyWindow: return reinterpret_cast<void*>(&DestroyWindow);
         default: return nullptr;  // Xlib's: their own names are the wrappers
     }
 }
