@@ -106,11 +106,12 @@ protected:
 
     // The picture the window was given: the loading picture at the top left, its transparent pixels
     // and the rest of the screen black (no scene draws yet), and the project's frame-rate panel at
-    // the bottom right, whose figures change from frame to frame.
-    static void ExpectLoadingPicture() {
+    // the bottom right, whose figures change from frame to frame (`withPanel`: the first frame of a
+    // start is shown before the game's frames, which draw the panel).
+    static void ExpectLoadingPicture(const platform::Frame& frame = platform::GetPresenter().LastFrame(),
+                                     bool withPanel = true) {
         platform::Bitmap loading;
         ASSERT_TRUE(platform::LoadBmpFile("bmp\\Loading.bmp", loading));
-        const platform::Frame frame = platform::GetPresenter().LastFrame();
         ASSERT_EQ(frame.width, 640);
         ASSERT_EQ(frame.height, 480);
         int wrong = 0;
@@ -127,7 +128,9 @@ protected:
             }
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_GT(panel, 100);
+        if (withPanel) {
+            EXPECT_GT(panel, 100);
+        }
     }
 
     std::vector<std::string> Report() { return testing_support::SplitLines(ReadText("Report_Game.txt")); }
@@ -944,7 +947,14 @@ TEST_P(StartUpFolderTest, ATestPlayStartsThereAndRunsItsStage) {
     platform::QueueMessageBoxAnswer(IDYES);  // create data from default
     // The stage by its full path, as the command line gives it.
     const std::string stage = platform::FromHostPath(fs::current_path() / "data" / "stg4" / "Stage2.stg4_967");
-    std::thread player([] {
+    // The start shows the loading picture until the stage is loaded, and a small stage loads within a
+    // few frames: the picture is taken as soon as the first frame is there, not after the close, which
+    // may come when the stage has begun.
+    platform::Frame first;
+    std::thread player([&first] {
+        EXPECT_TRUE(testing_support::Eventually(
+            [] { return bForceQuit || platform::GetPresenter().FramesPresented() >= 1; }));
+        first = platform::GetPresenter().LastFrame();
         EXPECT_TRUE(testing_support::Eventually(
             [] { return bForceQuit || platform::GetPresenter().FramesPresented() >= 3; }));
         platform::PostWindowMessage(hMainWnd.load(), WM_CLOSE, 0, 0);
@@ -960,7 +970,7 @@ TEST_P(StartUpFolderTest, ATestPlayStartsThereAndRunsItsStage) {
     EXPECT_TRUE(fs::exists("data/System.dat"));
     EXPECT_EQ(strTestStage, stage);
     EXPECT_EQ(gameMain.m_nScene, SCENE_PLAY);
-    ExpectLoadingPicture();
+    ExpectLoadingPicture(first, false);
 }
 
 // The program itself, headless, from such a folder and with a project whose sound table names files
