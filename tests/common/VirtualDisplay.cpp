@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -90,6 +91,87 @@ void Disconnect(Display* display) {
     std::erase(connections, display);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long openbox may take on a loaded machine to take the screen and frame a first window.
+constexpr auto kManageTime = std::chrono::seconds(30);
+// How long a request that openbox leaves unanswered waits before it is made again.
+constexpr auto kAskAgain = std::chrono::milliseconds(25);
+
+// Takes the connection's events until one is `wanted`, doing `meanwhile` each time kAskAgain passes
+// without one; false when the limit passes first.
+bool AwaitEvent(Display* display, Clock::time_point limit, const std::function<bool(const XEvent&)>& wanted,
+                const std::function<void()>& meanwhile) {
+    auto next = Clock::now() + kAskAgain;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (wanted(event)) return true;
+        }
+        const auto now = Clock::now();
+        if (now >= limit) return false;
+        if (now >= next) {
+            meanwhile();
+            next = now + kAskAgain;
+            continue;
+        }
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(next, limit) - now);
+        ::poll(&p, 1, static_cast<int>(wait.count()));
+    }
+}
+
+bool HasProperty(Display* display, ::Window window, Atom property) {
+    int count = 0;
+    Atom* properties = XListProperties(display, window, &count);
+    const bool has = std::find(properties, properties + count, property) != properties + count;
+    if (properties) XFree(properties);
+    return has;
+}
+
+// Waits until a window manager announces itself on the root window, which it does once it takes
+// the requests to show windows.
+bool AwaitAnnouncement(Display* display, Clock::time_point limit, const std::function<void()>& meanwhile) {
+    const ::Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XSelectInput(display, root, PropertyChangeMask);
+    const bool announced =
+        HasProperty(display, root, check) || AwaitEvent(display, limit, [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.atom == check && e.xproperty.state == PropertyNewValue;
+        }, meanwhile);
+    XSelectInput(display, root, NoEventMask);
+    return announced;
+}
+
+// Shows a small window and waits until the window manager takes it into a frame of its own, then
+// takes it away again and waits until the frame is gone, so that nothing of it is left on the screen.
+// Shown after the announcement, the window is a request to the window manager, which it answers only
+// once it answers requests at all (one shown before would be taken in with the windows found at its
+// start). Openbox, still starting after it announced itself, may read the request and leave it
+// unanswered until some other request reaches it, which a test's window would wait for forever: the
+// request is made again until openbox answers it, and from then on it answers every one.
+bool FramesAWindow(Display* display, Clock::time_point limit, const std::function<void()>& meanwhile) {
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    XMapWindow(display, probe);
+    ::Window frame = 0;
+    const bool framed = AwaitEvent(display, limit, [&](const XEvent& e) {
+        if (e.type != ReparentNotify || e.xreparent.window != probe || e.xreparent.parent == root) return false;
+        frame = e.xreparent.parent;
+        return true;
+    }, [&] {
+        meanwhile();
+        XMapWindow(display, probe);
+    });
+    if (framed) XSelectInput(display, frame, StructureNotifyMask);
+    XDestroyWindow(display, probe);
+    return framed && AwaitEvent(display, limit, [&](const XEvent& e) {
+        return e.type == DestroyNotify && e.xdestroywindow.window == frame;
+    }, [] {});
+}
+
 }  // namespace
 
 void EndChild(pid_t pid) {
@@ -163,23 +245,29 @@ VirtualDisplay::~VirtualDisplay() {
 
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
+    Display* display = Connect(name_);
+    if (!display) return false;
     ChildProcess openbox("openbox", {"--sm-disable"});
     openbox.Quiet().CloseFrom(3).Set("DISPLAY", name_);
-    auto start = [&] { windowManager_ = openbox.Start(); };
-    start();
-    // A window manager announces itself on the root window once it manages the screen. One that ended
-    // before it did (on a loaded machine openbox sometimes gives up on its first connection) is
-    // started again, a few times at most.
-    int starts = 1;
-    return windowManager_ > 0 &&
-           Eventually([&] { return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
-                      [&] {
-                          if (starts < 4 && ::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
-                              ++starts;
-                              start();
-                          }
-                          ::usleep(20000);
-                      });
+    // On a loaded machine openbox sometimes gives up on its first connection before it takes the
+    // screen: one that ended is started again, a few times at most.
+    int starts = 0;
+    auto keepRunning = [&] {
+        if (starts == 0 || (starts < 4 && ::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_)) {
+            ++starts;
+            windowManager_ = openbox.Start();
+        }
+    };
+    keepRunning();
+    // A window manager that ends meanwhile takes its frame along, which is no failure of the test's.
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto limit = Clock::now() + kManageTime;
+    const bool managed = windowManager_ > 0 && AwaitAnnouncement(display, limit, keepRunning) &&
+                         FramesAWindow(display, limit, keepRunning);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    Disconnect(display);
+    return managed;
 }
 
 void VirtualDisplay::Kill() {

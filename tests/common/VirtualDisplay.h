@@ -37,7 +37,8 @@ public:
     // ":N", or empty when the server did not start.
     const std::string& Name() const { return name_; }
 
-    // Starts openbox and waits until it manages the screen; false when it does not.
+    // Starts openbox and waits until it manages the screen and frames a window shown from then on (a
+    // window of its own, shown and taken away again); false when it does not.
     bool StartWindowManager();
     // The window manager's process (-1 without one), for a test that holds it up as a loaded machine
     // does.

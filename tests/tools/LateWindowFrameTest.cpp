@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,14 +75,7 @@ TEST_F(LateWindowFrameTest, AFrameToldDuringTheDataCopyQuestionLeavesTheFirstSta
     fs::remove_all("data");
     testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
     ASSERT_NO_FATAL_FAILURE(OpenDisplay(1920, 1200, true));
-    // Openbox is held once it frames windows. While it starts it may drop a request to show a window
-    // (it forgets what came before it took the windows already there), which is asked again until it
-    // frames one of the test's.
-    const std::string other = std::to_string(X().OpenWindow("other", 40, 30));
-    ASSERT_TRUE(testing_support::Eventually([&] {
-        X().Run({"xdotool", "windowmap", other});
-        return X().PlacementOf(std::stoul(other)).top > 0;
-    }, [] { ::usleep(100000); })) << "openbox framed nothing";
+    // Openbox, which frames windows by now, is held before the program asks it for anything.
     HeldWindowManager held(X().WindowManager());
     // A test play of a stage of the project the question copies, as the authoring tool starts one.
     child_ = Copy(X().Name(), "stderr.txt", {}, {"data/stg4/Stage1.stg4_967"}).Start();
