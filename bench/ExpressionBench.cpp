@@ -10,7 +10,7 @@
 
 #include "data/player/cPlayState.h"
 #include "game/events/Expression.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "support/MesBox.h"
 #include "support/Random.h"
 

@@ -43,7 +43,7 @@
 #include "data/stage/StartStageFile.h"
 #include "data/stage/cStageData.h"
 #include "game/world/PlayObjects.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "play/cPlayScene.h"
 #include "shell/cGame.h"
 #include "support/RecordFile.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "BenchProject.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "platform/window/Presenter.h"
 #include "platform/window/WindowMessages.h"
 #include "shell/App.h"

@@ -14,7 +14,7 @@
 #include "game/events/Expression.h"
 #include "game/world/BlockMap.h"
 #include "game/world/PlayObjects.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "platform/window/WindowMessages.h"
 #include "play/cPlayScene.h"
 #include "support/Log.h"

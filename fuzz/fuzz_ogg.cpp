@@ -7,7 +7,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/ogg/OggVoxPlayer.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetHeadless(true);

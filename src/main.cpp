@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/system/Headless.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
+#include "platform/sdl/Headless.h"
 #include "platform/system/StandardError.h"
 #include "platform/window/Presenter.h"
 #include "scenes/Scenes.h"

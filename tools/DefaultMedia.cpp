@@ -16,9 +16,9 @@
 #include "media/music/OggEncode.h"
 #include "media/music/SmfBytes.h"
 #include "media/sound/WaveBytes.h"
+#include "platform/files/HostPath.h"
 #include "platform/font/GlyphFont.h"
-#include "platform/system/HostPath.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "shell/ColorOption.h"
 #include "support/StrFormat.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "FuzzSeeds.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "support/RecordFile.h"
 
 int main(int argc, char** argv) {

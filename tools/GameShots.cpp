@@ -23,7 +23,7 @@
 #include "PlayRunner.h"
 #include "TestSupport.h"
 #include "data/DataPath.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "play/cPlayScene.h"
 #include "scenes/cChallengeScene.h"
 #include "scenes/cOptionScene.h"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "DefaultProject.h"
-#include "platform/system/Headless.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
+#include "platform/sdl/Headless.h"
 #include "support/RecordFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "support/FileUtil.h"
 #include "support/MesBox.h"
 #include "support/StrFormat.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "data/system/SystemData.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "support/NumberFormat.h"
 
 SYSTEMINIDATA iniSystem;

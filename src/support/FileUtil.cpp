@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/system/HostPath.h"
-#include "platform/system/Sjis.h"
+#include "platform/files/HostPath.h"
+#include "platform/text/Sjis.h"
 #include "support/StrFormat.h"
 
 namespace fs = std::filesystem;

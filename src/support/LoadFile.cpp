@@ -1,6 +1,6 @@
 #include "support/LoadFile.h"
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 cLoadFile::cLoadFile(std::vector<uint8_t> bytes) : m_vData(std::move(bytes)) {}
 

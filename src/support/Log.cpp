@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/system/StandardError.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/x11/X11Watch.h"
 #include "support/MesBox.h"

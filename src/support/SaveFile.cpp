@@ -13,8 +13,8 @@
 #include <set>
 #include <string_view>
 
-#include "platform/system/HostPath.h"
-#include "platform/system/ProcessProbe.h"
+#include "platform/files/HostPath.h"
+#include "platform/instance/ProcessProbe.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/hostinfo/SystemProbe.h"
+#include "platform/sdl/Headless.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Headless.h"
-#include "platform/system/SystemProbe.h"
 #include "support/DisplayHooks.h"
 #include "support/Log.h"
 #include "support/StrFormat.h"

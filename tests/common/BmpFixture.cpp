@@ -1,7 +1,7 @@
 #include "BmpFixture.h"
 
 #include "TestSupport.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 namespace testing_support {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/system/SystemProbe.h"
+#include "platform/hostinfo/SystemProbe.h"
 
 namespace testing_support {
 

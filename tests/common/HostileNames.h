@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 namespace testing_support {
 

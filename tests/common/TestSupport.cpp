@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
 #include "shell/RunClose.h"

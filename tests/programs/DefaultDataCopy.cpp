@@ -4,7 +4,7 @@
 // which may have threads, could run no more than system calls.
 #include "data/DataPath.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 
 int main() {
     platform::SetHeadless(true);

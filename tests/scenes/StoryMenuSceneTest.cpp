@@ -14,7 +14,7 @@
 #include "media/graphics/DDFill.h"
 #include "media/text/FontSetup.h"
 #include "media/text/TextMenu.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"
 #include "scenes/cWorldMapScene.h"

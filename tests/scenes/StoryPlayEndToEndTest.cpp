@@ -10,7 +10,7 @@
 #include "data/event/CmdData.h"
 #include "data/player/cPlayState.h"
 #include "data/world/cWorldMapData.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "play/cPlayScene.h"
 #include "scenes/cStoryMenuScene.h"
 #include "scenes/cTitleScene.h"

@@ -9,7 +9,7 @@
 #include "data/ProjectRefs.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/LoadStageForPlay.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/system/ThreadHost.h"
 #include "shell/PrivateMessages.h"
 #include "shell/cGame.h"

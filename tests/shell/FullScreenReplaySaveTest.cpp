@@ -6,7 +6,7 @@
 #include "data/player/cReplayInput.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/window/DisplayHost.h"
 #include "play/replay/ReplayFile.h"
 #include "shell/PrivateMessages.h"

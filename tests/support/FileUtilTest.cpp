@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "support/FileUtil.h"
 
 using namespace testing_support;

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "platform/files/HostPath.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/Headless.h"
-#include "platform/system/HostPath.h"
-#include "platform/system/TextCodec.h"
+#include "platform/sdl/Headless.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/MesBox.h"

@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/Headless.h"
-#include "platform/system/TextCodec.h"
+#include "platform/sdl/Headless.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 #include "support/Log.h"
 #include "support/MesBox.h"

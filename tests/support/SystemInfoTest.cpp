@@ -4,8 +4,8 @@
 
 #include "ScopedClock.h"
 #include "TestSupport.h"
-#include "platform/system/Headless.h"
-#include "platform/system/SystemProbe.h"
+#include "platform/hostinfo/SystemProbe.h"
+#include "platform/sdl/Headless.h"
 #include "support/DisplayHooks.h"
 #include "support/Log.h"
 #include "support/SystemInfo.h"

@@ -30,7 +30,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "shell/App.h"
 #include "shell/cWindowData.h"
 

@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/system/EditorNotice.h"
+#include "platform/editor/EditorNotice.h"
 
 namespace editor_notice_file {
 

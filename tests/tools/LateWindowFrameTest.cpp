@@ -16,7 +16,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace late_window_frame {
 

@@ -14,7 +14,7 @@
 #include "ScratchMounts.h"
 #include "TestSupport.h"
 #include "WindowedProgram.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "shell/App.h"
 
 namespace own_files {

@@ -34,7 +34,7 @@
 #include "data/stage/cStageData.h"
 #include "data/system/SystemData.h"
 #include "game/events/Expression.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "scenes/cTitleScene.h"
 #include "shell/App.h"
 #include "support/FileUtil.h"

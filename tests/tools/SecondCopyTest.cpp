@@ -27,8 +27,8 @@
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
 #include "ScratchMounts.h"
-#include "platform/system/ProcessProbe.h"
-#include "platform/system/TextCodec.h"
+#include "platform/instance/ProcessProbe.h"
+#include "platform/text/TextCodec.h"
 #include "shell/App.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/system/EditorNotice.h"
+#include "platform/editor/EditorNotice.h"
 #include "shell/App.h"
 #include "shell/cWindowData.h"
 

@@ -19,8 +19,8 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
-#include "platform/system/SingleInstance.h"
-#include "platform/system/TextCodec.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/text/TextCodec.h"
 #include "shell/App.h"
 
 namespace {

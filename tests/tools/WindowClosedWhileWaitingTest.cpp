@@ -27,7 +27,7 @@
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
 #include "data/stage/cStageData.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "shell/App.h"
 #include "support/RecordFile.h"
 #include "support/cThread.h"

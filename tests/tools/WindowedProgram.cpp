@@ -19,8 +19,8 @@
 #include "data/player/cReplayData.h"
 #include "data/system/SystemData.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/system/SingleInstance.h"
-#include "platform/system/TextCodec.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/text/TextCodec.h"
 #include "support/RecordFile.h"
 
 namespace windowed_program {

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "data/DataPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/system/Clock.h"
-#include "platform/system/HostPath.h"
 #include "platform/system/ThreadHost.h"
 #include "platform/window/MainWindow.h"
 #include "support/FileUtil.h"

@@ -16,7 +16,7 @@
 #include "media/graphics/DDSurface.h"
 #include "media/graphics/SurfaceTable.h"
 #include "media/text/FontSetup.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "shell/ProgramObjects.h"
 #include "support/Log.h"
 #include "support/MathConst.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 BYTE byBlendTable[kBlendTableSize];
 

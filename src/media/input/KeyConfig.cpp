@@ -5,8 +5,8 @@
 #include <string>
 
 #include "media/input/InputDevice.h"
+#include "platform/files/HostPath.h"
 #include "platform/input/Keyboard.h"
-#include "platform/system/HostPath.h"
 #include "support/Log.h"
 
 KEYCONFIG KeyConfig;

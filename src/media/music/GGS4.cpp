@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 platform::GGS4Library* hGGS4 = nullptr;
 platform::GGS4Proc pfnGGS4[GGS4_ExportCount] = {};

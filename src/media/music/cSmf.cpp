@@ -5,8 +5,8 @@
 #include <queue>
 #include <utility>
 
+#include "platform/files/HostPath.h"
 #include "platform/midi/MidiStreamDevice.h"
-#include "platform/system/HostPath.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 

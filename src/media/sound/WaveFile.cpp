@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 

@@ -10,7 +10,7 @@
 #include "media/graphics/DDFrame.h"
 #include "media/graphics/DDPalette.h"
 #include "media/graphics/DDSurface.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
 

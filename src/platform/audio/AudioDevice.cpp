@@ -1,11 +1,11 @@
 #include "platform/audio/AudioDevice.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/system/Sjis.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/Sjis.h"
+#include "platform/text/TextCodec.h"
 
 namespace platform::font {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/input/Joystick.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <array>
 #include <map>

@@ -14,10 +14,10 @@
 
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxWindow.h"
-#include "platform/system/Headless.h"
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/Headless.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/system/StandardError.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/WindowMessages.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/messagebox/MessageBoxContent.h"
 
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace platform {
 namespace {

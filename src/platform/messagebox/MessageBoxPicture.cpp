@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/font/GlyphFont.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/messagebox/MessageBoxWindow.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include "platform/messagebox/MessageBox.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/MainWindow.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11Watch.h"

@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files/HostPath.h"
 #include "platform/midi/MidiOut.h"
-#include "platform/system/HostPath.h"
 
 namespace platform {
 

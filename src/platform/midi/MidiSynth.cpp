@@ -8,7 +8,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/midi/FluidMidiSynth.h"
 #include "platform/midi/NullMidiSynth.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "platform/system/StandardError.h"
 
 namespace platform {

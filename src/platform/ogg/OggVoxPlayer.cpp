@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 namespace platform {
 

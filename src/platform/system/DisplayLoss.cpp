@@ -1,6 +1,5 @@
 #include "platform/system/DisplayLoss.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,8 +8,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include "platform/system/LibrarySymbol.h"
 
 namespace platform {
 namespace {
@@ -30,10 +27,6 @@ DisplayLostEnd TheEnd() {
 [[noreturn]] void WaitForTheEnd() {
     for (;;) ::pause();
 }
-
-// Xlib's handler of a lost connection: Display* is only passed on, so it is no more than a pointer here.
-using XConnectionLostHandler = int (*)(void* display);
-int OnXConnectionLost(void*) { EndOnLostDisplay(); }
 
 }  // namespace
 
@@ -73,16 +66,6 @@ void EndOnLostDisplay() {
 
 void HoldIfDisplayLost() {
     if (NotedDisplayLoss() == DisplayLoss::Display) WaitForTheEnd();
-}
-
-bool ExpectXConnections() {
-    // The library SDL's X11 video loads for itself: the handler is Xlib's, one for the whole process.
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW);
-    if (!xlib) return false;
-    XConnectionLostHandler (*setHandler)(XConnectionLostHandler) = nullptr;
-    if (!FindSymbol(xlib, "XSetIOErrorHandler", setHandler)) return false;
-    setHandler(OnXConnectionLost);
-    return true;
 }
 
 }  // namespace platform

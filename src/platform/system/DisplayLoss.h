@@ -10,8 +10,9 @@
 // the thread that meets the loss, inside whatever library met it, never returns into it: it waits
 // here for the end of the process, while the close's work that needs no display (the saves, the
 // report's last lines) runs on a thread of its own, against a deadline, and ends the process with
-// the status that work gives. Xlib's handler is in place before the first connection is opened, so
-// that no connection of the program's ends it another way.
+// the status that work gives. Xlib's handler of a lost connection (platform/x11/XConnectionLoss.h)
+// calls EndOnLostDisplay; it is in place before the first connection is opened, so that no connection
+// of the program's ends it another way.
 #include <cstdint>
 
 namespace platform {
@@ -41,10 +42,5 @@ void SetDisplayLostEnd(const DisplayLostEnd& end);
 // On a thread that speaks to the display (the window thread): once the loss was met elsewhere, it
 // speaks to it no more and waits for the end as the thread that met it does.
 void HoldIfDisplayLost();
-
-// Before SDL opens its first connection to an X server: Xlib's handler of a lost connection becomes
-// EndOnLostDisplay, for every connection the process opens. False when Xlib cannot be loaded (SDL
-// cannot reach an X server then either).
-bool ExpectXConnections();
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_opengl.h>
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "platform/window/MainWindow.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,10 +12,10 @@
 
 #include "platform/input/Joystick.h"
 #include "platform/input/Keyboard.h"
-#include "platform/system/Headless.h"
-#include "platform/system/Sjis.h"
-#include "platform/system/TextCodec.h"
-#include "platform/system/VideoStart.h"
+#include "platform/sdl/Headless.h"
+#include "platform/text/Sjis.h"
+#include "platform/text/TextCodec.h"
+#include "platform/video/VideoStart.h"
 #include "platform/window/FrameWindow.h"
 #include "platform/window/Presenter.h"
 #include "platform/window/SdlDisplayHost.h"

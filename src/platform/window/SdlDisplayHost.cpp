@@ -1,6 +1,6 @@
 #include "platform/window/SdlDisplayHost.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 // After SDL_syswm.h, whose declarations keep their names.
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/x11/XlibLibrary.h"
 
 #include <poll.h>

@@ -10,10 +10,11 @@
 namespace platform {
 namespace {
 
-std::optional<XlibLibrary> Load() {
-    // Only the library SDL loaded: a program without X11 video loads none. The reference taken here is
-    // kept, so that the table outlives SDL's own.
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+// `load`: Xlib is loaded here when nothing has loaded it yet; otherwise only a library already loaded
+// is taken, so that a program without X11 video loads none. The reference taken here is kept, so that
+// the table outlives SDL's own.
+std::optional<XlibLibrary> Load(bool load) {
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | (load ? 0 : RTLD_NOLOAD));
     if (!xlib) return std::nullopt;
     XlibLibrary x;
     bool found = true;
@@ -31,14 +32,18 @@ std::optional<XlibLibrary> Load() {
     return x;
 }
 
-}  // namespace
-
-const XlibLibrary* Xlib() {
+const XlibLibrary* XlibTable(bool load) {
     static std::mutex mutex;
     static std::optional<XlibLibrary> table;
     std::lock_guard<std::mutex> lock(mutex);
-    if (!table) table = Load();
+    if (!table) table = Load(load);
     return table ? &*table : nullptr;
 }
+
+}  // namespace
+
+const XlibLibrary* Xlib() { return XlibTable(false); }
+
+const XlibLibrary* LoadXlib() { return XlibTable(true); }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // Xlib, the library through which SDL's X11 video speaks to the X server. SDL loads it for itself;
 // the platform layer's own calls to the server (the window watch, what the window manager is told
-// and asked) take its functions from that same library, through this one table, so that the program
-// needs no X library of its own and runs where there is none.
+// and asked) and the handler of a lost connection (XConnectionLoss.h) take its functions from that
+// same library, through this one table, so that the program needs no X library of its own and runs
+// where there is none.
 //
 // Xlib's headers define None, Bool, Status and the like as macros: a source includes this header
 // after the program's own headers, and stays out of any unity batch.
@@ -24,6 +25,7 @@
     X(XQueryExtension) \
     X(XSendEvent) \
     X(XSetErrorHandler) \
+    X(XSetIOErrorHandler) \
     X(XSync)
 
 namespace platform {
@@ -39,8 +41,11 @@ struct XlibLibrary {
     decltype(&::xcb_get_setup) xcb_get_setup = nullptr;
 };
 
-// The table, once SDL has loaded Xlib (its X11 video runs or ran); null before, and where SDL shows
-// its windows through another video driver. Once found it stays valid to the end of the process.
+// The table, once Xlib is loaded (by LoadXlib, or by SDL for its X11 video); null before, and where
+// nothing loaded it. Once found it stays valid to the end of the process.
 const XlibLibrary* Xlib();
+// The table, loading Xlib when nothing has yet: before SDL's video reaches an X server, whose
+// connections get their handler from it before SDL opens the first. Null where Xlib cannot be loaded.
+const XlibLibrary* LoadXlib();
 
 }  // namespace platform

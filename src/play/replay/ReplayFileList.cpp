@@ -7,7 +7,7 @@
 #include "data/DataPath.h"
 #include "data/player/cOptionData.h"
 #include "data/player/cReplayData.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/system/LocalTime.h"
 #include "support/FileUtil.h"
 #include "support/StrFormat.h"

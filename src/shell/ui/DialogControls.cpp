@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/Keyboard.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "platform/window/MainWindow.h"
 #include "shell/ui/DialogWindows.h"
 

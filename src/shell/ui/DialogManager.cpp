@@ -7,9 +7,9 @@
 
 #include "media/graphics/DDState.h"
 #include "platform/input/Keyboard.h"
+#include "platform/sdl/Headless.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Headless.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/Presenter.h"
 #include "shell/AppInit.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/font/GlyphFont.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "platform/window/MainWindow.h"
 #include "shell/ui/DialogWindows.h"
 

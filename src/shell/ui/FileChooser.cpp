@@ -1,7 +1,7 @@
 #include "shell/ui/FileChooser.h"
 
-#include "platform/system/HostPath.h"
-#include "platform/system/Sjis.h"
+#include "platform/files/HostPath.h"
+#include "platform/text/Sjis.h"
 #include "shell/SystemIni.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/DialogTemplate.h"

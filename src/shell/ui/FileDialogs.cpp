@@ -4,7 +4,7 @@
 #include <string>
 
 #include "media/graphics/DDState.h"
-#include "platform/system/FileManager.h"
+#include "platform/files/FileManager.h"
 #include "shell/ui/FileChooser.h"
 #include "support/FileUtil.h"
 

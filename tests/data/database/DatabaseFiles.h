@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "data/DataPath.h"
 #include "data/database/cDatabase.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 // An effect definition of kind `kind` with parameters p.
 template <class T>

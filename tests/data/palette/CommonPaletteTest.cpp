@@ -5,8 +5,8 @@
 #include "data/event/CmdParams.h"
 #include "data/event/EventTables.h"
 #include "data/palette/cCommonPalette.h"
+#include "platform/files/HostPath.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/HostPath.h"
 #include "support/Log.h"
 
 using namespace event_test;

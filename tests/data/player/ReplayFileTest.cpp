@@ -8,8 +8,8 @@
 #include "data/player/cPlayState.h"
 #include "data/player/cReplayInput.h"
 #include "data/stage/cStageData.h"
+#include "platform/files/HostPath.h"
 #include "platform/messagebox/MessageBox.h"
-#include "platform/system/HostPath.h"
 #include "support/Log.h"
 
 using namespace player_test;

@@ -3,7 +3,7 @@
 #include "data/BitmapTable.h"
 #include "media/graphics/DDBlt.h"
 #include "media/graphics/SurfaceTable.h"
-#include "platform/system/Sjis.h"
+#include "platform/text/Sjis.h"
 #include "support/Log.h"
 
 using namespace font_testing;

@@ -15,7 +15,7 @@
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxControl.h"
 #include "platform/messagebox/MessageBoxPicture.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

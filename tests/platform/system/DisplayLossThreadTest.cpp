@@ -21,6 +21,7 @@
 
 #include "VirtualDisplay.h"
 #include "platform/system/DisplayLoss.h"
+#include "platform/x11/XConnectionLoss.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(DisplayLossThreadTest, AConnectionOpenedAfterwardsEndsThroughTheCloseWhen
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             metTheLoss = std::this_thread::get_id();
             platform::SetDisplayLostEnd({TellTheClose, 5000, TellLate});
-            if (!platform::ExpectXConnections() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(10);
+            if (!platform::InstallXConnectionLossHandler() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(10);
             SDL_Window* window = SDL_CreateWindow("lost", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
             if (!window) std::_Exit(11);
             server.reset();

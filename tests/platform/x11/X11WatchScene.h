@@ -14,7 +14,7 @@
 
 #include "Eventually.h"
 #include "VirtualDisplay.h"
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 #include "platform/window/MainWindow.h"
 
 #include <SDL.h>

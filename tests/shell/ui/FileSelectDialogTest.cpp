@@ -4,7 +4,7 @@
 #include "DialogFixture.h"
 #include "media/graphics/DDDisplay.h"
 #include "media/graphics/DDState.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "shell/ui/DialogTemplate.h"
 #include "shell/ui/cFileSelectDialog.h"
 

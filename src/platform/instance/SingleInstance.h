@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "platform/system/ProcessHandle.h"
+#include "platform/instance/ProcessHandle.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/system/SystemProbe.h"
+#include "platform/hostinfo/SystemProbe.h"
 
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
@@ -14,9 +14,9 @@
 #define RT_HAVE_CPUID 1
 #endif
 
-#include "platform/system/Headless.h"
-#include "platform/system/HostPath.h"
-#include "platform/system/VideoStart.h"
+#include "platform/files/HostPath.h"
+#include "platform/sdl/Headless.h"
+#include "platform/video/VideoStart.h"
 
 namespace platform {
 namespace {

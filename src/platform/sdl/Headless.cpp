@@ -1,4 +1,4 @@
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 
 #include <strings.h>
 

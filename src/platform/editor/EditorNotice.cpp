@@ -1,4 +1,4 @@
-#include "platform/system/EditorNotice.h"
+#include "platform/editor/EditorNotice.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 #include "platform/system/StandardError.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/system/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <iconv.h>
 

@@ -1,13 +1,13 @@
-#include "platform/system/VideoStart.h"
+#include "platform/video/VideoStart.h"
 
-#include "platform/system/Headless.h"
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/Headless.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/system/DisplayLoss.h"
-#include "platform/system/XServerProbe.h"
+#include "platform/x11/XConnectionLoss.h"
+#include "platform/x11/XServerProbe.h"
 
 namespace platform {
 namespace {
@@ -56,7 +56,7 @@ VideoStart Start() {
     // Before SDL opens a connection to an X server (the one DISPLAY names, also when SDL_VIDEODRIVER
     // asks for a driver): a connection lost at any moment from then on ends the program the one way
     // it can end then.
-    if (xDisplay) ExpectXConnections();
+    if (xDisplay) InstallXConnectionLossHandler();
     // Whether the X server is there to be asked: one that is not there is not asked again, and one
     // that does not answer would hold SDL for as long as it is silent.
     auto serverThere = [&] {

@@ -1,4 +1,4 @@
-#include "platform/system/ProcessHandle.h"
+#include "platform/instance/ProcessHandle.h"
 
 #include <signal.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "platform/system/ProcessProbe.h"
+#include "platform/instance/ProcessProbe.h"
 
 #include <signal.h>
 #include <sys/stat.h>

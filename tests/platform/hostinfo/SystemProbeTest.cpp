@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "platform/system/SystemProbe.h"
+#include "platform/hostinfo/SystemProbe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/ProcessProbe.h"
+#include "platform/instance/ProcessProbe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/system/FileManager.h"
+#include "platform/files/FileManager.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/system/Headless.h"
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
+#include "platform/sdl/Headless.h"
 
 extern char** environ;
 

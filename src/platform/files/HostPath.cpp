@@ -1,4 +1,4 @@
-#include "platform/system/HostPath.h"
+#include "platform/files/HostPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/system/Sjis.h"
-#include "platform/system/TextCodec.h"
+#include "platform/text/Sjis.h"
+#include "platform/text/TextCodec.h"
 
 namespace fs = std::filesystem;
 

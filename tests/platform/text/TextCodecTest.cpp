@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/system/HostPath.h"
-#include "platform/system/TextCodec.h"
+#include "platform/files/HostPath.h"
+#include "platform/text/TextCodec.h"
 
 TEST(TextCodecTest, ConvertsTheWindowsCodePage) {
     // ～ is FF5E in code page 932, where plain Shift-JIS would give the wave dash 301C.

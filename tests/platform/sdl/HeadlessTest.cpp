@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/system/Headless.h"
+#include "platform/sdl/Headless.h"
 
 namespace {
 

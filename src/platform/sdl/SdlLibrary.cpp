@@ -1,4 +1,4 @@
-#include "platform/system/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <dlfcn.h>
 

@@ -16,7 +16,7 @@
 #include "FakeXServer.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
-#include "platform/system/XServerProbe.h"
+#include "platform/x11/XServerProbe.h"
 
 // Xlib's connection, declared here rather than by its header, whose macros (None, Bool, Status) would
 // break the names of the sources batched with this one.

@@ -1,4 +1,4 @@
-#include "platform/system/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/system/HostPath.h"
-#include "platform/system/ProcessProbe.h"
+#include "platform/files/HostPath.h"
+#include "platform/instance/ProcessProbe.h"
 
 namespace platform {
 namespace {

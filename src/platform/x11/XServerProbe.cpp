@@ -1,4 +1,4 @@
-#include "platform/system/XServerProbe.h"
+#include "platform/x11/XServerProbe.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

@@ -22,8 +22,8 @@
 #include "Eventually.h"
 #include "ScratchMounts.h"
 #include "TestSupport.h"
-#include "platform/system/ProcessProbe.h"
-#include "platform/system/SingleInstance.h"
+#include "platform/instance/ProcessProbe.h"
+#include "platform/instance/SingleInstance.h"
 
 using platform::SingleInstance;
 
