@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" [[noreturn]] void _Exit(int status) {
+// The C library declares it noreturn and noexcept; the definition keeps both (clang refuses a second
+// noreturn, and the real function below never returns).
+extern "C" void _Exit(int status) noexcept {
     using ExitFunction = void (*)(int);
     static const auto real = reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, "_Exit"));
     const char* setting = std::getenv("RT_HOLD_END");
