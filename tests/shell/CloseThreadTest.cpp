@@ -2,9 +2,14 @@
 // current scene and stops the game thread, which meanwhile switches scenes on its own.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -243,18 +248,36 @@ TEST(CloseThreadTest, AGameThreadStillRunningAtTheDeadlineKeepsWhatItUsesToTheEn
     EndCloseTest();
 }
 
+// Whether the thread of this process waits in the kernel on a futex, as a thread held by a mutex or a
+// condition variable does.
+bool WaitsOnAFutex(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long call = -1;
+    return static_cast<bool>(file >> call) && call == SYS_futex;
+}
+
 // The end of a lost display calls the close while the window thread's close waits for a busy game
 // thread (here at the wait's 100th poll, the game thread let go at its 300th): the second caller waits
-// for that close, runs none of its own and answers its status; each list is saved once.
+// for that close, runs none of its own and answers its status; each list is saved once. The polls go
+// by at the fake clock's pace, far faster than a thread starts: the 100th poll holds the close until
+// the second caller has answered or waits.
 TEST(CloseThreadTest, ASecondCloseWaitsForTheFirstAndAnswersItsStatusWithoutSavingAgain) {
     testing_support::ResetProgramState();
     testing_support::TempFolder folder;
     std::thread second;
+    std::atomic<pid_t> secondThread{0};
     std::atomic<int> secondStatus{-1};
     int answeredBeforeTheFirstEnded = -1;
     testing_support::PollHookClock clock(
         [&](int poll) {
-            if (poll == 100) second = std::thread([&] { secondStatus = CloseTheRun(WINDOWPLACE()); });
+            if (poll == 100) {
+                second = std::thread([&] {
+                    secondThread = ::gettid();
+                    secondStatus = CloseTheRun(WINDOWPLACE());
+                });
+                EXPECT_TRUE(testing_support::Eventually(
+                    [&] { return secondStatus != -1 || (secondThread && WaitsOnAFutex(secondThread)); }));
+            }
             if (poll == 300) {
                 answeredBeforeTheFirstEnded = secondStatus.load();
                 LetTheStubbornThreadGo();
