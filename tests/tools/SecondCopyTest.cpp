@@ -303,7 +303,7 @@ TEST_F(SecondCopyTest, ACopyOfTheSameProgramFileUnderAnotherNameOrRebuiltIsEnded
 // system-call filter refuses it), the second copy answered Yes signals the running copy by its id,
 // after the same checks, and goes on as anywhere else.
 TEST_F(SecondCopyTest, WithoutProcessHandlesTheRestartEndsTheRunningCopyAllTheSame) {
-    for (const char* refusal : {"ENOSYS", "EPERM"}) {
+    for (const char* refusal : {"ENOSYS", "EPERM", "EACCES"}) {
         SCOPED_TRACE(refusal);
         ExpectTheRestartToEndTheRunningCopy(
             HeadlessCopy(GAME_PROGRAM, {}, "first-stderr.txt", false),

@@ -10,7 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeXServer.h"
@@ -40,6 +44,8 @@ using namespace std::chrono_literals;
 // Long enough for any server that answers, on a loaded machine.
 constexpr auto kAnswerLimit = 30s;
 constexpr auto kSilenceLimit = 300ms;
+// How long past its limit a question may take to come back on a loaded machine.
+constexpr auto kComeBackMargin = 10s;
 
 std::string Named(const std::string& before, int number, const std::string& after = "") {
     return before + std::to_string(number) + after;
@@ -53,6 +59,20 @@ const char* AnswerName(XServerAnswer answer) {
         case XServerAnswer::Unreached: return "Unreached";
     }
     return "?";
+}
+
+// The answer to the question, asked on a thread of its own. A question that has not come back well
+// past its limit is reported as such, and `release` (which ends the server's silence) lets it come
+// back: a question without a bound would otherwise hold the test for as long as the server is silent.
+std::string AnswerWithin(const std::string& display, std::chrono::milliseconds limit,
+                         const std::function<void()>& release) {
+    std::promise<XServerAnswer> answer;
+    std::future<XServerAnswer> answered = answer.get_future();
+    std::thread asking([&] { answer.set_value(AskXServer(display, limit)); });
+    const bool came = answered.wait_for(limit + kComeBackMargin) == std::future_status::ready;
+    if (!came) release();
+    asking.join();
+    return came ? AnswerName(answered.get()) : "no answer well past the limit";
 }
 
 // The server is asked where Xlib would look for it, for a display of this machine its abstract socket,
@@ -106,11 +126,11 @@ TEST(XServerProbeTest, AServerIsAskedWhereXlibLooksForItAndIsSilentWhenItsAnswer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int number = testing_support::FreeDisplayNumber();
-        FakeXServer server(c.place, c.conduct, number);
-        ASSERT_TRUE(server.Listening());
+        auto server = std::make_unique<FakeXServer>(c.place, c.conduct, number);
+        ASSERT_TRUE(server->Listening());
         const std::string display = c.display(number);
         const auto limit = c.answer == XServerAnswer::Silent ? kSilenceLimit : kAnswerLimit;
-        EXPECT_STREQ(AnswerName(AskXServer(display, limit)), AnswerName(c.answer)) << display;
+        EXPECT_EQ(AnswerWithin(display, limit, [&] { server.reset(); }), AnswerName(c.answer)) << display;
     }
 }
 
@@ -179,7 +199,7 @@ TEST(XServerProbeTest, AStoppedXServerIsSilentAndAnswersOnceItRunsAgain) {
         ~Resume() { ::kill(server, SIGCONT); }
     } resume{server.Server()};
     for (const std::string& display : displays)
-        EXPECT_STREQ(AnswerName(AskXServer(display, kSilenceLimit)), "Silent") << display;
+        EXPECT_EQ(AnswerWithin(display, kSilenceLimit, [&] { ::kill(server.Server(), SIGCONT); }), "Silent") << display;
     ASSERT_EQ(::kill(server.Server(), SIGCONT), 0);
     for (const std::string& display : displays)
         EXPECT_STREQ(AnswerName(AskXServer(display, kAnswerLimit)), "Answers") << display;

@@ -1,6 +1,6 @@
 // Runs a program where the system gives no process handles, as under a container's system-call
 // filter or on a kernel before 5.3:
-//   without_pidfd <ENOSYS | EPERM> <program> [arguments...]
+//   without_pidfd <ENOSYS | EPERM | EACCES> <program> [arguments...]
 // A seccomp filter, kept across the exec, answers pidfd_open with that error; every other call goes
 // through.
 #include <errno.h>
@@ -23,7 +23,9 @@
 int main(int argc, char** argv) {
 #ifdef NATIVE_ARCH
     if (argc < 3) return 2;
-    const unsigned error = strcmp(argv[1], "EPERM") == 0 ? EPERM : ENOSYS;
+    const unsigned error = strcmp(argv[1], "EPERM") == 0    ? EPERM
+                           : strcmp(argv[1], "EACCES") == 0 ? EACCES
+                                                            : ENOSYS;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NATIVE_ARCH, 1, 0),
