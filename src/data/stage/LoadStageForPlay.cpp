@@ -66,10 +66,9 @@ int PumpWindowMessage() {
 int PumpCallingThread() {
     if (platform::IsWindowThread()) return PumpWindowMessage();
     // The quit stays queued for the thread's own loop, which ends the thread: it is posted only once.
-    if (platform::IsQuitPending()) return 0;
     platform::ThreadMessage msg;
-    platform::PeekThreadMessage(msg);
-    return 1;
+    platform::PeekThreadMessageLeavingQuit(msg);
+    return platform::IsQuitPending() ? 0 : 1;
 }
 
 int CheckStageFile(const char* path) {

@@ -58,6 +58,10 @@ void ParkWhileSuspended(ThreadState& s, std::unique_lock<std::mutex>& lock) {
     s.parked.store(false);
 }
 
+bool HoldsQuit(const std::deque<ThreadMessage>& queue) {
+    return std::any_of(queue.begin(), queue.end(), [](const ThreadMessage& m) { return m.msg == WM_QUIT; });
+}
+
 }  // namespace
 
 struct PlatformThread {
@@ -162,6 +166,17 @@ bool PeekThreadMessage(ThreadMessage& out) {
     return true;
 }
 
+bool PeekThreadMessageLeavingQuit(ThreadMessage& out) {
+    if (!currentThread) return false;
+    std::unique_lock<std::mutex> lock(currentThread->mutex);
+    ParkWhileSuspended(*currentThread, lock);
+    std::deque<ThreadMessage>& queue = currentThread->queue;
+    if (queue.empty() || HoldsQuit(queue)) return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
 int GetThreadMessage(ThreadMessage& out) {
     if (!currentThread) return -1;
     ThreadState& s = *currentThread;
@@ -179,8 +194,7 @@ int GetThreadMessage(ThreadMessage& out) {
 bool IsQuitPending() {
     if (!currentThread) return false;
     std::lock_guard<std::mutex> lock(currentThread->mutex);
-    return std::any_of(currentThread->queue.begin(), currentThread->queue.end(),
-                       [](const ThreadMessage& m) { return m.msg == WM_QUIT; });
+    return HoldsQuit(currentThread->queue);
 }
 
 }  // namespace platform

@@ -52,6 +52,10 @@ bool PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 void ThreadWaitPoint();
 // Takes the oldest message without waiting; false when none is queued.
 bool PeekThreadMessage(ThreadMessage& out);
+// The same for a loop inside the thread's own loop: while WM_QUIT is queued nothing is taken (false),
+// so the quit stays for the loop around it. Looking and taking are one step: a quit posted between
+// a look for it and a take is never taken and lost.
+bool PeekThreadMessageLeavingQuit(ThreadMessage& out);
 // Waits for a message and takes it: 1 for a message, 0 for WM_QUIT (taken too), -1 without a queue.
 int GetThreadMessage(ThreadMessage& out);
 // True when WM_QUIT is queued for the calling thread and not yet taken.

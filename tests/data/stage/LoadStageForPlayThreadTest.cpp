@@ -261,6 +261,37 @@ TEST_F(LoadStageForPlayTest, AGameThreadToldToQuitDuringALoadKeepsTheQuitForItsO
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A game thread's pump while its load runs: a quit posted while the thread stands at the pump's wait
+// point (suspended there, or only preempted) is not taken but left queued.
+struct PumpingThread {
+    std::atomic<int> passes{0};
+    std::atomic<int> quitLeft{-1};
+};
+
+int PumpUntilQuit(void* argument) {
+    auto& state = *static_cast<PumpingThread*>(argument);
+    while (PumpCallingThread()) state.passes.fetch_add(1);
+    state.quitLeft = platform::IsQuitPending() ? 1 : 0;
+    return 0;
+}
+
+TEST_F(LoadStageForPlayTest, AQuitPostedWhileThePumpWaitsIsLeftForTheThreadsOwnLoop) {
+    PumpingThread state;
+    cThread game("thGame");
+    ASSERT_EQ(game.Start(PumpUntilQuit, &state), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return state.passes.load() > 0; }));
+    // Parked in the pump, past its look for a quit.
+    ASSERT_EQ(game.Suspend(), 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return platform::IsThreadParked(game.m_hThread); }));
+    ASSERT_TRUE(platform::PostThreadMessage(game.m_dwThreadId, WM_QUIT, 0, 0));
+    ASSERT_EQ(game.Resume(), 1);
+    const bool ended = testing_support::Eventually([&] { return state.quitLeft.load() != -1; });
+    EXPECT_TRUE(ended) << "the pump took the quit and went on";
+    EXPECT_EQ(state.quitLeft.load(), 1);
+    if (!ended) platform::PostThreadMessage(game.m_dwThreadId, WM_QUIT, 0, 0);
+    EXPECT_EQ(game.Exit(), 1);
+}
+
 // The window closes during a load on a game thread: the close stops the loader first, before it tells
 // the game thread to quit. The load stopped where it was, which is no failed load: nothing is shown
 // or reported.
