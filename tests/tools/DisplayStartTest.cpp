@@ -109,12 +109,7 @@ TEST_F(DisplayStartTest, AListOfVideoDriversIsTakenAsSdlTakesIt) {
         ASSERT_GE(child_, 0);
         frames.CloseWriteEnd();
         if (c.headless) {
-            EXPECT_TRUE(frames.Arrive(3)) << StandardError();
-            const std::string maps = testing_support::ReadText("/proc/" + std::to_string(child_) + "/maps");
-            EXPECT_NE(maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
-            EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
-            EndProgram();
-            EXPECT_EQ(StandardError(), "");
+            ExpectRunsHeadless(frames);
         } else {
             ExpectRefusedWith(c.first);
         }

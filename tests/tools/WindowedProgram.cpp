@@ -160,6 +160,15 @@ void WindowedProgramTest::EndProgram() {
     child_ = -1;
 }
 
+void WindowedProgramTest::ExpectRunsHeadless(const FrameNoticePipe& frames) {
+    EXPECT_TRUE(frames.Arrive(3)) << StandardError();
+    const std::string maps = testing_support::ReadText("/proc/" + std::to_string(child_) + "/maps");
+    EXPECT_NE(maps.find("libvorbisfile"), std::string::npos) << "the program's own libraries are listed";
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
+    EndProgram();
+    EXPECT_EQ(StandardError(), "");
+}
+
 void WindowedProgramTest::OpenDisplay(int width, int height, bool managed, const std::vector<std::string>& serverArgs) {
     display_.reset();
     display_ = std::make_unique<VirtualDisplay>(width, height, serverArgs);

@@ -100,6 +100,9 @@ protected:
     void Start(const std::string& display, const Environment& environment = {});
     // Ends the program at once if it still runs.
     void EndProgram();
+    // The started program plays headless: its frames come (told through `frames`) without SDL ever
+    // loaded, and it has said nothing by the time it is ended.
+    void ExpectRunsHeadless(const FrameNoticePipe& frames);
 
     // An X server of the test's own, width x height, with the extra server arguments, and with a
     // window manager when `managed`; it replaces the one before it.
