@@ -28,11 +28,11 @@ PROGRAM = 'program'
 RANK = {name: rank for rank, name in enumerate(LAYERS + [PROGRAM])}
 
 # The rooms of src/platform from the bottom up: the host's basic services (clock, threads, memory,
-# standard error, libraries opened at run time, the end of a lost display), the text codec, SDL and the
-# headless mode, the host's paths, the second copy, the authoring tool's notice, the X connection, the
-# start of SDL's video on it and what the host tells of itself; pixel buffers, glyphs, input devices and
-# sound below the main window, and what presents through it (the message box's window, the Direct3D
-# and DirectDraw devices) above it.
+# standard error, the terminal's signals, libraries opened at run time), the text codec, SDL and the
+# headless mode, the host's paths, the second copy, the authoring tool's notice, the X connection (and
+# the end of a run whose display went away), the start of SDL's video on it and what the host tells of
+# itself; pixel buffers, glyphs, input devices and sound below the main window, and what presents
+# through it (the message box's window, the Direct3D and DirectDraw devices) above it.
 ROOMS = ['system', 'text', 'sdl', 'files', 'instance', 'editor', 'x11', 'video', 'hostinfo', 'graphics', 'font',
          'input', 'audio', 'midi', 'ogg', 'window', 'messagebox', 'd3d', 'ddraw']
 # The files directly under src/platform stand below every room.

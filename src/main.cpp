@@ -15,7 +15,10 @@
 int main(int argc, char** argv) {
     // First of all: every step after it may write a line to standard error or open a file.
     platform::TakeStandardStreams();
+    // Before the program opens anything of its own: a descriptor it was given is told from its own.
     platform::TakeFrameNoticeDescriptor();
+    // Ctrl-C and the terminal's end come as a close, from the very start.
+    EndRunOnInterrupt();
     std::string stage;
     bool testPlay = false;
     for (int i = 1; i < argc; ++i) {

@@ -25,16 +25,16 @@
 #include "platform/midi/MidiSynth.h"
 #include "platform/sdl/Headless.h"
 #include "platform/system/Clock.h"
-#include "platform/system/DisplayLoss.h"
 #include "platform/system/StandardError.h"
 #include "platform/system/ThreadHost.h"
 #include "platform/text/TextCodec.h"
 #include "platform/video/VideoStart.h"
 #include "platform/window/MainWindow.h"
+#include "platform/x11/DisplayLoss.h"
 #include "shell/AppInit.h"
-#include "shell/RunClose.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
+#include "shell/end/RunClose.h"
 #include "shell/ui/cHook.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
@@ -42,8 +42,6 @@
 #include "support/SystemInfo.h"
 
 int bTestPlay = 0;
-std::atomic<int> bThreadLeftRunning{0};
-std::atomic<int> bStarted{0};
 
 namespace {
 
@@ -60,24 +58,6 @@ constexpr int KILL_DEADLINE_MS = 10000;
 // RUNNING when this copy may run: no other copy runs, or the player chose to end it; otherwise the
 // status the program ends with.
 constexpr int RUNNING = -1;
-
-// A step of the start, for as long as it runs: the exit status a start whose display goes away then
-// ends with. A step inside another hands the outer one's status back as it ends; outside every step a
-// display lost during the start fails it as a whole. (Once play began a lost display ends the run as a
-// close does.)
-class StartStep {
-public:
-    explicit StartStep(int statusOnDisplayLoss) : outer_(current.exchange(statusOnDisplayLoss)) {}
-    ~StartStep() { current.store(outer_); }
-    StartStep(const StartStep&) = delete;
-    StartStep& operator=(const StartStep&) = delete;
-
-    static int StatusOnDisplayLoss() { return current.load(); }
-
-private:
-    static inline std::atomic<int> current{EXIT_START_FAILED};
-    const int outer_;
-};
 
 // Why the report or the lock cannot be had: the system refused it (its reason, an errno value, in
 // English as the system words it), a link or anything but a regular file has its name, or the file
@@ -146,43 +126,26 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
                            instance.Error());
         return EXIT_UNUSABLE_FILES;
     }
-    // A question that goes with its display changes nothing: the running copy goes on.
-    const StartStep step(EXIT_OTHER_COPY_RUNS);
-    const int answer = MesBox(
-        "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
-        "二重起動", MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES) {
-        WriteStderr("既に起動しているため終了します。");
-        return EXIT_OTHER_COPY_RUNS;
+    {
+        // A question that goes with its display changes nothing: the running copy goes on.
+        const StartStep step(EXIT_OTHER_COPY_RUNS);
+        const int answer = MesBox(
+            "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
+            "二重起動", MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES) {
+            WriteStderr("既に起動しているため終了します。");
+            return EXIT_OTHER_COPY_RUNS;
+        }
     }
+    // Once the player said Yes the running copy is on its way out: a display lost from here on fails
+    // this start as any step of it, unless the copy could not be ended after all.
     if (!EndRunningCopy(instance, note)) {
+        const StartStep step(EXIT_OTHER_COPY_RUNS);
         WriteStderr("プログラムの終了に失敗しました。");
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return EXIT_OTHER_COPY_RUNS;
     }
     return RUNNING;
-}
-
-// The end that leaves a thread running says so where the player looks, and answers its status.
-int TellThreadLeftRunning() {
-    WriteReportStderrF("終了しないスレッドが残ったため、後始末をせずに終了します。");
-    return EXIT_THREAD_LEFT_RUNNING;
-}
-
-// A run whose display went away ends here, on a thread of its own, while the thread that met the loss
-// waits where it met it: before play began with the status of the start's step, once it began through
-// the close, whose saves keep the window where it last was on the screen. Nothing here speaks to the
-// display. The lock is the process's until it ends.
-int EndAfterDisplayLoss() {
-    // What the start held back for after the display's description, which will not come now.
-    WriteHeldReportLines();
-    WriteReportStderrF("ディスプレイとの接続が切れたため終了します。");
-    if (!bStarted) {
-        NotifyEditorEnded(0);
-        return StartStep::StatusOnDisplayLoss();
-    }
-    const int status = CloseTheRunWithoutDisplay();
-    return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
 }
 
 // A windowed run without a display to show its window on ends at once, and says why where the
@@ -269,12 +232,8 @@ namespace {
 // with is returned.
 int Start(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
-    bStarted = 0;
     wndMain.m_bInterludeStopped = 0;
-    ResetRunClose();
-    // The close's work that needs no display, and no more than the close's own deadline for the
-    // threads and a few seconds for the saves: past that it is held up where it should not be.
-    platform::SetDisplayLostEnd({EndAfterDisplayLoss, THREAD_EXIT_WAIT_MS + 5000, TellThreadLeftRunning});
+    PrepareRunEnd();
     SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.
@@ -352,22 +311,13 @@ void AppStop() {
     if (!bThreadLeftRunning) instance.Release();
 }
 
-int RunEndStatus() {
-    // An error comes first: what the close did after it (a thread left running) follows from it.
-    if (bForceQuit) return EXIT_ERROR_STOP;
-    if (bThreadLeftRunning) return EXIT_THREAD_LEFT_RUNNING;
-    return EXIT_CLOSED;
-}
-
 int AppMain(const std::string& commandLine, int showState) {
     int status = EXIT_CLOSED;
     if (!AppStart(commandLine, showState, &status)) return status;
     StartGameThread();
     MessageLoop();
     AppStop();
-    status = RunEndStatus();
-    // The fatal stop has said why already; a thread left running is told where the player looks.
-    return status == EXIT_THREAD_LEFT_RUNNING ? TellThreadLeftRunning() : status;
+    return FinishRun();
 }
 
 void AppExit() {

@@ -24,9 +24,9 @@
 #include "shell/AppInit.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ReplayFileCalls.h"
-#include "shell/RunClose.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
+#include "shell/end/RunClose.h"
 #include "shell/ui/QuitConfirm.h"
 #include "shell/ui/cFileSelectDialog.h"
 #include "shell/ui/cNameEntryDialog.h"
@@ -167,19 +167,21 @@ bool UpdateBgmPlayer() {
 }
 
 // A window the window system took away cannot show the question, and the player has nothing left to
-// play in: it closes as a close without the question does.
+// play in: it closes as a close without the question does. A player who asked for the end from the
+// terminal (Ctrl-C) has answered it already.
 bool QuitNeedsQuestion(const cMainWindow& window) {
     return !bDirectPlay && !bTestPlay && bWindowed && gameMain.m_nScene != SCENE_TITLE && !bForceQuit &&
-           !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd);
+           !window.m_bInterludeStopped && !IsMainWindowLost(window.m_hWnd) && !RunInterrupted();
 }
 
 LRESULT OnClose(cMainWindow& window) {
     if (QuitNeedsQuestion(window)) {
         SuspendThreads();
         const bool yes = ConfirmQuit(window.m_hWnd, iniSystem.nEnglish);
-        // The question is a window of its own: the main window may have been taken away meanwhile,
-        // and then the program closes whatever the answer.
-        const bool stays = !yes && !IsMainWindowLost(window.m_hWnd);
+        // The question is a window of its own: the main window may have been taken away meanwhile, or
+        // the player asked for the end from the terminal, and then the program closes whatever the
+        // answer.
+        const bool stays = !yes && !IsMainWindowLost(window.m_hWnd) && !RunInterrupted();
         if (!stays) bClosing = 1;
         ResumeThreads();
         if (stays) {
@@ -230,11 +232,13 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     switch (msg) {
     case WM_CREATE:
         m_bCreated = 1;
-        m_LastShown = WINDOWPLACE();
+        SetLastShown(WINDOWPLACE());
         NoteShownPlacement();
         return 0;
     case WM_DESTROY:
         WriteDebugLog("WM_DESTROY");
+        // A window gone is stored nowhere.
+        SetLastShown(WINDOWPLACE());
         m_hWnd = nullptr;
         hMainWnd = nullptr;
         PostQuitMessage(0);
@@ -322,15 +326,23 @@ WINDOWPLACE cMainWindow::GetPlacement() const {
 }
 
 WINDOWPLACE cMainWindow::PlacementToStore(bool lost) const {
+    if (lost) {
+        std::lock_guard lock(m_LastShownMutex);
+        return m_LastShown;
+    }
     if (!m_hWnd) return WINDOWPLACE();
-    if (lost) return m_LastShown;
     return IsIconic(m_hWnd) ? WINDOWPLACE() : GetPlacement();
+}
+
+void cMainWindow::SetLastShown(const WINDOWPLACE& placement) {
+    std::lock_guard lock(m_LastShownMutex);
+    m_LastShown = placement;
 }
 
 void cMainWindow::NoteShownPlacement() {
     if (!m_hWnd || IsIconic(m_hWnd) || IsMainWindowLost(m_hWnd) || m_rcClient.right <= 0 || m_rcClient.bottom <= 0)
         return;
-    m_LastShown = GetPlacement();
+    SetLastShown(GetPlacement());
 }
 
 int cMainWindow::OnIdle() {

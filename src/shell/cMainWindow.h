@@ -7,6 +7,7 @@
 // also tells the authoring tool when play starts and ends.
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "shell/ui/cWindow.h"
 
@@ -54,12 +55,19 @@ public:
     void NoteShownPlacement();
 
     int m_bCreated = 0;
-    // The placement the window last had on the screen: what closing stores for a window that the
-    // window system took away.
-    WINDOWPLACE m_LastShown;
     // A close stopped a running interlude: the close the play scene then sends again is the one the
     // player already asked for, so it is not questioned a second time.
     int m_bInterludeStopped = 0;
+
+private:
+    void SetLastShown(const WINDOWPLACE& placement);
+
+    // The placement the window last had on the screen: what closing stores for a window that the
+    // window system took away. The window thread writes it; the end of a lost display reads it on a
+    // thread of its own while the window thread may not yet have met the loss, so it changes hands
+    // under the lock.
+    mutable std::mutex m_LastShownMutex;
+    WINDOWPLACE m_LastShown;
 };
 
 extern cMainWindow wndMain;

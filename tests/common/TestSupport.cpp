@@ -16,7 +16,7 @@
 #include "platform/sdl/Headless.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
-#include "shell/RunClose.h"
+#include "shell/end/RunClose.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/cHook.h"
 #include "support/Log.h"

@@ -26,11 +26,12 @@
 #include "platform/window/MainWindow.h"
 #include "shell/App.h"
 #include "shell/AppInit.h"
-#include "shell/RunClose.h"
 #include "shell/SystemIni.h"
 #include "shell/cGame.h"
 #include "shell/cMainWindow.h"
 #include "shell/cScene.h"
+#include "shell/cWindowData.h"
+#include "shell/end/RunClose.h"
 #include "support/Log.h"
 #include "support/RecordFile.h"
 
@@ -256,7 +257,7 @@ bool WaitsOnAFutex(pid_t thread) {
     return static_cast<bool>(file >> call) && call == SYS_futex;
 }
 
-// The end of a lost display calls the close while the window thread's close waits for a busy game
+// The end of a lost display calls its close while the window thread's close waits for a busy game
 // thread (here at the wait's 100th poll, the game thread let go at its 300th): the second caller waits
 // for that close, runs none of its own and answers its status; each list is saved once. The polls go
 // by at the fake clock's pace, far faster than a thread starts: the 100th poll holds the close until
@@ -273,7 +274,7 @@ TEST(CloseThreadTest, ASecondCloseWaitsForTheFirstAndAnswersItsStatusWithoutSavi
             if (poll == 100) {
                 second = std::thread([&] {
                     secondThread = ::gettid();
-                    secondStatus = CloseTheRun(WINDOWPLACE());
+                    secondStatus = CloseTheRunWithoutDisplay();
                 });
                 EXPECT_TRUE(testing_support::Eventually(
                     [&] { return secondStatus != -1 || (secondThread && WaitsOnAFutex(secondThread)); }));
@@ -299,6 +300,41 @@ TEST(CloseThreadTest, ASecondCloseWaitsForTheFirstAndAnswersItsStatusWithoutSavi
     EXPECT_EQ(testing_support::ReadText("Report_Game.txt"),
               "Exit: thGame (thread " + id + ") has not quit after 200 ms; waiting for it up to 4800 ms more\r\n"
               "Exit: thGame (thread " + id + ") quit after 3000 ms\r\n");
+    EndCloseTest();
+}
+
+// The end of a lost display closes the run on a thread of its own while the window thread, which met
+// nothing yet, may still be handling the window's messages: the window is stored where it was last
+// seen on the screen (here before it was minimised, which a window whose display goes may look like),
+// never as it is now, and the place changes hands between the two threads under the window's lock.
+TEST(CloseThreadTest, TheCloseWithoutTheDisplayStoresWhereTheWindowWasLastSeenOnTheScreen) {
+    testing_support::ResetProgramState();
+    testing_support::TempFolder folder;
+    const uint32_t version = dwDataVersion;
+    dwDataVersion = DATA_VERSION;
+    iniSystem = SYSTEMINIDATA();
+    iniSystem.nWindowMode = 1;
+    ASSERT_NE(testing_support::OpenMainWindow(), nullptr);
+    ShowMainWindow(wndMain.m_hWnd, SW_SHOW);
+    MoveWindow(wndMain.m_hWnd, 120, 40, wndMain.m_rcWindow.right, wndMain.m_rcWindow.bottom);
+    PumpMainWindow();
+    std::filesystem::create_directories("user_data");
+    bStarted = 1;
+    std::atomic<int> status{-1};
+    std::thread end([&] { status = CloseTheRunWithoutDisplay(); });
+    // The window thread goes on with its window meanwhile, as it does until it meets the loss.
+    ShowMainWindow(wndMain.m_hWnd, SW_MINIMIZE);
+    while (status == -1) PumpMainWindow();
+    end.join();
+
+    EXPECT_EQ(status.load(), EXIT_CLOSED);
+    cWindowData stored;
+    ASSERT_EQ(stored.LoadFromFile("user_data\\Window.dat"), 1);
+    EXPECT_EQ((std::vector<int>{stored.m_nX, stored.m_nY, stored.m_nWidth, stored.m_nHeight, stored.m_bMaximized}),
+              (std::vector<int>{120, 40, 640, 480, 0}));
+    dwDataVersion = version;
+    DestroyMainWindow(wndMain.m_hWnd);
+    PumpMainWindow();
     EndCloseTest();
 }
 

@@ -20,6 +20,10 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
 // stead (a first start's data-copy question, answered so, fails the start).
 bool ABoxWentWithTheWindow();
 
+// From now on every box, the one open and those to come, is answered as its close button answers it
+// (No, Cancel or OK) without waiting for the player, who asked from the terminal for the program's end.
+void CloseEveryBox();
+
 // The buttons of the system boxes read as on a Japanese system ("はい", "いいえ", "キャンセル", "OK"),
 // or in English when the settings turn the program's dialogs to English.
 void SetMessageBoxEnglish(bool english);

@@ -210,15 +210,19 @@ void DestroyBoxWindow(SDL_Window* box, bool gone) {
 }
 
 std::atomic<bool> boxWentWithTheWindow{false};
+std::atomic<bool> everyBoxClosed{false};
 
 }  // namespace
 
 bool ABoxWentWithTheWindow() { return boxWentWithTheWindow.load(); }
 
+void CloseEveryBox() { everyBoxClosed = true; }
+
 std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
     // A display that is gone can show nothing: a thread that asks for a box then (one that runs on to
     // its quit while the close goes on without the display) gets the answer of a box not shown.
     if (NotedDisplayLoss() == DisplayLoss::Display) return std::nullopt;
+    if (everyBoxClosed) return content.EscapeAnswer();
     font::GlyphFont* font = MessageBoxFont();
     if (!font || !VideoShowsBoxes()) return std::nullopt;
     const MessageBoxLayout layout = LayOutMessageBox(content, *font);
@@ -258,6 +262,10 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxContent& content) {
         // box is answered as its close button answers it, with what changes nothing.
         if (boxGone || (hasMain && NotedDisplayLoss() == DisplayLoss::Window)) {
             if (!boxGone) boxWentWithTheWindow = true;
+            control.Close();
+            break;
+        }
+        if (everyBoxClosed) {
             control.Close();
             break;
         }

@@ -14,8 +14,8 @@
 
 #include "platform/Types.h"
 #include "platform/graphics/GraphicsTypes.h"
-#include "platform/system/DisplayLoss.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/x11/DisplayLoss.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -1,7 +1,7 @@
 #include "platform/x11/X11Watch.h"
 
 // Before Xlib's headers, whose macros (None, Bool) would break the program's own names.
-#include "platform/system/DisplayLoss.h"
+#include "platform/x11/DisplayLoss.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

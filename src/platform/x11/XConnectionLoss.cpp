@@ -2,16 +2,16 @@
 //   platform/x11/XConnectionLoss.cpp  OnXConnectionLost, Xlib's handler: called on the thread that met
 //                                     the loss, inside whatever call met it (SDL's, Mesa's, the
 //                                     program's own), to which it never returns.
-//   platform/system/DisplayLoss.cpp   EndOnLostDisplay: notes the loss and starts the run's end once,
+//   platform/x11/DisplayLoss.cpp      EndOnLostDisplay: notes the loss and starts the run's end once,
 //                                     on a thread of its own, which ends the process with _exit and
 //                                     the status the end answers; the thread that met the loss waits,
 //                                     and past the deadline ends the process with the late status.
-//   shell/App.cpp                     EndAfterDisplayLoss, the end the run gave SetDisplayLostEnd:
+//   shell/end/RunEnd.cpp              EndAfterDisplayLoss, the end PrepareRunEnd gave SetDisplayLostEnd:
 //                                     before play began the status of the start's step, once it began
-//   shell/RunClose.cpp                CloseTheRunWithoutDisplay: the run's one close, without the window.
+//   shell/end/RunClose.cpp            CloseTheRunWithoutDisplay: the run's one close, without the window.
 #include "platform/x11/XConnectionLoss.h"
 
-#include "platform/system/DisplayLoss.h"
+#include "platform/x11/DisplayLoss.h"
 #include "platform/x11/XlibLibrary.h"
 
 namespace platform {

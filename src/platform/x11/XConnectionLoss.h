@@ -1,6 +1,6 @@
 #pragma once
 // Xlib's handler of a lost connection to the X server: the program's end of a lost display
-// (platform/system/DisplayLoss.h) for every connection the process opens, SDL's and the program's own.
+// (platform/x11/DisplayLoss.h) for every connection the process opens, SDL's and the program's own.
 namespace platform {
 
 // Before SDL opens its first connection to an X server: loads Xlib through the program's one table of

@@ -14,6 +14,7 @@
 #include "platform/window/Presenter.h"
 #include "shell/AppInit.h"
 #include "shell/cMainWindow.h"
+#include "shell/end/RunEnd.h"
 #include "shell/ui/DialogWindows.h"
 #include "support/Log.h"
 
@@ -195,9 +196,10 @@ void Route(Wnd& d, const platform::WindowMessage& m, LoopState& state) {
         case platform::WM_RBUTTONDBLCLK: return;
         case WM_CLOSE:
             // The main window's close box closes the dialog. A close the program asked for after a
-            // fatal error, and the close of a window the window system took away (the only close
-            // that window will ever send), end the dialog and reach the main window once it is gone.
-            if (bForceQuit || platform::IsMainWindowLost(m.hwnd)) {
+            // fatal error, the close of a window the window system took away (the only close that
+            // window will ever send) and the close the player asked for from the terminal end the
+            // dialog and reach the main window once it is gone.
+            if (bForceQuit || platform::IsMainWindowLost(m.hwnd) || RunInterrupted()) {
                 state.closeMain = true;
                 EndDialog(d.handle, 0);
             } else {

@@ -29,11 +29,11 @@
 #include "platform/messagebox/MessageBoxContent.h"
 #include "platform/messagebox/MessageBoxPicture.h"
 #include "platform/sdl/Headless.h"
-#include "platform/system/DisplayLoss.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/DisplayHost.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/x11/DisplayLoss.h"
 
 // After the program's headers: Xlib's macros (None, Bool) would break their names.
 #include <SDL_syswm.h>

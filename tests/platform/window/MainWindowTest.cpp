@@ -17,10 +17,10 @@
 #include "WindowPixels.h"
 #include "platform/input/Keyboard.h"
 #include "platform/sdl/Headless.h"
-#include "platform/system/DisplayLoss.h"
 #include "platform/window/DisplayHost.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/Presenter.h"
+#include "platform/x11/DisplayLoss.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "platform/system/DisplayLoss.h"
+#include "platform/x11/DisplayLoss.h"
 
 #include <unistd.h>
 

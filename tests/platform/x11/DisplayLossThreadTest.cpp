@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "VirtualDisplay.h"
-#include "platform/system/DisplayLoss.h"
+#include "platform/x11/DisplayLoss.h"
 #include "platform/x11/XConnectionLoss.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/RunClose.h"
+#include "shell/end/RunClose.h"
 
 #include <condition_variable>
 #include <functional>
@@ -7,12 +7,14 @@
 #include "data/DataPath.h"
 #include "data/player/cFreeData.h"
 #include "data/player/cReplayData.h"
+#include "data/stage/LoadStageForPlay.h"
 #include "media/music/cBgmPlayer.h"
 #include "platform/system/Clock.h"
 #include "platform/window/MainWindow.h"
-#include "shell/App.h"
+#include "shell/GameThreads.h"
 #include "shell/SystemIni.h"
 #include "shell/cWindowData.h"
+#include "shell/end/RunEnd.h"
 #include "support/Log.h"
 
 namespace {
