@@ -4,7 +4,10 @@
 // once on standard error, and the play goes on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,6 +46,10 @@ std::map<std::string, std::vector<uint8_t>> Files(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) files[entry.path().string()] = testing_support::ReadBytes(entry.path());
     return files;
+}
+
+long long MsSince(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - then).count();
 }
 
 std::vector<std::string> Names(const std::map<std::string, std::vector<uint8_t>>& files) {
@@ -85,6 +92,55 @@ TEST_F(EditorNoticeFileTest, ANoticeFileInAProjectLinkedAsDataIsRefusedAndThePla
     const std::map<std::string, std::vector<uint8_t>> after = Files(project);
     EXPECT_EQ(Names(after), Names(files));
     for (const auto& [name, bytes] : files) EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name;
+}
+
+// A project whose data\ holds links to large trees of the system's, /usr and the root: the notices of a
+// test play go to a file of the player's outside the run folder, each at once. What is timed from
+// here is the start of the program to its first notice written, and the close to its end (the second
+// notice comes in it), each well under a second on an idle machine and bounded at 5 s for a loaded
+// one: a notice that walked what data\ links to would take seconds (the root: tens). Each notice's own
+// time is bounded in-process by the notices' own test.
+TEST_F(EditorNoticeFileTest, NoticesComeAtOnceWhateverDataLinksTo) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    // What the test makes outside its folder, and links that lead out of it, removed before the
+    // folder is cleared (which would look into what they lead to).
+    struct Outside {
+        const fs::path notes = fs::temp_directory_path() / ("rt-notices-" + std::to_string(::getpid()));
+        Outside() {
+            fs::create_directory_symlink("/usr", "data/usr");
+            fs::create_directory_symlink("/", "data/root");
+            fs::create_directories(notes);
+        }
+        ~Outside() {
+            fs::remove("data/usr");
+            fs::remove("data/root");
+            fs::remove_all(notes);
+        }
+    } outside;
+    const fs::path file = outside.notes / "notices.txt";
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, true));
+
+    windowed_program::FrameNoticePipe frames;
+    testing_support::ChildProcess play =
+        Copy(X().Name(), "stderr.txt", {{platform::EDITOR_NOTICE_VARIABLE, file.string()}}, {"data/stg4/Stage1.stg4_967"});
+    const auto started = std::chrono::steady_clock::now();
+    child_ = frames.GiveTo(play).Start();
+    ASSERT_GT(child_, 0);
+    frames.CloseWriteEnd();
+    EXPECT_TRUE(testing_support::Eventually([&] { return testing_support::ReadText(file) == "notice 1 1\n"; }))
+        << StandardError();
+    const long long firstNoticeMs = MsSince(started);
+    EXPECT_TRUE(frames.Arrive(3)) << "the play does not go on";
+    ASSERT_TRUE(testing_support::Eventually([&] { return (window_ = X().FindWindow("game")) != 0; }))
+        << StandardError();
+    const auto closing = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ExitedWith(CloseWindowAndWait(), 0));
+    const long long closeMs = MsSince(closing);
+
+    EXPECT_EQ(testing_support::ReadText(file), "notice 1 1\nnotice 0 1\n");
+    EXPECT_EQ(NoticeLines(), std::vector<std::string>());
+    EXPECT_LT(firstNoticeMs, 5000);
+    EXPECT_LT(closeMs, 5000);
 }
 
 }  // namespace editor_notice_file

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -26,10 +28,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::mutex noticeMutex;
-std::vector<std::string> ownFiles;
-bool refusalTold = false;
 
 // A file as the system knows it, whatever names reach it.
 struct NoticeFileId {
@@ -81,40 +79,127 @@ std::string OnKernelFileSystem(int fd, const struct stat& st) {
     return {};
 }
 
-// Every file and folder of the program's own as the system has them: a link among them or in their
-// folders is followed, since the program reads and writes through it (a project kept elsewhere and
-// linked as data\, a stage folder linked in), and each is known by its device and inode, so that any
-// other name (a hard link) finds it. A folder is walked once, however many links lead to it, so a link
-// round to a folder above ends; the kernel's folders are not walked: nothing on them is written to.
-NoticeFileIds OwnFileIds() {
-    NoticeFileIds own;
-    std::vector<fs::path> folders;
-    auto add = [&](const fs::path& path, const struct stat& st) {
-        if (own.insert(IdOf(st)).second && S_ISDIR(st.st_mode)) folders.push_back(path);
-    };
+// The program's own as learnt at the first notice of a run.
+struct OwnIds {
+    // The own files given, every file met in the own folders, and the files that links in them lead to.
+    NoticeFileIds files;
+    // The own folders given, every folder met in them, and the folders that links in them lead to:
+    // whatever lies in one of these or below it is the program's.
+    NoticeFileIds folders;
+};
+
+std::mutex noticeMutex;
+std::vector<std::string> ownFiles;
+// nullptr until the first notice of a run learns them.
+std::shared_ptr<const OwnIds> learnt;
+bool refusalTold = false;
+
+constexpr const char* kWithoutProc = "the file checked cannot be opened again without /proc";
+
+// Far more than a project holds (a few thousand files): a data\ that holds a whole disk is learnt
+// only so far, and what lies beyond is still known by its folders above.
+constexpr size_t kOwnEntriesLearnt = 1 << 15;
+// Deeper than any name the system can open.
+constexpr int kFolderLevels = 4096;
+
+// Whether the folder open at `folder`, or a folder above it on the way to the root, is one of
+// `folders`; nullopt when the way up cannot be followed. ".." is the folder above as the system has
+// it, whatever links led down: a notice file reached through a link of the player's is judged by
+// where it lies.
+std::optional<bool> InOrBelow(int folder, const NoticeFileIds& folders) {
     struct stat st {};
-    for (const std::string& stored : ownFiles) {
-        const fs::path host = ToHostPath(stored);
-        if (!host.empty() && ::stat(host.c_str(), &st) == 0) add(host, st);
+    if (::fstat(folder, &st) != 0) return std::nullopt;
+    std::optional<bool> in;
+    int at = folder;
+    for (int level = 0; level < kFolderLevels; ++level) {
+        const NoticeFileId id = IdOf(st);
+        if (folders.contains(id)) {
+            in = true;
+            break;
+        }
+        const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (at != folder) ::close(at);
+        at = up;
+        if (at < 0 || ::fstat(at, &st) != 0) break;
+        // The root is its own folder above.
+        if (IdOf(st) == id) {
+            in = false;
+            break;
+        }
     }
-    while (!folders.empty()) {
-        const fs::path folder = std::move(folders.back());
+    if (at >= 0 && at != folder) ::close(at);
+    return in;
+}
+
+// The program's own files and folders as the system has them, learnt once: a notice then costs the
+// way up from its folder, whatever the own folders hold or link to. The given names are followed
+// (data\ linked to a project kept elsewhere); inside the own folders a link is not walked through (a
+// link to /usr would take seconds, one to / the whole disk), but what it leads to is the program's, as
+// the program reads and writes through it (a stage folder linked in): its folder, or its file, is
+// learnt. A link up to a folder that holds it (a link round: "..", "/") adds nothing: all it reaches
+// beyond the own folders is reached only by going round, and taking it would make every folder on
+// the way the program's. Each file is known by its device and inode, so that another name (a hard
+// link) finds it. What this leaves: a file inside a linked-to tree, or made after the first notice,
+// reached by a name that does not pass through its folder (a hard link to it, a link inside that
+// tree followed from elsewhere). The kernel's folders are not walked: nothing on them is written to.
+OwnIds LearnOwnIds(const std::vector<std::string>& given) {
+    OwnIds own;
+    NoticeFileIds walked;
+    std::vector<std::pair<fs::path, int>> folders;
+    struct stat st {};
+    for (const std::string& stored : given) {
+        const fs::path host = ToHostPath(stored);
+        if (host.empty() || ::stat(host.c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            own.files.insert(IdOf(st));
+        } else if (own.folders.insert(IdOf(st)).second) {
+            folders.emplace_back(host, 0);
+        }
+    }
+    size_t entries = 0;
+    while (!folders.empty() && entries < kOwnEntriesLearnt) {
+        const auto [folder, flags] = std::move(folders.back());
         folders.pop_back();
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
         if (fd < 0) continue;
         DIR* listing = ::fdopendir(fd);
         if (!listing) {
             ::close(fd);
             continue;
         }
-        if (::fstat(fd, &st) == 0 && OnKernelFileSystem(fd, st).empty())
+        if (::fstat(fd, &st) == 0 && walked.insert(IdOf(st)).second && OnKernelFileSystem(fd, st).empty())
             while (const dirent* entry = ::readdir(listing)) {
                 if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-                if (::fstatat(fd, entry->d_name, &st, 0) == 0) add(folder / entry->d_name, st);
+                if (++entries > kOwnEntriesLearnt) break;
+                if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                if (S_ISDIR(st.st_mode)) {
+                    own.folders.insert(IdOf(st));
+                    folders.emplace_back(folder / entry->d_name, O_NOFOLLOW);
+                } else if (!S_ISLNK(st.st_mode)) {
+                    own.files.insert(IdOf(st));
+                } else if (::fstatat(fd, entry->d_name, &st, 0) == 0) {
+                    if (!S_ISDIR(st.st_mode)) own.files.insert(IdOf(st));
+                    else if (InOrBelow(fd, {IdOf(st)}) != true) own.folders.insert(IdOf(st));
+                }
             }
         ::closedir(listing);
     }
     return own;
+}
+
+// The own ids of this run, learnt at the first notice that needs them.
+std::shared_ptr<const OwnIds> LearntOwnIds() {
+    std::lock_guard lock(noticeMutex);
+    if (!learnt) learnt = std::make_shared<const OwnIds>(LearnOwnIds(ownFiles));
+    return learnt;
+}
+
+// Why a notice may not go into the folder open at `folder` (`reason` when it lies in one of the
+// program's own); empty when it may.
+std::string InOwnFolder(int folder, const char* reason) {
+    const std::optional<bool> in = InOrBelow(folder, LearntOwnIds()->folders);
+    if (!in) return "its folders cannot be told";
+    return *in ? reason : "";
 }
 
 // Why the file at `fd` is no file to write a notice into, as far as its kind tells; empty when it is
@@ -125,19 +210,34 @@ std::string NotANoticeFile(int fd, const struct stat& st) {
     return OnKernelFileSystem(fd, st);
 }
 
-// The file `leaf` of the folder open at `folder`, which is there (`probe` an O_PATH descriptor of it),
-// opened to append to. What is checked is the descriptor written through: the name may have been
-// given to another file after the probe. The probe only keeps anything but a regular file of the player's
-// from being opened at all (opening a device for writing may already act: a watchdog starts) and a
-// FIFO from being waited on.
-int OpenExistingNoticeFile(int folder, const char* leaf, int probe, std::string& why) {
+// The file that `probe` holds (an O_PATH descriptor of a name in the folder open at `folder`), opened
+// to append to. The probe keeps anything but a regular file of the player's from being opened at all
+// (opening a device for writing may already act: a watchdog starts) and a FIFO from being waited on.
+// The file opened is the probed one itself, through /proc's link to the descriptor: by its name
+// again, whatever was given that name after the probe would be opened (a file of the player's, a
+// save made meanwhile, a device). Without /proc the notice is refused rather than opened by name:
+// a notice lost is said, a file written that nobody checked is not.
+int OpenProbedNoticeFile(int folder, int probe, std::string& why, const std::function<void()>& probed) {
     struct stat st {};
     if (::fstat(probe, &st) != 0 || !(why = NotANoticeFile(probe, st)).empty()) return -1;
-    const int fd = ::openat(folder, leaf, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    const NoticeFileId checked = IdOf(st);
+    if (!(why = InOwnFolder(folder, "one of the program's own files")).empty()) return -1;
+    if (probed) probed();
+    const std::string itself = "/proc/self/fd/" + std::to_string(probe);
+    const int fd = ::open(itself.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) why = kWithoutProc;
+        return -1;
+    }
+    // What is written through is checked again: a /proc that is not the kernel's opens anything.
     if (::fstat(fd, &st) == 0 && (why = NotANoticeFile(fd, st)).empty()) {
-        if (!OwnFileIds().contains(IdOf(st)) && ::fcntl(fd, F_SETFL, O_APPEND) == 0) return fd;
-        why = "one of the program's own files";
+        if (IdOf(st) != checked) {
+            why = kWithoutProc;
+        } else if (LearntOwnIds()->files.contains(checked)) {
+            why = "one of the program's own files";
+        } else if (::fcntl(fd, F_SETFL, O_APPEND) == 0) {
+            return fd;
+        }
     }
     ::close(fd);
     return -1;
@@ -152,15 +252,13 @@ int OpenExistingNoticeFile(int folder, const char* leaf, int probe, std::string&
 int CreateNoticeFile(int folder, const char* leaf, std::string& why) {
     struct stat st {};
     if (::fstat(folder, &st) != 0 || !(why = OnKernelFileSystem(folder, st)).empty()) return -1;
-    if (OwnFileIds().contains(IdOf(st))) {
-        why = "in one of the program's own folders";
-        return -1;
-    }
+    if (!(why = InOwnFolder(folder, "in one of the program's own folders")).empty()) return -1;
     return ::openat(folder, leaf, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
-// The notice file opened to append to; -1 when it cannot be, with `why` set when it was refused.
-int OpenNoticeFile(const std::string& name, std::string& why) {
+}  // namespace
+
+int OpenEditorNoticeFile(const std::string& name, std::string& why, const std::function<void()>& probed) {
     // The folder is taken as it is, links and all; only a link at the name itself is not followed.
     const size_t slash = name.rfind('/');
     std::string folderName = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
@@ -174,7 +272,7 @@ int OpenNoticeFile(const std::string& name, std::string& why) {
     int fd = -1;
     const int probe = ::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (probe >= 0) {
-        fd = OpenExistingNoticeFile(folder, leaf.c_str(), probe, why);
+        fd = OpenProbedNoticeFile(folder, probe, why, probed);
         ::close(probe);
     } else if (errno == ENOENT) {
         fd = CreateNoticeFile(folder, leaf.c_str(), why);
@@ -183,21 +281,20 @@ int OpenNoticeFile(const std::string& name, std::string& why) {
     return fd;
 }
 
-}  // namespace
-
 void KeepEditorNoticesOff(std::vector<std::string> files) {
     std::lock_guard lock(noticeMutex);
     ownFiles = std::move(files);
+    learnt.reset();
     refusalTold = false;
 }
 
 int SendEditorNotice(unsigned dwData, int value) {
     const char* name = std::getenv(EDITOR_NOTICE_VARIABLE);
     if (!name || !*name) return 0;
-    std::lock_guard lock(noticeMutex);
     std::string why;
-    const int fd = OpenNoticeFile(name, why);
+    const int fd = OpenEditorNoticeFile(name, why);
     if (fd < 0) {
+        std::lock_guard lock(noticeMutex);
         if (!why.empty() && !std::exchange(refusalTold, true))
             WriteStderrLine(std::string(EDITOR_NOTICE_VARIABLE) + "=" + name + " refused: " + why);
         return 0;
