@@ -155,6 +155,14 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
         WriteStderr("既に起動しているため終了します。");
         return EXIT_OTHER_COPY_RUNS;
     }
+    // Started in a pid namespace of its own that reads an outer namespace's /proc, this copy would
+    // take the running copy's id there for an id of its own namespace, held by another process or none.
+    if (!instance.CanEndRunningCopy()) {
+        const char* why = "実行中のプログラムは別のプロセス名前空間にあるため、ここからは終了できません。";
+        WriteStderr(why);
+        MesBox(why, "二重起動", MB_OK);
+        return EXIT_OTHER_COPY_RUNS;
+    }
     if (!EndRunningCopy(instance, note)) {
         WriteStderr("プログラムの終了に失敗しました。");
         MesBox("プログラムの終了に失敗しました。", "二重起動", MB_OK);

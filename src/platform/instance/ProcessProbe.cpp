@@ -186,6 +186,21 @@ bool IsProcessEnding(pid_t pid) {
     return ZombieOrDead(*stat) || (stat->flags & kExitingFlag) != 0 || KillPending(pid);
 }
 
+bool ProcIsOwnNamespace() {
+    // /proc/self names this process by its id in /proc's namespace, and names none where that
+    // namespace does not hold this process.
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self", ec).string();
+    if (ec || self != std::to_string(::getpid())) return false;
+    // The two ids may be alike by chance. NSpid lists the process's ids from /proc's namespace down
+    // to its own: one id only where they are the same namespace.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("NSpid:")) return Words(std::string_view(line).substr(6)).size() == 1;
+    // A kernel before 4.1 tells no more; it has no pidfds either.
+    return true;
+}
+
 bool MayRunThisProgram(pid_t pid) {
     if (pid <= 0) return false;
     if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
