@@ -137,6 +137,15 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
             return EXIT_OTHER_COPY_RUNS;
         }
     }
+    // Started in a pid namespace of its own that reads an outer namespace's /proc, this copy would
+    // take the running copy's id there for an id of its own namespace, held by another process or none.
+    if (!instance.CanEndRunningCopy()) {
+        const StartStep step(EXIT_OTHER_COPY_RUNS);
+        const char* why = "実行中のプログラムは別のプロセス名前空間にあるため、ここからは終了できません。";
+        WriteStderr(why);
+        MesBox(why, "二重起動", MB_OK);
+        return EXIT_OTHER_COPY_RUNS;
+    }
     // Once the player said Yes the running copy is on its way out: a display lost from here on fails
     // this start as any step of it, unless the copy could not be ended after all.
     if (!EndRunningCopy(instance, note)) {

@@ -90,8 +90,9 @@ ChildProcess& ChildProcess::Folder(const std::string& path) {
     return *this;
 }
 
-ChildProcess& ChildProcess::Id(pid_t pid) {
+ChildProcess& ChildProcess::Id(pid_t pid, pid_t outer) {
     id_ = pid;
+    outerId_ = outer;
     return *this;
 }
 
@@ -141,13 +142,15 @@ void ResetSignals() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// fork(2) that gives the child the id `pid` (clone3 with set_tid); -1 when it cannot. Like fork's
-// child, this one runs on a copy of the forking thread only.
-pid_t ForkWithId(pid_t pid) {
+// fork(2) that gives the child the id `pid`, and `outer` in the namespace around the child's when
+// that is not 0 (clone3 with set_tid, the innermost namespace's id first); -1 when it cannot. Like
+// fork's child, this one runs on a copy of the forking thread only.
+pid_t ForkWithId(pid_t pid, pid_t outer) {
+    pid_t ids[] = {pid, outer};
     clone_args args{};
     args.exit_signal = SIGCHLD;
-    args.set_tid = reinterpret_cast<uintptr_t>(&pid);
-    args.set_tid_size = 1;
+    args.set_tid = reinterpret_cast<uintptr_t>(ids);
+    args.set_tid_size = outer != 0 ? 2 : 1;
     return static_cast<pid_t>(::syscall(SYS_clone3, &args, sizeof args));
 }
 
@@ -161,7 +164,7 @@ pid_t ChildProcess::Start() const {
     const std::vector<char*> argv = Pointers(arguments);
     const std::vector<char*> envp = Pointers(environment);
 
-    const pid_t child = id_ ? ForkWithId(*id_) : ::fork();
+    const pid_t child = id_ ? ForkWithId(*id_, outerId_) : ::fork();
     if (child == 0) Exec(path, argv.data(), envp.data());
     return child;
 }

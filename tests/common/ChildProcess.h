@@ -56,9 +56,11 @@ public:
     // The child starts in this folder instead of the test's working folder.
     ChildProcess& Folder(const std::string& path);
     // The child gets this process id, which must be free: the id of a process that has ended and been
-    // reaped can be given to another. Choosing ids takes the privilege to (CAP_SYS_ADMIN); without it,
-    // or with the id taken, there is no child.
-    ChildProcess& Id(pid_t pid);
+    // reaped can be given to another. A child started in a pid namespace of its own (the test's
+    // process made one for its children) has an id in the namespace around it too: `outer` chooses that
+    // one. Choosing ids takes the privilege to (CAP_SYS_ADMIN); without it, or with an id taken, there
+    // is no child.
+    ChildProcess& Id(pid_t pid, pid_t outer = 0);
 
     // Starts the child: its process id, -1 when there could be no child. A child that cannot be
     // given what it is described with, or whose program does not run, ends with status 127.
@@ -88,6 +90,7 @@ private:
     std::optional<rlim_t> fileSizeLimit_;
     std::string folder_;
     std::optional<pid_t> id_;
+    pid_t outerId_ = 0;
 };
 
 }  // namespace testing_support

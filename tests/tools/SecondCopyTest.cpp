@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -549,6 +551,95 @@ TEST_F(SecondCopyBystanderTest, NoProcessButARunningCopyThatHoldsTheLockIsSignal
     if (!notMade.empty()) GTEST_SKIP() << "not made here: " << notMade.size() << " of the cases, the first "
                                        << notMade[0]
                                        << " (no kernel thread to see, or no privilege to choose ids or users)";
+}
+
+// While it lives, the children the test starts go into a pid namespace of their own, which they see
+// through the test's /proc (none of their own is mounted); its init, the first of them, is a `sleep`.
+// The test's own process stays where it is: a thread can be made only in the namespace of its process,
+// so that the test leaves the namespace before it waits for anything. The namespace ends with its init.
+class NewPidNamespace {
+public:
+    NewPidNamespace() {
+        own_ = ::open("/proc/self/ns/pid", O_RDONLY | O_CLOEXEC);
+        if (own_ < 0 || ::unshare(CLONE_NEWPID) != 0) {
+            refused_ = std::string("no pid namespace of the test's own: ") + std::strerror(errno);
+            return;
+        }
+        entered_ = true;
+        init_ = testing_support::ChildProcess("sleep", {"1000"}).Quiet().Start();
+        if (init_ < 0) refused_ = std::string("no process in a new pid namespace: ") + std::strerror(errno);
+    }
+    ~NewPidNamespace() {
+        Leave();
+        if (init_ > 0) {
+            ::kill(init_, SIGKILL);
+            ::waitpid(init_, nullptr, 0);
+        }
+        if (own_ >= 0) ::close(own_);
+    }
+    NewPidNamespace(const NewPidNamespace&) = delete;
+    NewPidNamespace& operator=(const NewPidNamespace&) = delete;
+
+    // Empty, or why there is no namespace.
+    const std::string& Refused() const { return refused_; }
+    // The children started from now on are the test's namespace's again.
+    void Leave() {
+        if (entered_) ::setns(own_, CLONE_NEWPID);
+        entered_ = false;
+    }
+
+private:
+    int own_ = -1;
+    bool entered_ = false;
+    pid_t init_ = -1;
+    std::string refused_;
+};
+
+// A second copy started in a pid namespace of its own that reads the outer namespace's /proc (as
+// `unshare --pid --fork` without `--mount-proc` starts it) finds the running copy there by its outer
+// id, which in its own namespace is another process's: here a `sleep`'s. Answered Yes it signals
+// nothing, says why and ends with the status of a copy that cannot be ended; the running copy plays on.
+// So also where the second copy's own id is by chance the same in both namespaces.
+TEST_F(SecondCopyBystanderTest, ACopyInAnotherPidNamespaceSignalsNoProcessThatHasTheRunningCopysIdThere) {
+    StartedCopy first{Copy("", "first-stderr.txt", {}, {"--headless"}).Start()};
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(testing_support::Eventually([&] { return HoldsTheLock(first.pid); }))
+        << testing_support::ReadText("first-stderr.txt");
+    const std::string why =
+        platform::SjisToUtf8("実行中のプログラムは別のプロセス名前空間にあるため、ここからは終了できません。");
+    const std::string told =
+        kQuestion + why + "\n" + platform::SjisToUtf8("[message box] 二重起動: ") + why + " -> OK\n";
+    for (const bool sameIds : {false, true}) {
+        SCOPED_TRACE(sameIds ? "the second copy's ids alike" : "the second copy's ids apart");
+        // An id free in both namespaces: a child's that has been reaped.
+        pid_t ids = 0;
+        if (sameIds) {
+            ids = testing_support::ChildProcess("true").Quiet().Start();
+            ASSERT_EQ(::waitpid(ids, nullptr, 0), ids);
+        }
+        NewPidNamespace inner;
+        if (!inner.Refused().empty()) GTEST_SKIP() << inner.Refused();
+        Bystanders bystanders;
+        const pid_t sleeper = testing_support::ChildProcess("sleep", {"1000"}).Quiet().Id(first.pid).Start();
+        if (sleeper > 0) bystanders.alive.push_back(sleeper);
+        testing_support::ChildProcess copy = HeadlessCopy(GAME_PROGRAM, {}, "second-stderr.txt", true);
+        if (sameIds) copy.Id(ids, ids);
+        StartedCopy second{copy.Start()};
+        inner.Leave();
+        if (sleeper < 0 || second.pid < 0)
+            GTEST_SKIP() << "the test may not choose process ids in a new pid namespace (CAP_SYS_ADMIN)";
+
+        EXPECT_TRUE(ExitedWith(WaitForEndOf(second), EXIT_OTHER_COPY_RUNS));
+        EXPECT_EQ(testing_support::ReadText("second-stderr.txt"), told);
+        EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), 0) << "the running copy ended";
+        EXPECT_TRUE(HoldsTheLock(first.pid));
+        // A SIGTERM sent to the sleep marks its end with it; the SIGKILL after finds it so.
+        bystanders.alive.clear();
+        ::kill(sleeper, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(sleeper, &status, 0), sleeper);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the sleep was signalled: status " << status;
+    }
 }
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <utility>
+
+#include "platform/instance/ProcessStat.h"
 
 namespace platform {
 namespace {
@@ -18,23 +17,10 @@ namespace {
 int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
 int PidfdSendSignal(int fd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0u)); }
 
-// When the process started, in clock ticks after the system's start (the 22nd field of
-// /proc/<pid>/stat); 0 when there is no such process. Two processes that have one id one after the
-// other never have one start.
+// When the process started, in clock ticks after the system's start; 0 when there is no such process.
 unsigned long long StartOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(file, text)) return 0;
-    // The command name in parentheses may hold anything, spaces and parentheses too.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
-    // The state is the 3rd field; the start the 22nd.
-    for (int number = 3; number < 22; ++number)
-        if (!(fields >> field)) return 0;
-    unsigned long long start = 0;
-    return fields >> start ? start : 0;
+    const auto stat = ReadProcessStat(pid);
+    return stat ? stat->started : 0;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // right before each signal, which then goes by the id (kill). That leaves the moment between the look
 // and the signal: should the process end and its id pass to a new one just then, the new one would be
 // hit. The system hands an id out again only after going through all the others, so the moment is
-// far shorter than it would take; it is the guarantee every program had before pidfds.
+// far shorter than it would take; it is the guarantee every program had before pidfds. The moment a
+// process started is told in clock ticks (a hundredth of a second): only a program that chooses ids
+// (a checkpoint tool) can hand an id out again within the tick of its last process's start.
 #include <sys/types.h>
 
 namespace platform {

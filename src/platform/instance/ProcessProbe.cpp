@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/instance/ProcessStat.h"
 
 namespace platform {
 namespace {
@@ -57,18 +58,8 @@ bool SameProgram(const ProgramFile& a, const ProgramFile& b) {
 constexpr unsigned long kExitingFlag = 0x4;
 constexpr unsigned long kKernelThreadFlag = 0x200000;
 
-// The state letter and the flags of /proc/<pid>/stat; false when the process is not there.
-bool ReadStat(pid_t pid, char& state, unsigned long& flags) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(file, text)) return false;
-    // The command name in parentheses may hold anything, spaces and parentheses too.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return false;
-    std::istringstream fields(text.substr(close + 1));
-    long ppid = 0, group = 0, session = 0, tty = 0, foreground = 0;
-    return static_cast<bool>(fields >> state >> ppid >> group >> session >> tty >> foreground >> flags);
-}
+// A zombie, or one that is being reaped.
+bool ZombieOrDead(const ProcessStat& stat) { return stat.state == 'Z' || stat.state == 'X' || stat.state == 'x'; }
 
 // Whether SIGKILL waits to be taken by the process (the pending sets of /proc/<pid>/status).
 bool KillPending(pid_t pid) {
@@ -179,11 +170,10 @@ pid_t LockHolder(int fd) {
 
 bool IsCopyHoldingLock(pid_t pid, int fd) {
     if (pid <= 1 || pid == ::getpid()) return false;
-    char state = 0;
-    unsigned long flags = 0;
-    if (!ReadStat(pid, state, flags)) return false;
+    const auto stat = ReadProcessStat(pid);
+    if (!stat) return false;
     // A zombie holds no files any more; a kernel thread runs no program.
-    if (state == 'Z' || state == 'X' || state == 'x' || (flags & kKernelThreadFlag) != 0) return false;
+    if (ZombieOrDead(*stat) || (stat->flags & kKernelThreadFlag) != 0) return false;
     if (!SameProgram(ProgramOf(std::to_string(pid)), ProgramOf("self"))) return false;
     struct stat file {};
     return fd >= 0 && ::fstat(fd, &file) == 0 && CarriesFlock(pid, file);
@@ -191,10 +181,24 @@ bool IsCopyHoldingLock(pid_t pid, int fd) {
 
 bool IsProcessEnding(pid_t pid) {
     if (pid <= 0) return false;
-    char state = 0;
-    unsigned long flags = 0;
-    if (!ReadStat(pid, state, flags)) return false;
-    return state == 'Z' || state == 'X' || state == 'x' || (flags & kExitingFlag) != 0 || KillPending(pid);
+    const auto stat = ReadProcessStat(pid);
+    if (!stat) return false;
+    return ZombieOrDead(*stat) || (stat->flags & kExitingFlag) != 0 || KillPending(pid);
+}
+
+bool ProcIsOwnNamespace() {
+    // /proc/self names this process by its id in /proc's namespace, and names none where that
+    // namespace does not hold this process.
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self", ec).string();
+    if (ec || self != std::to_string(::getpid())) return false;
+    // The two ids may be alike by chance. NSpid lists the process's ids from /proc's namespace down
+    // to its own: one id only where they are the same namespace.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("NSpid:")) return Words(std::string_view(line).substr(6)).size() == 1;
+    // A kernel before 4.1 tells no more; it has no pidfds either.
+    return true;
 }
 
 bool MayRunThisProgram(pid_t pid) {

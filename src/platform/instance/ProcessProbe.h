@@ -15,6 +15,12 @@ namespace platform {
 // asks IsCopyHoldingLock.
 bool MayRunThisProgram(pid_t pid);
 
+// Whether /proc is the process file system of this process's own pid namespace, so that an id it
+// names is the id this process signals by. A process started in a pid namespace of its own without a
+// /proc of its own (`unshare --pid --fork` without `--mount-proc`) reads an outer namespace's: an id
+// there names another process here, or none. Nothing that /proc names is signalled where this is false.
+bool ProcIsOwnNamespace();
+
 // The process that the system names as holding the exclusive flock on the file open at `fd` (the
 // kernel's lock table, /proc/locks: fcntl's F_GETLK and F_OFD_GETLK never see a flock), shown to hold
 // it by a descriptor of its own on that very file; 0 when none does or the system does not say.

@@ -101,7 +101,12 @@ bool SingleInstance::TakeLockWithin(int deadlineMs, EachPoll eachPoll) {
     }
 }
 
+bool SingleInstance::CanEndRunningCopy() const { return ProcIsOwnNamespace(); }
+
 bool SingleInstance::EndRunningCopy(int deadlineMs) {
+    // The holder's id is /proc's: in another namespace than this process's it names another process
+    // here, or none, and a handle opened by it reaches that one.
+    if (!CanEndRunningCopy()) return false;
     return TakeLockWithin(deadlineMs, [this] {
         if (told_.Id() != 0) return true;
         // The handle is opened before the holder is looked at, and the look counts only while the

@@ -33,10 +33,14 @@ public:
     int Error() const { return error_; }
     // The process id written by the copy that holds the lock; 0 when unknown.
     pid_t RunningCopy() const;
+    // Whether a running copy can be ended from this process at all: not where /proc, which names the
+    // lock's holder, is another pid namespace's.
+    bool CanEndRunningCopy() const;
     // Tells the running copy to end (SIGTERM) and waits for its lock until `deadlineMs` have passed
     // on the clock; true when the lock is now ours. A copy that cannot be told gives false at once. A
     // holder that is not shown to be a copy of this program (another program's process, another
-    // user's copy) is never told: the lock may still come free by the deadline, else false.
+    // user's copy) is never told: the lock may still come free by the deadline, else false. Where no copy
+    // can be ended (CanEndRunningCopy), false at once.
     bool EndRunningCopy(int deadlineMs);
     // Kills (SIGKILL) the copy that EndRunningCopy told to end and waits for its lock as above; false
     // at once when no copy was told.
