@@ -1,9 +1,12 @@
 #include "shell/App.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "media/sound/DSound.h"
 #include "media/text/FontSetup.h"
 #include "platform/editor/EditorNotice.h"
+#include "platform/files/FileOwner.h"
 #include "platform/files/HostPath.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/messagebox/MessageBox.h"
@@ -39,6 +43,7 @@
 #include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/MesBox.h"
+#include "support/SaveFile.h"
 #include "support/SystemInfo.h"
 
 int bTestPlay = 0;
@@ -67,14 +72,16 @@ enum class Unusable { SystemRefused, LinkOrNoFile, HardLinked };
 // Without its report or its lock the program does not start, and says so where a player or a terminal
 // sees it (no window exists yet), with the reason: what is under the name is left as it is. The file
 // is named as the system spells it (`hostName`), and so standard error gets the name byte for byte,
-// also where Shift-JIS cannot hold it.
-void ReportUnusableFile(const std::string& hostName, Unusable why, int error = 0) {
+// also where Shift-JIS cannot hold it. `advice`, when given, is a line of what to do.
+void ReportUnusableFile(const std::string& hostName, Unusable why, int error = 0,
+                        const std::string& advice = std::string()) {
     const StartStep step(EXIT_UNUSABLE_FILES);
     std::string reason = " を作成できません！";
     if (why == Unusable::LinkOrNoFile) reason += "\nその名前のリンクか、ファイル以外のものがあります。";
     if (why == Unusable::HardLinked) reason += "\nそのファイルには別の名前（ハードリンク）もあります。";
     if (why == Unusable::SystemRefused && error != 0)
         reason += StrFormat("（%s）", std::generic_category().message(error).c_str());
+    if (!advice.empty()) reason += "\n" + advice;
     platform::WriteStderrLine(hostName + platform::SjisToUtf8(reason));
     ErrorBox(platform::Utf8ToSjis(hostName) + reason);
 }
@@ -112,6 +119,23 @@ bool EndRunningCopy(platform::SingleInstance& instance, std::string& note) {
     return true;
 }
 
+// A lock file that this user may not even read (another user's, kept private: a run under sudo left
+// it) stops every start until it is gone: the line says whose it is and how it goes. Empty where that
+// is not what stops the start.
+std::string LockOwnerAdvice(int error) {
+    if (error != EACCES && error != EPERM) return {};
+    const std::filesystem::path host = platform::ToHostPath(INSTANCE_LOCK_FILE);
+    const std::optional<platform::FileOwner> owner = platform::OwnerOf(host);
+    if (!owner || owner->self) return {};
+    const std::string name = platform::Utf8ToSjis(owner->name);
+    // A file goes with its name, which the folder decides about, not the file's owner.
+    const std::string how =
+        platform::NewFileRefusal(host) == 0 ? std::string() : StrFormat("ユーザー %s か sudo で", name.c_str());
+    return StrFormat("このファイルはユーザー %s のものです。"
+                     "そのユーザーで実行中のプログラムがなければ、%s削除してから起動し直してください。",
+                     name.c_str(), how.c_str());
+}
+
 // RUNNING when this copy may run (`note` then says how the end of a running copy went); otherwise the
 // status the program ends with.
 int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
@@ -123,7 +147,7 @@ int TakeSingleInstance(platform::SingleInstance& instance, std::string& note) {
                            result == Result::Refused      ? Unusable::LinkOrNoFile
                            : result == Result::SharedFile ? Unusable::HardLinked
                                                           : Unusable::SystemRefused,
-                           instance.Error());
+                           instance.Error(), LockOwnerAdvice(instance.Error()));
         return EXIT_UNUSABLE_FILES;
     }
     {
@@ -243,6 +267,7 @@ int Start(const std::string& commandLine, int showState) {
     // What a run finds set must be its own doing, also when an earlier run in this process started.
     wndMain.m_bInterludeStopped = 0;
     PrepareRunEnd();
+    ResetSaveRefusalNotice();
     SetDebugLog(0, DEBUG_LOG_FILE);
     // Without its report the program cannot tell anybody why it stops later. The report is emptied
     // only once no other copy runs: a copy that ends because one does leaves that copy's report alone.

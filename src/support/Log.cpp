@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/FileOwner.h"
 #include "platform/files/HostPath.h"
 #include "platform/system/StandardError.h"
 #include "platform/text/TextCodec.h"
@@ -138,12 +139,20 @@ void FatalErrorF(HWND hwnd, const char* format, ...) {
 }
 
 platform::FileOpen CheckReport(const std::string& path, int* error) {
-    platform::FileOpen outcome = platform::FileOpen::Failed;
-    const int fd = platform::OpenRegularFile(platform::ToHostPath(path), O_WRONLY | O_CREAT | kReportFlags, &outcome);
-    // errno is still the open's: the system's reason.
-    if (error) *error = fd < 0 && outcome == platform::FileOpen::Failed ? errno : 0;
-    if (fd >= 0) ::close(fd);
-    return outcome;
+    auto answer = [error](platform::FileOpen outcome, int why) {
+        if (error) *error = why;
+        return outcome;
+    };
+    const std::filesystem::path host = platform::ToHostPath(path);
+    if (host.empty()) return answer(platform::FileOpen::Failed, ENOENT);
+    // Asked, not tried: an open would make a missing report, and a report that is there may be one
+    // this process cannot write to (another user's, left by a run under sudo) although CreateReport
+    // replaces it all the same. What decides is the folder, which CreateReport takes the name from.
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return answer(platform::FileOpen::NotRegular, 0);
+    if (const int refused = platform::NewFileRefusal(host); refused != 0)
+        return answer(platform::FileOpen::Failed, refused);
+    return answer(platform::FileOpen::Opened, 0);
 }
 
 int CreateReport(const std::string& path, int* error) {

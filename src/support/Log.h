@@ -41,10 +41,11 @@ enum class StopBox { None, Shown };
 // WM_CLOSE to the window. Never waits but for the box.
 void FatalStop(HWND hwnd, const std::string& reason, StopBox box = StopBox::None);
 
-// Whether the report can be written at the path: it is created empty when missing, but a report that
-// is there stays as it is (a running copy's, when this copy is about to end because of it). A link or
-// anything but a regular file there is NotRegular; where the system refuses it (a read-only folder),
-// `error` gets its reason (an errno value).
+// Whether CreateReport can make the report at the path (Opened), without touching what is there: a
+// report that is there stays as it is (a running copy's, when this copy is about to end because of
+// it), and a missing one is not made yet. A link or anything but a regular file there is NotRegular;
+// where the folder does not let this process replace the name (a read-only folder, another user's),
+// Failed, and `error` gets the system's reason (an errno value).
 platform::FileOpen CheckReport(const std::string& path, int* error = nullptr);
 // Makes the path this run's report: a new, empty file, never one that was there (which may be a
 // project file under a second name, a hard link); 0 when the system refuses it (`error` then gets its

@@ -10,11 +10,16 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 
+#include "platform/files/FileOwner.h"
 #include "platform/files/HostPath.h"
 #include "platform/instance/ProcessProbe.h"
+#include "platform/text/TextCodec.h"
+#include "support/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +71,29 @@ void RemoveLeftSaveTemps(const fs::path& folder) {
     }
 }
 
+std::atomic<int> bRefusalTold{0};
+
+// Every save into a folder that the system keeps this process from writing to fails alike (one that
+// another user made, a run under sudo; a read-only file system): the first such failure of a run
+// says which folder and whose it is, before its caller says which save failed. `error` is the
+// system's reason for the temporary file or the rename.
+void TellRefusedFolder(const fs::path& folder, int error) {
+    if (error != EACCES && error != EPERM && error != EROFS) return;
+    if (bRefusalTold.exchange(1)) return;
+    const std::string name = folder.empty() ? platform::CurrentFolderStored() : platform::FromHostPath(folder);
+    const std::optional<platform::FileOwner> owner = platform::OwnerOf(folder.empty() ? fs::path(".") : folder);
+    const std::string reason = std::generic_category().message(error);
+    if (owner && !owner->self) {
+        WriteReportStderrF("フォルダ %s はユーザー %s のものです。書き込めません！（%s）", name.c_str(),
+                           platform::Utf8ToSjis(owner->name).c_str(), reason.c_str());
+    } else {
+        WriteReportStderrF("フォルダ %s に書き込めません！（%s）", name.c_str(), reason.c_str());
+    }
+}
+
 }  // namespace
+
+void ResetSaveRefusalNotice() { bRefusalTold = 0; }
 
 std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
     fs::path target = platform::ToHostPath(path);
@@ -86,6 +113,7 @@ std::unique_ptr<cSaveFile> cSaveFile::Create(const std::string& path) {
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            TellRefusedFolder(target.parent_path(), errno);
             return nullptr;
         }
         FILE* fp = replacing && ::fchmod(fd, old.st_mode & 07777) != 0 ? nullptr : ::fdopen(fd, "wb");
@@ -140,7 +168,10 @@ int cSaveFile::Commit() {
     bool ok = !m_bFailed && std::fflush(m_fp) == 0 && ::fsync(::fileno(m_fp)) == 0;
     if (std::fclose(m_fp) != 0) ok = false;
     m_fp = nullptr;
-    if (ok && std::rename(m_pathTemp.c_str(), m_pathTarget.c_str()) != 0) ok = false;
+    if (ok && std::rename(m_pathTemp.c_str(), m_pathTarget.c_str()) != 0) {
+        TellRefusedFolder(m_pathTarget.parent_path(), errno);
+        ok = false;
+    }
     if (!ok) {
         ::unlink(m_pathTemp.c_str());
         return 0;

@@ -54,3 +54,8 @@ private:
     std::filesystem::path m_pathTarget;
     bool m_bFailed = false;
 };
+
+// The first save of a run that a folder refuses (another user's folder, a read-only file system) says
+// which folder and whose it is, in the report and on standard error: a run started anew in the same
+// process says it again.
+void ResetSaveRefusalNotice();

@@ -96,6 +96,11 @@ ChildProcess& ChildProcess::Id(pid_t pid, pid_t outer) {
     return *this;
 }
 
+ChildProcess& ChildProcess::AsUser(uid_t uid, gid_t gid) {
+    user_ = {uid, gid};
+    return *this;
+}
+
 std::vector<std::string> ChildProcess::EnvironmentEntries() const {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
@@ -182,6 +187,14 @@ void ChildProcess::Exec(const std::string& path, char* const* argv, char* const*
     if (!folder_.empty() && ::chdir(folder_.c_str()) != 0) ::_exit(127);
     for (const Descriptor& d : descriptors_)
         if (!Make(d)) ::_exit(127);
+    // The kernel's own calls: the C library's take the lock of its list of threads first, to change
+    // every thread of the process.
+    if (user_) {
+        const auto [uid, gid] = *user_;
+        if (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, gid, gid, gid) != 0 ||
+            ::syscall(SYS_setresuid, uid, uid, uid) != 0)
+            ::_exit(127);
+    }
     if (!path.empty()) ::execve(path.c_str(), argv, envp);
     ::_exit(127);
 }

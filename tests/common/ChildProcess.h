@@ -62,6 +62,11 @@ public:
     // is no child.
     ChildProcess& Id(pid_t pid, pid_t outer = 0);
 
+    // The child runs as this user, with this group and no other, as that user's own shell starts
+    // it; its folder and its descriptors are made before, with the test's rights. Changing the user
+    // takes the privilege to (root); without it the child ends with status 127.
+    ChildProcess& AsUser(uid_t uid, gid_t gid);
+
     // Starts the child: its process id, -1 when there could be no child. A child that cannot be
     // given what it is described with, or whose program does not run, ends with status 127.
     pid_t Start() const;
@@ -91,6 +96,7 @@ private:
     std::string folder_;
     std::optional<pid_t> id_;
     pid_t outerId_ = 0;
+    std::optional<std::pair<uid_t, gid_t>> user_;
 };
 
 }  // namespace testing_support

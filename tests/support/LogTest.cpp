@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <system_error>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/files/HostPath.h"
@@ -113,14 +119,125 @@ TEST_F(LogTest, TheReportIsOnlyEverARegularFileOfItsOwn) {
     }
 }
 
-// Checking leaves a report that is there as it was (a running copy's) and makes a missing one.
+// Checking leaves a report that is there as it was (a running copy's) and makes no missing one.
 TEST_F(LogTest, CheckingTheReportNeverEmptiesIt) {
     WriteText("Report_Game.txt", "running copy\r\n");
     EXPECT_EQ(CheckReport("Report_Game.txt"), platform::FileOpen::Opened);
     EXPECT_EQ(ReadText("Report_Game.txt"), "running copy\r\n");
     EXPECT_EQ(CheckReport("new.txt"), platform::FileOpen::Opened);
-    EXPECT_EQ(ReadText("new.txt"), "");
+    EXPECT_FALSE(fs::exists("new.txt"));
     EXPECT_TRUE(szReportPath.empty());
+}
+
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kSomebody = 65533;
+
+// The calling thread acts as another user while this lives. The kernel's calls change the calling
+// thread alone (the C library's would change every thread of the test), and the saved user, root,
+// takes it back.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t uid) {
+        groups_.resize(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        const int count = ::getgroups(static_cast<int>(groups_.size()), groups_.data());
+        groups_.resize(static_cast<size_t>(std::max(count, 0)));
+        acting_ = ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, -1, uid, -1) == 0 &&
+                  ::syscall(SYS_setresuid, -1, uid, -1) == 0;
+    }
+    ~ActingAs() {
+        // Nothing of the test may go on as another user.
+        if (::syscall(SYS_setresuid, -1, 0, -1) != 0 || ::syscall(SYS_setresgid, -1, 0, -1) != 0 ||
+            ::syscall(SYS_setgroups, groups_.size(), groups_.data()) != 0)
+            std::abort();
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+    bool Acting() const { return acting_ && ::geteuid() != 0; }
+
+private:
+    std::vector<gid_t> groups_;
+    bool acting_ = false;
+};
+
+}  // namespace
+
+// The check before the lock answers as the making of the report will: a report that the folder lets
+// this process replace passes, however little it may write to the file itself (another user's report
+// left by a run under sudo), and a name the folder keeps is refused with the system's reason. Nothing
+// is made or changed.
+TEST_F(LogTest, TheReportCheckAnswersAsTheFolderLetsTheReportBeMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's files need root to make";
+    enum class Name { Missing, File, Link };
+    struct Case {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        Name name;
+        uid_t fileOwner;  // the report's, or the link's target's
+        uid_t checker;
+        platform::FileOpen check;
+        int error;
+    };
+    const Case cases[] = {
+        {"our report in our folder", kNobody, 0755, Name::File, kNobody, kNobody, platform::FileOpen::Opened, 0},
+        {"root's report in our folder", kNobody, 0755, Name::File, kRoot, kNobody, platform::FileOpen::Opened, 0},
+        {"no report in our folder", kNobody, 0755, Name::Missing, 0, kNobody, platform::FileOpen::Opened, 0},
+        {"no report in root's folder", kRoot, 0755, Name::Missing, 0, kNobody, platform::FileOpen::Failed, EACCES},
+        {"our report in our read-only folder", kNobody, 0555, Name::File, kNobody, kNobody, platform::FileOpen::Failed,
+         EACCES},
+        {"root's report in root's sticky folder", kRoot, 01777, Name::File, kRoot, kNobody, platform::FileOpen::Failed,
+         EPERM},
+        {"our report in root's sticky folder", kRoot, 01777, Name::File, kNobody, kNobody, platform::FileOpen::Opened,
+         0},
+        {"another's report in a sticky folder, for root", kNobody, 01777, Name::File, kSomebody, kRoot,
+         platform::FileOpen::Opened, 0},
+        {"a link to root's file in our folder", kNobody, 0755, Name::Link, kRoot, kNobody,
+         platform::FileOpen::NotRegular, 0},
+    };
+    // The other users reach the cases' folders.
+    ASSERT_EQ(::chmod(".", 0711), 0);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "case" + std::to_string(++number);
+        const fs::path report = fs::path(folder) / "Report_Game.txt";
+        ASSERT_TRUE(fs::create_directory(folder));
+        if (c.name != Name::Missing) {
+            const fs::path file = c.name == Name::Link ? fs::path(folder) / "target.txt" : report;
+            WriteText(file, "old run\r\n");
+            ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+            if (c.name == Name::Link) fs::create_symlink("target.txt", report);
+        }
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        struct stat before {};
+        ::lstat(report.c_str(), &before);
+
+        int error = -1;
+        platform::FileOpen check = platform::FileOpen::Failed;
+        {
+            const ActingAs as(c.checker);
+            if (c.checker != kRoot && !as.Acting()) GTEST_SKIP() << "the system refuses to act as another user";
+            check = CheckReport(folder + "\\Report_Game.txt", &error);
+        }
+
+        EXPECT_EQ(check, c.check);
+        EXPECT_EQ(error, c.error) << std::generic_category().message(error);
+        struct stat after {};
+        if (c.name == Name::Missing) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(report))) << "a report was made";
+        } else {
+            ASSERT_EQ(::lstat(report.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(ReadText(report), "old run\r\n");
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    }
 }
 
 TEST_F(LogTest, DebugLogIsSilentWhenOffAndTruncatesOnFirstWrite) {

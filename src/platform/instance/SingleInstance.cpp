@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,7 +40,20 @@ SingleInstance::Result SingleInstance::Acquire(const std::string& path) {
         return Result::Failed;
     };
     FileOpen outcome = FileOpen::Failed;
-    fd_ = OpenRegularFile(ToHostPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
+    const std::filesystem::path host = ToHostPath(path);
+    fd_ = OpenRegularFile(host, O_RDWR | O_CREAT | O_NOFOLLOW, &outcome);
+    if (fd_ < 0 && outcome == FileOpen::Failed && (errno == EACCES || errno == EPERM)) {
+        // Another user's lock file (a run under sudo left it) that this one may read: a flock needs
+        // no more than a descriptor of the file, and holds all the same. The id is not written then:
+        // the file keeps whatever the other user's copy left in it (nothing, after an orderly end),
+        // which readers take for the running copy's id, and a copy started next cannot tell from it
+        // that this one is on its way out (it asks about the running copy at once instead of waiting
+        // for the lock). The holder itself is still found through the system's lock list.
+        const int refused = errno;
+        fd_ = OpenRegularFile(host, O_RDONLY | O_NOFOLLOW, &outcome);
+        // A file that cannot be read either is refused for the first reason.
+        if (fd_ < 0) errno = refused;
+    }
     // errno is still the open's: the system's reason.
     if (fd_ < 0) return outcome == FileOpen::NotRegular ? Result::Refused : fail();
     struct stat st {};

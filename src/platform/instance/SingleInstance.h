@@ -27,7 +27,8 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // Opens (creating it) the lock file and tries to take it; once it holds the lock writes this
-    // process's id (where the disk takes it).
+    // process's id (where the disk takes it). Another user's lock file that this one may only read is
+    // locked all the same, and gets no id.
     Result Acquire(const std::string& path);
     // The system's reason (an errno value) why the last Acquire failed; 0 when it did not fail.
     int Error() const { return error_; }
