@@ -137,8 +137,9 @@ void WindowedProgramTest::TearDown() {
 
 testing_support::ChildProcess WindowedProgramTest::Copy(const std::string& display, const std::string& errors,
                                                        const Environment& environment,
-                                                       const std::vector<std::string>& arguments) {
-    testing_support::ChildProcess copy(GAME_PROGRAM, arguments);
+                                                       const std::vector<std::string>& arguments,
+                                                       const std::string& program) {
+    testing_support::ChildProcess copy(program, arguments);
     copy.Open(STDERR_FILENO, errors, O_WRONLY | O_CREAT | O_TRUNC);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) copy.Unset(name);
     if (!display.empty()) copy.Set("DISPLAY", display);

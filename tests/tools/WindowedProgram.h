@@ -92,10 +92,12 @@ protected:
     using Environment = std::vector<std::pair<std::string, std::string>>;
     // A copy of the program as a player starts it from a terminal: on the display (none when empty),
     // with these variables added to its environment and these arguments; its standard error goes to
-    // `errors`. A test gives it what else it needs (descriptors, cores, signals) and starts it.
+    // `errors`. A test gives it what else it needs (descriptors, cores, signals) and starts it. The
+    // program file is the build's, or the one at `program` (a path from the folder it starts in).
     static testing_support::ChildProcess Copy(const std::string& display, const std::string& errors,
                                               const Environment& environment = {},
-                                              const std::vector<std::string>& arguments = {});
+                                              const std::vector<std::string>& arguments = {},
+                                              const std::string& program = GAME_PROGRAM);
     // Starts the program on the display; its standard error goes to stderr.txt.
     void Start(const std::string& display, const Environment& environment = {});
     // Ends the program at once if it still runs.
