@@ -3,8 +3,6 @@
 // anything is written. Nothing lands in a caller's folder that is no run folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <set>
