@@ -3,18 +3,36 @@
 // test harness and benchmarks).
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/files/HostPath.h"
+#include "platform/files/RunFolder.h"
 #include "platform/sdl/Headless.h"
 #include "platform/system/StandardError.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/Presenter.h"
 #include "scenes/Scenes.h"
 #include "shell/App.h"
 
+namespace {
+
+// A start from a folder that is no run folder, by a program file that lies in none either: the
+// folders are named as the system spells them, byte for byte.
+int TellNoRunFolder(const platform::RunFolder& run) {
+    platform::WriteStderrLine(platform::SjisToUtf8("実行フォルダが見つかりません！（") + run.caller.string() +
+                              platform::SjisToUtf8("、") + run.program.string() + platform::SjisToUtf8("）"));
+    return EXIT_START_FAILED;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // First of all: every step after it may write a line to standard error or open a file.
     platform::TakeStandardStreams();
+    // Before anything is written: nothing of the program's may land in a caller's folder.
+    const platform::RunFolder run = platform::EnterRunFolder();
+    if (!run.found) return TellNoRunFolder(run);
     // Before the program opens anything of its own: a descriptor it was given is told from its own.
     platform::TakeFrameNoticeDescriptor();
     // Ctrl-C and the terminal's end come as a close, from the very start.
@@ -26,8 +44,9 @@ int main(int argc, char** argv) {
             platform::SetHeadless(true);
         } else if (!testPlay) {
             testPlay = true;
-            // A path the system gave: it must reach the disk as it was given.
-            stage = platform::FromHostPath(argv[i]);
+            // A path the system gave: it must reach the disk as it was given, from the caller's folder.
+            const std::filesystem::path given = argv[i];
+            stage = platform::FromHostPath(run.moved && given.is_relative() ? run.caller / given : given);
         }
     }
     RegisterScenes();

@@ -93,7 +93,7 @@ protected:
     // A copy of the program as a player starts it from a terminal: on the display (none when empty),
     // with these variables added to its environment and these arguments; its standard error goes to
     // `errors`. A test gives it what else it needs (descriptors, cores, signals) and starts it. The
-    // program is the build's, or the copy of it at `program`.
+    // program file is the build's, or the one at `program` (a path from the folder it starts in).
     static testing_support::ChildProcess Copy(const std::string& display, const std::string& errors,
                                               const Environment& environment = {},
                                               const std::vector<std::string>& arguments = {},
