@@ -119,6 +119,30 @@ TEST_F(LogTest, TheReportIsOnlyEverARegularFileOfItsOwn) {
     }
 }
 
+// A regular file put under the report's name during the run is another file, not the report: a project
+// file hard-linked there, or a file of the player's renamed over it, gets no line of the report.
+TEST_F(LogTest, AFileThatTookTheReportsNameDuringTheRunGetsNoLine) {
+    const struct {
+        const char* what;
+        std::function<void()> put;
+    } cases[] = {
+        {"a hard link to a project file", [] { fs::create_hard_link("System.dat", "Report_Game.txt"); }},
+        {"a file renamed over the report", [] { fs::rename("System.dat", "Report_Game.txt"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText("System.dat", "project bytes");
+        ASSERT_EQ(CreateReport("Report_Game.txt"), 1);
+        EXPECT_EQ(WriteReport("first"), 1);
+        fs::remove("Report_Game.txt");
+        c.put();
+        EXPECT_EQ(WriteReport("second"), 0);
+        EXPECT_EQ(ReadText("Report_Game.txt"), "project bytes");
+        fs::remove("Report_Game.txt");
+        fs::remove("System.dat");
+    }
+}
+
 // Checking leaves a report that is there as it was (a running copy's) and makes no missing one.
 TEST_F(LogTest, CheckingTheReportNeverEmptiesIt) {
     WriteText("Report_Game.txt", "running copy\r\n");
