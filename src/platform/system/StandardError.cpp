@@ -1,6 +1,7 @@
 #include "platform/system/StandardError.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,7 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -20,6 +24,39 @@ namespace {
 // that has stopped costs no more than this, once a line. On a pipe, lines up to its atomic size (all of
 // the program's own, the deadline's included) never wait: a pipe takes them whole or not at all.
 constexpr int kRestOfLineMs = 200;
+std::atomic<int> restOfLineMs{kRestOfLineMs};
+
+// What a line cut short still owes the stream: the rest of the character it was cut in (where a socket or
+// a terminal took part of one) and its line end. The next line, whichever thread writes it, pays it
+// first, so that it begins on a line of its own. Up to 7 bytes, packed with their count in the low byte
+// into one word that the next writer takes with one exchange: no lock, as a signal handler needs.
+std::atomic<uint64_t> owedTail{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+struct Tail {
+    char bytes[7] = {};
+    size_t size = 0;
+};
+
+uint64_t Pack(const Tail& tail) {
+    uint64_t word = tail.size;
+    for (size_t i = 0; i < tail.size; ++i)
+        word |= static_cast<uint64_t>(static_cast<unsigned char>(tail.bytes[i])) << (8 * (i + 1));
+    return word;
+}
+
+Tail Unpack(uint64_t word) {
+    Tail tail;
+    tail.size = word & 0xFF;
+    for (size_t i = 0; i < tail.size; ++i) tail.bytes[i] = static_cast<char>(word >> (8 * (i + 1)));
+    return tail;
+}
+
+// A byte that continues a UTF-8 character: a piece never begins with one unless the stream cut the
+// character before it.
+bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+// The most bytes of a character after its first.
+constexpr size_t kLongestRest = 3;
 
 // A descriptor of the standard streams that the program was started without takes /dev/null (or, where
 // the system has none, the root folder, to which nothing can be written): only a stream that is there
@@ -77,7 +114,7 @@ ssize_t WriteWithoutWaiting(const iovec* parts, int count) {
 
 // Whether standard error has room now, or by `untilMs` on the monotonic clock (none: -1). It is asked
 // before every write, for a description that blocks as well (one that could not be opened anew): a pipe
-// that says it has room takes a line of up to a page without waiting.
+// that says it has room takes a piece of up to its atomic size without waiting.
 bool HasRoom(long long untilMs) {
     pollfd stream{STDERR_FILENO, POLLOUT, 0};
     for (;;) {
@@ -90,6 +127,64 @@ bool HasRoom(long long untilMs) {
     }
 }
 
+// What one line writes: the tail a line before it owes, the line, and its end, of which the stream has
+// taken `done` bytes.
+struct LineOutput {
+    const Tail& owed;
+    std::string_view line;
+    size_t done = 0;
+
+    size_t Size() const { return owed.size + line.size() + 1; }
+
+    // The next piece: at most a pipe's atomic size, so that a pipe takes it whole or not at all, and
+    // ending where a character ends (the line's end at the latest), so that a piece the time runs out
+    // after leaves no character cut. Its parts: the count.
+    int NextPiece(iovec (&parts)[3]) const {
+        static const char kEnd = '\n';
+        int count = 0;
+        size_t room = PIPE_BUF;
+        if (done < owed.size) {
+            parts[count++] = {const_cast<char*>(owed.bytes + done), owed.size - done};
+            room -= owed.size - done;
+        }
+        const size_t from = done > owed.size ? done - owed.size : 0;
+        if (from < line.size()) {
+            size_t to = line.size();
+            if (to - from + 1 > room) {
+                // The end goes with a later piece.
+                to = std::min(to, from + room);
+                if (to < line.size()) {
+                    size_t back = to;
+                    while (back > from && to - back < kLongestRest && Continues(line[back])) --back;
+                    // Bytes that are no UTF-8 are cut where the room ends.
+                    if (back > from && !Continues(line[back])) to = back;
+                }
+                parts[count++] = {const_cast<char*>(line.data() + from), to - from};
+                return count;
+            }
+            parts[count++] = {const_cast<char*>(line.data() + from), to - from};
+        }
+        parts[count++] = {const_cast<char*>(&kEnd), 1};
+        return count;
+    }
+
+    // What is still owed once the writing has stopped: the part of the tail not taken when the line
+    // has not begun (the line is dropped), the rest of the character the line was cut in and its end
+    // when it has.
+    Tail Owed() const {
+        Tail tail;
+        if (done >= Size() || done == owed.size) return tail;
+        if (done < owed.size) {
+            for (size_t i = done; i < owed.size; ++i) tail.bytes[tail.size++] = owed.bytes[i];
+            return tail;
+        }
+        for (size_t at = done - owed.size; at < line.size() && tail.size < kLongestRest && Continues(line[at]); ++at)
+            tail.bytes[tail.size++] = line[at];
+        tail.bytes[tail.size++] = '\n';
+        return tail;
+    }
+};
+
 }  // namespace
 
 void TakeStandardStreams() {
@@ -101,26 +196,26 @@ void TakeStandardStreams() {
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void SetRestOfLineWait(int ms) { restOfLineMs = ms; }
+
 void WriteStderrLine(std::string_view line) {
-    static const char kEnd = '\n';
     const int kept = errno;
-    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {const_cast<char*>(&kEnd), 1}};
-    iovec* part = parts;
-    int left = 2;
+    const Tail owed = Unpack(owedTail.exchange(0));
+    LineOutput output{owed, line};
     long long restUntil = -1;  // set once the line has begun
-    while (left > 0 && HasRoom(restUntil)) {
-        const ssize_t written = WriteWithoutWaiting(part, left);
+    while (output.done < output.Size() && HasRoom(restUntil)) {
+        iovec parts[3];
+        const ssize_t written = WriteWithoutWaiting(parts, output.NextPiece(parts));
         if (written < 0 && (errno == EINTR || (errno == EAGAIN && restUntil >= 0))) continue;
         // Nobody to tell that standard error cannot be written to.
         if (written <= 0) break;
-        if (restUntil < 0) restUntil = NowMs() + kRestOfLineMs;
-        size_t done = static_cast<size_t>(written);
-        for (; left > 0 && done >= part->iov_len; ++part, --left) done -= part->iov_len;
-        if (left > 0) {
-            part->iov_base = static_cast<char*>(part->iov_base) + done;
-            part->iov_len -= done;
-        }
+        if (restUntil < 0) restUntil = NowMs() + restOfLineMs.load();
+        output.done += static_cast<size_t>(written);
     }
+    const Tail still = output.Owed();
+    // A tail owed by a line another thread cut meanwhile is as good as this one.
+    uint64_t none = 0;
+    if (still.size > 0) owedTail.compare_exchange_strong(none, Pack(still));
     errno = kept;
 }
 
