@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +26,9 @@ namespace {
 // the program's own, the deadline's included) never wait: a pipe takes them whole or not at all.
 constexpr int kRestOfLineMs = 200;
 std::atomic<int> restOfLineMs{kRestOfLineMs};
+
+// The standard error the program was given, where fd 2 has been opened anew; otherwise fd 2 itself.
+int givenStream = STDERR_FILENO;
 
 // What a line cut short still owes the stream: the rest of the character it was cut in (where a socket or
 // a terminal took part of one) and its line end. The next line, whichever thread writes it, pays it
@@ -73,6 +77,10 @@ void FillIfClosed(int fd) {
     }
 }
 
+// In a child the process forks, between the fork and its exec: standard error is the stream the program
+// was given again, as the program it runs expects it (one that waits for its reader).
+void GiveTheChildTheGivenStream() { ::dup2(givenStream, STDERR_FILENO); }
+
 // Standard error opened anew, non-blocking, for this process alone. O_NONBLOCK belongs to an open file
 // description, which a descriptor the program was given shares with its starter (the shell, the
 // launcher, the terminal's other programs): set there, it would change their file under them, and set
@@ -81,6 +89,12 @@ void FillIfClosed(int fd) {
 // file is left as it is: it never waits, and its offset must stay the one it shares (`2>>log`). A socket
 // cannot be opened again; the writer below sends to it without waiting, a library's write to it may
 // still wait. A pipe whose reader has already gone cannot be opened either: every write to it fails.
+//
+// The given stream is kept, close-on-exec, for the programs the process starts: a program that finds its
+// standard error non-blocking loses what it writes when the reader is slow. fd 2 itself stays
+// inheritable all the same: a program started without it would give its first file that number and
+// with it every line meant for standard error. So each way a child comes to be here gives it the given
+// stream in place of the program's own: the spawn of the file manager (FileManager) and fork().
 void MakeStandardErrorNonBlocking() {
     struct stat stream {};
     if (::fstat(STDERR_FILENO, &stream) != 0) return;
@@ -89,10 +103,17 @@ void MakeStandardErrorNonBlocking() {
     if (given < 0 || (given & O_NONBLOCK)) return;
     const int own = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (own < 0) return;
+    const int kept = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (kept < 0) {
+        ::close(own);
+        return;
+    }
     // Standard error stays inheritable as it was given.
     const int inherited = ::fcntl(STDERR_FILENO, F_GETFD);
     ::dup3(own, STDERR_FILENO, inherited >= 0 && (inherited & FD_CLOEXEC) ? O_CLOEXEC : 0);
     ::close(own);
+    givenStream = kept;
+    ::pthread_atfork(nullptr, nullptr, GiveTheChildTheGivenStream);
 }
 
 long long NowMs() {
@@ -195,6 +216,8 @@ void TakeStandardStreams() {
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
+
+int GivenStandardError() { return givenStream; }
 
 void SetRestOfLineWait(int ms) { restOfLineMs = ms; }
 

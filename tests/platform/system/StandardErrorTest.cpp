@@ -93,9 +93,10 @@ Stream SocketWithLittleRoom() {
     return {ends[0], ends[1]};
 }
 
-// Who writes to standard error in the child: the platform's writer, or a library on its own (stdio's
-// stderr, SDL's and FluidSynth's logs, Xlib's messages), which writes the descriptor as it is.
-enum class Writer { Platform, Library };
+// Who writes to standard error in the child: the platform's writer, a library on its own (stdio's
+// stderr, SDL's and FluidSynth's logs, Xlib's messages), which writes the descriptor as it is, or a
+// program the process forks, which writes all of it however long the reader takes.
+enum class Writer { Platform, Library, ForkedChild };
 // What the test reads from the stream after the child: the line whole; its beginning at most (after
 // what filled the stream); nothing of it; or, from a terminal, whatever its line discipline made of it.
 enum class Arrives { Whole, Beginning, FillerOnly, Anything };
@@ -123,6 +124,21 @@ std::string Drain(int reader, std::string arrived = {}) {
     return arrived;
 }
 
+// In the child: 0 when a child it forks has written all of `text` to standard error, waiting for room.
+int WriteAllInAForkedChild(const std::string& text) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+            if (n <= 0) ::_exit(1);
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
 TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
     const StreamCase& c = GetParam();
     Stream stream = c.make();
@@ -141,8 +157,10 @@ TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
         if (c.drained) platform::SetRestOfLineWait(20000);
         if (c.writer == Writer::Platform) {
             platform::WriteStderrLine(line);
-        } else {
+        } else if (c.writer == Writer::Library) {
             [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, withEnd.data(), withEnd.size());
+        } else {
+            ::_exit(WriteAllInAForkedChild(withEnd));
         }
         ::_exit(0);
     }
@@ -180,6 +198,8 @@ const StreamCase kStreamCases[] = {
     {"APipeWithRoom", SmallPipe, true, Writer::Platform, 80, false, Arrives::Whole},
     // A line of three and a half pages through a pipe of one: each piece waits for the reader.
     {"ALongLineThroughAPipeItsReaderDrains", SmallPipe, true, Writer::Platform, 14000, true, Arrives::Whole},
+    // A program the process forks writes to the stream the process was given, which waits for its reader.
+    {"AForkedChildThroughAPipeItsReaderDrains", SmallPipe, true, Writer::ForkedChild, 300000, true, Arrives::Whole},
     // The line begins in the pipe's room; the rest gives up waiting for a reader that never reads.
     {"ALongLineIntoAPipeNobodyReads", SmallPipe, true, Writer::Platform, 14000, false, Arrives::Beginning},
     {"APipeWhoseReaderHasGone", PipeWithoutReader, true, Writer::Platform, 80, false, Arrives::Anything},
