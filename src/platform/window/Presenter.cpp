@@ -1,7 +1,6 @@
 #include "platform/window/Presenter.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,24 +24,6 @@ struct FrameNotices {
     bool socket = false;
 };
 FrameNotices frameNotices;
-
-// A pipe whose reader has gone raises SIGPIPE at its writer, which would end the program: the signal
-// is held back while the notice is written and taken, unseen, when the write failed that way (a signal
-// already waiting for the thread before is left to it).
-void WriteToPipe(int fd, char notice) {
-    sigset_t pipeSignal, before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    sigset_t waiting;
-    sigpending(&waiting);
-    const bool waitedBefore = sigismember(&waiting, SIGPIPE) == 1;
-    if (write(fd, &notice, 1) < 0 && errno == EPIPE && !waitedBefore) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
 
 // The descriptor named by `value` when it is one the program was given for its notices; otherwise
 // -1 and `why` says what is wrong with it.
@@ -115,7 +96,8 @@ void Presenter::FrameReady(std::unique_lock<std::mutex> lock) {
     if (frameNotices.socket) {
         [[maybe_unused]] const ssize_t sent = send(frameNotices.fd, &notice, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else if (frameNotices.fd >= 0) {
-        WriteToPipe(frameNotices.fd, notice);
+        // SIGPIPE is ignored (TakeStandardStreams): a reader that has gone fails the write.
+        [[maybe_unused]] const ssize_t written = write(frameNotices.fd, &notice, 1);
     }
 }
 

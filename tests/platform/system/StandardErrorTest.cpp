@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -92,9 +93,10 @@ Stream SocketWithLittleRoom() {
     return {ends[0], ends[1]};
 }
 
-// Who writes to standard error in the child: the platform's writer, or a library on its own (stdio's
-// stderr, SDL's and FluidSynth's logs, Xlib's messages), which writes the descriptor as it is.
-enum class Writer { Platform, Library };
+// Who writes to standard error in the child: the platform's writer, a library on its own (stdio's
+// stderr, SDL's and FluidSynth's logs, Xlib's messages), which writes the descriptor as it is, or a
+// program the process forks, which writes all of it however long the reader takes.
+enum class Writer { Platform, Library, ForkedChild };
 // What the test reads from the stream after the child: the line whole; its beginning at most (after
 // what filled the stream); nothing of it; or, from a terminal, whatever its line discipline made of it.
 enum class Arrives { Whole, Beginning, FillerOnly, Anything };
@@ -122,6 +124,21 @@ std::string Drain(int reader, std::string arrived = {}) {
     return arrived;
 }
 
+// In the child: 0 when a child it forks has written all of `text` to standard error, waiting for room.
+int WriteAllInAForkedChild(const std::string& text) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+            if (n <= 0) ::_exit(1);
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
 TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
     const StreamCase& c = GetParam();
     Stream stream = c.make();
@@ -136,10 +153,14 @@ TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
         ::signal(SIGPIPE, SIG_DFL);
         if (::dup2(stream.given, STDERR_FILENO) != STDERR_FILENO) ::_exit(127);
         if (c.taken) platform::TakeStandardStreams();
+        // A reader that drains gets the whole line, however late the machine runs it.
+        if (c.drained) platform::SetRestOfLineWait(20000);
         if (c.writer == Writer::Platform) {
             platform::WriteStderrLine(line);
-        } else {
+        } else if (c.writer == Writer::Library) {
             [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, withEnd.data(), withEnd.size());
+        } else {
+            ::_exit(WriteAllInAForkedChild(withEnd));
         }
         ::_exit(0);
     }
@@ -175,8 +196,10 @@ TEST_P(StandardErrorStreamTest, TheWriteGoesOnAndTheProcessLives) {
 
 const StreamCase kStreamCases[] = {
     {"APipeWithRoom", SmallPipe, true, Writer::Platform, 80, false, Arrives::Whole},
-    // A line of three and a half pages through a pipe of one: each page waits for the reader.
+    // A line of three and a half pages through a pipe of one: each piece waits for the reader.
     {"ALongLineThroughAPipeItsReaderDrains", SmallPipe, true, Writer::Platform, 14000, true, Arrives::Whole},
+    // A program the process forks writes to the stream the process was given, which waits for its reader.
+    {"AForkedChildThroughAPipeItsReaderDrains", SmallPipe, true, Writer::ForkedChild, 300000, true, Arrives::Whole},
     // The line begins in the pipe's room; the rest gives up waiting for a reader that never reads.
     {"ALongLineIntoAPipeNobodyReads", SmallPipe, true, Writer::Platform, 14000, false, Arrives::Beginning},
     {"APipeWhoseReaderHasGone", PipeWithoutReader, true, Writer::Platform, 80, false, Arrives::Anything},
@@ -195,6 +218,122 @@ const StreamCase kStreamCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Streams, StandardErrorStreamTest, ::testing::ValuesIn(kStreamCases),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// A socket (a journal's) that says it has room and takes part of the first piece of a long line of
+// three-byte characters, cut inside a character: the kernel takes a socket's writes in buffers of its
+// own size, which the test looks for with sockets made alike.
+Stream SocketTakingPartOfACharacter() {
+    const std::string piece(PIPE_BUF / 3 * 3, 'p');  // the writer's first piece of such a line
+    const auto make = [](int buffer, size_t filler) -> Stream {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return {};
+        ::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        const std::string filled(filler, kStreamFiller);
+        if (filler > 0 && ::send(ends[0], filled.data(), filler, MSG_DONTWAIT) != static_cast<ssize_t>(filler)) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return {};
+        }
+        return {ends[0], ends[1]};
+    };
+    for (int buffer = 2048; buffer <= 8192; buffer += 256)
+        for (size_t filler = 0; filler <= 2048; filler += 64) {
+            const Stream probe = make(buffer, filler);
+            if (probe.given < 0) continue;
+            pollfd room{probe.given, POLLOUT, 0};
+            const bool says = ::poll(&room, 1, 0) == 1;
+            const ssize_t taken = ::send(probe.given, piece.data(), piece.size(), MSG_DONTWAIT);
+            ::close(probe.given);
+            ::close(probe.reader);
+            const bool partly = taken > 0 && static_cast<size_t>(taken) < piece.size() && taken % 3 != 0;
+            if (says && partly) return make(buffer, filler);
+        }
+    return {};
+}
+
+bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// A long line that the stream stops taking part way; then its reader reads again, and the next line
+// is written.
+struct CutCase {
+    const char* name;
+    Stream (*make)();
+    std::string line;
+    bool cutInACharacter;  // what the stream took of the line before ends inside a character
+
+    friend void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StandardErrorCutLineTest : public ::testing::TestWithParam<CutCase> {};
+
+// The cut line ends where a character ends (the rest of one that the stream took part of is written),
+// with its line end, and the next line begins on a line of its own.
+TEST_P(StandardErrorCutLineTest, TheNextLineBeginsOnItsOwn) {
+    const CutCase& c = GetParam();
+    Stream stream = c.make();
+    ASSERT_GE(stream.given, 0) << "no such stream: " << std::strerror(errno);
+    const std::string next = "RT_FRAME_NOTICE_FD=3 refused: no descriptor the program was given";
+    int cut[2], resume[2];
+    ASSERT_EQ(::pipe2(cut, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(resume, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::dup2(stream.given, STDERR_FILENO) != STDERR_FILENO) ::_exit(127);
+        platform::TakeStandardStreams();
+        platform::WriteStderrLine(c.line);
+        char go = 'c';
+        if (::write(cut[1], &go, 1) != 1 || ::read(resume[0], &go, 1) != 1) ::_exit(126);
+        platform::WriteStderrLine(next);
+        ::_exit(0);
+    }
+    ::close(cut[1]);
+    ::close(resume[0]);
+    // A writer that waited for the stream would keep the test waiting no longer than this.
+    pollfd cutNotice{cut[0], POLLIN, 0};
+    char go = 0;
+    const bool given = ::poll(&cutNotice, 1, 30000) == 1 && ::read(cut[0], &go, 1) == 1;
+    std::string before = Drain(stream.reader);
+    before.erase(0, std::min(before.size(), before.find_first_not_of(kStreamFiller)));
+    [[maybe_unused]] const ssize_t resumed = ::write(resume[1], &go, 1);
+    int status = 0;
+    const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    const std::string arrived = Drain(stream.reader, before);
+    for (const int fd : {cut[0], resume[1], stream.given, stream.reader}) ::close(fd);
+
+    ASSERT_TRUE(given) << "the line was not given up on";
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(c.line.starts_with(before) && before.size() < c.line.size()) << "the line was not cut";
+    EXPECT_EQ(Continues(c.line[before.size()]), c.cutInACharacter) << "cut after " << before.size() << " bytes";
+    size_t end = before.size();
+    while (end < c.line.size() && Continues(c.line[end])) ++end;
+    const std::string expected = c.line.substr(0, end) + "\n" + next + "\n";
+    EXPECT_EQ(arrived.size(), expected.size());
+    EXPECT_TRUE(arrived == expected) << "the cut line and the next ran into each other after "
+                                     << arrived.find_first_of('\n') << " bytes (expected " << end << ")";
+}
+
+// "あ" in UTF-8: the line of a pipe is of a size and an offset that put the end of its first page inside
+// one.
+const std::string kThreeBytes = "\xE3\x81\x82";
+const CutCase kCutCases[] = {
+    // A pipe of one page: its reader stops reading after the first.
+    {"APipe", SmallPipe, "ab" + Repeated(kThreeBytes, 2000), false},
+    {"ASocketTakingPartOfACharacter", SocketTakingPartOfACharacter, Repeated(kThreeBytes, 2000), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, StandardErrorCutLineTest, ::testing::ValuesIn(kCutCases),
+                         [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 // A process started without standard error (`2>&-`): the next file it opens would get the number, and
 // with it every line meant for standard error. The lowest free numbers are filled instead.
