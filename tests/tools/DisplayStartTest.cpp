@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
+#include "XAuthorityFile.h"
 #include "platform/text/TextCodec.h"
 #include "shell/App.h"
 
@@ -80,6 +83,41 @@ TEST_F(DisplayStartTest, AnXServerThatDoesNotAnswerEndsTheStartWithItsReason) {
         ASSERT_NO_FATAL_FAILURE(Start(display));
         ExpectRefusedWith("ディスプレイ「" + display + "」に接続できません！（X サーバーが応答しません）");
     }
+}
+
+// An X server that takes only clients with its cookie refuses a start that shows another (a stale
+// XAUTHORITY, a run under sudo) at once: the start ends with the server's reason, not asked again,
+// and without Xlib printing the refusal at every try. The same server reached with its cookie, with
+// no other client and resetting itself when its last one leaves, still shows the program's window:
+// the question that the server took for a client does not leave it before SDL's connection is made.
+TEST_F(DisplayStartTest, AnXServerThatRefusesTheCookieEndsTheStartAtOnceWithItsReason) {
+    if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    using testing_support::XAuthority;
+    auto authority = [](const std::string& file, const std::string& cookie) {
+        const std::string path = (std::filesystem::current_path() / file).string();
+        testing_support::WriteText(
+            path, testing_support::XAuthorityFile({{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, cookie}}));
+        return path;
+    };
+    const std::string servers = authority("server.auth", "the server's key");
+    const std::string stale = authority("stale.auth", "a stale key.....");
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(640, 480, false, {"-auth", servers}));
+
+    const std::string reason = "Invalid MIT-MAGIC-COOKIE-1 key";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Start(X().Name(), {{"XAUTHORITY", stale}}));
+    ExpectRefusedWith("ディスプレイ「" + X().Name() + "」に接続できません！（" + reason + "）");
+    EXPECT_LE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the refusal was asked again";
+    const std::vector<std::string> lines = testing_support::SplitLines(StandardError());
+    EXPECT_LE(std::count(lines.begin(), lines.end(), reason), 1) << StandardError();
+
+    windowed_program::FrameNoticePipe frames;
+    testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", {{"XAUTHORITY", servers}});
+    child_ = frames.GiveTo(copy).Start();
+    ASSERT_GE(child_, 0);
+    frames.CloseWriteEnd();
+    EXPECT_TRUE(frames.Arrive(3)) << StandardError() << WhereItWaits(child_);
+    EndProgram();
 }
 
 // SDL_VIDEODRIVER may name several drivers, which SDL tries in turn: the driver SDL would start

@@ -11,11 +11,15 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -127,6 +131,45 @@ Reach ConnectLocal(const std::string& path, bool abstract, ProbeClock::time_poin
                          deadline, fd);
 }
 
+// A lookup of a host's addresses that its asker may stop waiting for. The system's resolver waits
+// for a silent name server as long as its own time-outs say (tens of seconds), and cannot be called
+// off: the lookup runs on a thread of its own, which frees what it found when nobody waits for it
+// any more.
+struct HostLookup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    addrinfo* addresses = nullptr;
+};
+
+// The host's addresses by the deadline, for the caller to free; none when the host has none, or when
+// the resolver did not answer by then (`late`).
+addrinfo* LookUpBefore(const std::string& host, const std::string& port, const addrinfo& hints,
+                       ProbeClock::time_point deadline, bool& late) {
+    auto lookup = std::make_shared<HostLookup>();
+    try {
+        std::thread([lookup, host, port, hints] {
+            addrinfo* found = nullptr;
+            const int status = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+            std::lock_guard lock(lookup->mutex);
+            if (lookup->abandoned) {
+                if (status == 0) ::freeaddrinfo(found);
+                return;
+            }
+            lookup->addresses = status == 0 ? found : nullptr;
+            lookup->finished = true;
+            lookup->done.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    std::unique_lock lock(lookup->mutex);
+    late = !lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; });
+    lookup->abandoned = late;
+    return lookup->addresses;
+}
+
 // Each address of the host in turn, as XCB tries them, at the display's port.
 Reach ConnectTcp(const XDisplayName& name, ProbeClock::time_point deadline, int& fd) {
     if (name.hasProtocol && name.protocol != "tcp" && name.protocol != "inet" && name.protocol != "inet6")
@@ -143,8 +186,9 @@ Reach ConnectTcp(const XDisplayName& name, ProbeClock::time_point deadline, int&
     }
     // XCB reckons the port in 16 bits.
     const std::string port = std::to_string(static_cast<uint16_t>(6000 + name.number));
-    addrinfo* addresses = nullptr;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &addresses) != 0) return Reach::Failed;
+    bool late = false;
+    addrinfo* const addresses = LookUpBefore(host, port, hints, deadline, late);
+    if (!addresses) return late ? Reach::Late : Reach::Failed;
     Reach reach = Reach::Failed;
     bool refused = false;
     for (const addrinfo* a = addresses; a; a = a->ai_next) {
@@ -260,18 +304,15 @@ void AppendPadded(std::string& out, std::string_view bytes) {
 }
 
 // The connection's set-up request as Xlib sends it (this machine's byte order and the display's cookie
-// when there is one) but for the version of the protocol: 0.0, which no server speaks. An X server
-// refuses it at once, before it looks at the cookie (so that it has nothing to log) and without
-// taking the connection for a client of its own: a server left with no client when a client's
-// connection ends resets itself and drops a connection that comes meanwhile, SDL's. The cookie is
-// for ssh's forwarding of a remote display, which hands the request on only with its own cookie.
-std::string SetupRequest(int fd, unsigned long number) {
+// when there is one) for the protocol's version `major`.0. The cookie goes with every question: ssh's
+// forwarding of a remote display hands a request on only with its own cookie.
+std::string SetupRequest(int fd, unsigned long number, uint16_t major) {
     uint16_t family = kFamilyLocal;
     std::string address;
     const std::string cookie = AuthAddressOf(fd, family, address) ? FindCookie(family, address, std::to_string(number))
                                                                  : std::string();
     const std::string_view name = cookie.empty() ? std::string_view() : kMitCookie;
-    const uint16_t fields[] = {0, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
+    const uint16_t fields[] = {major, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
     std::string request(1, std::endian::native == std::endian::little ? 'l' : 'B');
     request += '\0';
     request.append(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -280,45 +321,129 @@ std::string SetupRequest(int fd, unsigned long number) {
     return request;
 }
 
-// Sends the set-up request and waits for the first byte of the answer, or the connection's end.
-XServerAnswer Introduce(int fd, unsigned long number, ProbeClock::time_point deadline) {
-    const std::string request = SetupRequest(fd, number);
+// How a read of the answer ended.
+enum class Received { Whole, Ended, Late };
+
+// Reads from the connection until `into` holds `size` bytes, the connection ends or the deadline
+// passes.
+Received ReceiveBefore(int fd, std::string& into, size_t size, ProbeClock::time_point deadline) {
+    char buffer[512];
+    while (into.size() < size) {
+        if (WaitUntilReady(fd, POLLIN, deadline) == 0) return Received::Late;
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, size - into.size()), 0);
+        if (n > 0)
+            into.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return Received::Ended;
+    }
+    return Received::Whole;
+}
+
+// The first byte of the server's answer to the set-up.
+constexpr char kSetupFailed = 0;
+constexpr char kSetupSuccess = 1;
+constexpr char kSetupAuthenticate = 2;
+// What an X server says when all its client slots are taken: a refusal for the moment only.
+constexpr std::string_view kNoRoom = "Maximum number of clients reached";
+
+// The reason as a line can carry it: a server pads it with zeros and may end it with a line break,
+// which go; any other byte that is no printable ASCII shows as '?'.
+std::string PrintableReason(std::string reason) {
+    while (!reason.empty() && static_cast<unsigned char>(reason.back()) <= ' ') reason.pop_back();
+    for (char& c : reason)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return reason;
+}
+
+// The reason of a refusal: after the answer's 8 bytes of head, as many bytes as a failure's second
+// byte gives, or as its length field gives (in units of four bytes, in the request's byte order)
+// for a demand of further authentication. What came of it by the deadline.
+std::string RefusalReason(int fd, char first, ProbeClock::time_point deadline) {
+    std::string answer(1, first);
+    if (ReceiveBefore(fd, answer, 8, deadline) != Received::Whole) return {};
+    uint16_t units = 0;
+    std::memcpy(&units, answer.data() + 6, sizeof units);
+    const size_t length = answer[0] == kSetupFailed ? static_cast<unsigned char>(answer[1]) : size_t{units} * 4;
+    ReceiveBefore(fd, answer, 8 + length, deadline);
+    return PrintableReason(answer.substr(8));
+}
+
+// Sends the set-up request and reads the server's verdict; the connection is the caller's to close,
+// or to hold when the server took it for a client's.
+XServerReply Introduce(int fd, unsigned long number, uint16_t major, ProbeClock::time_point deadline) {
+    XServerReply reply;
+    const std::string request = SetupRequest(fd, number, major);
     size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (errno == EAGAIN) {
-            if (WaitUntilReady(fd, POLLOUT, deadline) == 0) return XServerAnswer::Silent;
+            if (WaitUntilReady(fd, POLLOUT, deadline) == 0) {
+                reply.answer = XServerAnswer::Silent;
+                return reply;
+            }
         } else if (errno != EINTR) {
             // The server ended the connection before it took the request.
-            return XServerAnswer::Answers;
+            reply.answer = XServerAnswer::TurnsAway;
+            return reply;
         }
     }
-    for (;;) {
-        if (WaitUntilReady(fd, POLLIN, deadline) == 0) return XServerAnswer::Silent;
-        char first = 0;
-        const ssize_t n = ::recv(fd, &first, 1, 0);
-        if (n >= 0 || (errno != EAGAIN && errno != EINTR)) return XServerAnswer::Answers;
+    std::string first;
+    switch (ReceiveBefore(fd, first, 1, deadline)) {
+        case Received::Whole: break;
+        case Received::Ended: reply.answer = XServerAnswer::TurnsAway; return reply;
+        case Received::Late: reply.answer = XServerAnswer::Silent; return reply;
     }
+    if (first[0] == kSetupSuccess) {
+        reply.answer = XServerAnswer::Accepts;
+    } else if (first[0] == kSetupFailed || first[0] == kSetupAuthenticate) {
+        reply.reason = RefusalReason(fd, first[0], deadline);
+        reply.answer = reply.reason == kNoRoom ? XServerAnswer::TurnsAway : XServerAnswer::Refuses;
+    } else {
+        reply.answer = XServerAnswer::TurnsAway;
+    }
+    return reply;
+}
+
+// The protocol's versions the questions ask for: one that no server speaks, and X11's.
+constexpr uint16_t kNoVersion = 0;
+constexpr uint16_t kX11 = 11;
+
+// One question, on a connection of its own, for the protocol's version `major`.0.
+XServerReply AskOnce(const XDisplayName& name, uint16_t major, ProbeClock::time_point deadline) {
+    XServerReply reply;
+    int fd = -1;
+    switch (ConnectToDisplay(name, deadline, fd)) {
+        case Reach::Connected: break;
+        case Reach::Refused: reply.answer = XServerAnswer::NoServer; return reply;
+        case Reach::Late: reply.answer = XServerAnswer::Silent; return reply;
+        case Reach::Failed: reply.answer = XServerAnswer::Unreached; return reply;
+    }
+    reply = Introduce(fd, name.number, major, deadline);
+    if (reply.answer == XServerAnswer::Accepts)
+        reply.connection = HeldXConnection(fd);
+    else
+        ::close(fd);
+    return reply;
 }
 
 }  // namespace
 
-XServerAnswer AskXServer(const std::string& display, std::chrono::milliseconds limit) {
+XServerReply AskXServer(const std::string& display, std::chrono::milliseconds limit) {
     XDisplayName name;
-    if (!ParseXDisplay(display, name)) return XServerAnswer::Unreached;
+    if (!ParseXDisplay(display, name)) return {};
     const ProbeClock::time_point deadline = ProbeClock::now() + limit;
-    int fd = -1;
-    switch (ConnectToDisplay(name, deadline, fd)) {
-        case Reach::Connected: break;
-        case Reach::Refused: return XServerAnswer::NoServer;
-        case Reach::Late: return XServerAnswer::Silent;
-        case Reach::Failed: return XServerAnswer::Unreached;
-    }
-    const XServerAnswer answer = Introduce(fd, name.number, deadline);
-    ::close(fd);
-    return answer;
+    // First whether the server answers at all, for a version of the protocol that no server speaks:
+    // a server refuses it at once, before it looks at the cookie and without taking the connection
+    // for a client's. Only a server that answered is asked for its verdict on the cookie, with X11's
+    // version, for which it takes the connection for a client's when it accepts the cookie. Asked
+    // first, that request would stay in the queue of a stopped server when the question gives up,
+    // and the server, running again, would take it for a client whose end at once resets a server
+    // that has no other, dropping a connection that comes meanwhile.
+    XServerReply reply = AskOnce(name, kNoVersion, deadline);
+    if (reply.answer != XServerAnswer::Refuses) return reply;
+    return AskOnce(name, kX11, deadline);
 }
 
 }  // namespace platform
