@@ -19,24 +19,16 @@ namespace {
 // How long a client may take to send its whole set-up request.
 constexpr auto kRequestTime = std::chrono::seconds(10);
 
-// A 16-bit field of the request, in the request's own byte order.
-size_t Field(const std::string& request, size_t at) {
-    const auto lo = static_cast<uint8_t>(request[at]), hi = static_cast<uint8_t>(request[at + 1]);
-    return request[0] == 'B' ? size_t{hi} | size_t{lo} << 8 : size_t{lo} | size_t{hi} << 8;
-}
-
 // The request is whole once its fixed part and the two padded strings its lengths give are there.
 size_t RequestSize(const std::string& request) {
     if (request.size() < 12) return 12;
+    auto field = [&](size_t at) {
+        const auto lo = static_cast<uint8_t>(request[at]), hi = static_cast<uint8_t>(request[at + 1]);
+        return request[0] == 'B' ? size_t{hi} | size_t{lo} << 8 : size_t{lo} | size_t{hi} << 8;
+    };
     auto padded = [](size_t n) { return (n + 3) / 4 * 4; };
-    return 12 + padded(Field(request, 6)) + padded(Field(request, 8));
+    return 12 + padded(field(6)) + padded(field(8));
 }
-
-bool AsksForX11(const std::string& request) { return request.size() >= 4 && Field(request, 2) == 11; }
-
-// An X server's refusal of another version: a failure, the reason's length, the server's version and
-// the reason's length in units of four bytes (little-endian), the reason padded.
-const std::string kVersionMismatch("\0\x19\x0b\0\0\0\x07\0Protocol version mismatch\0\0\0", 36);
 
 std::string ReadRequest(int fd) {
     std::string request;
@@ -123,7 +115,6 @@ void FakeXServer::Serve() {
             held_.push_back(fd);
             continue;
         }
-        if (conduct_ == Conduct::Answers && !AsksForX11(request)) answer = kVersionMismatch;
         if (conduct_ == Conduct::Answers) ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         ::close(fd);
     }

@@ -17,8 +17,7 @@ public:
     // at the display's port on `address`.
     enum class Place { SocketFile, AbstractSocket, Tcp };
     enum class Conduct {
-        Answers,       // the answer's bytes (to X11's version; another is refused, as by a real
-                       // server), then the end of the connection
+        Answers,       // the answer's bytes, then the end of the connection
         Closes,        // the end of the connection, without a word
         Silent,        // nothing, the connection held open
         NeverAccepts,  // connections wait in the listening socket's queue

@@ -92,16 +92,13 @@ TEST_F(DisplayStartTest, AnXServerThatDoesNotAnswerEndsTheStartWithItsReason) {
 // the question that the server took for a client does not leave it before SDL's connection is made.
 TEST_F(DisplayStartTest, AnXServerThatRefusesTheCookieEndsTheStartAtOnceWithItsReason) {
     if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    display_ = std::make_unique<testing_support::VirtualDisplay>(640, 480, std::vector<std::string>{}, "the server's key");
+    ASSERT_FALSE(X().Name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(X().Mark());
     using testing_support::XAuthority;
-    auto authority = [](const std::string& file, const std::string& cookie) {
-        const std::string path = (std::filesystem::current_path() / file).string();
-        testing_support::WriteText(
-            path, testing_support::XAuthorityFile({{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, cookie}}));
-        return path;
-    };
-    const std::string servers = authority("server.auth", "the server's key");
-    const std::string stale = authority("stale.auth", "a stale key.....");
-    ASSERT_NO_FATAL_FAILURE(OpenDisplay(640, 480, false, {"-auth", servers}));
+    const std::string stale = (std::filesystem::current_path() / "stale.auth").string();
+    testing_support::WriteText(
+        stale, testing_support::XAuthorityFile({{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, "a stale key....."}}));
 
     const std::string reason = "Invalid MIT-MAGIC-COOKIE-1 key";
     const auto started = std::chrono::steady_clock::now();
@@ -112,11 +109,12 @@ TEST_F(DisplayStartTest, AnXServerThatRefusesTheCookieEndsTheStartAtOnceWithItsR
     EXPECT_LE(std::count(lines.begin(), lines.end(), reason), 1) << StandardError();
 
     windowed_program::FrameNoticePipe frames;
-    testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", {{"XAUTHORITY", servers}});
+    testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", {{"XAUTHORITY", X().AuthorityFile()}});
     child_ = frames.GiveTo(copy).Start();
     ASSERT_GE(child_, 0);
     frames.CloseWriteEnd();
     EXPECT_TRUE(frames.Arrive(3)) << StandardError() << WhereItWaits(child_);
+    EXPECT_TRUE(X().MarkKept()) << "the server reset itself under the start";
     EndProgram();
 }
 

@@ -303,16 +303,17 @@ void AppendPadded(std::string& out, std::string_view bytes) {
     out.append((4 - bytes.size() % 4) % 4, '\0');
 }
 
-// The connection's set-up request as Xlib sends it (this machine's byte order and the display's cookie
-// when there is one) for the protocol's version `major`.0. The cookie goes with every question: ssh's
-// forwarding of a remote display hands a request on only with its own cookie.
-std::string SetupRequest(int fd, unsigned long number, uint16_t major) {
+// The connection's set-up request as Xlib sends it: this machine's byte order, the protocol's version
+// 11.0 and the display's cookie when there is one. Only for the version it speaks does a server look at
+// the cookie and give its verdict; ssh's forwarding of a remote display, too, hands the request on
+// only with its own cookie.
+std::string SetupRequest(int fd, unsigned long number) {
     uint16_t family = kFamilyLocal;
     std::string address;
     const std::string cookie = AuthAddressOf(fd, family, address) ? FindCookie(family, address, std::to_string(number))
                                                                  : std::string();
     const std::string_view name = cookie.empty() ? std::string_view() : kMitCookie;
-    const uint16_t fields[] = {major, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
+    const uint16_t fields[] = {11, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
     std::string request(1, std::endian::native == std::endian::little ? 'l' : 'B');
     request += '\0';
     request.append(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -370,9 +371,9 @@ std::string RefusalReason(int fd, char first, ProbeClock::time_point deadline) {
 
 // Sends the set-up request and reads the server's verdict; the connection is the caller's to close,
 // or to hold when the server took it for a client's.
-XServerReply Introduce(int fd, unsigned long number, uint16_t major, ProbeClock::time_point deadline) {
+XServerReply Introduce(int fd, unsigned long number, ProbeClock::time_point deadline) {
     XServerReply reply;
-    const std::string request = SetupRequest(fd, number, major);
+    const std::string request = SetupRequest(fd, number);
     size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -406,13 +407,13 @@ XServerReply Introduce(int fd, unsigned long number, uint16_t major, ProbeClock:
     return reply;
 }
 
-// The protocol's versions the questions ask for: one that no server speaks, and X11's.
-constexpr uint16_t kNoVersion = 0;
-constexpr uint16_t kX11 = 11;
+}  // namespace
 
-// One question, on a connection of its own, for the protocol's version `major`.0.
-XServerReply AskOnce(const XDisplayName& name, uint16_t major, ProbeClock::time_point deadline) {
+XServerReply AskXServer(const std::string& display, std::chrono::milliseconds limit) {
     XServerReply reply;
+    XDisplayName name;
+    if (!ParseXDisplay(display, name)) return reply;
+    const ProbeClock::time_point deadline = ProbeClock::now() + limit;
     int fd = -1;
     switch (ConnectToDisplay(name, deadline, fd)) {
         case Reach::Connected: break;
@@ -420,30 +421,12 @@ XServerReply AskOnce(const XDisplayName& name, uint16_t major, ProbeClock::time_
         case Reach::Late: reply.answer = XServerAnswer::Silent; return reply;
         case Reach::Failed: reply.answer = XServerAnswer::Unreached; return reply;
     }
-    reply = Introduce(fd, name.number, major, deadline);
+    reply = Introduce(fd, name.number, deadline);
     if (reply.answer == XServerAnswer::Accepts)
         reply.connection = HeldXConnection(fd);
     else
         ::close(fd);
     return reply;
-}
-
-}  // namespace
-
-XServerReply AskXServer(const std::string& display, std::chrono::milliseconds limit) {
-    XDisplayName name;
-    if (!ParseXDisplay(display, name)) return {};
-    const ProbeClock::time_point deadline = ProbeClock::now() + limit;
-    // First whether the server answers at all, for a version of the protocol that no server speaks:
-    // a server refuses it at once, before it looks at the cookie and without taking the connection
-    // for a client's. Only a server that answered is asked for its verdict on the cookie, with X11's
-    // version, for which it takes the connection for a client's when it accepts the cookie. Asked
-    // first, that request would stay in the queue of a stopped server when the question gives up,
-    // and the server, running again, would take it for a client whose end at once resets a server
-    // that has no other, dropping a connection that comes meanwhile.
-    XServerReply reply = AskOnce(name, kNoVersion, deadline);
-    if (reply.answer != XServerAnswer::Refuses) return reply;
-    return AskOnce(name, kX11, deadline);
 }
 
 }  // namespace platform

@@ -3,13 +3,12 @@
 // long as it takes, for the connection (a host that drops the packets) and for the server's answer to
 // the connection's set-up (a server that is stopped, or a listener that takes the connection and never
 // answers: the kernel takes connections for a listening socket whose owner does not run). So the
-// program asks first, on connections of its own and against a time limit that also bounds the lookup
+// program asks first, on a connection of its own and against a time limit that also bounds the lookup
 // of a named host: it reaches the display the way Xlib does (for a display of this machine its
 // abstract socket, then its socket file, then TCP on localhost; for a named host TCP), introduces
-// itself as Xlib does (with the display's cookie from the Xauthority file), asks whether the server
-// answers at all and then for its verdict on the cookie. A server that refuses the cookie says so at
-// once, in words of its own, where Xlib would print them at every try and the program would try
-// again for seconds.
+// itself as Xlib does (with the display's cookie from the Xauthority file) and reads the server's
+// verdict. A server that refuses the cookie says so at once, in words of its own, where Xlib would
+// print them at every try and the program would try again for seconds.
 #include <chrono>
 #include <string>
 

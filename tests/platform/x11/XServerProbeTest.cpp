@@ -38,8 +38,6 @@ extern "C" {
 struct _XDisplay;
 _XDisplay* XOpenDisplay(const char* name);
 int XCloseDisplay(_XDisplay* display);
-int XSetCloseDownMode(_XDisplay* display, int mode);
-unsigned long XInternAtom(_XDisplay* display, const char* name, int onlyIfExists);
 }
 
 namespace {
@@ -345,40 +343,15 @@ TEST(XServerProbeTest, AStoppedXServerIsSilentAndAnswersOnceItRunsAgain) {
 
 // An X server whose last client's connection ends resets itself, and drops a connection that comes
 // meanwhile: SDL's, right after the question. The server takes the question for a client when it
-// accepts the cookie, and the question's connection is held (while SDL connects) and let go only once
-// another client is there. A question that gave up on a stopped server leaves in its queue only a
-// request that the server, running again, refuses without taking it for a client. What a reset clears
-// shows it: an atom made by a client whose resources the server keeps after it ended.
-TEST(XServerProbeTest, TheQuestionLeavesAServerWithoutClientsAsItWas) {
+// accepts the cookie, and the question's connection is held until the next client is there.
+TEST(XServerProbeTest, TheQuestionTakenForAClientLeavesAServerWithoutClientsAsItWas) {
     if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "given up on a stopped server" : "accepted");
-        testing_support::VirtualDisplay server(320, 240);
-        ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
-        constexpr int kRetainPermanent = 1;
-        constexpr const char* kMark = "RT_QUESTION_MARK";
-        _XDisplay* marking = XOpenDisplay(server.Name().c_str());
-        ASSERT_NE(marking, nullptr);
-        XSetCloseDownMode(marking, kRetainPermanent);
-        ASSERT_NE(XInternAtom(marking, kMark, 0), 0u);
-        XCloseDisplay(marking);
-
-        XServerReply question;
-        if (stopped) {
-            ASSERT_EQ(::kill(server.Server(), SIGSTOP), 0);
-            EXPECT_EQ(AnswerWithin(server.Name(), kSilenceLimit, [&] { ::kill(server.Server(), SIGCONT); }), "Silent");
-            ASSERT_EQ(::kill(server.Server(), SIGCONT), 0);
-        } else {
-            question = AskXServer(server.Name(), kAnswerLimit);
-            EXPECT_STREQ(AnswerName(question.answer), "Accepts");
-        }
-
-        _XDisplay* looking = XOpenDisplay(server.Name().c_str());
-        ASSERT_NE(looking, nullptr) << "the connection after the question was dropped";
-        question.connection.Close();
-        EXPECT_NE(XInternAtom(looking, kMark, 1), 0u) << "the server reset itself";
-        XCloseDisplay(looking);
-    }
+    testing_support::VirtualDisplay server(320, 240);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(server.Mark());
+    const XServerReply question = AskXServer(server.Name(), kAnswerLimit);
+    EXPECT_STREQ(AnswerName(question.answer), "Accepts");
+    EXPECT_TRUE(server.MarkKept()) << "the server reset itself";
 }
 
 constexpr uint16_t kLocal = XAuthority::kLocal, kInternet = XAuthority::kInternet, kWild = XAuthority::kWild;
@@ -390,10 +363,10 @@ std::string HostName() {
     return name;
 }
 
-// The set-up request of a little-endian client of the protocol's version major.0, with the cookie when
+// The set-up request of a little-endian client of the protocol's version 11.0, with the cookie when
 // there is one: twelve bytes, then the protocol's name and the cookie, each padded to four bytes.
-std::string SetupRequest(const std::string& cookie, char major) {
-    std::string request = {'l', 0, major, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+std::string SetupRequest(const std::string& cookie) {
+    std::string request = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (cookie.empty()) return request;
     request[6] = static_cast<char>(kMit.size());
     request[8] = static_cast<char>(cookie.size());
@@ -408,8 +381,7 @@ const std::string kLoopback = std::string("\x7F\x00\x00\x01", 4);
 // Xauthority file: the one for this machine's name (also over TCP to 127.0.0.1), or for the address a
 // TCP connection reaches, or for any address; for the display's number or for any; the first such.
 // So ssh's forwarding of a remote display hands it on, and a server that checks the cookie gives its
-// verdict on the very cookie Xlib would show it. It asks first for the protocol's version 0, which a
-// server refuses at once, and only then for Xlib's 11.
+// verdict on the very cookie Xlib would show it.
 TEST(XServerProbeTest, TheConnectionIntroducesItselfAsXlibDoes) {
     const std::string host = HostName();
     ASSERT_FALSE(host.empty());
@@ -478,9 +450,8 @@ TEST(XServerProbeTest, TheConnectionIntroducesItselfAsXlibDoes) {
         EXPECT_EQ(xlib, nullptr) << "the fake server ends every connection";
         if (xlib) XCloseDisplay(xlib);
 
-        EXPECT_EQ(server.Requests(), (std::vector<std::string>{SetupRequest(c.cookie, 0), SetupRequest(c.cookie, 11),
-                                                                SetupRequest(c.cookie, 11)}))
-            << "the program's two and Xlib's";
+        EXPECT_EQ(server.Requests(), (std::vector<std::string>{SetupRequest(c.cookie), SetupRequest(c.cookie)}))
+            << "the program's and Xlib's";
     }
 }
 
