@@ -133,8 +133,8 @@ Reach ConnectLocal(const std::string& path, bool abstract, ProbeClock::time_poin
 
 // A lookup of a host's addresses that its asker may stop waiting for. The system's resolver waits
 // for a silent name server as long as its own time-outs say (tens of seconds), and cannot be called
-// off: the lookup runs on a thread of its own, which frees what it found when nobody waits for it
-// any more.
+// off: the lookup runs on a thread of its own, which is left to end by itself, and to free what it
+// found, when nobody waits for it any more.
 struct HostLookup {
     std::mutex mutex;
     std::condition_variable done;
@@ -148,8 +148,9 @@ struct HostLookup {
 addrinfo* LookUpBefore(const std::string& host, const std::string& port, const addrinfo& hints,
                        ProbeClock::time_point deadline, bool& late) {
     auto lookup = std::make_shared<HostLookup>();
+    std::thread looking;
     try {
-        std::thread([lookup, host, port, hints] {
+        looking = std::thread([lookup, host, port, hints] {
             addrinfo* found = nullptr;
             const int status = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
             std::lock_guard lock(lookup->mutex);
@@ -160,14 +161,21 @@ addrinfo* LookUpBefore(const std::string& host, const std::string& port, const a
             lookup->addresses = status == 0 ? found : nullptr;
             lookup->finished = true;
             lookup->done.notify_one();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         return nullptr;
     }
     std::unique_lock lock(lookup->mutex);
     late = !lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; });
     lookup->abandoned = late;
-    return lookup->addresses;
+    addrinfo* const addresses = lookup->addresses;
+    lock.unlock();
+    // A lookup that answered in time is at its end: it is not left running beside the program.
+    if (late)
+        looking.detach();
+    else
+        looking.join();
+    return addresses;
 }
 
 // Each address of the host in turn, as XCB tries them, at the display's port.

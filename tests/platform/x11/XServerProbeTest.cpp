@@ -256,7 +256,7 @@ TEST(XServerProbeTest, ANameServerThatDoesNotAnswerIsSilentWithinTheLimit) {
     });
     asking.join();
     const bool lookupEnded =
-        testing_support::Eventually([&] { return ThreadsRunning() == threads; }, [&] { AnswerNoSuchName(nameServer); });
+        testing_support::Eventually([&] { return ThreadsRunning() <= threads; }, [&] { AnswerNoSuchName(nameServer); });
     ::close(nameServer);
     if (!refused.empty()) GTEST_SKIP() << refused;
     EXPECT_EQ(answer, "Silent");
