@@ -24,6 +24,7 @@
 namespace {
 
 using testing_support::FakeXServer;
+using testing_support::VirtualDisplay;
 
 const std::string kHeadlessAdvice = "ウインドウを使わずに動かすときは --headless を付けてください。";
 
@@ -91,14 +92,14 @@ TEST_F(DisplayStartTest, AnXServerThatDoesNotAnswerEndsTheStartWithItsReason) {
 // no other client and resetting itself when its last one leaves, still shows the program's window:
 // the question that the server took for a client does not leave it before SDL's connection is made.
 TEST_F(DisplayStartTest, AnXServerThatRefusesTheCookieEndsTheStartAtOnceWithItsReason) {
-    if (!testing_support::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    display_ = std::make_unique<testing_support::VirtualDisplay>(640, 480, std::vector<std::string>{}, "the server's key");
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    using testing_support::XAuthority;
+    display_ = std::make_unique<VirtualDisplay>(640, 480, std::vector<std::string>{}, "the server's key");
     ASSERT_FALSE(X().Name().empty()) << "Xvfb did not start";
     ASSERT_TRUE(X().Mark());
-    using testing_support::XAuthority;
     const std::string stale = (std::filesystem::current_path() / "stale.auth").string();
-    testing_support::WriteText(
-        stale, testing_support::XAuthorityFile({{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, "a stale key....."}}));
+    testing_support::WriteText(stale, testing_support::XAuthorityFile(
+                                          {{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, "a stale key....."}}));
 
     const std::string reason = "Invalid MIT-MAGIC-COOKIE-1 key";
     const auto started = std::chrono::steady_clock::now();

@@ -243,8 +243,11 @@ TEST(XServerProbeTest, ANameServerThatDoesNotAnswerIsSilentWithinTheLimit) {
     address.sin_family = AF_INET;
     address.sin_port = htons(53);
     ::inet_pton(AF_INET, "127.0.83.1", &address.sin_addr);
-    if (nameServer < 0 || ::bind(nameServer, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        GTEST_SKIP() << "no name server of the test's at 127.0.83.1:53: " << std::strerror(errno);
+    if (nameServer < 0 || ::bind(nameServer, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        if (nameServer >= 0) ::close(nameServer);
+        GTEST_SKIP() << "no name server of the test's at 127.0.83.1:53: " << std::strerror(error);
+    }
     std::string refused, answer;
     std::thread asking([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
