@@ -193,6 +193,7 @@ int ReportNoDisplay(const platform::VideoStart& video) {
                            : std::string("ウインドウを表示できるディスプレイがありません！");
     if (video.noServer) text += "（X サーバーが動いていません）";
     if (video.noAnswer) text += "（X サーバーが応答しません）";
+    if (!video.reason.empty()) text += StrFormat("（%s）", video.reason.c_str());
     if (!video.driver.empty()) text += StrFormat("（映像ドライバ %s）", video.driver.c_str());
     WriteReportStderrF("%s", text.c_str());
     WriteReportStderrF("ウインドウを使わずに動かすときは --headless を付けてください。");

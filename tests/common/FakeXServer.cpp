@@ -88,6 +88,11 @@ FakeXServer::~FakeXServer() {
     if (!file_.empty()) ::unlink(file_.c_str());
 }
 
+void FakeXServer::AnswerWith(const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    answer_ = bytes;
+}
+
 std::vector<std::string> FakeXServer::Requests() {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -100,16 +105,17 @@ void FakeXServer::Serve() {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         const std::string request = ReadRequest(fd);
+        std::string answer;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
+            answer = answer_;
         }
         if (conduct_ == Conduct::Silent) {
             held_.push_back(fd);
             continue;
         }
-        // The first byte of a set-up answer: 1, success.
-        if (conduct_ == Conduct::Answers) ::send(fd, "\1", 1, MSG_NOSIGNAL);
+        if (conduct_ == Conduct::Answers) ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         ::close(fd);
     }
 }

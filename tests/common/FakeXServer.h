@@ -1,7 +1,8 @@
 #pragma once
 // A listener at an X display of this machine that stands in for an X server: it takes connections and
-// reads each one's set-up request (kept for the test to read), and then answers, ends the connection
-// or keeps silent; or it never takes a connection at all, as a stopped server does not.
+// reads each one's set-up request (kept for the test to read), and then answers (by default that it
+// takes the client, or with the bytes a test gives it), ends the connection or keeps silent; or it
+// never takes a connection at all, as a stopped server does not.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -16,7 +17,7 @@ public:
     // at the display's port on `address`.
     enum class Place { SocketFile, AbstractSocket, Tcp };
     enum class Conduct {
-        Answers,       // one byte, the first of a set-up answer, then the end of the connection
+        Answers,       // the answer's bytes, then the end of the connection
         Closes,        // the end of the connection, without a word
         Silent,        // nothing, the connection held open
         NeverAccepts,  // connections wait in the listening socket's queue
@@ -27,6 +28,9 @@ public:
     FakeXServer& operator=(const FakeXServer&) = delete;
 
     bool Listening() const { return listener_ >= 0; }
+    // The bytes it answers each connection with from now on; at first 1, the first byte of a set-up
+    // answer that takes the client.
+    void AnswerWith(const std::string& bytes);
     // The set-up request of each connection taken so far, as far as it came, in the order they came.
     std::vector<std::string> Requests();
 
@@ -39,6 +43,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::string answer_ = "\1";
     std::vector<int> held_;
     std::thread thread_;
 };

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "TestSupport.h"
+#include "XAuthorityFile.h"
 
 // Last: Xlib's macros would break the names of the headers above.
 #include <X11/Xlib.h>
@@ -73,8 +75,22 @@ int OnConnectionBroken(Display* display) {
 
 void LeaveTheConnection(Display*, void*) {}
 
-Display* Connect(const std::string& name) {
-    Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+// Xlib's connection, showing the cookie when there is one.
+Display* Open(const std::string& name, const std::string& cookie) {
+    if (name.empty()) return nullptr;
+    if (cookie.empty()) return XOpenDisplay(name.c_str());
+    // The authorization Xlib shows is the process's, for each connection opened until it is unset.
+    static std::mutex authorizing;
+    std::lock_guard lock(authorizing);
+    std::string protocol = kMitMagicCookie, data = cookie;
+    XSetAuthorization(protocol.data(), static_cast<int>(protocol.size()), data.data(), static_cast<int>(data.size()));
+    Display* display = XOpenDisplay(name.c_str());
+    XSetAuthorization(nullptr, 0, nullptr, 0);
+    return display;
+}
+
+Display* Connect(const std::string& name, const std::string& cookie) {
+    Display* display = Open(name, cookie);
     if (!display) return nullptr;
     static std::once_flag installed;
     std::call_once(installed, [] { earlierHandler = XSetIOErrorHandler(OnConnectionBroken); });
@@ -214,7 +230,9 @@ int FreeDisplayNumber() {
 
 bool VirtualDisplay::Installed() { return !FoundOnPath("Xvfb").empty(); }
 
-VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs) {
+VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs,
+                               const std::string& cookie)
+    : cookie_(cookie) {
     // Both ends close in other children of the test; the server alone keeps the one it writes to.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
@@ -223,6 +241,15 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten",  "tcp"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    if (!cookie_.empty()) {
+        // One file for both: the server takes the cookies of its -auth file whatever their address.
+        static int files = 0;
+        authority_ = (std::filesystem::temp_directory_path() /
+                      ("rt-xauth-" + std::to_string(::getpid()) + "-" + std::to_string(++files)))
+                         .string();
+        WriteText(authority_, XAuthorityFile({{XAuthority::kWild, "", "", kMitMagicCookie, cookie_}}));
+        args.insert(args.end(), {"-auth", authority_});
+    }
     // The server holds no other descriptor of the test's: one that outlives the test's process (a
     // death test's child, which ends without ending its server) would keep the test's pipes open.
     server_ = ChildProcess("Xvfb", std::move(args)).Quiet().Give(3, fds[1]).CloseFrom(4).Start();
@@ -241,14 +268,16 @@ VirtualDisplay::~VirtualDisplay() {
     ReleaseSlots();
     EndChild(windowManager_);
     EndChild(server_);
+    if (!authority_.empty()) ::unlink(authority_.c_str());
 }
 
 bool VirtualDisplay::StartWindowManager() {
     if (name_.empty()) return false;
-    Display* display = Connect(name_);
+    Display* display = Connect(name_, cookie_);
     if (!display) return false;
     ChildProcess openbox("openbox", {"--sm-disable"});
     openbox.Quiet().CloseFrom(3).Set("DISPLAY", name_);
+    if (!authority_.empty()) openbox.Set("XAUTHORITY", authority_);
     // On a loaded machine openbox sometimes gives up on its first connection before it takes the
     // screen: one that ended is started again, a few times at most.
     int starts = 0;
@@ -283,7 +312,9 @@ std::string VirtualDisplay::Run(const std::vector<std::string>& command, int* st
     int fds[2];
     if (!command.empty() && ::pipe2(fds, O_CLOEXEC) == 0) {
         ChildProcess tool(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
-        const pid_t child = tool.Quiet().Give(STDOUT_FILENO, fds[1]).CloseFrom(3).Set("DISPLAY", name_).Start();
+        tool.Quiet().Give(STDOUT_FILENO, fds[1]).CloseFrom(3).Set("DISPLAY", name_);
+        if (!authority_.empty()) tool.Set("XAUTHORITY", authority_);
+        const pid_t child = tool.Start();
         ::close(fds[1]);
         if (child > 0) {
             ReadUntil(fds[0], out, kAnswerMs);
@@ -313,7 +344,7 @@ unsigned long VirtualDisplay::FindWindowNamed(const std::string& name) const {
 
 platform::Frame VirtualDisplay::Screen() const {
     platform::Frame frame;
-    Display* display = Connect(name_);
+    Display* display = Connect(name_, cookie_);
     if (!display) return frame;
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
@@ -336,7 +367,7 @@ platform::Frame VirtualDisplay::Screen() const {
 
 VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) const {
     Placement p;
-    Display* display = Connect(name_);
+    Display* display = Connect(name_, cookie_);
     if (!display) return p;
     // A window that is gone answers with an error, which is no failure of the test's.
     const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -371,7 +402,7 @@ VirtualDisplay::Placement VirtualDisplay::PlacementOf(unsigned long window) cons
 
 std::vector<unsigned long> VirtualDisplay::StackingOf(const std::vector<unsigned long>& windows) const {
     std::vector<unsigned long> stacked;
-    Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+    Display* display = Open(name_, cookie_);
     if (!display) return stacked;
     const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const ::Window root = DefaultRootWindow(display);
@@ -402,8 +433,29 @@ std::vector<unsigned long> VirtualDisplay::StackingOf(const std::vector<unsigned
     return stacked;
 }
 
+namespace {
+constexpr const char* kResetMark = "RT_RESET_MARK";
+}  // namespace
+
+bool VirtualDisplay::Mark() {
+    Display* display = Connect(name_, cookie_);
+    if (!display) return false;
+    XSetCloseDownMode(display, RetainPermanent);
+    const bool marked = XInternAtom(display, kResetMark, False) != 0;
+    Disconnect(display);
+    return marked;
+}
+
+bool VirtualDisplay::MarkKept() const {
+    Display* display = Connect(name_, cookie_);
+    if (!display) return false;
+    const bool kept = XInternAtom(display, kResetMark, True) != 0;
+    Disconnect(display);
+    return kept;
+}
+
 Display* VirtualDisplay::Client() {
-    if (!client_) client_ = Connect(name_);
+    if (!client_) client_ = Connect(name_, cookie_);
     return client_;
 }
 
@@ -465,7 +517,7 @@ bool VirtualDisplay::AnnounceWorkArea(int x, int y, int width, int height) {
 
 VirtualDisplay::Area VirtualDisplay::WorkArea() const {
     Area area;
-    Display* display = Connect(name_);
+    Display* display = Connect(name_, cookie_);
     if (!display) return area;
     Atom type = 0;
     int format = 0;

@@ -26,7 +26,10 @@ class VirtualDisplay {
 public:
     // Starts Xvfb with one screen of width x height at 24 bits, not listening on TCP, with the extra
     // arguments (such as "-noreset" or "-maxclients 64"); Name() stays empty when it does not start.
-    VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs = {});
+    // With a cookie the server takes only clients that show it (MIT-MAGIC-COOKIE-1): the display's own
+    // connections and the X tools it runs do, from the Xauthority file AuthorityFile() names.
+    VirtualDisplay(int width, int height, const std::vector<std::string>& extraArgs = {},
+                   const std::string& cookie = {});
     // Lets go of the client slots taken, ends the window manager and the server.
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -36,6 +39,15 @@ public:
     static bool Installed();
     // ":N", or empty when the server did not start.
     const std::string& Name() const { return name_; }
+    // The Xauthority file that holds the cookie; empty without one.
+    const std::string& AuthorityFile() const { return authority_; }
+
+    // Marks the server's state with an atom of a client whose resources the server keeps after it
+    // ended; false when it cannot. Only a reset of the server clears the atom: a server resets itself
+    // when its last client leaves, and drops a connection that comes meanwhile.
+    bool Mark();
+    // Whether the server has not reset itself since Mark.
+    bool MarkKept() const;
 
     // Starts openbox and waits until it manages the screen and frames a window shown from then on (a
     // window of its own, shown and taken away again); false when it does not.
@@ -110,6 +122,8 @@ private:
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     std::string name_;
+    std::string cookie_;
+    std::string authority_;
     std::vector<int> slots_;
     // The connection of the windows OpenWindow and OpenDock show; made on first use.
     _XDisplay* Client();

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +17,14 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 #include "WindowedProgram.h"
+#include "XAuthorityFile.h"
 #include "platform/text/TextCodec.h"
 #include "shell/App.h"
 
 namespace {
 
 using testing_support::FakeXServer;
+using testing_support::VirtualDisplay;
 
 const std::string kHeadlessAdvice = "ウインドウを使わずに動かすときは --headless を付けてください。";
 
@@ -80,6 +84,39 @@ TEST_F(DisplayStartTest, AnXServerThatDoesNotAnswerEndsTheStartWithItsReason) {
         ASSERT_NO_FATAL_FAILURE(Start(display));
         ExpectRefusedWith("ディスプレイ「" + display + "」に接続できません！（X サーバーが応答しません）");
     }
+}
+
+// An X server that takes only clients with its cookie refuses a start that shows another (a stale
+// XAUTHORITY, a run under sudo) at once: the start ends with the server's reason, not asked again,
+// and without Xlib printing the refusal at every try. The same server reached with its cookie, with
+// no other client and resetting itself when its last one leaves, still shows the program's window:
+// the question that the server took for a client does not leave it before SDL's connection is made.
+TEST_F(DisplayStartTest, AnXServerThatRefusesTheCookieEndsTheStartAtOnceWithItsReason) {
+    if (!VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    using testing_support::XAuthority;
+    display_ = std::make_unique<VirtualDisplay>(640, 480, std::vector<std::string>{}, "the server's key");
+    ASSERT_FALSE(X().Name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(X().Mark());
+    const std::string stale = (std::filesystem::current_path() / "stale.auth").string();
+    testing_support::WriteText(stale, testing_support::XAuthorityFile(
+                                          {{XAuthority::kWild, "", "", testing_support::kMitMagicCookie, "a stale key....."}}));
+
+    const std::string reason = "Invalid MIT-MAGIC-COOKIE-1 key";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(Start(X().Name(), {{"XAUTHORITY", stale}}));
+    ExpectRefusedWith("ディスプレイ「" + X().Name() + "」に接続できません！（" + reason + "）");
+    EXPECT_LE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the refusal was asked again";
+    const std::vector<std::string> lines = testing_support::SplitLines(StandardError());
+    EXPECT_LE(std::count(lines.begin(), lines.end(), reason), 1) << StandardError();
+
+    windowed_program::FrameNoticePipe frames;
+    testing_support::ChildProcess copy = Copy(X().Name(), "stderr.txt", {{"XAUTHORITY", X().AuthorityFile()}});
+    child_ = frames.GiveTo(copy).Start();
+    ASSERT_GE(child_, 0);
+    frames.CloseWriteEnd();
+    EXPECT_TRUE(frames.Arrive(3)) << StandardError() << WhereItWaits(child_);
+    EXPECT_TRUE(X().MarkKept()) << "the server reset itself under the start";
+    EndProgram();
 }
 
 // SDL_VIDEODRIVER may name several drivers, which SDL tries in turn: the driver SDL would start

@@ -87,7 +87,7 @@ private:
 // Without a display a windowed start cannot show its window: it says so on standard error and in the
 // report, lets the next copy run and ends with the status of a missing display, where SDL would run
 // it unseen on its offscreen driver. An X server that turns it away all the while it asks is no
-// display either; a display of this machine where no server listens (no socket at all, or one that an
+// display either, and its reason is told; a display of this machine where no server listens (no socket at all, or one that an
 // ended server left behind) is known as such without asking again.
 TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
     enum class Display { NotSet, FullServer, NoSocket, LeftSocket };
@@ -113,7 +113,7 @@ TEST_F(WindowedRunTest, WithoutADisplayTheStartSaysSoAndEnds) {
                 ASSERT_NO_FATAL_FAILURE(OpenDisplay(800, 600, false, {"-maxclients", "64"}));
                 ASSERT_GT(X().TakeAllClientSlots(), 0);
                 display = X().Name();
-                first = "ディスプレイ「" + display + "」に接続できません！";
+                first = "ディスプレイ「" + display + "」に接続できません！（Maximum number of clients reached）";
                 break;
             case Display::NoSocket:
                 display = ":" + std::to_string(FreeDisplayNumber());

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/x11/XConnectionLoss.h"
 #include "platform/x11/XServerProbe.h"
@@ -57,29 +58,43 @@ VideoStart Start() {
     // asks for a driver): a connection lost at any moment from then on ends the program the one way
     // it can end then.
     if (xDisplay) InstallXConnectionLossHandler();
-    // Whether the X server is there to be asked: one that is not there is not asked again, and one
-    // that does not answer would hold SDL for as long as it is silent.
+    // Whether the X server is there to be asked: one that is not there, or refused the program for good
+    // (a cookie it does not take), is not asked again, and one that does not answer would hold SDL for
+    // as long as it is silent.
+    HeldXConnection question;
+    bool refused = false;
     auto serverThere = [&] {
-        const XServerAnswer answer = AskXServer(start.display, kXAnswerLimit);
-        start.noServer = answer == XServerAnswer::NoServer;
-        start.noAnswer = answer == XServerAnswer::Silent;
-        return !start.noServer && !start.noAnswer;
+        XServerReply reply = AskXServer(start.display, kXAnswerLimit);
+        start.noServer = reply.answer == XServerAnswer::NoServer;
+        start.noAnswer = reply.answer == XServerAnswer::Silent;
+        refused = reply.answer == XServerAnswer::Refuses;
+        start.reason = std::move(reply.reason);
+        question = std::move(reply.connection);
+        return !start.noServer && !start.noAnswer && !refused;
+    };
+    // A server that took the question's connection for a client's keeps it until SDL's own connections
+    // are made, or have failed: a server whose last client leaves resets itself, and drops a connection
+    // that comes meanwhile.
+    auto initVideoBesideQuestion = [&] {
+        const bool initialised = InitVideo();
+        question.Close();
+        return initialised;
     };
     bool up = false;
     if (!start.display.empty() && !drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        up = serverThere() && InitVideo();
-        // Only a server that answers may turn the program away for a moment: where none listens,
-        // asking again would only keep the player waiting.
+        up = serverThere() && initVideoBesideQuestion();
+        // Only a server that answers may turn the program away for a moment: where none listens, or it
+        // refused the program, asking again would only keep the player waiting.
         for (const Uint32 wait : RETRY_WAITS_MS) {
-            if (up || start.noServer || start.noAnswer) break;
+            if (up || start.noServer || start.noAnswer || refused) break;
             SDL_Delay(wait);
-            up = serverThere() && InitVideo();
+            up = serverThere() && initVideoBesideQuestion();
         }
     } else if (!start.display.empty()) {
-        // Past an X server that is not there SDL goes on down the list.
+        // Past an X server that is not there, or refused the program, SDL goes on down the list.
         serverThere();
-        up = !start.noAnswer && InitVideo();
+        up = !start.noAnswer && initVideoBesideQuestion();
     } else {
         up = InitVideo();
     }

@@ -11,11 +11,15 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -127,6 +131,53 @@ Reach ConnectLocal(const std::string& path, bool abstract, ProbeClock::time_poin
                          deadline, fd);
 }
 
+// A lookup of a host's addresses that its asker may stop waiting for. The system's resolver waits
+// for a silent name server as long as its own time-outs say (tens of seconds), and cannot be called
+// off: the lookup runs on a thread of its own, which is left to end by itself, and to free what it
+// found, when nobody waits for it any more.
+struct HostLookup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    addrinfo* addresses = nullptr;
+};
+
+// The host's addresses by the deadline, for the caller to free; none when the host has none, or when
+// the resolver did not answer by then (`late`).
+addrinfo* LookUpBefore(const std::string& host, const std::string& port, const addrinfo& hints,
+                       ProbeClock::time_point deadline, bool& late) {
+    auto lookup = std::make_shared<HostLookup>();
+    std::thread looking;
+    try {
+        looking = std::thread([lookup, host, port, hints] {
+            addrinfo* found = nullptr;
+            const int status = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+            std::lock_guard lock(lookup->mutex);
+            if (lookup->abandoned) {
+                if (status == 0) ::freeaddrinfo(found);
+                return;
+            }
+            lookup->addresses = status == 0 ? found : nullptr;
+            lookup->finished = true;
+            lookup->done.notify_one();
+        });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    std::unique_lock lock(lookup->mutex);
+    late = !lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; });
+    lookup->abandoned = late;
+    addrinfo* const addresses = lookup->addresses;
+    lock.unlock();
+    // A lookup that answered in time is at its end: it is not left running beside the program.
+    if (late)
+        looking.detach();
+    else
+        looking.join();
+    return addresses;
+}
+
 // Each address of the host in turn, as XCB tries them, at the display's port.
 Reach ConnectTcp(const XDisplayName& name, ProbeClock::time_point deadline, int& fd) {
     if (name.hasProtocol && name.protocol != "tcp" && name.protocol != "inet" && name.protocol != "inet6")
@@ -143,8 +194,9 @@ Reach ConnectTcp(const XDisplayName& name, ProbeClock::time_point deadline, int&
     }
     // XCB reckons the port in 16 bits.
     const std::string port = std::to_string(static_cast<uint16_t>(6000 + name.number));
-    addrinfo* addresses = nullptr;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &addresses) != 0) return Reach::Failed;
+    bool late = false;
+    addrinfo* const addresses = LookUpBefore(host, port, hints, deadline, late);
+    if (!addresses) return late ? Reach::Late : Reach::Failed;
     Reach reach = Reach::Failed;
     bool refused = false;
     for (const addrinfo* a = addresses; a; a = a->ai_next) {
@@ -259,19 +311,17 @@ void AppendPadded(std::string& out, std::string_view bytes) {
     out.append((4 - bytes.size() % 4) % 4, '\0');
 }
 
-// The connection's set-up request as Xlib sends it (this machine's byte order and the display's cookie
-// when there is one) but for the version of the protocol: 0.0, which no server speaks. An X server
-// refuses it at once, before it looks at the cookie (so that it has nothing to log) and without
-// taking the connection for a client of its own: a server left with no client when a client's
-// connection ends resets itself and drops a connection that comes meanwhile, SDL's. The cookie is
-// for ssh's forwarding of a remote display, which hands the request on only with its own cookie.
+// The connection's set-up request as Xlib sends it: this machine's byte order, the protocol's version
+// 11.0 and the display's cookie when there is one. Only for the version it speaks does a server look at
+// the cookie and give its verdict; ssh's forwarding of a remote display, too, hands the request on
+// only with its own cookie.
 std::string SetupRequest(int fd, unsigned long number) {
     uint16_t family = kFamilyLocal;
     std::string address;
     const std::string cookie = AuthAddressOf(fd, family, address) ? FindCookie(family, address, std::to_string(number))
                                                                  : std::string();
     const std::string_view name = cookie.empty() ? std::string_view() : kMitCookie;
-    const uint16_t fields[] = {0, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
+    const uint16_t fields[] = {11, 0, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(cookie.size()), 0};
     std::string request(1, std::endian::native == std::endian::little ? 'l' : 'B');
     request += '\0';
     request.append(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -280,8 +330,57 @@ std::string SetupRequest(int fd, unsigned long number) {
     return request;
 }
 
-// Sends the set-up request and waits for the first byte of the answer, or the connection's end.
-XServerAnswer Introduce(int fd, unsigned long number, ProbeClock::time_point deadline) {
+// How a read of the answer ended.
+enum class Received { Whole, Ended, Late };
+
+// Reads from the connection until `into` holds `size` bytes, the connection ends or the deadline
+// passes.
+Received ReceiveBefore(int fd, std::string& into, size_t size, ProbeClock::time_point deadline) {
+    char buffer[512];
+    while (into.size() < size) {
+        if (WaitUntilReady(fd, POLLIN, deadline) == 0) return Received::Late;
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, size - into.size()), 0);
+        if (n > 0)
+            into.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return Received::Ended;
+    }
+    return Received::Whole;
+}
+
+// The first byte of the server's answer to the set-up.
+constexpr char kSetupFailed = 0;
+constexpr char kSetupSuccess = 1;
+constexpr char kSetupAuthenticate = 2;
+// What an X server says when all its client slots are taken: a refusal for the moment only.
+constexpr std::string_view kNoRoom = "Maximum number of clients reached";
+
+// The reason as a line can carry it: a server pads it with zeros and may end it with a line break,
+// which go; any other byte that is no printable ASCII shows as '?'.
+std::string PrintableReason(std::string reason) {
+    while (!reason.empty() && static_cast<unsigned char>(reason.back()) <= ' ') reason.pop_back();
+    for (char& c : reason)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return reason;
+}
+
+// The reason of a refusal: after the answer's 8 bytes of head, as many bytes as a failure's second
+// byte gives, or as its length field gives (in units of four bytes, in the request's byte order)
+// for a demand of further authentication. What came of it by the deadline.
+std::string RefusalReason(int fd, char first, ProbeClock::time_point deadline) {
+    std::string answer(1, first);
+    if (ReceiveBefore(fd, answer, 8, deadline) != Received::Whole) return {};
+    uint16_t units = 0;
+    std::memcpy(&units, answer.data() + 6, sizeof units);
+    const size_t length = answer[0] == kSetupFailed ? static_cast<unsigned char>(answer[1]) : size_t{units} * 4;
+    ReceiveBefore(fd, answer, 8 + length, deadline);
+    return PrintableReason(answer.substr(8));
+}
+
+// Sends the set-up request and reads the server's verdict; the connection is the caller's to close,
+// or to hold when the server took it for a client's.
+XServerReply Introduce(int fd, unsigned long number, ProbeClock::time_point deadline) {
+    XServerReply reply;
     const std::string request = SetupRequest(fd, number);
     size_t sent = 0;
     while (sent < request.size()) {
@@ -289,36 +388,53 @@ XServerAnswer Introduce(int fd, unsigned long number, ProbeClock::time_point dea
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (errno == EAGAIN) {
-            if (WaitUntilReady(fd, POLLOUT, deadline) == 0) return XServerAnswer::Silent;
+            if (WaitUntilReady(fd, POLLOUT, deadline) == 0) {
+                reply.answer = XServerAnswer::Silent;
+                return reply;
+            }
         } else if (errno != EINTR) {
             // The server ended the connection before it took the request.
-            return XServerAnswer::Answers;
+            reply.answer = XServerAnswer::TurnsAway;
+            return reply;
         }
     }
-    for (;;) {
-        if (WaitUntilReady(fd, POLLIN, deadline) == 0) return XServerAnswer::Silent;
-        char first = 0;
-        const ssize_t n = ::recv(fd, &first, 1, 0);
-        if (n >= 0 || (errno != EAGAIN && errno != EINTR)) return XServerAnswer::Answers;
+    std::string first;
+    switch (ReceiveBefore(fd, first, 1, deadline)) {
+        case Received::Whole: break;
+        case Received::Ended: reply.answer = XServerAnswer::TurnsAway; return reply;
+        case Received::Late: reply.answer = XServerAnswer::Silent; return reply;
     }
+    if (first[0] == kSetupSuccess) {
+        reply.answer = XServerAnswer::Accepts;
+    } else if (first[0] == kSetupFailed || first[0] == kSetupAuthenticate) {
+        reply.reason = RefusalReason(fd, first[0], deadline);
+        reply.answer = reply.reason == kNoRoom ? XServerAnswer::TurnsAway : XServerAnswer::Refuses;
+    } else {
+        reply.answer = XServerAnswer::TurnsAway;
+    }
+    return reply;
 }
 
 }  // namespace
 
-XServerAnswer AskXServer(const std::string& display, std::chrono::milliseconds limit) {
+XServerReply AskXServer(const std::string& display, std::chrono::milliseconds limit) {
+    XServerReply reply;
     XDisplayName name;
-    if (!ParseXDisplay(display, name)) return XServerAnswer::Unreached;
+    if (!ParseXDisplay(display, name)) return reply;
     const ProbeClock::time_point deadline = ProbeClock::now() + limit;
     int fd = -1;
     switch (ConnectToDisplay(name, deadline, fd)) {
         case Reach::Connected: break;
-        case Reach::Refused: return XServerAnswer::NoServer;
-        case Reach::Late: return XServerAnswer::Silent;
-        case Reach::Failed: return XServerAnswer::Unreached;
+        case Reach::Refused: reply.answer = XServerAnswer::NoServer; return reply;
+        case Reach::Late: reply.answer = XServerAnswer::Silent; return reply;
+        case Reach::Failed: reply.answer = XServerAnswer::Unreached; return reply;
     }
-    const XServerAnswer answer = Introduce(fd, name.number, deadline);
-    ::close(fd);
-    return answer;
+    reply = Introduce(fd, name.number, deadline);
+    if (reply.answer == XServerAnswer::Accepts)
+        reply.connection = HeldXConnection(fd);
+    else
+        ::close(fd);
+    return reply;
 }
 
 }  // namespace platform
