@@ -32,7 +32,6 @@
 #include "WindowedProgram.h"
 #include "platform/text/TextCodec.h"
 #include "shell/App.h"
-#include "shell/cWindowData.h"
 
 namespace display_loss {
 
@@ -210,23 +209,6 @@ public:
     }
 
 protected:
-    // The program's status once it has ended after the kill; -1 when it still runs at the bound (it
-    // is then killed, and `where` says where it waited).
-    int EndAfterTheKill(std::string& where) {
-        const auto limit = std::chrono::steady_clock::now() + kEndBound;
-        int status = 0;
-        while (::waitpid(child_, &status, WNOHANG) != child_) {
-            if (std::chrono::steady_clock::now() > limit) {
-                where = WhereItWaits(child_);
-                EndProgram();
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        child_ = -1;
-        return status;
-    }
-
     // Whether the preloaded library has said that it killed the server.
     static bool Killed() { return StandardError().find(kKilled) != std::string::npos; }
 
@@ -243,9 +225,7 @@ protected:
 
     // The record a close stores of where the window was.
     std::vector<uint8_t> PlacementRecord() const {
-        cWindowData record;
-        record.Set(placed_.x - placed_.left, placed_.y - placed_.top, placed_.width, placed_.height, 0);
-        return windowed_program::SavedRecord(record, "expected_Window.dat");
+        return windowed_program::StoredPlacement(placed_);
     }
 
     windowed_program::FrameNoticePipe notices_;
@@ -302,7 +282,7 @@ TEST_P(DisplayLossTest, TheProgramEndsAsTheMomentPromises) {
             << "the server was not killed at " << moment.killAt << ": " << WhereItWaits(child_) << StandardError();
     }
     std::string where;
-    const int status = EndAfterTheKill(where);
+    const int status = EndWithin(kEndBound, where);
 
     ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
                           << where << StandardError();
@@ -356,7 +336,7 @@ TEST_P(DisplayLossDuringTheCloseTest, EachSaveOfTheCloseIsWrittenOnce) {
     ASSERT_TRUE(Killed()) << "the server was not killed at " << GetParam().moment.killAt << ": "
                           << WhereItWaits(child_) << StandardError();
     std::string where;
-    const int status = EndAfterTheKill(where);
+    const int status = EndWithin(kEndBound, where);
 
     ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
                           << where << StandardError();
@@ -396,7 +376,7 @@ TEST_P(DisplayLossAtAFirstStartTest, TheStartEndsAtOnceAndTellsWhatTheCopyLeftOu
 
     ASSERT_NO_FATAL_FAILURE((this->*GetParam().moment.reach)());
     std::string where;
-    const int status = EndAfterTheKill(where);
+    const int status = EndWithin(kEndBound, where);
 
     ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the kill\n"
                           << where << StandardError();

@@ -21,7 +21,6 @@
 #include "WindowedProgram.h"
 #include "platform/text/TextCodec.h"
 #include "shell/App.h"
-#include "shell/cWindowData.h"
 
 namespace interrupt {
 
@@ -57,22 +56,6 @@ protected:
         testing_support::WriteText("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
     }
 
-    // The program's status once it has ended by itself within the bound; -1 when it still runs (it is
-    // then killed, and `where` says where it waited).
-    int EndWithinTheBound(std::string& where) {
-        const auto limit = std::chrono::steady_clock::now() + kEndBound;
-        int status = 0;
-        while (::waitpid(child_, &status, WNOHANG) != child_) {
-            if (std::chrono::steady_clock::now() > limit) {
-                where = WhereItWaits(child_);
-                EndProgram();
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        child_ = -1;
-        return status;
-    }
 };
 
 TEST_P(InterruptTest, EndsAsACloseWithItsSaves) {
@@ -109,7 +92,7 @@ TEST_P(InterruptTest, EndsAsACloseWithItsSaves) {
 
     ASSERT_EQ(::kill(child_, c.signal), 0);
     std::string where;
-    const int status = EndWithinTheBound(where);
+    const int status = EndWithin(kEndBound, where);
     ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the signal\n" << where;
     const int expected = c.moment == Moment::FirstStartQuestion ? EXIT_START_FAILED : EXIT_CLOSED;
     EXPECT_TRUE(ExitedWith(status, expected));
@@ -123,9 +106,7 @@ TEST_P(InterruptTest, EndsAsACloseWithItsSaves) {
         EXPECT_FALSE(fs::exists("user_data/Window.dat"));
         return;
     }
-    cWindowData window;
-    window.Set(placed.x - placed.left, placed.y - placed.top, placed.width, placed.height, 0);
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), windowed_program::SavedRecord(window, "expected_Window.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), windowed_program::StoredPlacement(placed));
     windowed_program::ExpectTheSavesOfAClose();
 }
 

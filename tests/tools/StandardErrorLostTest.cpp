@@ -27,7 +27,6 @@
 #include "WindowedProgram.h"
 #include "platform/editor/EditorNotice.h"
 #include "shell/App.h"
-#include "shell/cWindowData.h"
 
 namespace standard_error_lost {
 
@@ -97,23 +96,6 @@ protected:
         copy.Give(STDERR_FILENO, writer_);
     }
 
-    // The program's status once it has ended by itself within the bound; -1 when it still runs (it is
-    // then killed, and `where` says where it waited).
-    int EndWithinTheBound(std::string& where) {
-        const auto limit = std::chrono::steady_clock::now() + kEndBound;
-        int status = 0;
-        while (::waitpid(child_, &status, WNOHANG) != child_) {
-            if (std::chrono::steady_clock::now() > limit) {
-                where = WhereItWaits(child_);
-                EndProgram();
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        child_ = -1;
-        return status;
-    }
-
     int reader_ = -1;
     int writer_ = -1;
 };
@@ -164,7 +146,7 @@ TEST_P(StandardErrorLostTest, OnlyTheLinesAreLost) {
         PressKeyOn(window_, "Escape");
     }
     std::string where;
-    const int status = EndWithinTheBound(where);
+    const int status = EndWithin(kEndBound, where);
 
     ASSERT_NE(status, -1) << "still running " << kEndBound.count() << " s after the end began\n" << where;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == moment.status) << HowItEnded(status);
@@ -180,9 +162,7 @@ TEST_P(StandardErrorLostTest, OnlyTheLinesAreLost) {
         EXPECT_FALSE(fs::exists("user_data/Window.dat")) << "the held save ended";
         return;
     }
-    cWindowData window;
-    window.Set(placed.x - placed.left, placed.y - placed.top, placed.width, placed.height, 0);
-    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), windowed_program::SavedRecord(window, "expected_Window.dat"));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"), windowed_program::StoredPlacement(placed));
     windowed_program::ExpectTheSavesOfAClose();
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "DefaultProject.h"
 #include "Eventually.h"
@@ -21,6 +23,7 @@
 #include "platform/graphics/BmpReader.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/text/TextCodec.h"
+#include "shell/cWindowData.h"
 #include "support/RecordFile.h"
 
 namespace windowed_program {
@@ -54,6 +57,12 @@ void ExpectTheSavesOfAClose() {
     cFreeData free;
     EXPECT_EQ(testing_support::ReadBytes("user_data/Replay.dat"), SavedRecord(replay, "fresh_Replay.dat"));
     EXPECT_EQ(testing_support::ReadBytes("user_data/Free.dat"), SavedRecord(free, "fresh_Free.dat"));
+}
+
+std::vector<uint8_t> StoredPlacement(const testing_support::VirtualDisplay::Placement& placed) {
+    cWindowData record;
+    record.Set(placed.x - placed.left, placed.y - placed.top, placed.width, placed.height, 0);
+    return SavedRecord(record, "expected_Window.dat");
 }
 
 void RecordReplaysWithTheFileChooser() {
@@ -243,6 +252,21 @@ bool WindowedProgramTest::HoldUntil(const std::string& key,
 
 int WindowedProgramTest::WaitForEnd() {
     const int status = WaitForEndOf(child_);
+    child_ = -1;
+    return status;
+}
+
+int WindowedProgramTest::EndWithin(std::chrono::seconds bound, std::string& where) {
+    const auto limit = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(child_, &status, WNOHANG) != child_) {
+        if (std::chrono::steady_clock::now() > limit) {
+            where = WhereItWaits(child_);
+            EndProgram();
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     child_ = -1;
     return status;
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ std::vector<uint8_t> SavedRecord(cDataRecord& record, const std::string& name);
 
 // The saves that every close writes, as a fresh start's records are.
 void ExpectTheSavesOfAClose();
+// The window's place as the close stores it for a window the server placed so (its frame's top-left
+// corner and its client size, not maximised): the bytes of Window.dat.
+std::vector<uint8_t> StoredPlacement(const testing_support::VirtualDisplay::Placement& placed);
 
 // The project's settings saved to record replays and to choose their files in the file chooser,
 // which F1 then opens in a play.
@@ -139,6 +143,9 @@ protected:
     // The program's exit status once it has ended by itself; -1 when it has not after a long time (it
     // is then killed).
     int WaitForEnd();
+    // The program's exit status once it has ended by itself within `bound`; -1 when it still runs then
+    // (it is then killed, and `where` says where it waited).
+    int EndWithin(std::chrono::seconds bound, std::string& where);
     static int WaitForEndOf(pid_t child);
     // Destroys the window from outside and waits for the program to end by itself: its exit status;
     // -1 when it does not end (it is then killed) or a box holds its end (DirectDraw's error box: a
