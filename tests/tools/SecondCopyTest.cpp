@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -624,6 +625,10 @@ TEST_F(SecondCopyBystanderTest, ACopyInAnotherPidNamespaceSignalsNoProcessThatHa
         if (sleeper > 0) bystanders.alive.push_back(sleeper);
         testing_support::ChildProcess copy = HeadlessCopy(GAME_PROGRAM, {}, "second-stderr.txt", true);
         if (sameIds) copy.Id(ids, ids);
+        // The address sanitizer's leak check stops the program's threads through /proc/self/task, which
+        // here lists the outer namespace's tasks: it can look at nothing and would say so at the end.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        copy.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
         StartedCopy second{copy.Start()};
         inner.Leave();
         if (sleeper < 0 || second.pid < 0)
