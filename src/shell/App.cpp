@@ -1,6 +1,5 @@
 #include "shell/App.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
